@@ -179,6 +179,11 @@ TEST_F(TestWorldPorts, thePortsAndMethodsAtTheirStandInShouldBeExactlyTheAllowLi
     std::cout << log.substr(counted, log.find(':', counted + sizeof(kMethodsLine) - 1) - counted) << "\n";
     ExpectLoggedAreAllowed(ports, allowedPorts, "ports-at-stand-in.tsv");
     ExpectLoggedAreAllowed(methods, allowedMethods, "methods-at-stand-in.tsv");
+    // The world's first landblock asks the installed data cache's mode before it would put
+    // contents of its own in the scene: the test world's cache streams, as the program's does.
+    EXPECT_NE(log.find("builds no contents: the data cache does not load in place"), std::string::npos)
+        << Everything();
+    EXPECT_EQ(log.find("static objects and "), std::string::npos) << Everything();
 }
 
 // The application's title is a text of the data: the window is made with the test world's.

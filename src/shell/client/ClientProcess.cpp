@@ -627,9 +627,11 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
     // The world manager's classes: the client landblock manager in place of the engine's
-    // (after the resident landblocks), and the world renderer that RezirUza::Init creates.
+    // (after the resident landblocks), the scene its blocks' cells and contents go to, and the
+    // world renderer that RezirUza::Init creates.
     RegisterClientLandBlockManager();
     InstallWorldCellScene();
+    InstallWorldLandBlockScene();
     RegisterWorldRenderer();
     RegisterPrecipitationProbeFilter();
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap

@@ -238,11 +238,17 @@ public:
         state.sceneDrawnB = frame.sceneDrawnAgain;
         UpdateSceneRenderFlags();
     }
+    // A front viewport over the whole screen is the frame's background: it goes down before the
+    // video post stage hands its image on, and the other UI objects go over both.
+    void PrepareUIViewports() override { m_frontDrawn = RenderFrontViewportFullScreen(); }
     void DrawUIViewports() override
     {
-        const bool frontDrawn = RenderFrontViewportFullScreen();
-        RenderUIRenderObjects(frontDrawn);
+        RenderUIRenderObjects(m_frontDrawn);
+        m_frontDrawn = false;
     }
+
+private:
+    bool m_frontDrawn = false;
 };
 
 ShellSceneFramePorts g_framePorts;
@@ -417,6 +423,25 @@ PortMethods RenderNeighboursMethods()
                                   QORIN_PORT_METHOD(Owner, Port, ReadEntityProperty),
                                   QORIN_PORT_METHOD(Owner, Port, WatchEntityProperty),
                                   QORIN_PORT_METHOD(Owner, Port, SendQualityNotice),
+                              });
+}
+
+// What the frame's bracket reaches of the scene layer and the user interface, read from the
+// shell's class.
+PortMethods SceneFramePortsMethods()
+{
+    using Owner = ShellSceneFramePorts;
+    using Port = SceneFramePorts;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetSceneFramePorts()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, DropFinishedOffscreenTargets),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshShadowSet),
+                                  QORIN_PORT_METHOD(Owner, Port, ResetVideoPost),
+                                  QORIN_PORT_METHOD(Owner, Port, FinishVideoPost),
+                                  QORIN_PORT_METHOD(Owner, Port, ClearFrameLightLists),
+                                  QORIN_PORT_METHOD(Owner, Port, ComputeRenderFeatureFlags),
+                                  QORIN_PORT_METHOD(Owner, Port, PrepareUIViewports),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawUIViewports),
                               });
 }
 

@@ -49,8 +49,9 @@ private:
 
 // The render engine's neighbours' methods at their stand-in, read from what is installed.
 PortMethods RenderNeighboursMethods();
-// The same for the scene layer that texture-mode UI viewports use.
+// The same for the scene layer that texture-mode UI viewports use, and for the frame's bracket.
 PortMethods UIViewportScenePortsMethods();
+PortMethods SceneFramePortsMethods();
 
 // One frame of the render engine (the client's graphics step).
 void RunRenderEngineFrame();

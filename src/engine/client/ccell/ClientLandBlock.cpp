@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ccell/CEnvCell.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/shared/cell/block/BlockServices.h"
@@ -71,9 +73,19 @@ void SetLandBlockSceneHost(LandBlockSceneHost* host)
     g_sceneHost = host;
 }
 
+LandBlockSceneHost* GetLandBlockSceneHost()
+{
+    return g_sceneHost;
+}
+
 void SetLandBlockContentsMode(LandBlockContentsMode query)
 {
     g_contentsMode = query;
+}
+
+LandBlockContentsMode GetLandBlockContentsMode()
+{
+    return g_contentsMode;
 }
 
 void SetTerrainPhysicsPort(TerrainPhysicsPort* port)
@@ -84,6 +96,11 @@ void SetTerrainPhysicsPort(TerrainPhysicsPort* port)
 TerrainPhysicsPort* GetTerrainPhysicsPort()
 {
     return g_terrainPhysics != nullptr ? g_terrainPhysics : &g_holderPhysics;
+}
+
+TerrainPhysicsPort& GetHolderTerrainPhysics()
+{
+    return g_holderPhysics;
 }
 
 ClientLandBlock::~ClientLandBlock()
@@ -98,7 +115,20 @@ EnvCell* ClientLandBlock::CreateEnvCell()
 
 bool ClientLandBlock::BuildContents()
 {
-    if (m_contentsBuilt || g_contentsMode == nullptr || !g_contentsMode() || loadMode != kFull) return false;
+    if (m_contentsBuilt || loadMode != kFull) return false;
+    if (g_contentsMode == nullptr || !g_contentsMode()) {
+        // Said once: every block of a run takes the same way, and the run's log shows which.
+        static bool said = false;
+        if (!said && g_contentsMode != nullptr) {
+            said = true;
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "ClientLandBlock: block (%u, %u, %u) builds no contents: the data cache does not load "
+                             "in place, its placements come in as streamed objects\n",
+                             static_cast<unsigned>(location.region), static_cast<unsigned>(location.blockX),
+                             static_cast<unsigned>(location.blockY));
+        }
+        return false;
+    }
     m_contentsBuilt = true;
     if (lbi != nullptr && lbi->entitySet != nullptr) {
         for (const EntityDesc& placement : lbi->entitySet->descs) {
@@ -127,10 +157,22 @@ bool ClientLandBlock::BuildContents()
         }
     }
     if (g_sceneHost != nullptr) {
-        for (LandBlockStaticObject& object : staticObjects)
-            if (!object.inScene) object.inScene = g_sceneHost->AddToScene(object, kStaticLayer, object.ownFlag ? 1 : 3);
-        for (LightSource* light : lights)
-            if (light->sceneEntry == nullptr) g_sceneHost->AddToScene(*light, kLightLayer, 3);
+        std::size_t objectsIn = 0, lightsIn = 0;
+        for (LandBlockStaticObject& object : staticObjects) {
+            if (!object.inScene)
+                object.inScene = g_sceneHost->AddObjectToScene(object, kStaticLayer, object.ownFlag ? 1 : 3);
+            objectsIn += object.inScene ? 1 : 0;
+        }
+        for (LightSource* light : lights) {
+            if (light->sceneEntry == nullptr) g_sceneHost->AddLightToScene(*light, kLightLayer, 3);
+            lightsIn += light->sceneEntry != nullptr ? 1 : 0;
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ClientLandBlock: block (%u, %u, %u) adds %zu of %zu static objects and %zu of %zu lights "
+                         "to the scene\n",
+                         static_cast<unsigned>(location.region), static_cast<unsigned>(location.blockX),
+                         static_cast<unsigned>(location.blockY), objectsIn, staticObjects.size(), lightsIn,
+                         lights.size());
     }
     return true;
 }
@@ -138,10 +180,10 @@ bool ClientLandBlock::BuildContents()
 void ClientLandBlock::ReleaseContents()
 {
     for (LandBlockStaticObject& object : staticObjects)
-        if (object.inScene && g_sceneHost != nullptr) g_sceneHost->RemoveFromScene(object);
+        if (object.inScene && g_sceneHost != nullptr) g_sceneHost->RemoveObjectFromScene(object);
     staticObjects.clear();
     for (LightSource* light : lights) {
-        if (g_sceneHost != nullptr) g_sceneHost->RemoveFromScene(*light);
+        if (g_sceneHost != nullptr) g_sceneHost->RemoveLightFromScene(*light);
         light->Release();
     }
     lights.clear();
@@ -171,7 +213,7 @@ bool ClientLandBlock::RefreshTerrainPhysics(std::uint32_t code)
         physics->RunFollowUp(*this);
         if (g_sceneHost != nullptr)
             for (LandBlockStaticObject& object : staticObjects)
-                if (object.inScene) g_sceneHost->RefreshInScene(object);
+                if (object.inScene) g_sceneHost->RefreshObjectInScene(object);
         break;
     }
     case 3:

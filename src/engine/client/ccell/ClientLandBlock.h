@@ -28,22 +28,29 @@ struct LandBlockStaticObject {
 };
 
 // The world renderer's scene entries of block contents. Not owned; without one the contents
-// stay out of the scene.
+// stay out of the scene. A static object is only its placement (no model of its own), so by
+// default it has no entry to make; a scene that can draw one answers the object methods.
 class LandBlockSceneHost {
 public:
     virtual ~LandBlockSceneHost() = default;
-    virtual bool AddToScene(LandBlockStaticObject& object, std::uint32_t layerMask, std::uint32_t mode) = 0;
-    virtual bool AddToScene(LightSource& light, std::uint32_t layerMask, std::uint32_t mode) = 0;
-    virtual void RemoveFromScene(LandBlockStaticObject& object) = 0;
-    virtual void RemoveFromScene(LightSource& light) = 0;
+    virtual bool AddObjectToScene(LandBlockStaticObject& object, std::uint32_t layerMask, std::uint32_t mode)
+    {
+        (void)object, (void)layerMask, (void)mode;
+        return false;
+    }
+    virtual bool AddLightToScene(LightSource& light, std::uint32_t layerMask, std::uint32_t mode) = 0;
+    virtual void RemoveObjectFromScene(LandBlockStaticObject& object) { (void)object; }
+    virtual void RemoveLightFromScene(LightSource& light) = 0;
     // The object's entry is refreshed (after its block's terrain changed).
-    virtual void RefreshInScene(LandBlockStaticObject& object) = 0;
+    virtual void RefreshObjectInScene(LandBlockStaticObject& object) { (void)object; }
 };
 void SetLandBlockSceneHost(LandBlockSceneHost* host);
+LandBlockSceneHost* GetLandBlockSceneHost();
 // The data cache's mode query: true when it loads in place. The client's cache answers false
 // (the default), so the program's blocks build no contents from their placements.
 using LandBlockContentsMode = bool (*)();
 void SetLandBlockContentsMode(LandBlockContentsMode query);
+LandBlockContentsMode GetLandBlockContentsMode();
 
 // What a terrain refresh does to the physics world of a block.
 class TerrainPhysicsPort {
@@ -64,6 +71,8 @@ public:
 // Not owned; null restores the default, which works through the block's collision holder.
 void SetTerrainPhysicsPort(TerrainPhysicsPort* port);
 TerrainPhysicsPort* GetTerrainPhysicsPort();
+// The default: the bodies through the block's collision holder (the physics kit's).
+TerrainPhysicsPort& GetHolderTerrainPhysics();
 
 class ClientLandBlock : public LandBlock {
 public:

@@ -82,6 +82,11 @@ void SetMovementEntityServices(MovementEntityServices* services) noexcept
     g_services = services;
 }
 
+MovementEntityServices& GetEntityLayerMovementServices() noexcept
+{
+    return g_entityLayer;
+}
+
 float GetInterpolationDelay(WorldEntity* entity)
 {
     if (entity != nullptr && IsKind2InstanceID(entity->instanceID)) {

@@ -40,6 +40,8 @@ protected:
 MovementEntityServices& GetMovementEntityServices();
 // Null puts the entity layer's back.
 void SetMovementEntityServices(MovementEntityServices* services) noexcept;
+// The entity layer's, the default.
+MovementEntityServices& GetEntityLayerMovementServices() noexcept;
 
 // The process-wide movement step, 1/9 second.
 inline constexpr float kMovementStepSeconds = 1.0f / 9.0f;

@@ -94,6 +94,8 @@ NavigationWorldServices& GetNavigationWorldServices()
 
 void SetNavigationWorldServices(NavigationWorldServices* services) { g_navigationServices = services; }
 
+NavigationWorldServices& GetPhysicsNavigationServices() { return g_physicsNavigationServices; }
+
 // ---- Targets and requests --------------------------------------------------------------------
 
 MoveTarget MoveTarget::FromPosition(const Position& position)

@@ -62,6 +62,8 @@ protected:
 NavigationWorldServices& GetNavigationWorldServices();
 // Null restores the default.
 void SetNavigationWorldServices(NavigationWorldServices* services);
+// The default, over the physics query service and the ground snapper.
+NavigationWorldServices& GetPhysicsNavigationServices();
 
 struct MoveTarget {
     Position position;

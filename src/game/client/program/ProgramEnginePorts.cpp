@@ -6,7 +6,9 @@
 
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -22,8 +24,13 @@
 #include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/AfterEffect.h"
+#include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/entity/component/render/ImposterCaptureEntities.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
@@ -33,13 +40,17 @@
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/worldrender/WorldCellScene.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/music/MusicManager.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/collision/CollisionMesh.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
+#include "engine/shared/interp/natives/service/ContextMenuHost.h"
 #include "engine/shared/interp/property/ScriptPropertyServices.h"
+#include "engine/shared/navigation/NavigationTypes.h"
 #include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/region/EnvCell.h"
@@ -66,6 +77,8 @@
 #include "shell/client/RenderEngineDevice.h"
 #include "shell/client/WorldDecalServices.h"
 #include "game/client/program/devices/InputManagerServices.h"
+#include "game/client/chat/ChatClient.h"
+#include "game/client/program/scripts/UIScriptHost.h"
 
 namespace {
 
@@ -81,6 +94,13 @@ template <class Port> PortState BeyondDefault(const Port& installed)
     return typeid(installed) == typeid(Port) ? PortState::StandIn : PortState::Real;
 }
 
+// The port's built-in default is its owner and nothing in the program replaces it: anything else
+// in its place (a test's double) is a stand-in.
+PortState BuiltInOwner(const void* installed, const void* builtIn)
+{
+    return installed == builtIn ? PortState::Real : PortState::StandIn;
+}
+
 struct EnginePort {
     const char* name;
     PortProbe probe;
@@ -91,9 +111,24 @@ const EnginePort kEnginePorts[] = {
     {"BlockCollisionFactory", [] { return Installed(GetBlockCollisionFactory()); }},
     {"BlockResidencyManager", [] { return Installed(GetBlockResidencyManager()); }},
     {"CellRegistry", [] { return Installed(GetCellRegistry()); }},
+    {"LandBlockSceneHost", [] { return Installed(GetLandBlockSceneHost()); }},
+    {"LandBlockContentsMode", [] { return Installed(reinterpret_cast<const void*>(GetLandBlockContentsMode())); }},
     {"TerrainTableSource", [] { return Installed(GetTerrainTableSource()); }},
     {"PhysicsShapeKit", [] { return BeyondDefault(GetPhysicsShapeKit()); }},
     {"PhysicsWorldNeighbours", [] { return BeyondDefault(GetPhysicsWorldNeighbours()); }},
+    // Built-in owners: the landblocks' entities through the entity factory and access functions,
+    // their terrain bodies through the collision holder, the movement components' entity facts
+    // through the entity layer and the navigation's sight lines and ground through the physics.
+    {"BlockEntityHost",
+     [] {
+         BlockEntityHost& host = GetBlockEntityHost();
+         return typeid(host) == typeid(BlockEntityHost) ? PortState::Real : PortState::StandIn;
+     }},
+    {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
+    {"MovementEntityServices",
+     [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
+    {"NavigationWorldServices",
+     [] { return BuiltInOwner(&GetNavigationWorldServices(), &GetPhysicsNavigationServices()); }},
     // The world's data, its loading and its renderer's host.
     {"WorldDataCache", [] { return Installed(GetWorldDataCache()); }},
     {"WorldLoadProgressSinks", [] { return Installed(GetWorldLoadProgressSinks()); }},
@@ -129,6 +164,7 @@ const EnginePort kEnginePorts[] = {
     {"SurfaceDevice", [] { return BeyondDefault(GetSurfaceDevice()); }},
     {"CullRenderPort", [] { return BeyondDefault(GetCullRenderPort()); }},
     {"SceneRenderServices", [] { return BeyondDefault(GetSceneRenderServices()); }},
+    {"SceneFramePorts", [] { return BeyondDefault(GetSceneFramePorts()); }},
     {"SceneGroundCoverPort", [] { return Installed(GetWorldGroundCover()); }},
     {"SceneWorldManagerPort", [] { return Installed(GetSceneWorldManagerPort()); }},
     {"SceneFadeStepper", [] { return Installed(GetSceneFadeStepper()); }},
@@ -151,6 +187,27 @@ const EnginePort kEnginePorts[] = {
      }},
     {"MusicHost", [] { return Installed(music::MusicManager::Get().GetHost()); }},
     {"ImposterManager", [] { return Installed(ImposterManager::Get()); }},
+    {"ImposterRenderPort",
+     [] {
+         const ImposterManager* manager = ImposterManager::Get();
+         return Installed(manager != nullptr ? manager->GetRenderPort() : nullptr);
+     }},
+    {"ImposterEntityServicePort",
+     [] {
+         const ImposterManager* manager = ImposterManager::Get();
+         return Installed(manager != nullptr ? manager->GetEntityService() : nullptr);
+     }},
+    {"DebugMaterialPort", [] { return Installed(GetDebugMaterialPort()); }},
+    // What the script natives reach of the chat and the UI: the chat client (a null one until the
+    // chat service starts), the chat command registry and the context menus.
+    {"ChatClientPort",
+     [] {
+         const ChatClientPort* client = GetChatClient();
+         return client == nullptr || typeid(*client) == typeid(NullChatClientPort) ? PortState::StandIn
+                                                                                   : PortState::Real;
+     }},
+    {"ChatCommandPort", [] { return Installed(GetChatCommandPort()); }},
+    {"ContextMenuHost", [] { return Installed(GetContextMenuHost()); }},
     // The sound manager's emitters' world, installed when a sound device opens.
     {"SoundEmitterWorld", [] { return Installed(sound::SoundEmitterWorld::Get()); }},
     // The store platform's client library: the null backend says it never runs.
@@ -203,6 +260,132 @@ PortMethods PhysicsWorldNeighboursMethods()
                                   QORIN_PORT_METHOD(Owner, Port, AddToPhysicsWorld),
                                   QORIN_PORT_METHOD(Owner, Port, CollectLandblockEntities),
                                   QORIN_PORT_DEFAULT_ANSWERS(GetCurrentTime),
+                              });
+}
+
+// A landblock's own contents in the world's scene: its lights go in; its static objects have
+// nothing to draw of their own, so the port's defaults make no entry for them.
+PortMethods LandBlockSceneHostMethods()
+{
+    using Owner = WorldLandBlockScene;
+    using Port = LandBlockSceneHost;
+    const LandBlockSceneHost* host = GetLandBlockSceneHost();
+    return MethodsByInstalled(host != nullptr ? WhichIsInstalled<Owner>(*host) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, AddObjectToScene),
+                                  QORIN_PORT_METHOD(Owner, Port, AddLightToScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveObjectFromScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveLightFromScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshObjectInScene),
+                              });
+}
+
+// The imposter capture's device and entities: the Direct3D 9 device's drawing and the entity
+// factory's client-only captures.
+PortMethods ImposterRenderPortMethods()
+{
+    using Owner = ImposterRenderD3D9;
+    using Port = ImposterRenderPort;
+    const ImposterManager* manager = ImposterManager::Get();
+    const ImposterRenderPort* port = manager != nullptr ? manager->GetRenderPort() : nullptr;
+    return MethodsByInstalled(port != nullptr ? WhichIsInstalled<Owner>(*port) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateAtlasTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, SaveState),
+                                  QORIN_PORT_METHOD(Owner, Port, RestoreState),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginAtlas),
+                                  QORIN_PORT_METHOD(Owner, Port, SetViewport),
+                                  QORIN_PORT_METHOD(Owner, Port, FillTile),
+                                  QORIN_PORT_METHOD(Owner, Port, SetCaptureCamera),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawCaptured),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawDebugTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, LoadImposterMaterial),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseImposterMaterial),
+                              });
+}
+
+PortMethods ImposterEntityServicePortMethods()
+{
+    using Owner = ImposterCaptureEntities;
+    using Port = ImposterEntityServicePort;
+    const ImposterManager* manager = ImposterManager::Get();
+    const ImposterEntityServicePort* port = manager != nullptr ? manager->GetEntityService() : nullptr;
+    return MethodsByInstalled(port != nullptr ? WhichIsInstalled<Owner>(*port) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateAsync),
+                                  QORIN_PORT_METHOD(Owner, Port, Create),
+                                  QORIN_PORT_METHOD(Owner, Port, Unregister),
+                                  QORIN_PORT_METHOD(Owner, Port, Subscribe),
+                                  QORIN_PORT_METHOD(Owner, Port, StopReports),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, DeliverFinished),
+                              });
+}
+
+// The debug drawing's materials: the render engine's three shared ones.
+PortMethods DebugMaterialPortMethods()
+{
+    using Owner = DebugMaterials;
+    using Port = DebugMaterialPort;
+    const DebugMaterialPort* port = GetDebugMaterialPort();
+    return MethodsByInstalled(port != nullptr ? WhichIsInstalled<Owner>(*port) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, Configure),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginPass),
+                                  QORIN_PORT_METHOD(Owner, Port, ResetTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, SetPassOverrides),
+                              });
+}
+
+// The scripts' chat operations: the chat client answers each once the chat service has started;
+// the null client before it answers that there is no service.
+PortMethods ChatClientPortMethods()
+{
+    using Owner = ChatClient;
+    using Port = ChatClientPort;
+    const ChatClientPort* client = GetChatClient();
+    const PortInstalled installed = client == nullptr || typeid(*client) == typeid(NullChatClientPort)
+                                        ? PortInstalled::Missing
+                                        : WhichIsInstalled<Owner>(*client);
+    return MethodsByInstalled(installed, {
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendTextToNumber),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendTextToName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0177ByName3),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016FByName3),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016EByNames),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest018AById),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest018AByNames),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016AByName3),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016AByNumber),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016DByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest018EByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNameA),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNameB),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0189ByAnyName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNumberA),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNumberB),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest017FByFlags),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendPropertyIdById),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendPropertyValueByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendPropertyIdByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatHasVoice),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatGetCurrentVoiceChannel),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSetCurrentVoiceChannel),
+                                         });
+}
+
+// The context menus and layout names of the scripts: the UI's script host.
+PortMethods ContextMenuHostMethods()
+{
+    using Owner = UIScriptHost;
+    using Port = ContextMenuHost;
+    const ContextMenuHost* host = GetContextMenuHost();
+    return MethodsByInstalled(host != nullptr ? WhichIsInstalled<Owner>(*host) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, ShowContextMenu),
+                                  QORIN_PORT_METHOD(Owner, Port, GetScreenWidth),
+                                  QORIN_PORT_METHOD(Owner, Port, GetScreenHeight),
+                                  QORIN_PORT_METHOD(Owner, Port, ExpandLayoutFileName),
                               });
 }
 
@@ -342,8 +525,14 @@ struct EnginePortMethods {
     PortMethodsProbe probe;
 };
 
-// Ports whose callers do nothing while the getter answers null. The texture keep-alive set has
-// none: its operations are static and its getter is only asked to delete it.
+// A port whose built-in default is its owner: each method's default body reaches the engine, and
+// another object in its place (a test's) answers every method from its own.
+PortMethods BuiltInOwnerMethods(std::initializer_list<PortMethodRow> rows)
+{
+    return MethodsByInstalled(PortInstalled::Owner, rows);
+}
+
+// Ports whose callers do nothing while the getter answers null.
 const EnginePortMethods kEnginePortMethods[] = {
     {"BlockCollisionFactory",
      [] {
@@ -548,6 +737,19 @@ const EnginePortMethods kEnginePortMethods[] = {
          return UnlessEngineOwner(sound::SoundEmitterWorld::Get(),
                                   {"GetPlayerPosition", "GetEntityPosition", "GetEntityVelocity"});
      }},
+    // The keep-alive set's operations are its own static ones: without a set they neither keep nor
+    // purge (a reference is still released).
+    {"TextureKeepAlive",
+     [] { return UnlessEngineOwner(GetTextureKeepAlive(), {"AddUse", "ReleaseReference", "PurgeIdle"}); }},
+    // The landblocks' one mode query: whether the world data cache loads in place.
+    {"LandBlockContentsMode",
+     [] { return UnlessEngineOwner(reinterpret_cast<const void*>(GetLandBlockContentsMode()), {"LoadsInPlace"}); }},
+    // The script natives' chat command registry: the game's registry answers each operation.
+    {"ChatCommandPort",
+     [] {
+         return UnlessEngineOwner(GetChatCommandPort(),
+                                  {"AddScriptCommand", "SetHelpFunction", "GetHelp", "ProcessInput"});
+     }},
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
@@ -556,14 +758,73 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"RenderNeighbours", RenderNeighboursMethods},
     {"UIViewportScenePorts", UIViewportScenePortsMethods},
     {"SceneRenderServices", SceneRenderServicesMethods},
+    {"SceneFramePorts", SceneFramePortsMethods},
     {"CullRenderPort", CullRenderPortMethods},
     {"MaterialDevice", MaterialDeviceMethods},
     {"WorldRenderHost", WorldRenderHostMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
+    {"LandBlockSceneHost", LandBlockSceneHostMethods},
+    {"ImposterRenderPort", ImposterRenderPortMethods},
+    {"ImposterEntityServicePort", ImposterEntityServicePortMethods},
+    {"DebugMaterialPort", DebugMaterialPortMethods},
+    {"ChatClientPort", ChatClientPortMethods},
+    {"ContextMenuHost", ContextMenuHostMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},
     {"SteamBackend", SteamBackendMethods},
+    {"BlockEntityHost",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(CreateEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(FindEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(DestroyEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(PlaceEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEntityPosition),
+             QORIN_PORT_DEFAULT_ANSWERS(GetPhysicsBounds),
+             QORIN_PORT_DEFAULT_ANSWERS(Describe),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEnumProperty),
+             QORIN_PORT_DEFAULT_ANSWERS(SetEnumProperty),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEntitiesInBlock),
+         });
+     }},
+    {"TerrainPhysicsPort",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(AcceptsCode),
+             QORIN_PORT_DEFAULT_ANSWERS(HasShape),
+             QORIN_PORT_DEFAULT_ANSWERS(AllowsSecondBody),
+             QORIN_PORT_DEFAULT_ANSWERS(DestroyBody),
+             QORIN_PORT_DEFAULT_ANSWERS(CreateBody),
+             QORIN_PORT_DEFAULT_ANSWERS(RebuildTerrainObject),
+             QORIN_PORT_DEFAULT_ANSWERS(RunFollowUp),
+         });
+     }},
+    {"MovementEntityServices",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(GetBool),
+             QORIN_PORT_DEFAULT_ANSWERS(GetFloat),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEnum),
+             QORIN_PORT_DEFAULT_ANSWERS(SetBool),
+             QORIN_PORT_DEFAULT_ANSWERS(SetEnum),
+             QORIN_PORT_DEFAULT_ANSWERS(SetFloat),
+             QORIN_PORT_DEFAULT_ANSWERS(Blend),
+             QORIN_PORT_DEFAULT_ANSWERS(SetValue),
+             QORIN_PORT_DEFAULT_ANSWERS(RunScript),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEntityTime),
+             QORIN_PORT_DEFAULT_ANSWERS(ExtractRootMotion),
+             QORIN_PORT_DEFAULT_ANSWERS(GetLocalPlayer),
+             QORIN_PORT_DEFAULT_ANSWERS(GetScriptWord),
+         });
+     }},
+    {"NavigationWorldServices",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(LineOfSight),
+             QORIN_PORT_DEFAULT_ANSWERS(SnapToGround),
+         });
+     }},
 };
 
 } // namespace

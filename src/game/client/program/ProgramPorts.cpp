@@ -1337,41 +1337,96 @@ const ProgramPortMethods kProgramPortMethods[] = {
     // the theater's clock are the interface's own answers, which reach the game.
     {"CameraModeControls",
      [] {
-         return MethodsOf<ProgramCameraModeControls>(GetCameraModeControls(), 7, {},
-                                                     {"HasActiveController", "IsActiveInSteeringMode",
-                                                      "SetSteeringMode", "SetSecondarySwitch", "TellInputManager",
-                                                      "FocusedElement"});
+         using Owner = ProgramCameraModeControls;
+         using Port = CameraModeControls;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetCameraModeControls()),
+                                   {
+                                  QORIN_PORT_DEFAULT_ANSWERS(HasUIManager),
+                                  QORIN_PORT_METHOD(Owner, Port, HasActiveController),
+                                  QORIN_PORT_METHOD(Owner, Port, IsActiveInSteeringMode),
+                                  QORIN_PORT_METHOD(Owner, Port, SetSteeringMode),
+                                  QORIN_PORT_METHOD(Owner, Port, SetSecondarySwitch),
+                                  QORIN_PORT_METHOD(Owner, Port, TellInputManager),
+                                  QORIN_PORT_METHOD(Owner, Port, FocusedElement),
+                                   });
      }},
     {"TheaterSceneServices",
      [] {
-         return MethodsOf<ProgramTheaterSceneServices>(
-             GetTheaterSceneServices(), 11, {},
-             {"LoadSceneDescription", "AllResident", "RequestPreload", "CancelPreload", "HasSoundManager", "PlaySound",
-              "StopSound", "ReadMediaPath", "SetMediaSource", "SetLoadingProgress"});
+         using Owner = ProgramTheaterSceneServices;
+         using Port = TheaterSceneServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetTheaterSceneServices()),
+                                   {
+                                  QORIN_PORT_METHOD(Owner, Port, LoadSceneDescription),
+                                  QORIN_PORT_METHOD(Owner, Port, AllResident),
+                                  QORIN_PORT_METHOD(Owner, Port, RequestPreload),
+                                  QORIN_PORT_METHOD(Owner, Port, CancelPreload),
+                                  QORIN_PORT_METHOD(Owner, Port, HasSoundManager),
+                                  QORIN_PORT_METHOD(Owner, Port, PlaySound),
+                                  QORIN_PORT_METHOD(Owner, Port, StopSound),
+                                  QORIN_PORT_METHOD(Owner, Port, ReadMediaPath),
+                                  QORIN_PORT_METHOD(Owner, Port, SetMediaSource),
+                                  QORIN_PORT_METHOD(Owner, Port, SetLoadingProgress),
+                                  QORIN_PORT_DEFAULT_ANSWERS(Now),
+                                   });
      }},
     {"TargetCycleList",
      [] {
-         return MethodsOf<ProgramTargetCycleList>(GetWorldViewServices().Targets(), 7, {},
-                                                  {"BindToPlayer", "First", "Next", "Previous", "SecondNext",
-                                                   "SecondPrevious", "PassesAttackerTest"});
+         using Owner = ProgramTargetCycleList;
+         using Port = TargetCycleList;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetWorldViewServices().Targets()),
+                                   {
+                                  QORIN_PORT_METHOD(Owner, Port, BindToPlayer),
+                                  QORIN_PORT_METHOD(Owner, Port, First),
+                                  QORIN_PORT_METHOD(Owner, Port, Next),
+                                  QORIN_PORT_METHOD(Owner, Port, Previous),
+                                  QORIN_PORT_METHOD(Owner, Port, SecondNext),
+                                  QORIN_PORT_METHOD(Owner, Port, SecondPrevious),
+                                  QORIN_PORT_METHOD(Owner, Port, PassesAttackerTest),
+                                   });
      }},
     {"PinnedFrameServices",
      [] {
-         return MethodsOf<ProgramPinnedFrameServices>(
-             GetPinnedFrameServices(), 11, {},
-             {"HasList", "ReleaseList", "LayoutTable", "ItemCount", "ItemAt", "RemoveItemAt", "AddItem", "HasPlayer",
-              "SavedPins", "RequestSavedPins", "ShowList"});
+         using Owner = ProgramPinnedFrameServices;
+         using Port = PinnedFrameServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetPinnedFrameServices()),
+                                   {
+                                  QORIN_PORT_METHOD(Owner, Port, HasList),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseList),
+                                  QORIN_PORT_METHOD(Owner, Port, LayoutTable),
+                                  QORIN_PORT_METHOD(Owner, Port, ItemCount),
+                                  QORIN_PORT_METHOD(Owner, Port, ItemAt),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveItemAt),
+                                  QORIN_PORT_METHOD(Owner, Port, AddItem),
+                                  QORIN_PORT_METHOD(Owner, Port, HasPlayer),
+                                  QORIN_PORT_METHOD(Owner, Port, SavedPins),
+                                  QORIN_PORT_METHOD(Owner, Port, RequestSavedPins),
+                                  QORIN_PORT_METHOD(Owner, Port, ShowList),
+                                   });
      }},
     {"RecordRewardBuilders",
      [] {
-         return MethodsOf<RecordRewardEntries>(GetRecordRewardBuilders(), 2, {},
-                                               {"BuildDataElements", "BuildRelatedRecord"});
+         using Owner = RecordRewardEntries;
+         using Port = RecordRewardBuilders;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetRecordRewardBuilders()),
+                                   {
+                                  QORIN_PORT_METHOD(Owner, Port, BuildDataElements),
+                                  QORIN_PORT_METHOD(Owner, Port, BuildRelatedRecord),
+                                   });
      }},
     {"LocalPlayerWatches",
      [] {
-         return MethodsOf<EntityLocalPlayerWatches>(LocalPlayerWatches::Get(), 7, {},
-                                                    {"HasLocalPlayer", "IsListening", "Watch", "Unwatch",
-                                                     "UnwatchAll", "WatchPhysics", "StopListening"});
+         using Owner = EntityLocalPlayerWatches;
+         using Port = LocalPlayerWatches;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(LocalPlayerWatches::Get()),
+                                   {
+                                  QORIN_PORT_METHOD(Owner, Port, HasLocalPlayer),
+                                  QORIN_PORT_METHOD(Owner, Port, IsListening),
+                                  QORIN_PORT_METHOD(Owner, Port, Watch),
+                                  QORIN_PORT_METHOD(Owner, Port, Unwatch),
+                                  QORIN_PORT_METHOD(Owner, Port, UnwatchAll),
+                                  QORIN_PORT_METHOD(Owner, Port, WatchPhysics),
+                                  QORIN_PORT_METHOD(Owner, Port, StopListening),
+                                   });
      }},
     // The panels' and windows' scripts, the records' and collections' scripts, the local player's
     // hosts, the text links' names, the text host and the worlds of the companions, proximity

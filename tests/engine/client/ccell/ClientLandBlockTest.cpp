@@ -20,19 +20,19 @@ bool LoadsInPlace()
 
 class RecordingSceneHost final : public LandBlockSceneHost {
 public:
-    bool AddToScene(LandBlockStaticObject&, std::uint32_t mask, std::uint32_t mode) override
+    bool AddObjectToScene(LandBlockStaticObject&, std::uint32_t mask, std::uint32_t mode) override
     {
         calls += "static:" + std::to_string(mask) + ":" + std::to_string(mode) + " ";
         return true;
     }
-    bool AddToScene(LightSource&, std::uint32_t mask, std::uint32_t mode) override
+    bool AddLightToScene(LightSource&, std::uint32_t mask, std::uint32_t mode) override
     {
         calls += "light:" + std::to_string(mask) + ":" + std::to_string(mode) + " ";
         return true;
     }
-    void RemoveFromScene(LandBlockStaticObject&) override { calls += "-static "; }
-    void RemoveFromScene(LightSource&) override { calls += "-light "; }
-    void RefreshInScene(LandBlockStaticObject&) override { calls += "refresh "; }
+    void RemoveObjectFromScene(LandBlockStaticObject&) override { calls += "-static "; }
+    void RemoveLightFromScene(LightSource&) override { calls += "-light "; }
+    void RefreshObjectInScene(LandBlockStaticObject&) override { calls += "refresh "; }
     std::string calls;
 };
 

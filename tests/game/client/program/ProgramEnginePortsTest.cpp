@@ -7,6 +7,14 @@
 #include <vector>
 
 #include "core/ports/PortRegistry.h"
+#include "engine/client/ccell/ClientLandBlock.h"
+#include "engine/client/movement/MovementEntityServices.h"
+#include "engine/client/reziruza/worldrender/WorldCellScene.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
+#include "engine/shared/interp/natives/service/ContextMenuHost.h"
+#include "engine/shared/cell/block/BlockServices.h"
+#include "engine/shared/navigation/NavigationTypes.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/script/node/action/ScriptAnimationNode.h"
 #include "engine/shared/script/node/action/ScriptStoryHookNode.h"
@@ -87,6 +95,113 @@ TEST_F(ProgramEnginePorts, aPortWithoutItsOwnerShowsAtItsStandInAndTheOwnerComes
     SetScriptAnimations(animationsBefore);
     SetStoryHookHandler(hooksBefore);
     SetPhysicsWorldNeighbours(nullptr);
+}
+
+
+class OtherBlockEntities final : public BlockEntityHost {};
+
+class StillTerrain final : public TerrainPhysicsPort {
+public:
+    bool AcceptsCode(LandBlock&, std::uint32_t) override { return false; }
+    bool HasShape(LandBlock&, int) override { return false; }
+    bool AllowsSecondBody(LandBlock&) override { return false; }
+    void DestroyBody(LandBlock&, int) override {}
+    void CreateBody(LandBlock&, int, std::uint32_t) override {}
+    void RebuildTerrainObject(LandBlock&) override {}
+    void RunFollowUp(LandBlock&) override {}
+};
+
+class NoSightLines final : public NavigationWorldServices {
+public:
+    bool LineOfSight(const Position&, const Position&) override { return false; }
+    void SnapToGround(Position&, float) override {}
+};
+
+// The ports whose built-in default is their owner count as joined with it in place, every method
+// with them; anything put in the owner's place shows.
+TEST_F(ProgramEnginePorts, aBuiltInOwnerIsJoinedAndADoubleInItsPlaceShows)
+{
+    OtherBlockEntities entities;
+    StillTerrain terrain;
+    NoSightLines sightLines;
+    struct Case {
+        const char* port;
+        const char* method;
+        void (*put)(void*);
+        void* stand;
+    };
+    const Case cases[] = {
+        {"BlockEntityHost", "BlockEntityHost.CreateEntity",
+         [](void* p) { SetBlockEntityHost(static_cast<BlockEntityHost*>(p)); }, &entities},
+        {"TerrainPhysicsPort", "TerrainPhysicsPort.CreateBody",
+         [](void* p) { SetTerrainPhysicsPort(static_cast<TerrainPhysicsPort*>(p)); }, &terrain},
+        {"NavigationWorldServices", "NavigationWorldServices.LineOfSight",
+         [](void* p) { SetNavigationWorldServices(static_cast<NavigationWorldServices*>(p)); }, &sightLines},
+        {"MovementEntityServices", "MovementEntityServices.GetFloat",
+         [](void* p) { SetMovementEntityServices(static_cast<MovementEntityServices*>(p)); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        c.put(nullptr);
+        EXPECT_EQ(EngineRowState(c.port), PortState::Real);
+        EXPECT_FALSE(EngineMethodAtStandIn(c.method));
+        if (c.stand == nullptr) continue;
+        c.put(c.stand);
+        EXPECT_EQ(EngineRowState(c.port), PortState::StandIn);
+        c.put(nullptr);
+    }
+}
+
+// A landblock's contents go to the world's scene once its host is installed: the lights join, the
+// static objects keep the port's defaults.
+TEST_F(ProgramEnginePorts, theLandblockSceneHostsLightsJoinAndItsStaticObjectsStayAtTheDefault)
+{
+    LandBlockSceneHost* before = GetLandBlockSceneHost();
+    SetLandBlockSceneHost(nullptr);
+    EXPECT_EQ(EngineRowState("LandBlockSceneHost"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("LandBlockSceneHost.AddLightToScene"));
+
+    WorldLandBlockScene scene;
+    SetLandBlockSceneHost(&scene);
+    EXPECT_EQ(EngineRowState("LandBlockSceneHost"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("LandBlockSceneHost.AddLightToScene"));
+    EXPECT_FALSE(EngineMethodAtStandIn("LandBlockSceneHost.RemoveLightFromScene"));
+    EXPECT_TRUE(EngineMethodAtStandIn("LandBlockSceneHost.AddObjectToScene"));
+    EXPECT_TRUE(EngineMethodAtStandIn("LandBlockSceneHost.RefreshObjectInScene"));
+    SetLandBlockSceneHost(before);
+}
+
+
+// The script natives' chat and context-menu ports and the debug drawing's materials: until their
+// owners are installed (a null chat client counts as none) the row and every method show.
+TEST_F(ProgramEnginePorts, theNativesChatAndMenuPortsAndTheDebugMaterialsShowUntilTheirOwnersComeIn)
+{
+    ChatClientPort* clientBefore = GetChatClient();
+    ChatCommandPort* commandsBefore = GetChatCommandPort();
+    ContextMenuHost* menusBefore = GetContextMenuHost();
+    DebugMaterialPort* materialsBefore = GetDebugMaterialPort();
+    InstallNullChatClient();
+    SetChatCommandPort(nullptr);
+    SetContextMenuHost(nullptr);
+    SetDebugMaterialPort(nullptr);
+    const struct {
+        const char* port;
+        const char* method;
+    } cases[] = {
+        {"ChatClientPort", "ChatClientPort.ChatSendTextToName"},
+        {"ChatCommandPort", "ChatCommandPort.ProcessInput"},
+        {"ContextMenuHost", "ContextMenuHost.ShowContextMenu"},
+        {"DebugMaterialPort", "DebugMaterialPort.BeginPass"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        EXPECT_EQ(EngineRowState(c.port), PortState::StandIn);
+        EXPECT_TRUE(EngineMethodAtStandIn(c.method));
+    }
+    SetChatClient(clientBefore);
+    SetChatCommandPort(commandsBefore);
+    SetContextMenuHost(menusBefore);
+    SetDebugMaterialPort(materialsBefore);
 }
 
 } // namespace engineports

@@ -99,6 +99,11 @@ void SetDebugMaterialPort(DebugMaterialPort* port)
     g_materials = port;
 }
 
+DebugMaterialPort* GetDebugMaterialPort()
+{
+    return g_materials;
+}
+
 void SetDebugDrawSink(DebugDrawSink* sink)
 {
     g_sink = sink != nullptr ? sink : &g_deviceSink;

@@ -52,6 +52,8 @@ public:
     }
 };
 void SetDebugMaterialPort(DebugMaterialPort* port);
+// The installed materials (null: the debug drawing draws nothing).
+DebugMaterialPort* GetDebugMaterialPort();
 
 // A vertex of the debug primitives: render-space position, colour and one UV set.
 struct DebugVertex {

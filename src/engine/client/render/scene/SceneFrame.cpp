@@ -24,6 +24,11 @@ void SetSceneFramePorts(SceneFramePorts* ports)
     g_ports = ports != nullptr ? ports : &g_noPorts;
 }
 
+SceneFramePorts& GetSceneFramePorts()
+{
+    return *g_ports;
+}
+
 SceneFrameState& GetSceneFrameState()
 {
     return g_frame;

@@ -34,6 +34,8 @@ public:
     virtual void DrawUIViewports() {}
 };
 void SetSceneFramePorts(SceneFramePorts* ports);
+// The installed ports (the do-nothing ones while none is).
+SceneFramePorts& GetSceneFramePorts();
 
 struct SceneFrameState {
     std::uint32_t frameCounter = 0;

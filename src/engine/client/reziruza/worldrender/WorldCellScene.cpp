@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
@@ -11,6 +12,7 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/client/reziruza/WorldDataCache.h"
 
 namespace {
 WorldCellCounts g_worldCellCounts;
@@ -116,6 +118,40 @@ WorldCellScene& GetWorldCellScene()
 void InstallWorldCellScene()
 {
     SetCellWorldObserver(&GetWorldCellScene());
+}
+
+bool WorldLandBlockScene::AddLightToScene(LightSource& light, std::uint32_t layerMask, std::uint32_t mode)
+{
+    // The light layer is the scene's light kind; a light of another layer has no place in it.
+    if (layerMask != SceneObject::KindLight || light.sceneEntry != nullptr) return false;
+    Scene* scene = GetWorldRenderHost().GetScene();
+    if (scene == nullptr || !Scene::IsLiveScene(scene)) return false;
+    return scene->CreateObject(static_cast<LightSourcePort*>(&light), SceneObject::KindLight, mode, 0, 0, 0, false) !=
+           nullptr;
+}
+
+void WorldLandBlockScene::RemoveLightFromScene(LightSource& light)
+{
+    SceneObject* object = light.sceneEntry;
+    if (object == nullptr) return;
+    light.sceneEntry = nullptr;
+    if (object->scene != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
+}
+
+namespace {
+WorldLandBlockScene g_landBlockScene;
+
+bool WorldDataLoadsInPlace()
+{
+    WorldDataCache* cache = GetWorldDataCache();
+    return cache != nullptr && cache->IsSynchronous();
+}
+} // namespace
+
+void InstallWorldLandBlockScene()
+{
+    SetLandBlockSceneHost(&g_landBlockScene);
+    SetLandBlockContentsMode(&WorldDataLoadsInPlace);
 }
 
 WorldCellScene::WorldCellScene() = default;

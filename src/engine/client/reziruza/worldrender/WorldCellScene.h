@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/client/ccell/CEnvCell.h"
+#include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/render/cull/InteriorPortalQueue.h"
 
 class Scene;
@@ -57,3 +58,18 @@ WorldCellCounts GetWorldCellCounts();
 // updates it every frame.
 WorldCellScene& GetWorldCellScene();
 void InstallWorldCellScene();
+
+// The world renderer's side of a landblock's own contents: its lights go into the world's scene
+// as lights that stay where they are placed. Its static objects keep the port's default: a
+// placement alone carries nothing the scene could draw.
+class WorldLandBlockScene final : public LandBlockSceneHost {
+public:
+    // A light already in a scene, or one that comes before the world's scene exists, is not
+    // added (the block adds its contents once).
+    bool AddLightToScene(LightSource& light, std::uint32_t layerMask, std::uint32_t mode) override;
+    void RemoveLightFromScene(LightSource& light) override;
+};
+
+// The landblocks' scene host and the mode query they build their contents by: the world data
+// cache's, whether it loads in place.
+void InstallWorldLandBlockScene();

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/render/cull/CullTestSupport.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
+#include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/collision/CollisionMesh.h"
@@ -157,6 +159,70 @@ TEST_F(WorldCellSceneTest, onlyThePhysicsViewsBuildTheCellsShapeMesh)
     EXPECT_EQ(cell.shapeMesh, shape);
     cells->OnCellObjectRemoved(cell);
     SetDebugMaterialSource(nullptr);
+}
+
+
+// A landblock's light goes into the world renderer's scene once, as a light with the block's
+// mode, and leaves it again; a light of another layer, or one before the scene exists, stays out.
+TEST_F(WorldCellSceneTest, aLandblocksLightEntersTheWorldsSceneOnceAndLeavesIt)
+{
+    CellSceneHost host;
+    SetWorldRenderHost(&host);
+    WorldLandBlockScene blocks;
+    auto* light = new LightSource();
+    const std::uint32_t objectsBefore = scene->ObjectCount();
+
+    EXPECT_FALSE(blocks.AddLightToScene(*light, SceneObject::KindLight, 3)) << "no scene yet";
+    host.scene = scene;
+    EXPECT_FALSE(blocks.AddLightToScene(*light, SceneObject::KindCell, 3)) << "not the light layer";
+    EXPECT_EQ(light->sceneEntry, nullptr);
+
+    ASSERT_TRUE(blocks.AddLightToScene(*light, SceneObject::KindLight, 3));
+    ASSERT_NE(light->sceneEntry, nullptr);
+    EXPECT_EQ(light->sceneEntry->kind, SceneObject::KindLight);
+    EXPECT_EQ(light->sceneEntry->flags & 3u, 3u);
+    EXPECT_FALSE(blocks.AddLightToScene(*light, SceneObject::KindLight, 3)) << "already in";
+    EXPECT_EQ(scene->ObjectCount(), objectsBefore + 1);
+
+    blocks.RemoveLightFromScene(*light);
+    EXPECT_EQ(light->sceneEntry, nullptr);
+    EXPECT_EQ(scene->ObjectCount(), objectsBefore);
+    blocks.RemoveLightFromScene(*light);
+    light->Release();
+    SetWorldRenderHost(nullptr);
+}
+
+class ModeOnlyDataCache final : public WorldDataCache {
+public:
+    bool IsSynchronous() override { return synchronous; }
+    void Submit(LandscapeAsyncDataRequest&, LoadProgressSink*, const char*) override {}
+    void Cancel(LandscapeAsyncDataRequest&) override {}
+    void AddSet(LandscapeAsyncDataRequest&, const std::vector<DataID>&) override {}
+    bool MakeBlockDataID(std::uint32_t, const CellLocation&, DID&) override { return false; }
+    void PrepareBlock(const CellLocation&, std::vector<DataID>&) override {}
+    void FinishBlock(const CellLocation&) override {}
+    bool synchronous = false;
+};
+
+// The landblocks build contents of their own only while the world's data cache loads in place.
+TEST(WorldLandBlockScene, theBlocksContentsFollowTheWorldDataCachesMode)
+{
+    LandBlockSceneHost* hostBefore = GetLandBlockSceneHost();
+    WorldDataCache* cacheBefore = GetWorldDataCache();
+    InstallWorldLandBlockScene();
+    EXPECT_NE(dynamic_cast<WorldLandBlockScene*>(GetLandBlockSceneHost()), nullptr);
+    const LandBlockContentsMode mode = GetLandBlockContentsMode();
+    ASSERT_NE(mode, nullptr);
+    SetWorldDataCache(nullptr);
+    EXPECT_FALSE(mode()) << "no cache";
+    ModeOnlyDataCache cache;
+    SetWorldDataCache(&cache);
+    EXPECT_FALSE(mode());
+    cache.synchronous = true;
+    EXPECT_TRUE(mode());
+    SetWorldDataCache(cacheBefore);
+    SetLandBlockSceneHost(hostBefore);
+    SetLandBlockContentsMode(nullptr);
 }
 
 } // namespace

@@ -30,6 +30,8 @@ public:
 
     void SetRenderPort(ImposterRenderPort* port) { m_render = port; }
     void SetEntityService(ImposterEntityServicePort* service) { m_service = service; }
+    ImposterRenderPort* GetRenderPort() const { return m_render; }
+    ImposterEntityServicePort* GetEntityService() const { return m_service; }
 
     // ---- reset and release ----
     void ClearInstances();

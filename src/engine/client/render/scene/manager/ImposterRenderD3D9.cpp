@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/d3d9/D3D9StateCache.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/shared/database/DBAccess.h"
 
 using namespace platform::d9;
 
 namespace {
 
 constexpr std::uint32_t kSharedDepthSize = 1024;
+constexpr std::uint32_t kImposterMaterialKey = 8;
+constexpr std::uint32_t kImposterMaterialMap = 15;
 
 class D3D9ImposterTexture final : public ImposterTexture {
 public:
@@ -71,6 +76,7 @@ ImposterRenderD3D9::ImposterRenderD3D9(IDirect3DDevice9* device) : m_device(devi
 
 ImposterRenderD3D9::~ImposterRenderD3D9()
 {
+    ReleaseImposterMaterial();
     ReleaseSurface(m_savedTarget);
     ReleaseSurface(m_savedDepth);
     ReleaseSurface(m_depth);
@@ -161,7 +167,25 @@ void ImposterRenderD3D9::SetViewport(std::uint32_t x, std::uint32_t y, std::uint
     if (m_device == nullptr) return;
     D3DVIEWPORT9 viewport{x, y, width, height, 0.0f, 1.0f};
     m_device->SetViewport(&viewport);
+    m_cell = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
+              static_cast<float>(y + height)};
     ++captureCalls;
+}
+
+bool ImposterRenderD3D9::LoadImposterMaterial()
+{
+    if (m_material != nullptr) return true;
+    DBObject* object = GetMappedDBObject(kImposterMaterialKey, kImposterMaterialMap, RenderTexture::kDataType);
+    m_material = dynamic_cast<RenderTexture*>(object);
+    if (m_material == nullptr && object != nullptr) object->Release();
+    return m_material != nullptr;
+}
+
+void ImposterRenderD3D9::ReleaseImposterMaterial()
+{
+    if (m_material == nullptr) return;
+    m_material->Release();
+    m_material = nullptr;
 }
 
 void ImposterRenderD3D9::FillTile(const float (&colour)[4])
@@ -174,6 +198,10 @@ void ImposterRenderD3D9::FillTile(const float (&colour)[4])
     // The clear covers the viewport only: the cell.
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, PackColour(colour), 1.0f, 0);
     captureCalls += 4;
+    auto* bindable = dynamic_cast<D3D9BindableTexture*>(m_material);
+    IDirect3DBaseTexture9* texture = bindable != nullptr ? bindable->GetBindableTexture() : nullptr;
+    if (texture != nullptr && DrawQuad(texture, m_cell, {0.0f, 0.0f, 1.0f, 1.0f}, PackColour(colour), QuadMode::Tinted))
+        ++captureCalls;
 }
 
 void ImposterRenderD3D9::SetCaptureCamera(const Matrix4& view, float halfSize)
@@ -221,9 +249,17 @@ void ImposterRenderD3D9::DrawDebugTexture(ImposterTexture& texture, float x, flo
 bool ImposterRenderD3D9::DrawTexturedRect(ImposterTexture& texture, const std::array<float, 4>& rect,
                                           const std::array<float, 4>& uvs, std::uint32_t colour, bool blend)
 {
-    if (m_device == nullptr) return false;
     IDirect3DTexture9* atlas = TextureOf(texture);
     if (atlas == nullptr) return false;
+    return DrawQuad(atlas, rect, uvs, colour, blend ? QuadMode::FadedOver : QuadMode::Texture);
+}
+
+bool ImposterRenderD3D9::DrawQuad(IDirect3DBaseTexture9* texture, const std::array<float, 4>& rect,
+                                  const std::array<float, 4>& uvs, std::uint32_t colour, QuadMode mode)
+{
+    if (m_device == nullptr || texture == nullptr) return false;
+    const bool blend = mode == QuadMode::FadedOver;
+    const bool tinted = mode == QuadMode::Tinted;
     if (m_quad == nullptr && m_device->CreateVertexBuffer(4 * sizeof(CardVertex), D3DUSAGE_WRITEONLY, kCardFvf,
                                                           D3DPOOL_MANAGED, &m_quad, nullptr) != D3D_OK)
         return false;
@@ -237,11 +273,12 @@ bool ImposterRenderD3D9::DrawTexturedRect(ImposterTexture& texture, const std::a
     if (m_quad->Lock(0, 0, &bytes, 0) != D3D_OK || bytes == nullptr) return false;
     std::memcpy(bytes, quad, sizeof(quad));
     m_quad->Unlock();
-    m_device->SetTexture(0, atlas);
-    m_device->SetTextureStageState(0, D3DTSS_COLOROP, blend ? D3DTOP_MODULATE : D3DTOP_SELECTARG1);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, blend || tinted ? D3DTOP_MODULATE : D3DTOP_SELECTARG1);
     m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, blend ? D3DTOP_SELECTARG2 : D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP,
+                                   tinted ? D3DTOP_MODULATE : (blend ? D3DTOP_SELECTARG2 : D3DTOP_SELECTARG1));
     m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);

@@ -2,7 +2,8 @@
 // textures sharing one 1024-pixel depth-stencil surface; each capture fills its cell, sets an
 // orthographic camera around the captured object and lets the object draw itself. Cards are
 // drawn as screen quads textured from their atlas cell. It counts the device calls each
-// capture issues.
+// capture issues. The cell fill is the tile colour; with the imposter material loaded the
+// material's texture, tinted by that colour, covers the cell.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@
 
 #include "engine/client/render/scene/manager/ImposterTypes.h"
 #include "platform/d9/D3D9.h"
+
+class RenderTexture;
 
 class ImposterRenderD3D9 final : public ImposterRenderPort {
 public:
@@ -28,6 +31,11 @@ public:
     void DrawCaptured(EntitySceneObject& object, std::uint32_t pass) override;
     // A whole atlas at (x, y), size pixels square, for the atlas debug view.
     void DrawDebugTexture(ImposterTexture& texture, float x, float y, float size) override;
+    // The data's imposter material (key 8 of DID map 15, a texture), held until released; true
+    // when one is held.
+    bool LoadImposterMaterial() override;
+    void ReleaseImposterMaterial() override;
+    bool HasImposterMaterial() const { return m_material != nullptr; }
 
     // Draws the data's atlas cell over the screen rectangle [x0, x1) x [y0, y1) of the current
     // render target. False without an atlas or when the quad cannot be drawn.
@@ -46,10 +54,17 @@ private:
     // the vertex colour's alpha fades it over the target.
     bool DrawTexturedRect(ImposterTexture& texture, const std::array<float, 4>& rect, const std::array<float, 4>& uvs,
                           std::uint32_t colour, bool blend);
+    // How a quad's texture meets its vertex colour.
+    enum class QuadMode : std::uint8_t { Texture, FadedOver, Tinted };
+    bool DrawQuad(platform::d9::IDirect3DBaseTexture9* texture, const std::array<float, 4>& rect,
+                  const std::array<float, 4>& uvs, std::uint32_t colour, QuadMode mode);
 
     platform::d9::IDirect3DDevice9* m_device = nullptr;
     platform::d9::IDirect3DSurface9* m_depth = nullptr;
     platform::d9::IDirect3DSurface9* m_savedTarget = nullptr;
     platform::d9::IDirect3DSurface9* m_savedDepth = nullptr;
     platform::d9::IDirect3DVertexBuffer9* m_quad = nullptr;
+    RenderTexture* m_material = nullptr;
+    // The cell the last SetViewport chose, which a fill covers.
+    std::array<float, 4> m_cell{};
 };
