@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -270,6 +271,64 @@ std::string Hex64(std::uint64_t id)
     return text;
 }
 
+// The lines the screen anchor's and the pointer popup's cells log as "/pointer" activates the
+// link the anchor waits for: the anchor shows, and the popup points at the first screen's anchor.
+const char* GalleryPointerLine(bool popup)
+{
+    static const std::array<std::string, 2> lines = [] {
+        char anchor[96], pointer[96];
+        const auto link = static_cast<unsigned>(testworld::scripts::kPointerLink);
+        std::snprintf(anchor, sizeof anchor, "ScreenAnchorElement: element 0x%%08X shown for 0x%08X", link);
+        std::snprintf(pointer, sizeof pointer, "PointerPopupPanel: element 0x%%08X points at 0x%08X from ", link);
+        return std::array<std::string, 2>{anchor, pointer};
+    }();
+    return lines[popup ? 1 : 0].c_str();
+}
+
+// The first line of the log holding the text that is not one a gallery cell logs as it hears
+// its notice (those name their element too); npos when there is none.
+std::size_t GalleryFirstUnheardAt(const std::string& log, const std::string& text, const std::vector<std::string>& heard)
+{
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        const std::size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+        const std::string_view line(log.data() + begin, log.find('\n', at) - begin);
+        if (std::none_of(heard.begin(), heard.end(),
+                         [&](const std::string& own) { return line.find(own) != std::string_view::npos; }))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The classes an existing command's notice does not reach in a bare cell, each with why: the
+// notice is a sibling's, or the class does not follow it at all. Where the class's handler would
+// log a line naming its element had it been subscribed, the command is typed on its page and the
+// line must not appear.
+struct GalleryUnheard {
+    std::uint32_t classId;
+    const char* command;
+    const char* reason;
+    const char* unheard = nullptr;
+};
+
+const std::vector<GalleryUnheard>& GalleryUnheardNotices()
+{
+    static const std::vector<GalleryUnheard> unheard = {
+        {0x10000021, "/layouttext",
+         "the section list: only the text list (0x100000C4) follows the player's text notices, it keeps no text area",
+         "LayoutItemList 0x%08X: the player's text is set"},
+        {0x1000002C, "/ready",
+         "it follows the player's active, added, removed and changed entries and the show-entry notice; the "
+         "player's ready notice is the active entry display's (0x100000B5)"},
+        {0x1000020D, "/records",
+         "it follows the player's property its layout names, no notice; the records notice is the record "
+         "shortcut list's (0x1000020C)"},
+        {0x100001CC, "/balance",
+         "a cost shows the amount its owner sets and follows no balance: it drops the balance notice as its "
+         "children update (0x100001CB and 0x10000202 follow it)"},
+    };
+    return unheard;
+}
+
 const std::vector<GalleryNotice>& GalleryNotices()
 {
     static const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
@@ -524,6 +583,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000218, "/notices", "RecordOptionPicker 0x%08X: the player's records changed", true},
         {0x10000218, "/area", "RecordOptionPicker 0x%08X: the player's area", true},
         {0x10000218, "/eventend", "RecordOptionPicker 0x%08X: the player's event ends", true},
+        // Notices an existing command raises, for the classes that follow them
+        {0x10000023, "/pointer", GalleryPointerLine(false), true},
+        {0x1000018B, "/pointer", GalleryPointerLine(true), true},
+        {0x100000E8, "/rescale", "ScaledPanel 0x%08X: a scale for element 0x*, not the element it scales", true},
+        {0x10000119, "/slotdata", "PlayerRecordList 0x%08X: an entity slot changed, its records read again", true},
     };
     return notices;
 }
@@ -830,6 +894,11 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 if (cell.classId == notice.classId &&
                     std::find(commands.begin(), commands.end(), notice.command) == commands.end())
                     commands.push_back(notice.command);
+        for (const GalleryUnheard& unheard : GalleryUnheardNotices())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == unheard.classId && unheard.unheard != nullptr &&
+                    std::find(commands.begin(), commands.end(), unheard.command) == commands.end())
+                    commands.push_back(unheard.command);
         for (const std::string& command : commands) {
             ASSERT_NO_FATAL_FAILURE(Type(command.c_str()));
             ++typed[command];
@@ -1034,6 +1103,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 hearing.push_back(notice.classId);
         std::printf("Gallery: %zu classes hear a notice on their page\n", hearing.size());
     }
+    // The classes an existing command's notice does not reach, and why; those whose handler logs
+    // heard nothing of the command typed on their page.
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryUnheard& unheard : GalleryUnheardNotices())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == unheard.classId) {
+                    std::printf("Gallery %s: 0x%08X does not hear %s (%s)\n", page.family.c_str(), unheard.classId,
+                                unheard.command, unheard.reason);
+                    if (unheard.unheard == nullptr) continue;
+                    char line[160];
+                    std::snprintf(line, sizeof line, unheard.unheard, cell.element);
+                    EXPECT_EQ(CountInLog(line), 0) << page.family << ": 0x" << std::hex << unheard.classId << std::dec
+                                                   << " heard " << unheard.command << ": \"" << line << "\"";
+                }
     }
     // "/gallery" past the last page closes the gallery: the last page's first caption goes.
     const testworld::GalleryCell& last = pages.back().cells.front();
@@ -1141,9 +1224,19 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
     // A warning about a gallery element (ids 0x7E0B....) names a class the factory left out, or
     // what its layout gave it that the class could not take.
-    for (const char* prefix : {"element 0x7E0B", "is left out"})
-        EXPECT_EQ(log.find(prefix), std::string::npos)
-            << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
+    // The lines the cells log as they hear their notices name their elements too.
+    std::vector<std::string> heardLines;
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryNotice& notice : notices)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == notice.classId && notice.byElement) {
+                    const std::string heard = GalleryHeardLine(notice, cell.element);
+                    heardLines.push_back(heard.substr(0, heard.find('*')));
+                }
+    for (const char* prefix : {"element 0x7E0B", "is left out"}) {
+        const std::size_t at = GalleryFirstUnheardAt(log, prefix, heardLines);
+        EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 300);
+    }
     // No error or warning line from the client's start to the gallery's end, but those the test
     // world expects.
     {
