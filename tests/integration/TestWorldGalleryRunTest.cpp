@@ -119,25 +119,48 @@ int GalleryOffBackdropPixels(const testsupport::Picture& shot, int left, int top
 // The cell's caption drew on its backdrop.
 bool GalleryCaptionDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
-    // A cell that does not show lets the world through here too: the rest of its cell, which must
-    // be backdrop (GalleryDrewPastFrame), tells that apart.
+    // A cell that does not show lets the world through here too: its backdrop's share of the row
+    // (GalleryCellShown) tells that apart.
     return GalleryOffBackdropPixels(shot, cell.x, cell.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0;
 }
 
-// The element's own area under its caption, and the rest of its cell to the right of it (outside
-// the element's frame), each away from the caption's rows and its neighbour (the picture is
+// The element's own area under its caption, away from the caption's rows (the picture is
 // compressed in blocks of 8 pixels, which smear an edge a few pixels on).
-int GalleryRightOfOwnArea(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
-{
-    return GalleryOffBackdropPixels(shot, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
-}
 bool GalleryOwnAreaDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
     return GalleryOffBackdropPixels(shot, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20) > kGalleryDrawnPixels;
 }
+// The pixels of the cell outside its caption and its element's frame that are not its backdrop:
+// beside the frame (all of the cell right of it, from the caption's rows down) and below it. The
+// picture's compression smears the captions and the element's own edges into both, by up to some
+// 30 pixels beside and 25 below in a run; a class that grows past its frame by two columns or one
+// row draws more than that.
+constexpr int kGalleryPastFramePixels = 40;
+struct GalleryOutside {
+    int beside = 0, below = 0;
+};
+GalleryOutside GalleryOutsideFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    using P = GalleryPlace;
+    const int top = cell.y + P::kCaptionHeight, bottom = top + P::kElementHeight;
+    return {GalleryOffBackdropPixels(shot, cell.x + P::kElementWidth, top, P::kCellWidth - P::kElementWidth,
+                                     P::kCellHeight - P::kCaptionHeight),
+            GalleryOffBackdropPixels(shot, cell.x, bottom, P::kElementWidth, cell.y + P::kCellHeight - bottom)};
+}
 bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
-    return GalleryRightOfOwnArea(shot, cell) > kGalleryDrawnPixels;
+    const GalleryOutside outside = GalleryOutsideFrame(shot, cell);
+    return outside.beside > kGalleryPastFramePixels || outside.below > kGalleryPastFramePixels;
+}
+
+// The cell showed: its backdrop stands behind a good part of its caption's row (the caption's
+// letters and their smear cover about half of it). A cell that did not show lets the world
+// through everywhere, which would pass for its caption and for drawing past its frame.
+bool GalleryCellShown(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    using P = GalleryPlace;
+    const int row = P::kCellWidth * P::kCaptionHeight;
+    return row - GalleryOffBackdropPixels(shot, cell.x, cell.y, P::kCellWidth, P::kCaptionHeight) > row / 6;
 }
 
 // Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
@@ -825,6 +848,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     };
     std::vector<Blank> blank;
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
+    std::map<std::string, std::string> notShown; // the cells whose backdrop did not show: the world shows through
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
     std::map<std::string, std::string> lateAnswered, lateMissed;
     // The classes that draw a bare answer: those whose value drew once it came, and those whose
@@ -844,7 +868,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         const auto drawnCells = [&](const testsupport::Picture& shot) {
             int count = 0;
             for (const testworld::GalleryCell& cell : page.cells)
-                count += GalleryCaptionDrew(shot, cell) ? 1 : 0;
+                count += GalleryCaptionDrew(shot, cell) && GalleryCellShown(shot, cell) ? 1 : 0;
             return count;
         };
         const testsupport::Picture shown = testsupport::PictureUntil(
@@ -874,9 +898,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(shown, cell);
             char id[16];
             std::snprintf(id, sizeof id, "0x%08X", cell.classId);
-            if (GalleryDrewPastFrame(shown, cell))
+            if (!GalleryCellShown(shown, cell))
+                notShown[page.family] += (notShown[page.family].empty() ? "" : ", ") + std::string(id);
+            else if (GalleryDrewPastFrame(shown, cell))
                 past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " (" +
-                                     std::to_string(GalleryRightOfOwnArea(shown, cell)) + " pixels)";
+                                     std::to_string(GalleryOutsideFrame(shown, cell).beside) + " pixels beside, " +
+                                     std::to_string(GalleryOutsideFrame(shown, cell).below) + " below)";
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws) {
@@ -1078,6 +1105,10 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     notDrawn[family].empty() ? "" : "; did not draw: ", notDrawn[family].c_str());
         EXPECT_TRUE(notDrawn[family].empty()) << family << ": did not draw in their own area: " << notDrawn[family];
     }
+    // Every cell showed, its backdrop behind its caption.
+    for (const std::string& family : order)
+        EXPECT_TRUE(notShown[family].empty()) << family << ": not shown (no backdrop behind the caption): "
+                                              << notShown[family];
     // And no class drew past its frame into the rest of its cell.
     for (const std::string& family : order) {
         std::printf("Gallery %s: the classes drew inside their frames%s%s\n", family.c_str(),
