@@ -771,8 +771,18 @@ protected:
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
         ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, m_client, kGalleryStepLimit))
             << Everything();
+        // The scripts run the command they registered: a line that went out as chat, or that the
+        // chat line refused, runs none of that name.
+        const std::string typed(command);
+        const std::string ran = "Chat commands: the scripts run \"" +
+                                typed.substr(1, typed.find(' ') == std::string::npos ? std::string::npos : typed.find(' ') - 1) +
+                                "\"";
+        const std::size_t ranBefore = testsupport::TextCount(LogPath(), ran).Count();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), ran, ranBefore, m_client, kGalleryStepLimit))
+            << "\"" << command << "\" did not reach the scripts: the line went out as chat or was refused\n"
+            << Everything();
     }
 
     void EndCleanly()
