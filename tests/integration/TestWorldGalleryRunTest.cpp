@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,25 +120,48 @@ int GalleryOffBackdropPixels(const testsupport::Picture& shot, int left, int top
 // The cell's caption drew on its backdrop.
 bool GalleryCaptionDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
-    // A cell that does not show lets the world through here too: the rest of its cell, which must
-    // be backdrop (GalleryDrewPastFrame), tells that apart.
+    // A cell that does not show lets the world through here too: its backdrop's share of the row
+    // (GalleryCellShown) tells that apart.
     return GalleryOffBackdropPixels(shot, cell.x, cell.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0;
 }
 
-// The element's own area under its caption, and the rest of its cell to the right of it (outside
-// the element's frame), each away from the caption's rows and its neighbour (the picture is
+// The element's own area under its caption, away from the caption's rows (the picture is
 // compressed in blocks of 8 pixels, which smear an edge a few pixels on).
-int GalleryRightOfOwnArea(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
-{
-    return GalleryOffBackdropPixels(shot, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
-}
 bool GalleryOwnAreaDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
     return GalleryOffBackdropPixels(shot, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20) > kGalleryDrawnPixels;
 }
+// The pixels of the cell outside its caption and its element's frame that are not its backdrop:
+// beside the frame (all of the cell right of it, from the caption's rows down) and below it. The
+// picture's compression smears the captions and the element's own edges into both, by up to some
+// 30 pixels beside and 25 below in a run; a class that grows past its frame by two columns or one
+// row draws more than that.
+constexpr int kGalleryPastFramePixels = 40;
+struct GalleryOutside {
+    int beside = 0, below = 0;
+};
+GalleryOutside GalleryOutsideFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    using P = GalleryPlace;
+    const int top = cell.y + P::kCaptionHeight, bottom = top + P::kElementHeight;
+    return {GalleryOffBackdropPixels(shot, cell.x + P::kElementWidth, top, P::kCellWidth - P::kElementWidth,
+                                     P::kCellHeight - P::kCaptionHeight),
+            GalleryOffBackdropPixels(shot, cell.x, bottom, P::kElementWidth, cell.y + P::kCellHeight - bottom)};
+}
 bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
-    return GalleryRightOfOwnArea(shot, cell) > kGalleryDrawnPixels;
+    const GalleryOutside outside = GalleryOutsideFrame(shot, cell);
+    return outside.beside > kGalleryPastFramePixels || outside.below > kGalleryPastFramePixels;
+}
+
+// The cell showed: its backdrop stands behind a good part of its caption's row (the caption's
+// letters and their smear cover about half of it). A cell that did not show lets the world
+// through everywhere, which would pass for its caption and for drawing past its frame.
+bool GalleryCellShown(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    using P = GalleryPlace;
+    const int row = P::kCellWidth * P::kCaptionHeight;
+    return row - GalleryOffBackdropPixels(shot, cell.x, cell.y, P::kCellWidth, P::kCaptionHeight) > row / 6;
 }
 
 // Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
@@ -273,6 +297,64 @@ std::string Hex64(std::uint64_t id)
     char text[24];
     std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(id));
     return text;
+}
+
+// The lines the screen anchor's and the pointer popup's cells log as "/pointer" activates the
+// link the anchor waits for: the anchor shows, and the popup points at the first screen's anchor.
+const char* GalleryPointerLine(bool popup)
+{
+    static const std::array<std::string, 2> lines = [] {
+        char anchor[96], pointer[96];
+        const auto link = static_cast<unsigned>(testworld::scripts::kPointerLink);
+        std::snprintf(anchor, sizeof anchor, "ScreenAnchorElement: element 0x%%08X shown for 0x%08X", link);
+        std::snprintf(pointer, sizeof pointer, "PointerPopupPanel: element 0x%%08X points at 0x%08X from ", link);
+        return std::array<std::string, 2>{anchor, pointer};
+    }();
+    return lines[popup ? 1 : 0].c_str();
+}
+
+// The first line of the log holding the text that is not one a gallery cell logs as it hears
+// its notice (those name their element too); npos when there is none.
+std::size_t GalleryFirstUnheardAt(const std::string& log, const std::string& text, const std::vector<std::string>& heard)
+{
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        const std::size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+        const std::string_view line(log.data() + begin, log.find('\n', at) - begin);
+        if (std::none_of(heard.begin(), heard.end(),
+                         [&](const std::string& own) { return line.find(own) != std::string_view::npos; }))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The classes an existing command's notice does not reach in a bare cell, each with why: the
+// notice is a sibling's, or the class does not follow it at all. Where the class's handler would
+// log a line naming its element had it been subscribed, the command is typed on its page and the
+// line must not appear.
+struct GalleryUnheard {
+    std::uint32_t classId;
+    const char* command;
+    const char* reason;
+    const char* unheard = nullptr;
+};
+
+const std::vector<GalleryUnheard>& GalleryUnheardNotices()
+{
+    static const std::vector<GalleryUnheard> unheard = {
+        {0x10000021, "/layouttext",
+         "the section list: only the text list (0x100000C4) follows the player's text notices, it keeps no text area",
+         "LayoutItemList 0x%08X: the player's text is set"},
+        {0x1000002C, "/ready",
+         "it follows the player's active, added, removed and changed entries and the show-entry notice; the "
+         "player's ready notice is the active entry display's (0x100000B5)"},
+        {0x1000020D, "/records",
+         "it follows the player's property its layout names, no notice; the records notice is the record "
+         "shortcut list's (0x1000020C)"},
+        {0x100001CC, "/balance",
+         "a cost shows the amount its owner sets and follows no balance: it drops the balance notice as its "
+         "children update (0x100001CB and 0x10000202 follow it)"},
+    };
+    return unheard;
 }
 
 const std::vector<GalleryNotice>& GalleryNotices()
@@ -534,6 +616,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000218, "/eventend", "RecordOptionPicker 0x%08X: the player's event ends", true},
         // Notices the gallery raises on further pages
         {0x1000002D, "/actionrecords", shortcutRecords.c_str(), true},
+        // Notices an existing command raises, for the classes that follow them
+        {0x10000023, "/pointer", GalleryPointerLine(false), true},
+        {0x1000018B, "/pointer", GalleryPointerLine(true), true},
+        {0x100000E8, "/rescale", "ScaledPanel 0x%08X: a scale for element 0x*, not the element it scales", true},
+        {0x10000119, "/slotdata", "PlayerRecordList 0x%08X: an entity slot changed, its records read again", true},
     };
     return notices;
 }
@@ -694,8 +781,18 @@ protected:
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
         ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, m_client, kGalleryStepLimit))
             << Everything();
+        // The scripts run the command they registered: a line that went out as chat, or that the
+        // chat line refused, runs none of that name.
+        const std::string typed(command);
+        const std::string ran = "Chat commands: the scripts run \"" +
+                                typed.substr(1, typed.find(' ') == std::string::npos ? std::string::npos : typed.find(' ') - 1) +
+                                "\"";
+        const std::size_t ranBefore = testsupport::TextCount(LogPath(), ran).Count();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), ran, ranBefore, m_client, kGalleryStepLimit))
+            << "\"" << command << "\" did not reach the scripts: the line went out as chat or was refused\n"
+            << Everything();
     }
 
     void EndCleanly()
@@ -771,6 +868,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     };
     std::vector<Blank> blank;
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
+    std::map<std::string, std::string> notShown; // the cells whose backdrop did not show: the world shows through
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
     std::map<std::string, std::string> lateAnswered, lateMissed;
     // The classes that draw a bare answer: those whose value drew once it came, and those whose
@@ -790,7 +888,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         const auto drawnCells = [&](const testsupport::Picture& shot) {
             int count = 0;
             for (const testworld::GalleryCell& cell : page.cells)
-                count += GalleryCaptionDrew(shot, cell) ? 1 : 0;
+                count += GalleryCaptionDrew(shot, cell) && GalleryCellShown(shot, cell) ? 1 : 0;
             return count;
         };
         const testsupport::Picture shown = testsupport::PictureUntil(
@@ -820,9 +918,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(shown, cell);
             char id[16];
             std::snprintf(id, sizeof id, "0x%08X", cell.classId);
-            if (GalleryDrewPastFrame(shown, cell))
+            if (!GalleryCellShown(shown, cell))
+                notShown[page.family] += (notShown[page.family].empty() ? "" : ", ") + std::string(id);
+            else if (GalleryDrewPastFrame(shown, cell))
                 past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " (" +
-                                     std::to_string(GalleryRightOfOwnArea(shown, cell)) + " pixels)";
+                                     std::to_string(GalleryOutsideFrame(shown, cell).beside) + " pixels beside, " +
+                                     std::to_string(GalleryOutsideFrame(shown, cell).below) + " below)";
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws) {
@@ -840,6 +941,11 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 if (cell.classId == notice.classId &&
                     std::find(commands.begin(), commands.end(), notice.command) == commands.end())
                     commands.push_back(notice.command);
+        for (const GalleryUnheard& unheard : GalleryUnheardNotices())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == unheard.classId && unheard.unheard != nullptr &&
+                    std::find(commands.begin(), commands.end(), unheard.command) == commands.end())
+                    commands.push_back(unheard.command);
         for (const std::string& command : commands) {
             ASSERT_NO_FATAL_FAILURE(Type(command.c_str()));
             ++typed[command];
@@ -1019,6 +1125,10 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     notDrawn[family].empty() ? "" : "; did not draw: ", notDrawn[family].c_str());
         EXPECT_TRUE(notDrawn[family].empty()) << family << ": did not draw in their own area: " << notDrawn[family];
     }
+    // Every cell showed, its backdrop behind its caption.
+    for (const std::string& family : order)
+        EXPECT_TRUE(notShown[family].empty()) << family << ": not shown (no backdrop behind the caption): "
+                                              << notShown[family];
     // And no class drew past its frame into the rest of its cell.
     for (const std::string& family : order) {
         std::printf("Gallery %s: the classes drew inside their frames%s%s\n", family.c_str(),
@@ -1044,6 +1154,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 hearing.push_back(notice.classId);
         std::printf("Gallery: %zu classes hear a notice on their page\n", hearing.size());
     }
+    // The classes an existing command's notice does not reach, and why; those whose handler logs
+    // heard nothing of the command typed on their page.
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryUnheard& unheard : GalleryUnheardNotices())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == unheard.classId) {
+                    std::printf("Gallery %s: 0x%08X does not hear %s (%s)\n", page.family.c_str(), unheard.classId,
+                                unheard.command, unheard.reason);
+                    if (unheard.unheard == nullptr) continue;
+                    char line[160];
+                    std::snprintf(line, sizeof line, unheard.unheard, cell.element);
+                    EXPECT_EQ(CountInLog(line), 0) << page.family << ": 0x" << std::hex << unheard.classId << std::dec
+                                                   << " heard " << unheard.command << ": \"" << line << "\"";
+                }
     }
     // "/gallery" past the last page closes the gallery: the last page's first caption goes.
     const testworld::GalleryCell& last = pages.back().cells.front();
@@ -1151,9 +1275,19 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
     // A warning about a gallery element (ids 0x7E0B....) names a class the factory left out, or
     // what its layout gave it that the class could not take.
-    for (const char* prefix : {"element 0x7E0B", "is left out"})
-        EXPECT_EQ(log.find(prefix), std::string::npos)
-            << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
+    // The lines the cells log as they hear their notices name their elements too.
+    std::vector<std::string> heardLines;
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryNotice& notice : notices)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == notice.classId && notice.byElement) {
+                    const std::string heard = GalleryHeardLine(notice, cell.element);
+                    heardLines.push_back(heard.substr(0, heard.find('*')));
+                }
+    for (const char* prefix : {"element 0x7E0B", "is left out"}) {
+        const std::size_t at = GalleryFirstUnheardAt(log, prefix, heardLines);
+        EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 300);
+    }
     // No error or warning line from the client's start to the gallery's end, but those the test
     // world expects.
     {

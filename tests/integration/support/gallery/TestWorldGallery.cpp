@@ -23,6 +23,7 @@
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
@@ -251,6 +252,25 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
+namespace {
+
+// What a cell's class needs of its layout to follow the notices an existing command raises: the
+// screen anchor waits for the link "/pointer" activates, so that its cell shows for it.
+void GiveGalleryNoticeParts(ElementDesc& element, std::uint32_t classId)
+{
+    if (classId == ScreenAnchorElement::kClassId)
+        element.properties.SetEnum(ScreenAnchorElement::kWaitedId, static_cast<std::uint32_t>(scripts::kPointerLink));
+}
+
+// The definitions of what GiveGalleryNoticeParts gives.
+void AddGalleryNoticeDefinitions(clcachetest::ClientSetLayout& layout)
+{
+    if (MasterProperty::Get()->FindDefinition(ScreenAnchorElement::kWaitedId) == nullptr)
+        AddMasterDefinitions(layout, {{ScreenAnchorElement::kWaitedId, PropertyType::Enum}});
+}
+
+} // namespace
+
 // A query class's cell asks the scripts about the gallery's object, which they answer later; the
 // properties the class watches are there, so it asks as it is built.
 void GiveGalleryQueryTarget(ElementDesc& element, const GameUIClassRow& row)
@@ -316,6 +336,7 @@ std::vector<GalleryPage> GalleryPages()
                     Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight);
                 GiveGalleryCellParts(element, row.id);
                 GiveGalleryQueryTarget(element, row);
+                GiveGalleryNoticeParts(element, row.id);
                 frame.AddChild(element);
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
@@ -357,6 +378,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (row.resultProperty != 0 && MasterProperty::Get()->FindDefinition(row.resultProperty) == nullptr)
             AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
     }
+    AddGalleryNoticeDefinitions(layout);
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "game/client/chat/commands/ChatWideText.h"
 #include "platform/crt/Utf16.h"
@@ -57,8 +58,16 @@ ChatCommand::~ChatCommand()
 
 int ScriptChatCommand::Execute(WorldEntity* context, const RefWString& arguments, const std::vector<RefWString>& tokens)
 {
-    if (g_registry != nullptr && context != nullptr)
+    if (g_registry != nullptr && context != nullptr) {
+        // The command's name only, never its arguments (a tell's text): enough to tell a command
+        // the scripts ran from a line that went out as chat.
+        const std::string name = tokens.empty() ? std::string()
+                                                : platform::Utf16ToUtf8Lossy(std::u16string_view(
+                                                      tokens.front().CStr(), tokens.front().Length()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat commands: the scripts run \"%s\" (function 0x%08X)\n",
+                         name.c_str(), static_cast<unsigned>(m_executeId));
         g_registry->Environment().RunScriptCommand(context, m_executeId, arguments, tokens);
+    }
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/entities/ElementLinks.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/entities/records/PlayerRecordData.h"
@@ -253,6 +254,7 @@ void PlayerRecordList::RecvNotice_100002A7(std::int32_t record)
 
 void PlayerRecordList::RecvNotice_100002C7(std::int32_t, std::uint64_t)
 {
+    LogNoticeHeard("PlayerRecordList", *this, "an entity slot changed, its records read again");
     UIElement_ListBox* list = GetListBox();
     if (list != nullptr) list->ClearItems();
     m_populated = false;

@@ -24,7 +24,14 @@ void ScaledPanel::UpdateChildren()
 void ScaledPanel::RecvNotice_10000248(std::uint32_t element, float scale)
 {
     std::uint32_t named = 0;
-    if (!GetEnumProperty(kScaledElement, named) || named == 0 || named != element) return;
+    if (!GetEnumProperty(kScaledElement, named) || named == 0 || named != element) {
+        // Every panel hears every slider: the line tells a panel that missed its own scale from
+        // one that was never sent it.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ScaledPanel 0x%08X: a scale for element 0x%08X, not the element it scales\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(element));
+        return;
+    }
     m_applying = true;
     ApplyElementScale(this, scale);
     m_applying = false;
