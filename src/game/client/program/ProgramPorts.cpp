@@ -814,7 +814,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"SearchFieldServices",
      [] {
          return MethodsOf<SearchFieldServices>(GetSearchFieldServices(), 4,
-                                               {"BroadcastText", "ToggleSharedPanel", "OpenSharedPanelHelp"});
+                                               {"ToggleSharedPanel", "OpenSharedPanelHelp"});
      }},
     {"ShortcutViewListServices",
      [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {}); }},
