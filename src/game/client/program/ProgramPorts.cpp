@@ -739,7 +739,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<AppearancePanelServices>(
              GetAppearancePanelServices(), 19,
              {"SlotWord", "GetSetCount", "MayUseEverySet", "SetLimit", "CurrentSet", "MakeCurrent", "IsLocked",
-              "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot", "PutItem", "SlotBitOfObject"});
+              "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot", "PutItem"});
      }},
     {"BadgeGroupServices",
      [] {

@@ -6,6 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
@@ -44,6 +45,11 @@ void AppearancePanelServices::OpenPlayerPanel(UIElement* root, InstanceID entity
 bool AppearancePanelServices::GetSetCount(std::int32_t&, std::int32_t&)
 {
     return false;
+}
+
+std::uint32_t AppearancePanelServices::SlotBitOfObject(DID object)
+{
+    return ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, object);
 }
 
 void AppearancePanelServices::RunMessage(std::int32_t message)

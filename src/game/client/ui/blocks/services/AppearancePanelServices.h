@@ -66,7 +66,9 @@ public:
     virtual std::int32_t SetValue(std::int32_t) { return 0; }
     virtual void ClearSlot(std::int32_t, std::uint32_t) {}
     virtual void PutItem(std::int32_t, std::uint32_t, InstanceID, DID) {}
-    virtual std::uint32_t SlotBitOfObject(DID) { return 0; }
+    // The slot bit of an item's database object: its kind mapped by the scripts, as the model
+    // preview maps it (0 when the object has none).
+    virtual std::uint32_t SlotBitOfObject(DID object);
     // The message a drop gets while no set is shown (0x010C0001).
     virtual void RunMessage(std::int32_t message);
     // The model view of a child; by default the child's own.
