@@ -838,7 +838,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          EntityMessageOps* ops = GetEntityMessageOps();
          return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
-                            {"On0017", "On001D", "On0039", "On0060", "On30000033", "On30000034"});
+                            {"On0017", "On001D", "On30000033", "On30000034"});
      }},
     {"OptionsServices",
      [] {
