@@ -154,6 +154,10 @@ public:
     {
         if (WorldRender* render = Renderer()) render->OnRenderSettingChanged(kFrillSetting);
     }
+    void RefreshPostEffects() override
+    {
+        if (WorldRender* render = Renderer()) render->RefreshPostEffects();
+    }
     void SetAmbientBoost(float value) override
     {
         if (WorldRender* render = Renderer()) render->SetAmbientBoost(value);

@@ -319,6 +319,11 @@ public:
     bool OnRenderSettingChanged(int kind) override;
     void ResetSkyBlends() override;
     void SetAmbientBoost(float boost) override { m_options.AmbientLightBoost = boost; }
+    // The reflection view and the video post read their options each frame, so the change of
+    // either option rebuilds nothing here; the renderer counts the refreshes (its shutdown
+    // reports them).
+    void RefreshPostEffects() override { ++m_postEffectsRefreshes; }
+    std::uint32_t GetPostEffectsRefreshes() const { return m_postEffectsRefreshes; }
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
@@ -468,6 +473,7 @@ private:
     std::uint32_t m_shadowViewsDrawn = 0;
     std::array<float, 4> m_reflectionPlane{0.0f, 0.0f, 1.0f, 0.0f};
     std::uint32_t m_reflectionCandidates = 0;
+    std::uint32_t m_postEffectsRefreshes = 0;
     std::uint32_t m_reflectionPassViews = 0;
     std::uint32_t m_lastShadowCasters = 0;
     std::uint32_t m_shadowMapReleases = 0;
