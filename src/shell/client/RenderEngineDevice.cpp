@@ -290,6 +290,10 @@ public:
         return m_holding;
     }
     // No core of ours resolves a target: the pass ends by binding back what it found.
+    void NotifySceneTargetUsed(std::int32_t index) override
+    {
+        if (SceneRenderTarget* targets = GetSceneRenderTarget()) targets->NotifyTargetUsed(index);
+    }
     void ResolveSceneTarget(std::int32_t) override
     {
         RenderDevice* device = GetCurrentRenderDevice();
