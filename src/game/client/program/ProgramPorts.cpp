@@ -843,7 +843,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"OptionsServices",
      [] {
          return MethodsOf<ProgramOptionsServices>(OptionsServices::Get(), 26,
-                                                  {"IsNoVoiceDeviceOffered", "IsPreviewPermitted", "IsChoiceAvailable"});
+                                                  {"IsPreviewPermitted", "IsChoiceAvailable"});
      }},
     {"OverheadDisplayServices",
      [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {}, {"NoticeOverheadText"}); }},
