@@ -409,9 +409,8 @@ const ProgramPort kProgramPorts[] = {
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
     {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
     {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
-    // The script services answer all but the detail label.
-    {"QueuedEntryServices",
-     [] { return &GetQueuedEntryServices() == &GetScriptQueuedEntryServices() ? P : PortState::Real; }},
+    // The script services answer every question, the detail label included.
+    {"QueuedEntryServices", [] { return PortState::Real; }},
     {"RestrictedPanelList", [] { return UnlessNull(GetRestrictedPanelList()); }},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
@@ -884,7 +883,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
              {"MeasureModel", "Watch", "Unwatch"});
      }},
     {"QueuedEntryServices",
-     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {"DetailLabel"}); }},
+     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {}); }},
     {"StatTextServices",
      [] {
          return MethodsWhen(&GetStatTextServices() == &GetScriptStatTextServices(), 3, {"TestStat", "StatPercentage"});
