@@ -26,6 +26,7 @@
 #include "core/ports/PortOverrides.h"
 #include "game/client/program/ProgramPorts.h"
 #include "shell/web/GLSTicketHandler.h"
+#include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
@@ -632,6 +633,14 @@ bool ProgramClientServices::GetLanguageDisplayText(std::uint32_t language, RefSt
 void ProgramClientServices::ReleaseClientCells()
 {
     if (ClientLandBlockManager* cells = GetClientLandBlockManager()) cells->ReleaseAllLandBlocks(3);
+}
+
+void ProgramClientServices::RegisterGameConsoleVariables()
+{
+    ClientPreferenceItems::Register();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIPreferences: %u options registered for the options window at the game's attach\n",
+                     static_cast<unsigned>(GetUIPreferenceCount()));
 }
 
 void ProgramClientServices::UnregisterPreferenceItems() { ClientPreferenceItems::Unregister(); }
