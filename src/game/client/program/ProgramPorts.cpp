@@ -737,8 +737,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<AppearancePanelServices>(
              GetAppearancePanelServices(), 19,
-             {"SlotWord", "GetSetCount", "MayUseEverySet", "SetLimit", "CurrentSet", "MakeCurrent", "IsLocked",
-              "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot", "PutItem"});
+             {"SlotWord", "MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
+              "PutItem"});
      }},
     {"BadgeGroupServices",
      [] {

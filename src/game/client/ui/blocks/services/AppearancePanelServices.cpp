@@ -18,6 +18,8 @@ AppearancePanelServices* g_appearanceServices = &g_defaultAppearanceServices;
 constexpr PropertyID kItemKind = 0x10000320, kItemCount = 0x10000507, kItemEntity = 0x100013BF,
                      kItemObject = 0x10000C1E, kItemFlags = 0x10000F82;
 constexpr std::uint32_t kWearableBit = 0x20000000, kButtonsGate = 34;
+// The mode limit's query word, as the mode commands ask it.
+constexpr std::int32_t kSetLimitQuery = 2;
 
 } // namespace
 
@@ -42,9 +44,21 @@ void AppearancePanelServices::OpenPlayerPanel(UIElement* root, InstanceID entity
     OpenCharacterInstancePanel(root, entity, text);
 }
 
-bool AppearancePanelServices::GetSetCount(std::int32_t&, std::int32_t&)
+bool AppearancePanelServices::GetSetCount(std::int32_t& count, std::int32_t& statTree)
 {
-    return false;
+    count = kSetLimitQuery;
+    statTree = 0;
+    return InvokeScript_0819_0067(count, statTree) == RunStatus::Finished;
+}
+
+std::int32_t AppearancePanelServices::CurrentSet(const WorldEntity* player)
+{
+    return player != nullptr ? static_cast<std::int32_t>(InvokeEntityScript_0819_0011(player)) : 0;
+}
+
+void AppearancePanelServices::MakeCurrent(const WorldEntity* player, std::int32_t set)
+{
+    if (player != nullptr) InvokeEntityScript_0819_0010(player, set);
 }
 
 std::uint32_t AppearancePanelServices::SlotBitOfObject(DID object)

@@ -54,12 +54,16 @@ public:
     virtual void OpenPlayerPanel(UIElement* root, InstanceID entity, const StringInfo& text);
     // The slot word of an item entity.
     virtual std::uint32_t SlotWord(const WorldEntity*) { return 0; }
-    // Appearance sets.
+    // Appearance sets: the player's set is the mode the game's eight mode commands choose (0 the
+    // player as he is, 1 to 7 the sets), so the current set is the player's mode (0x08190011),
+    // made current through the mode's setter (0x08190010), and the count of usable sets is the
+    // mode limit's answer (0x08190067: in the limit query 2 and the current object, the invalid
+    // one here; out the count and the stat-tree value).
     virtual bool GetSetCount(std::int32_t& count, std::int32_t& statTree);
     virtual bool MayUseEverySet() { return true; }
     virtual std::int32_t SetLimit() { return 0; }
-    virtual std::int32_t CurrentSet() { return 0; }
-    virtual void MakeCurrent(std::int32_t) {}
+    virtual std::int32_t CurrentSet(const WorldEntity* player);
+    virtual void MakeCurrent(const WorldEntity* player, std::int32_t set);
     virtual bool IsLocked(const WorldEntity*) { return false; }
     virtual InstanceID PlayerItemInSlot(const WorldEntity*, std::uint32_t) { return kInvalidEntityInstanceID; }
     virtual bool SetItem(std::int32_t, std::uint32_t, DID&, PropertyValue&) { return false; }

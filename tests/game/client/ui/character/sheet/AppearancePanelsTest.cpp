@@ -18,6 +18,7 @@
 #include "game/client/ui/character/sheet/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/character/sheet/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
 namespace appearance_panels_test {
@@ -84,8 +85,8 @@ public:
         c = setCount;
         return true;
     }
-    std::int32_t CurrentSet() override { return current; }
-    void MakeCurrent(std::int32_t set) override { current = set; }
+    std::int32_t CurrentSet(const WorldEntity*) override { return current; }
+    void MakeCurrent(const WorldEntity*, std::int32_t set) override { current = set; }
     void ClearSlot(std::int32_t set, std::uint32_t slot) override { cleared.push_back({set, slot}); }
     void RunMessage(std::int32_t message) override { messages.push_back(message); }
     AppearanceModelView* ViewOf(UIElement* child) override
@@ -462,6 +463,48 @@ TEST_F(AppearancePanels, aDestroyedSetPanelHearsNoneOfTheAccountsProperties)
         EXPECT_EQ(services.setCountAsked, asked) << "nothing reaches the destroyed panel";
     }
     ReleaseAccountPropertyProvider();
+}
+
+// The program's appearance sets are the player's modes: the current set is the mode the player's
+// script reports, a set is made current through the mode's setter, and the count of usable sets
+// and the stat-tree value are the mode limit's answer to its query (2 and the invalid object).
+TEST(AppearanceSetScripts, theSetsAreThePlayersModesAndTheirCountTheModeLimit)
+{
+    ScriptCallRecorder recorder;
+    HostedEntity hosted(recorder.Runtime());
+    AppearancePanelServices services;
+    recorder.results = {InterpValue::MakeInt(3)};
+    EXPECT_EQ(services.CurrentSet(hosted.entity.get()), 3);
+    EXPECT_EQ(recorder.calledId, 0x08190011u);
+
+    recorder.results = {};
+    services.MakeCurrent(hosted.entity.get(), 5);
+    EXPECT_EQ(recorder.calledId, 0x08190010u);
+    ASSERT_FALSE(recorder.pushed.empty());
+    EXPECT_EQ(recorder.pushed.front().value, 5u) << "the set, the last argument, goes first";
+
+    recorder.variableSlots = 2;
+    std::vector<std::uint32_t> asked;
+    // The variables lie last argument first: the stat-tree value, then the count.
+    recorder.editVariables = [&asked](InterpValue* variables) {
+        asked = {variables[1].value, variables[0].value};
+        variables[1] = InterpValue::MakeInt(4);
+        variables[0] = InterpValue::MakeInt(0x77);
+    };
+    std::int32_t count = 0, statTree = 0;
+    ASSERT_TRUE(services.GetSetCount(count, statTree));
+    EXPECT_EQ(recorder.calledId, 0x08190067u);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{2, 0}));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(statTree, 0x77);
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(services.GetSetCount(count, statTree));
+
+    // Without a player nothing is asked.
+    const std::uint32_t calls = recorder.calls;
+    EXPECT_EQ(services.CurrentSet(nullptr), 0);
+    services.MakeCurrent(nullptr, 2);
+    EXPECT_EQ(recorder.calls, calls);
 }
 
 } // namespace appearance_panels_test

@@ -137,7 +137,7 @@ void AppearanceSetPanel::OnEntityAttached(WorldEntity* player)
         set->SetItemFilter(&AppearanceItemFilterAccepts);
     }
     if (m_setView != nullptr) {
-        SelectSet(GetAppearancePanelServices().CurrentSet());
+        SelectSet(GetAppearancePanelServices().CurrentSet(player));
         ShowSet(0);
         m_listeners.Add(player, kLevel);
         m_listeners.Add(player, kSetState);
@@ -223,7 +223,8 @@ void AppearanceSetPanel::ShowSet(std::int32_t set)
 void AppearanceSetPanel::SelectSet(std::int32_t set)
 {
     AppearancePanelServices& services = GetAppearancePanelServices();
-    if (services.CurrentSet() != set) services.MakeCurrent(set);
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (services.CurrentSet(player) != set) services.MakeCurrent(player, set);
     UpdateControls();
 }
 
@@ -234,7 +235,7 @@ void AppearanceSetPanel::UpdateControls()
     const bool unlocked = Unlocked(player);
     const bool locked = services.IsLocked(player);
     if (UIElement* marker = FindDescendant(kUnlockedMarker)) marker->SetVisible(unlocked && !locked);
-    const std::int32_t active = unlocked ? services.CurrentSet() : 0;
+    const std::int32_t active = unlocked ? services.CurrentSet(player) : 0;
     if (UIElement_Text* caption = TextIn(FindDescendant(kCaption)))
         caption->SetTextContent(DialogText(active == m_currentSet ? kActiveToken : kOtherToken));
     if (UIElement* select = FindDescendant(kSelectButton)) {
