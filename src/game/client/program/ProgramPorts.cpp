@@ -736,7 +736,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"AppearancePanelServices",
      [] {
          return MethodsOf<AppearancePanelServices>(
-             GetAppearancePanelServices(), 19,
+             GetAppearancePanelServices(), 20,
              {"SlotWord", "MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
               "PutItem"});
      }},

@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/services/AppearancePanelServices.h"
 
+#include "core/container/Buffer.h"
+
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -59,6 +61,15 @@ std::int32_t AppearancePanelServices::CurrentSet(const WorldEntity* player)
 void AppearancePanelServices::MakeCurrent(const WorldEntity* player, std::int32_t set)
 {
     if (player != nullptr) InvokeEntityScript_0819_0010(player, set);
+}
+
+bool AppearancePanelServices::SetItemList(const WorldEntity* player, std::int32_t set, std::vector<PropertyValue>& items)
+{
+    items.clear();
+    Buffer<PropertyValue> list;
+    if (player == nullptr || !InvokeEntityScript_0819_0021(player, set, list)) return false;
+    items.assign(list.begin(), list.end());
+    return true;
 }
 
 std::uint32_t AppearancePanelServices::SlotBitOfObject(DID object)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
@@ -29,7 +30,7 @@ public:
     virtual float GetViewParameter() const { return 0.0f; }
     virtual void SetViewParameter(float) {}
     virtual void Refresh() {}
-    virtual void ShowSetAppearance(WorldEntity* /*player*/, const PropertyValue& /*items*/) {}
+    virtual void ShowSetAppearance(WorldEntity* /*player*/, const std::vector<PropertyValue>& /*items*/) {}
     virtual void SetSetValue(std::int32_t) {}
     virtual void ShowSetItem(DID, const PropertyValue&) {}
     // A data object's model rather than an entity's: the source whose worn and look properties
@@ -64,6 +65,9 @@ public:
     virtual std::int32_t SetLimit() { return 0; }
     virtual std::int32_t CurrentSet(const WorldEntity* player);
     virtual void MakeCurrent(const WorldEntity* player, std::int32_t set);
+    // The items of a set, as the player's equipped item list of that mode (0x08190021); false
+    // without a player or an answer.
+    virtual bool SetItemList(const WorldEntity* player, std::int32_t set, std::vector<PropertyValue>& items);
     virtual bool IsLocked(const WorldEntity*) { return false; }
     virtual InstanceID PlayerItemInSlot(const WorldEntity*, std::uint32_t) { return kInvalidEntityInstanceID; }
     virtual bool SetItem(std::int32_t, std::uint32_t, DID&, PropertyValue&) { return false; }

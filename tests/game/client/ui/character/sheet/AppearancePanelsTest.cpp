@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     void SetItemFilter(AppearanceItemFilter f) override { filter = f; }
     void ShowSlotItem(std::uint32_t slot, bool show) override { slots.push_back({slot, show}); }
     void ShowItemEntity(WorldEntity* e, bool show) override { entities.push_back({e, show}); }
+    void ShowSetAppearance(WorldEntity*, const std::vector<PropertyValue>& items) override
+    {
+        setItemCounts.push_back(items.size());
+    }
     std::uint32_t SlotBitOf(const UIElement* element) const override
     {
         const auto it = bits.find(element);
@@ -68,6 +73,7 @@ public:
     AppearanceItemFilter filter = nullptr;
     std::vector<std::pair<std::uint32_t, bool>> slots;
     std::vector<std::pair<WorldEntity*, bool>> entities;
+    std::vector<std::size_t> setItemCounts;
     std::map<const UIElement*, std::uint32_t> bits;
 };
 
@@ -87,6 +93,12 @@ public:
     }
     std::int32_t CurrentSet(const WorldEntity*) override { return current; }
     void MakeCurrent(const WorldEntity*, std::int32_t set) override { current = set; }
+    // Set 2 holds two items, the others none.
+    bool SetItemList(const WorldEntity*, std::int32_t set, std::vector<PropertyValue>& items) override
+    {
+        items.assign(set == 2 ? 2 : 0, PropertyValue());
+        return set == 2;
+    }
     void ClearSlot(std::int32_t set, std::uint32_t slot) override { cleared.push_back({set, slot}); }
     void RunMessage(std::int32_t message) override { messages.push_back(message); }
     AppearanceModelView* ViewOf(UIElement* child) override
@@ -331,6 +343,8 @@ TEST_F(AppearancePanels, withNoSetShownOnlyTheBaseViewShowsAndSelectingSetTwoSwa
     EXPECT_TRUE(panel->GetSetViewElement()->IsVisible());
     EXPECT_TRUE(panel->FindDescendant(0xBC2)->IsVisible()) << "the marker of the set shown";
     EXPECT_EQ(services.current, 2);
+    ASSERT_FALSE(setView.setItemCounts.empty());
+    EXPECT_EQ(setView.setItemCounts.back(), 2u) << "the set view wears the set's own items";
     panel->ShowSet(0);
     EXPECT_TRUE(panel->GetBaseViewElement()->IsVisible());
     EXPECT_FALSE(panel->FindDescendant(0xBC2)->IsVisible());
@@ -500,10 +514,24 @@ TEST(AppearanceSetScripts, theSetsAreThePlayersModesAndTheirCountTheModeLimit)
     recorder.status = RunStatus::Failed;
     EXPECT_FALSE(services.GetSetCount(count, statTree));
 
+    // A set's items are the player's equipped item list of that mode.
+    recorder.status = RunStatus::Finished;
+    recorder.variableSlots = 0;
+    recorder.editVariables = nullptr;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::vector<PropertyValue> items(3);
+    (void)services.SetItemList(hosted.entity.get(), 4, items);
+    EXPECT_EQ(recorder.calledId, 0x08190021u);
+    EXPECT_TRUE(std::find_if(recorder.pushed.begin(), recorder.pushed.end(),
+                             [](const InterpValue& slot) { return slot.value == 4; }) != recorder.pushed.end())
+        << "the set number reaches the script";
+
     // Without a player nothing is asked.
     const std::uint32_t calls = recorder.calls;
     EXPECT_EQ(services.CurrentSet(nullptr), 0);
     services.MakeCurrent(nullptr, 2);
+    EXPECT_FALSE(services.SetItemList(nullptr, 2, items));
+    EXPECT_TRUE(items.empty());
     EXPECT_EQ(recorder.calls, calls);
 }
 

@@ -204,7 +204,9 @@ void AppearanceSetPanel::ShowSet(std::int32_t set)
         if (m_baseView != nullptr) m_baseView->SetVisible(false);
         if (m_setView != nullptr) m_setView->SetVisible(true);
         if (AppearanceModelView* view = View(m_setView)) {
-            view->ShowSetAppearance(player, PropertyValue());
+            std::vector<PropertyValue> items;
+            (void)services.SetItemList(player, m_currentSet, items);
+            view->ShowSetAppearance(player, items);
             view->SetViewParameter(parameter);
             view->SetSetValue(services.SetValue(m_currentSet));
             for (std::uint32_t bit = kFirstSlotBit; bit != 0 && bit <= kLastSetSlotBit; bit <<= 1) {
