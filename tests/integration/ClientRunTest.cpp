@@ -1015,6 +1015,18 @@ TEST_F(ClientRunStartup, theUserInterfaceShouldShowItsFirstScreenOfferItsOptions
     EXPECT_LT(layouts, screen);
     EXPECT_LT(screen, saved);
     EXPECT_LT(saved, released);
+    // The game's attach registers them again once the voice layer has started, after the
+    // display: the voice options join those the display's start-up registered.
+    const auto attached = log.find(" options registered for the options window at the game's attach");
+    ASSERT_NE(attached, std::string::npos) << log;
+    EXPECT_LT(options, attached);
+    const std::string counted = "UIPreferences: ";
+    const auto first = log.rfind(counted, options), second = log.rfind(counted, attached);
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + second + counted.size(), nullptr, 10),
+              std::strtoul(log.c_str() + first + counted.size(), nullptr, 10))
+        << log.substr(first, 80) << log.substr(second, 100);
     // The title finishes at once with the null video back end: the logon screen follows it, once.
     const auto logon = log.find("UIScreenManager: screen ", screen + 1);
     EXPECT_EQ(logon, log.find("UIScreenManager: screen 0x10000008 is shown (previous 0x1000000E)")) << log;

@@ -298,6 +298,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     intensity->value = kServerRun;
     intensity->amount = 0.5f;
     m_server.Send(intensity, kFirstCharacter);
+    // A damage report on the player, without a reaction script, reaches its damage report
+    // component.
+    auto* report = new Msg_0039();
+    report->request.second = 1;
+    m_server.Send(report, kFirstCharacter);
     SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
     const auto deadline = testsupport::Deadline(kStepLimit);
@@ -1144,6 +1149,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The server's turn-down of its run reaches the colour change's render modifier.
     EXPECT_NE(log.find("Script visual effects: 1 intensity changes reached their render modifiers"),
               std::string::npos)
+        << log.substr(lookAt - 30, 300);
+    EXPECT_NE(log.find("Entity messages: 1 damage reports handed to damage report components"), std::string::npos)
         << log.substr(lookAt - 30, 300);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
     // which decides for the authority a follower run follows, so only the first start runs it;

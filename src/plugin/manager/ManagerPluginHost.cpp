@@ -114,6 +114,11 @@ std::string ManagerPluginHost::FolderPath() const
     return manager != nullptr ? std::string(manager->GetPluginFolder().CStr()) : std::string();
 }
 
+void ManagerPluginHost::ManagerWindowChanged(bool exists)
+{
+    if (PluginManager* manager = PluginManager::Get()) manager->OnManagerWindowChanged(exists);
+}
+
 PluginCharacterSettings ManagerPluginHost::GetCharacters(const std::u16string& name) const
 {
     PluginCharacterSettings out;

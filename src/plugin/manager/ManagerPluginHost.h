@@ -19,6 +19,7 @@ public:
     bool FindDescription(const std::u16string& name, PluginDescription& out) const override;
     void Rescan() override;
     std::string FolderPath() const override;
+    void ManagerWindowChanged(bool exists) override;
     PluginCharacterSettings GetCharacters(const std::u16string& name) const override;
     void SetCharacters(const std::u16string& name, const PluginCharacterSettings& settings) override;
     std::shared_ptr<PluginOptionsPanel> GetOptionsPanel(const std::u16string& name) override;

@@ -158,6 +158,10 @@ public:
     static PluginManager* Get();
 
     const RefString& GetPluginFolder() const noexcept { return m_folder; }
+    // The game's plug-in manager window registers (true) and unregisters (false) itself here, so
+    // the manager knows whether that window exists.
+    void OnManagerWindowChanged(bool exists) noexcept { m_managerWindowExists = exists; }
+    bool HasManagerWindow() const noexcept { return m_managerWindowExists; }
     PluginManagerHost& GetWorld() const noexcept { return *m_host; }
     const RefString& GetLogPath() const noexcept { return m_logPath; }
     ScriptEngine& GetEngine() noexcept { return m_engine; }
@@ -304,6 +308,7 @@ private:
     PluginLoader* m_loader = nullptr;
     std::unique_ptr<PluginLoader> m_defaultLoader;
     bool m_commandRegistered = true;
+    bool m_managerWindowExists = false;
     bool m_lastReportedLoaded = false;
     std::uint32_t m_lastReportTime = 0;
     std::uint32_t m_lastNoticeTime = 0;

@@ -66,12 +66,6 @@ void RegisterPluginPorts()
                                "GetCalendarTime", "SetPeriodicUpdate", "WriteMessage"};
         return methods;
     });
-    // The manager's host answers all but the manager window's change, which it leaves to the
-    // interface's empty body.
-    RegisterPortMethods("PluginHost", [] {
-        PluginHost& host = GetPluginHost();
-        PortMethods methods{13, {}};
-        if (typeid(host) == typeid(ManagerPluginHost)) methods.standIn = {"ManagerWindowChanged"};
-        return methods;
-    });
+    // The manager's host answers every method, the manager window's registration included.
+    RegisterPortMethods("PluginHost", [] { return PortMethods{13, {}}; });
 }

@@ -154,6 +154,10 @@ public:
     {
         if (WorldRender* render = Renderer()) render->OnRenderSettingChanged(kFrillSetting);
     }
+    void RefreshPostEffects() override
+    {
+        if (WorldRender* render = Renderer()) render->RefreshPostEffects();
+    }
     void SetAmbientBoost(float value) override
     {
         if (WorldRender* render = Renderer()) render->SetAmbientBoost(value);
@@ -292,6 +296,10 @@ public:
         return m_holding;
     }
     // No core of ours resolves a target: the pass ends by binding back what it found.
+    void NotifySceneTargetUsed(std::int32_t index) override
+    {
+        if (SceneRenderTarget* targets = GetSceneRenderTarget()) targets->NotifyTargetUsed(index);
+    }
     void ResolveSceneTarget(std::int32_t) override
     {
         RenderDevice* device = GetCurrentRenderDevice();

@@ -457,6 +457,12 @@ TEST_F(PluginManagerTest, thePluginWindowEditsTheManagersOptions)
     EXPECT_TRUE(host.IsDefaultElementSuppressed(0x10000001));
     qorin_ui::Reset();
     EXPECT_FALSE(host.IsDefaultElementSuppressed(0x10000001));
+    // The window registers itself with the manager while it exists.
+    EXPECT_FALSE(m_manager->HasManagerWindow());
+    host.ManagerWindowChanged(true);
+    EXPECT_TRUE(m_manager->HasManagerWindow());
+    host.ManagerWindowChanged(false);
+    EXPECT_FALSE(m_manager->HasManagerWindow());
     // The manager goes with the fixture; the process-wide pointer is cleared by it.
 }
 

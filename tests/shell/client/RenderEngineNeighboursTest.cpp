@@ -127,6 +127,11 @@ TEST_F(RenderEngineNeighbours, textureModeViewportsShouldRenderIntoTheScenesShar
         (void)shellPorts.BindSceneTarget(0);
         shellPorts.ResolveSceneTarget(0);
         EXPECT_EQ(device->GetBoundTarget(0), before);
+        // The pass's end marks its target used in the set.
+        shellPorts.NotifySceneTargetUsed(1);
+        shellPorts.NotifySceneTargetUsed(2);
+        EXPECT_EQ(GetSceneRenderTarget()->GetTargetUses(0), 0u);
+        EXPECT_EQ(GetSceneRenderTarget()->GetTargetUses(1), 1u);
         ReleaseSceneOffscreenResources();
     }
     EXPECT_EQ(&GetUIViewportScenePorts(), &ports) << "the shell's go with it";

@@ -13,8 +13,8 @@ ClientLandBlockManager* g_cellManager = nullptr;
 
 // The object-model face of the manager in the registry. The engine owns the manager itself
 // (its residency shutdown deletes it), so the face looks the current one up each time; once
-// it is gone the reloads do nothing.
-class ManagerFace final : public LandBlockReload {
+// it is gone the reloads and the physics worlds' notices do nothing.
+class ManagerFace final : public LandBlockReload, public LandBlockOccupancy {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
@@ -24,8 +24,19 @@ public:
             return E_NOINTERFACE;
         }
         AddRef();
-        *out = iid == IID_LandBlockReload ? static_cast<LandBlockReload*>(this) : static_cast<IUnknown*>(this);
+        if (iid == IID_LandBlockManager)
+            *out = static_cast<LandBlockOccupancy*>(this);
+        else
+            *out = static_cast<IUnknown*>(static_cast<LandBlockReload*>(this));
         return S_OK;
+    }
+    void NotifyWorldOccupied(const CellLocation& landblock) override
+    {
+        if (ClientLandBlockManager* manager = GetClientLandBlockManager()) manager->NotifyWorldOccupied(landblock);
+    }
+    void NotifyWorldVacated(const CellLocation& landblock) override
+    {
+        if (ClientLandBlockManager* manager = GetClientLandBlockManager()) manager->NotifyWorldVacated(landblock);
     }
     void ReloadLandBlock(const Position& position) override
     {
@@ -162,6 +173,21 @@ void ClientLandBlockManager::ReloadAllLandBlocks()
     }
 }
 
+void ClientLandBlockManager::NotifyWorldOccupied(const CellLocation& landblock)
+{
+    m_occupiedWorlds.insert(KeyOf(landblock));
+}
+
+void ClientLandBlockManager::NotifyWorldVacated(const CellLocation& landblock)
+{
+    m_occupiedWorlds.erase(KeyOf(landblock));
+}
+
+bool ClientLandBlockManager::IsWorldOccupied(const CellLocation& landblock) const
+{
+    return m_occupiedWorlds.count(KeyOf(landblock)) != 0;
+}
+
 ClientLandBlockManager* GetClientLandBlockManager()
 {
     return dynamic_cast<ClientLandBlockManager*>(GetBlockResidencyManager());
@@ -179,6 +205,6 @@ void RegisterClientLandBlockManager()
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr) return;
     auto* face = new ManagerFace();
-    registry->Register(CLSID_ClientLandBlockManager, face);
+    registry->Register(CLSID_ClientLandBlockManager, static_cast<LandBlockReload*>(face));
     face->Release();
 }

@@ -10,18 +10,16 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "core/object/Interface.h"
 #include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/region/EnvCell.h"
 
-// {6100A73B-50E5-436E-9E12-A8D6A0546A9D}
-inline constexpr CLSID CLSID_ClientLandBlockManager = MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
-// {C3FEF336-42F5-4C39-B1A0-C97176629868}: the engine's landblock manager interface.
-inline constexpr IID IID_LandBlockManager = MakeGuid(0xC3FEF336, 0x42F5, 0x4C39, 0xB1A0, 0xC97176629868ull);
 // {88F2009F-A8E9-4852-AC4B-B2C4B6E760CF}: the reload interface.
 inline constexpr IID IID_LandBlockReload = MakeGuid(0x88F2009F, 0xA8E9, 0x4852, 0xAC4B, 0xB2C4B6E760CFull);
 
@@ -73,6 +71,11 @@ public:
     std::uint32_t RequestLandBlock(const Position& position, LandBlockRequestListener* listener);
     void ReloadLandBlock(const Position& position);
     void ReloadAllLandBlocks();
+    // The physics worlds' occupancy: a landblock's world got its first counted presence, or
+    // lost its last. The manager keeps which landblocks have one occupied.
+    void NotifyWorldOccupied(const CellLocation& landblock);
+    void NotifyWorldVacated(const CellLocation& landblock);
+    bool IsWorldOccupied(const CellLocation& landblock) const;
 
     // The environment cells in the world, by their location (the cell registration of the
     // engine cells; the registered manager receives it).
@@ -100,6 +103,7 @@ private:
     using CellKey = std::tuple<std::int32_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint16_t>;
     static CellKey KeyOf(const CellLocation& location);
     std::map<CellKey, EnvCell*> m_cells;
+    std::set<CellKey> m_occupiedWorlds;
 };
 
 // The process's client manager (null before registration or after shutdown).

@@ -80,6 +80,8 @@ public:
     virtual void ResetSkyBlends() {}
     // The ambient boost the render settings give (the option's share).
     virtual void SetAmbientBoost(float boost) { (void)boost; }
+    // "Render.VideoPostEffects" or "Render.SurfaceReflections" changed.
+    virtual void RefreshPostEffects() {}
 
 protected:
     ~WorldRender() override = default;

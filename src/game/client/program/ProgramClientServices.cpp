@@ -26,6 +26,7 @@
 #include "core/ports/PortOverrides.h"
 #include "game/client/program/ProgramPorts.h"
 #include "shell/web/GLSTicketHandler.h"
+#include "engine/client/ui/uipreference/UIPreference.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
@@ -634,6 +635,14 @@ void ProgramClientServices::ReleaseClientCells()
     if (ClientLandBlockManager* cells = GetClientLandBlockManager()) cells->ReleaseAllLandBlocks(3);
 }
 
+void ProgramClientServices::RegisterGameConsoleVariables()
+{
+    ClientPreferenceItems::Register();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIPreferences: %u options registered for the options window at the game's attach\n",
+                     static_cast<unsigned>(GetUIPreferenceCount()));
+}
+
 void ProgramClientServices::UnregisterPreferenceItems() { ClientPreferenceItems::Unregister(); }
 
 bool ProgramClientServices::LoadTextDataRoot()
@@ -1053,7 +1062,7 @@ PortMethods WorldRenderHostMethods()
                                   QORIN_PORT_DEFAULT_ANSWERS(SetWorldDataIDProperty),
                                   QORIN_PORT_METHOD(Owner, Port, RestartFrills),
                                   QORIN_PORT_METHOD(Owner, Port, RelightFrills),
-                                  QORIN_PORT_METHOD(Owner, Port, SetWaterView),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SetWaterView),
                                   QORIN_PORT_METHOD(Owner, Port, ResetWaterInteraction),
                                   QORIN_PORT_METHOD(Owner, Port, GetSkyLightWorld),
                                   QORIN_PORT_METHOD(Owner, Port, GetWeatherSounds),
@@ -1062,10 +1071,10 @@ PortMethods WorldRenderHostMethods()
                                   QORIN_PORT_DEFAULT_ANSWERS(GetLandscapeBuilder),
                                   QORIN_PORT_METHOD(Owner, Port, GetLandscapeQueries),
                                   QORIN_PORT_DEFAULT_ANSWERS(GetSkyTerrain),
-                                  QORIN_PORT_METHOD(Owner, Port, NotifyFrameDrawn),
+                                  QORIN_PORT_DEFAULT_ANSWERS(NotifyFrameDrawn),
                                   QORIN_PORT_DEFAULT_ANSWERS(GetDevice),
                                   QORIN_PORT_DEFAULT_ANSWERS(GetScene),
-                                  QORIN_PORT_METHOD(Owner, Port, CollectReflectionPlanes),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CollectReflectionPlanes),
                                   QORIN_PORT_DEFAULT_ANSWERS(BindReflectionTarget),
                                   QORIN_PORT_DEFAULT_ANSWERS(UnbindReflectionTarget),
                                   QORIN_PORT_DEFAULT_ANSWERS(CanDrawStaticShadows),

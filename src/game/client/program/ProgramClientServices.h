@@ -119,6 +119,11 @@ public:
     void ReleaseTextDataAndTaboo() override;
     // Shutdown: the client's landblock manager lets go of every block it holds (release code 3).
     void ReleaseClientCells() override;
+    // The game's attach registers the options window's preference items again: the display's
+    // start-up registered those whose console variables existed then, and the voice layer, which
+    // starts after the display, has put its own in since. A name already registered keeps its
+    // item, whose range and choices are applied again.
+    void RegisterGameConsoleVariables() override;
     // Shutdown, before the game's notices go: the options window's preference items are removed.
     void UnregisterPreferenceItems() override;
     // The command line's remote-mouse flag, handed to the input manager.

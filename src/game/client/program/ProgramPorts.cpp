@@ -409,9 +409,8 @@ const ProgramPort kProgramPorts[] = {
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
     {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
     {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
-    // The script services answer all but the detail label.
-    {"QueuedEntryServices",
-     [] { return &GetQueuedEntryServices() == &GetScriptQueuedEntryServices() ? P : PortState::Real; }},
+    // The script services answer every question, the detail label included.
+    {"QueuedEntryServices", [] { return PortState::Real; }},
     {"RestrictedPanelList", [] { return UnlessNull(GetRestrictedPanelList()); }},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
@@ -737,9 +736,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"AppearancePanelServices",
      [] {
          return MethodsOf<AppearancePanelServices>(
-             GetAppearancePanelServices(), 19,
-             {"SlotWord", "GetSetCount", "MayUseEverySet", "SetLimit", "CurrentSet", "MakeCurrent", "IsLocked",
-              "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot", "PutItem", "SlotBitOfObject"});
+             GetAppearancePanelServices(), 20,
+             {"SlotWord", "MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
+              "PutItem"});
      }},
     {"BadgeGroupServices",
      [] {
@@ -814,7 +813,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"SearchFieldServices",
      [] {
          return MethodsOf<SearchFieldServices>(GetSearchFieldServices(), 4,
-                                               {"BroadcastText", "ToggleSharedPanel", "OpenSharedPanelHelp"});
+                                               {"ToggleSharedPanel", "OpenSharedPanelHelp"});
      }},
     {"ShortcutViewListServices",
      [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {}); }},
@@ -838,12 +837,12 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          EntityMessageOps* ops = GetEntityMessageOps();
          return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
-                            {"On0017", "On001D", "On0039", "On0060", "On30000033", "On30000034"});
+                            {"On0017", "On001D", "On30000033", "On30000034"});
      }},
     {"OptionsServices",
      [] {
          return MethodsOf<ProgramOptionsServices>(OptionsServices::Get(), 26,
-                                                  {"IsNoVoiceDeviceOffered", "IsPreviewPermitted", "IsChoiceAvailable"});
+                                                  {"IsPreviewPermitted", "IsChoiceAvailable"});
      }},
     {"OverheadDisplayServices",
      [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {}, {"NoticeOverheadText"}); }},
@@ -884,7 +883,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
              {"MeasureModel", "Watch", "Unwatch"});
      }},
     {"QueuedEntryServices",
-     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {"DetailLabel"}); }},
+     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {}); }},
     {"StatTextServices",
      [] {
          return MethodsWhen(&GetStatTextServices() == &GetScriptStatTextServices(), 3, {"TestStat", "StatPercentage"});

@@ -130,6 +130,9 @@ public:
     // Devices. The lists are the voice thread's copies on the voice thread, else the main ones.
     const std::vector<VoiceDeviceInfo>& GetPlaybackDevices() const;
     const std::vector<VoiceDeviceInfo>& GetCaptureDevices() const;
+    // Whether the device choices the options offer begin with a "None" entry. It is set from
+    // the start and nothing changes it.
+    bool OffersNoDevice() const noexcept { return m_offersNoDevice; }
     bool RefreshDeviceLists();
     bool ChooseDevice(Kind kind, const platform::voicekit::DeviceGuid& guid);
     std::int32_t PlaybackIndex() const { return static_cast<std::int32_t>(m_index[1]); }
@@ -255,6 +258,7 @@ private:
     std::atomic<bool> m_voiceEnabled{false};
     std::atomic<bool> m_micTest{false};
     bool m_pushToTalk = false;
+    bool m_offersNoDevice = true;
     bool m_threaded = true;
     std::atomic<bool> m_threadStarted{false};
     std::atomic<bool> m_stopping{false};

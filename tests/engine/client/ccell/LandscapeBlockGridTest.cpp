@@ -245,6 +245,31 @@ TEST(ClientLandBlockManager, registrationShouldInstallTheManagerAndAnswerItsThre
     ServiceRegistry::ResetForTesting();
 }
 
+// The physics worlds' occupancy reaches the manager through its service: it keeps the landblocks
+// whose world is occupied until it hears them vacated; with the manager gone the notices do
+// nothing.
+TEST(ClientLandBlockManager, theRegisteredOccupancyInterfaceKeepsTheOccupiedWorldsWhileThereIsAManager)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterClientLandBlockManager();
+    ASSERT_NE(GetClientLandBlockManager(), nullptr);
+    void* out = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->LookupInterface(CLSID_ClientLandBlockManager, IID_LandBlockManager, &out), S_OK);
+    auto* occupancy = static_cast<LandBlockOccupancy*>(out);
+    const CellLocation first = BlockLandscapeGrid(6, 3), second = BlockLandscapeGrid(7, 3);
+    occupancy->NotifyWorldOccupied(first);
+    occupancy->NotifyWorldOccupied(second);
+    occupancy->NotifyWorldVacated(second);
+    EXPECT_TRUE(GetClientLandBlockManager()->IsWorldOccupied(first));
+    EXPECT_FALSE(GetClientLandBlockManager()->IsWorldOccupied(second));
+    occupancy->NotifyWorldVacated(BlockLandscapeGrid(8, 3));
+    EXPECT_TRUE(GetClientLandBlockManager()->IsWorldOccupied(first)) << "a block it was never told of";
+    delete GetClientLandBlockManager();
+    occupancy->NotifyWorldOccupied(first);
+    occupancy->Release();
+    ServiceRegistry::ResetForTesting();
+}
+
 TEST(ClientLandBlockManager, theRegisteredReloadInterfaceReachesTheManagerWhileThereIsOne)
 {
     ServiceRegistry::ResetForTesting();

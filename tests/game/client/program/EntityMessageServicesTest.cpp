@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/client/entity/CEntityPropertySource.h"
+#include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
@@ -562,6 +563,70 @@ TEST(EntityMessageServices, theServersScriptRunsReachTheScriptComponentWithTheir
     EXPECT_EQ(2u, services.IntensityChangesForwarded());
     entity.DetachComponent(kComponentScript);
     control->Release();
+    services.Uninstall();
+}
+
+namespace {
+
+// Keeps what the damage report component hands on and lets no reaction script run.
+class KeptReports final : public DamageReportHandler {
+public:
+    void AddScriptProperties(WorldEntity*, const DamageReportData&, PropertyCollection&) override {}
+    void ShowDamageEntry(WorldEntity*, std::uint32_t, const DamageReportEntry&) override {}
+    void OnLocalReportStart(WorldEntity*, std::uint32_t) override {}
+    void OnLocalReportEnd(WorldEntity*, std::uint32_t) override {}
+    std::uint32_t GetVitalDamageMask(std::uint32_t) override { return 0; }
+    bool WantsReactionScript(const DamageReportData& report) override
+    {
+        reports.push_back({report.scriptKey, report.handlerValue, report.params.tag});
+        return false;
+    }
+    bool KeepsEarlierReactions() override { return true; }
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> reports;
+};
+
+} // namespace
+
+// 0x39 and 0x60 both hand the server's report to the entity's damage report component: the
+// request's first word is the reaction script (with its parameters) and its second the handler's
+// value; an entity without the component takes none.
+TEST(EntityMessageServices, bothDamageReportMessagesReachTheEntitysDamageReportComponent)
+{
+    EntityMessageServices services;
+    services.Install();
+    KeptReports handler;
+    SetDamageReportHandler(&handler);
+    WorldEntity entity;
+    EntityConstructionRequest construction;
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(S_OK, CreateDamageReportComponent(construction, &made));
+    ASSERT_TRUE(entity.AttachComponent(made));
+    HRESULT result = E_FAIL;
+    made->OnEntityConstruction(result, &entity, construction);
+    const std::uint64_t before = GetDamageReportCounts().received;
+
+    ScriptRunRecord first;
+    first.first = 0x33000021;
+    Carry(first.params, 44);
+    first.second = 9;
+    services.On0039(&entity, first, 1.0);
+    ScriptRunRecord second;
+    second.second = 3;
+    services.On0060(&entity, second, 2.0);
+    EXPECT_EQ(before + 2, GetDamageReportCounts().received);
+    // A report without a script asks nothing of the handler.
+    EXPECT_EQ((std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{0x33000021, 9, 44}}),
+              handler.reports);
+
+    WorldEntity without;
+    services.On0039(&without, first, 3.0);
+    services.On0060(nullptr, first, 3.0);
+    EXPECT_EQ(before + 2, GetDamageReportCounts().received);
+    EXPECT_EQ(2u, services.DamageReportsForwarded());
+
+    entity.DetachComponent(DamageReportComponent::kComponentType);
+    made->Release();
+    SetDamageReportHandler(nullptr);
     services.Uninstall();
 }
 

@@ -450,6 +450,7 @@ TEST_F(MorvaneVoiceTest, WithoutDevicesBothVariablesOfferOneEmptyValue)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].IsEmpty());
     EXPECT_TRUE(voice->GetCaptureChoiceIds().empty());
+    EXPECT_TRUE(voice->OffersNoDevice()) << "the options' lists begin with \"None\"";
     // A thread that runs with voice off still stops at once.
     ASSERT_TRUE(voice->StartThread());
     const auto begun = std::chrono::steady_clock::now();

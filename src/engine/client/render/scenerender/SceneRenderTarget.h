@@ -49,6 +49,13 @@ public:
     // The square depth surface of an edge from kDepthEdges, or null.
     ::Surface* GetDepthSurface(std::uint32_t edge) const;
     const std::vector<SceneRenderTargetUser*>& PendingUsers() const { return m_pending; }
+    // A pass drew into the colour target of the index (0 or 1; any other is ignored); the set
+    // counts the uses of each.
+    void NotifyTargetUsed(std::int32_t index)
+    {
+        if (index >= 0 && static_cast<std::size_t>(index) < m_uses.size()) ++m_uses[static_cast<std::size_t>(index)];
+    }
+    std::uint64_t GetTargetUses(std::size_t i) const { return i < m_uses.size() ? m_uses[i] : 0; }
 
 private:
     bool m_available = false;
@@ -56,4 +63,5 @@ private:
     ::Surface* m_colourDepth = nullptr;
     std::array<::Surface*, 7> m_depth{};
     std::vector<SceneRenderTargetUser*> m_pending;
+    std::array<std::uint64_t, 2> m_uses{};
 };

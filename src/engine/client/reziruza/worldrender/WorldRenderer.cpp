@@ -705,6 +705,8 @@ void WorldRenderer::Shutdown()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u reflection views drawn, %u static shadow views drawn\n",
                          m_reflectionViewsDrawn, m_shadowViewsDrawn);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u post-effects refreshes\n",
+                         m_postEffectsRefreshes);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %u mirrors in the last search, %u reflection views with the "
                          "reflection pass, %u casters in the last static shadow view, %u static shadow map releases\n",

@@ -120,7 +120,9 @@ public:
     // The frill engine: the world changed under it, or its lighting did.
     virtual void RestartFrills() {}
     virtual void RelightFrills() {}
-    // The water interaction follows the view.
+    // The water interaction follows the view. The world effects already hand it the camera and
+    // the local player each frame, so the default does nothing: a second hand-off would move it
+    // twice a frame.
     virtual void SetWaterView(const Position& view) { (void)view; }
     // A reset world lets go of the water's phantom and its pending disturbances, so the next
     // player gets a phantom of their own.
@@ -142,13 +144,16 @@ public:
     // The landblocks' sky and weather codes and their sky modifiers (null: none). The engine's
     // reads the regions' environment tables.
     virtual SkyTerrainSource* GetSkyTerrain();
-    // The debug render objects' service is told that a frame was drawn.
+    // The debug render objects' service is told that a frame was drawn. The device's frame ages
+    // that queue right after the world manager's render (also while no world is loaded), so the
+    // default does nothing: a call here as well would age it twice a frame.
     virtual void NotifyFrameDrawn() {}
     // The render device to draw with (null: none, nothing is drawn).
     virtual RenderDevice* GetDevice();
     // The scene the main view draws (the culling system's scene).
     virtual Scene* GetScene();
-    // Reflective surfaces beyond the scene's mirrors and the landscape's water (none by default).
+    // Reflective surfaces beyond the scene's mirrors and the landscape's water, which the renderer
+    // collects itself; there are no others, so the default adds none.
     virtual void CollectReflectionPlanes(const WorldSceneView& view, std::vector<SceneReflector>& out)
     {
         (void)view;
@@ -314,6 +319,11 @@ public:
     bool OnRenderSettingChanged(int kind) override;
     void ResetSkyBlends() override;
     void SetAmbientBoost(float boost) override { m_options.AmbientLightBoost = boost; }
+    // The reflection view and the video post read their options each frame, so the change of
+    // either option rebuilds nothing here; the renderer counts the refreshes (its shutdown
+    // reports them).
+    void RefreshPostEffects() override { ++m_postEffectsRefreshes; }
+    std::uint32_t GetPostEffectsRefreshes() const { return m_postEffectsRefreshes; }
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
@@ -463,6 +473,7 @@ private:
     std::uint32_t m_shadowViewsDrawn = 0;
     std::array<float, 4> m_reflectionPlane{0.0f, 0.0f, 1.0f, 0.0f};
     std::uint32_t m_reflectionCandidates = 0;
+    std::uint32_t m_postEffectsRefreshes = 0;
     std::uint32_t m_reflectionPassViews = 0;
     std::uint32_t m_lastShadowCasters = 0;
     std::uint32_t m_shadowMapReleases = 0;

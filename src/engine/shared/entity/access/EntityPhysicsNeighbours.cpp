@@ -1,8 +1,11 @@
 #include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 
 #include "core/container/Buffer.h"
+#include "core/object/InterfaceHolder.h"
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 
 namespace {
 
@@ -13,6 +16,38 @@ void AppendPhysicsOwners(const Buffer<WorldEntity*>& entities, std::vector<Physi
 }
 
 } // namespace
+
+namespace {
+
+// The landblock manager service's occupancy interface, with a reference of its own (null while
+// no manager is registered).
+InterfaceHolder<LandBlockOccupancy> LandBlockManagerService()
+{
+    InterfaceHolder<LandBlockOccupancy> occupancy;
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) {
+        void* found = nullptr;
+        if (SUCCEEDED(registry->LookupInterface(CLSID_ClientLandBlockManager, IID_LandBlockManager, &found)))
+            occupancy.Attach(static_cast<LandBlockOccupancy*>(found));
+    }
+    return occupancy;
+}
+
+} // namespace
+
+void EntityPhysicsNeighbours::NotifyWorldOccupied(const CellLocation& landblock)
+{
+    if (InterfaceHolder<LandBlockOccupancy> manager = LandBlockManagerService()) manager->NotifyWorldOccupied(landblock);
+}
+
+void EntityPhysicsNeighbours::NotifyWorldVacated(const CellLocation& landblock)
+{
+    if (InterfaceHolder<LandBlockOccupancy> manager = LandBlockManagerService()) manager->NotifyWorldVacated(landblock);
+}
+
+void EntityPhysicsNeighbours::NotifyPhysicsWorldCreated(const CellLocation& landblock)
+{
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->NotifyPhysicsWorldCreated(landblock);
+}
 
 void EntityPhysicsNeighbours::CollectPhysicsEntities(const CellLocation& landblock, std::vector<PhysicsBodyOwner*>& out)
 {

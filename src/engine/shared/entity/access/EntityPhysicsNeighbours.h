@@ -6,7 +6,9 @@
 // has each build its bodies, so they collide and overlap monitors from then on.
 //
 // Guarantees: only entities with a physics component are listed; an entity that is not placed
-// builds nothing. The other notices keep the default (no effect). Main thread only.
+// builds nothing. The occupancy notices go to the process's landblock manager and the new
+// world's notice to the monitor system service (nothing while either is missing). Main thread
+// only.
 #pragma once
 
 #include <vector>
@@ -15,6 +17,9 @@
 
 class EntityPhysicsNeighbours final : public PhysicsWorldNeighbours {
 public:
+    void NotifyWorldOccupied(const CellLocation& landblock) override;
+    void NotifyWorldVacated(const CellLocation& landblock) override;
+    void NotifyPhysicsWorldCreated(const CellLocation& landblock) override;
     void CollectPhysicsEntities(const CellLocation& landblock, std::vector<PhysicsBodyOwner*>& out) override;
     void AddToPhysicsWorld(PhysicsBodyOwner& owner, PhysicsWorld& world) override;
     void CollectLandblockEntities(const CellLocation& landblock, std::vector<PhysicsBodyOwner*>& out) override;

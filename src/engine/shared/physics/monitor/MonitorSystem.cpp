@@ -943,6 +943,12 @@ void MonitorSystem::OnCellLoaded(const CellLocation& cell)
     }
 }
 
+void MonitorSystem::NotifyPhysicsWorldCreated(const CellLocation& landblock)
+{
+    (void)landblock;
+    ++m_worldsCreated;
+}
+
 void MonitorSystem::RunPostedWork()
 {
     // Work posted by the work itself runs in the same call, up to what was queued plus a bound.

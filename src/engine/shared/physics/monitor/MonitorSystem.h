@@ -239,6 +239,10 @@ public:
     void Post(std::function<void()> work) { m_posted.push_back(std::move(work)); }
     std::size_t PostedWorkCount() const noexcept { return m_posted.size(); }
 
+    // A landblock's physics world was made; the system counts them.
+    void NotifyPhysicsWorldCreated(const CellLocation& landblock);
+    std::uint32_t PhysicsWorldsCreated() const noexcept { return m_worldsCreated; }
+
     static MonitorSystem* GetService();
     static void SetService(MonitorSystem* service);
 
@@ -268,6 +272,7 @@ private:
     std::function<bool(const CellLocation&)> m_cellLoaded;
     std::deque<std::function<void()>> m_posted;
     std::uint32_t m_refCount = 1;
+    std::uint32_t m_worldsCreated = 0;
 };
 
 // Wraps a monitor's listener for a description whose wrap-listener flag is set: the new

@@ -18,12 +18,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/object/Interface.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/physics/world/PhysicsKeyedMaps.h"
 #include "platform/physkit/PhysKit.h"
 
 class CellLocation;
 class PhysicsWorld;
+
+// The landblock manager service, and its interface as the physics worlds reach it: told when a
+// landblock's world gets its first counted presence and when it loses its last.
+// {6100A73B-50E5-436E-9E12-A8D6A0546A9D}
+inline constexpr CLSID CLSID_ClientLandBlockManager = MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
+// {C3FEF336-42F5-4C39-B1A0-C97176629868}: the engine's landblock manager interface.
+inline constexpr IID IID_LandBlockManager = MakeGuid(0xC3FEF336, 0x42F5, 0x4C39, 0xB1A0, 0xC97176629868ull);
+class LandBlockOccupancy : public IUnknown {
+public:
+    virtual void NotifyWorldOccupied(const CellLocation& landblock) = 0;
+    virtual void NotifyWorldVacated(const CellLocation& landblock) = 0;
+
+protected:
+    ~LandBlockOccupancy() = default;
+};
 
 class PhysicsBodyOwner {
 public:

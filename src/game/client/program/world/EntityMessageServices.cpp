@@ -5,6 +5,7 @@
 #include "core/math/Heading.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/CEntityPropertySource.h"
+#include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/objmaint/EntityOperations.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -159,6 +160,8 @@ void EntityMessageServices::Uninstall()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity messages: %u script runs and %u intensity changes forwarded to script components\n",
                      m_scriptRuns, m_intensityChanges);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity messages: %u damage reports handed to damage report components\n", m_damageReports);
     if (KeyedPropertyStore::GetCurrent() == &m_keyedValues) KeyedPropertyStore::SetCurrent(nullptr);
     if (GetEntityMessageOps() != this) return;
     SetEntityMessageOps(nullptr);
@@ -347,6 +350,33 @@ void EntityMessageServices::On0063(WorldEntity* entity, std::vector<TimedMaskEnt
         starts.push_back({entry.first, entry.second, entry.time});
     m_scriptRuns += static_cast<std::uint32_t>(starts.size());
     RunScriptOpList(entity, starts);
+}
+
+DamageReportData ToDamageReport(const ScriptRunRecord& request)
+{
+    DamageReportData report;
+    report.scriptKey = request.first;
+    report.params = ParamsOf(request.params);
+    report.handlerValue = request.second;
+    return report;
+}
+
+void EntityMessageServices::On0039(WorldEntity* entity, ScriptRunRecord& request, double time)
+{
+    ReceiveDamageReport(entity, request, time);
+}
+
+void EntityMessageServices::On0060(WorldEntity* entity, ScriptRunRecord& request, double time)
+{
+    ReceiveDamageReport(entity, request, time);
+}
+
+void EntityMessageServices::ReceiveDamageReport(WorldEntity* entity, const ScriptRunRecord& request, double time)
+{
+    auto* reports = entity != nullptr ? dynamic_cast<DamageReportComponent*>(entity->GetComponent(23)) : nullptr;
+    if (reports == nullptr) return;
+    ++m_damageReports;
+    reports->ReceiveDamageReport(ToDamageReport(request), time);
 }
 
 void EntityMessageServices::On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount)

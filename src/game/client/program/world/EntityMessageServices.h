@@ -3,7 +3,8 @@
 // and the map visualisation markers, the physics component's allowed and forbidden cells, the
 // interpolation component's orientation override, the property source's values, the stop
 // of a running script, the server's script runs (0x5A, 0xA8, 0x18) and run intensities (0x86)
-// on the script component, the server's verdict on the player's moves (0xCC, whose movement
+// on the script component, the server's damage reports (0x39, 0x60) on the damage report
+// component, the server's verdict on the player's moves (0xCC, whose movement
 // state record the installed services can read), and the target movement's stop, restart and
 // motion snapshots (0x1B, 0xED, 0xBD). The timed mask entries (0x63) have no operation of the
 // script component to reach; they are decoded and change nothing. Main thread only.
@@ -21,7 +22,17 @@ std::int32_t GetEntityGameValue(InstanceID id);
 
 // The server's motion record as a path-following snapshot: its sequence as the id, its time,
 // its heading (degrees on the wire) in radians, and its cells as waypoints.
+struct DamageReportData;
+
 PathMovementSnapshot ToPathMovementSnapshot(const MotionRecord& motion);
+
+// A damage report as the server sends it in a script run request. The reaction script's key is
+// the first word, which travels only with the run parameters, so a report without a script
+// carries neither; the second word is the value the handler hears with the local player's
+// notices. The component numbers the report itself on receipt. The request's entries have no
+// form this client reads, so a report reaches the component without damage entries (a request
+// that carries some fails to decode and never arrives).
+DamageReportData ToDamageReport(const ScriptRunRecord& request);
 
 class EntityMessageServices final : public EntityMessageOps {
 public:
@@ -37,6 +48,7 @@ public:
     // reports them when the services are uninstalled).
     std::uint32_t ScriptRunsForwarded() const noexcept { return m_scriptRuns; }
     std::uint32_t IntensityChangesForwarded() const noexcept { return m_intensityChanges; }
+    std::uint32_t DamageReportsForwarded() const noexcept { return m_damageReports; }
 
     // What reached the target movement: stops (0x1B), restarts (0xED) and motion snapshots
     // (0xBD) that found the component.
@@ -79,6 +91,10 @@ public:
     void On00A8(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, EmbeddedRecordSlot& params,
                 BitSet& mask) override;
     void On0018(WorldEntity* entity, std::vector<ScriptInvocation>& requests) override;
+    // The server's damage reports: both messages hand the report, at its time, to the entity's
+    // damage report component (type 23); nothing without one.
+    void On0039(WorldEntity* entity, ScriptRunRecord& request, double time) override;
+    void On0060(WorldEntity* entity, ScriptRunRecord& request, double time) override;
     // The intensity of the run of the data id and instance id (every run of the id for -1).
     void On0086(WorldEntity* entity, std::uint32_t dataId, std::uint32_t value, float amount) override;
     // The server's visual description becomes the model component's own (the model is built
@@ -113,10 +129,13 @@ public:
     const KeyedPropertyTable& GetKeyedValues() const noexcept { return m_keyedValues; }
 
 private:
+    void ReceiveDamageReport(WorldEntity* entity, const ScriptRunRecord& request, double time);
+
     MapVisualization m_map;
     KeyedPropertyTable m_keyedValues;
     TargetMovementCounts m_target;
     bool m_installed = false;
     std::uint32_t m_scriptRuns = 0;
     std::uint32_t m_intensityChanges = 0;
+    std::uint32_t m_damageReports = 0;
 };

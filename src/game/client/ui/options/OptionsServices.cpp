@@ -199,7 +199,9 @@ bool OptionsServices::GetVoiceDevices(std::uint32_t kind, std::vector<OptionVoic
 
 bool OptionsServices::IsNoVoiceDeviceOffered()
 {
-    return true;
+    // Without a voice layer the lists hold only that entry.
+    const voice::MorvaneVoice* layer = voice::MorvaneVoice::GetInstance();
+    return layer == nullptr || layer->OffersNoDevice();
 }
 
 void OptionsServices::RunMicrophoneTestScript()

@@ -822,6 +822,8 @@ TEST(WorldRendererSettings, settingKindsRestartTheFrillsOrRebuildTheLandscapeOnc
     EXPECT_EQ(landscape->GetNearRebuilds(), rebuilds + 1);
     renderer->SetAmbientBoost(0.05f);
     EXPECT_FLOAT_EQ(renderer->Options().AmbientLightBoost, 0.05f);
+    renderer->RefreshPostEffects();
+    EXPECT_EQ(renderer->GetPostEffectsRefreshes(), 1u);
     renderer->Shutdown();
     renderer->Release();
     SetWorldRenderHost(nullptr);

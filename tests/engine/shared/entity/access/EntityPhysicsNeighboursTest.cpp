@@ -10,6 +10,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -94,6 +95,56 @@ TEST_F(EntityPhysicsNeighboursTest, onlyTheEntitiesReachingIntoTheNewLandblockAr
     Load(12, 10);
     EXPECT_EQ(1u, here->GetWorldBodies().size());
     EXPECT_EQ(1u, elsewhere->GetWorldBodies().size());
+}
+
+// The landblock manager service as the physics worlds reach it: it keeps what it hears.
+class HeardOccupancy final : public LandBlockOccupancy {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != IID_LandBlockManager && iid != IID_Base) return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<LandBlockOccupancy*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++references; }
+    std::uint32_t Release() override { return --references; }
+    void NotifyWorldOccupied(const CellLocation& landblock) override { heard.push_back({landblock.blockX, true}); }
+    void NotifyWorldVacated(const CellLocation& landblock) override { heard.push_back({landblock.blockX, false}); }
+    std::uint32_t references = 1;
+    std::vector<std::pair<int, bool>> heard;
+};
+
+PhysicsPresence* CountedPresence(std::uint64_t id)
+{
+    auto* presence = new PhysicsPresence();
+    presence->key = RecordKey::Make(id, 0);
+    presence->counted = true;
+    presence->stamp = 1;
+    return presence;
+}
+
+// A new world is told to the monitor system, and its first counted presence and the loss of its
+// last to the landblock manager service; without either service the notices go nowhere.
+TEST_F(EntityPhysicsNeighboursTest, theWorldsNoticesReachTheMonitorSystemAndTheLandblockManager)
+{
+    PhysicsWorld& unheard = Load(11, 10);
+    // A presence without kit objects is kept and counted, though nothing enters the kit world.
+    (void)unheard.AddPresence(CountedPresence(0x0200000000000001ull));
+
+    RegisterMonitorSystemService();
+    HeardOccupancy manager;
+    ServiceRegistry::Get()->Register(CLSID_ClientLandBlockManager, &manager);
+    PhysicsWorld& landblock = Load(10, 10);
+    EXPECT_EQ(1u, MonitorSystem::GetService()->PhysicsWorldsCreated());
+    (void)landblock.AddPresence(CountedPresence(0x0200000000000002ull));
+    (void)landblock.AddPresence(CountedPresence(0x0200000000000003ull));
+    EXPECT_TRUE(landblock.RemovePresence(RecordKey::Make(0x0200000000000002ull, 0), 2, 2, false));
+    EXPECT_TRUE(landblock.RemovePresence(RecordKey::Make(0x0200000000000003ull, 0), 2, 2, false));
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{10, true}, {10, false}}), manager.heard);
+    worlds.clear();
+    ServiceRegistry::Get()->Unregister(CLSID_ClientLandBlockManager);
+    UnregisterMonitorSystemService();
 }
 
 } // namespace

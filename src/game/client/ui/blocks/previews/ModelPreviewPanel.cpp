@@ -710,20 +710,13 @@ void ModelPreviewPanel::Clear()
     if (ModelPreviewElement* preview = LivePreview()) preview->DropPreview();
 }
 
-void ModelPreviewPanel::ShowSetAppearance(WorldEntity* player, const PropertyValue& items)
+void ModelPreviewPanel::ShowSetAppearance(WorldEntity* player, const std::vector<PropertyValue>& items)
 {
     ModelPreviewElement* preview = LivePreview();
     if (preview == nullptr || player == nullptr) return;
     m_shownData = InvalidDID;
     if (preview->ShowEntity(player, nullptr, true)) m_shownEntity = player->instanceID;
-    std::vector<PropertyValue> list;
-    std::uint32_t count = 0;
-    if (items.GetArraySize(count))
-        for (std::uint32_t i = 0; i < count; ++i) {
-            PropertyValue item;
-            if (items.GetArrayElement(i, item)) list.push_back(std::move(item));
-        }
-    DressFromList(list, 0, true);
+    DressFromList(items, 0, true);
     SetHeading(m_heading);
 }
 

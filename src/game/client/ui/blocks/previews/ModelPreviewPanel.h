@@ -157,7 +157,7 @@ public:
     void SetViewParameter(float heading) override { SetHeading(heading); }
     void Refresh() override;
     // The player as he is, wearing a set's items instead of his own.
-    void ShowSetAppearance(WorldEntity* player, const PropertyValue& items) override;
+    void ShowSetAppearance(WorldEntity* player, const std::vector<PropertyValue>& items) override;
     void SetSetValue(std::int32_t value) override { m_setValue = value; }
     std::int32_t GetSetValue() const { return m_setValue; }
     void ShowSetItem(DID item, const PropertyValue& value) override;

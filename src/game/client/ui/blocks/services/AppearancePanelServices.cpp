@@ -1,11 +1,14 @@
 #include "game/client/ui/blocks/services/AppearancePanelServices.h"
 
+#include "core/container/Buffer.h"
+
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
@@ -17,6 +20,8 @@ AppearancePanelServices* g_appearanceServices = &g_defaultAppearanceServices;
 constexpr PropertyID kItemKind = 0x10000320, kItemCount = 0x10000507, kItemEntity = 0x100013BF,
                      kItemObject = 0x10000C1E, kItemFlags = 0x10000F82;
 constexpr std::uint32_t kWearableBit = 0x20000000, kButtonsGate = 34;
+// The mode limit's query word, as the mode commands ask it.
+constexpr std::int32_t kSetLimitQuery = 2;
 
 } // namespace
 
@@ -41,9 +46,35 @@ void AppearancePanelServices::OpenPlayerPanel(UIElement* root, InstanceID entity
     OpenCharacterInstancePanel(root, entity, text);
 }
 
-bool AppearancePanelServices::GetSetCount(std::int32_t&, std::int32_t&)
+bool AppearancePanelServices::GetSetCount(std::int32_t& count, std::int32_t& statTree)
 {
-    return false;
+    count = kSetLimitQuery;
+    statTree = 0;
+    return InvokeScript_0819_0067(count, statTree) == RunStatus::Finished;
+}
+
+std::int32_t AppearancePanelServices::CurrentSet(const WorldEntity* player)
+{
+    return player != nullptr ? static_cast<std::int32_t>(InvokeEntityScript_0819_0011(player)) : 0;
+}
+
+void AppearancePanelServices::MakeCurrent(const WorldEntity* player, std::int32_t set)
+{
+    if (player != nullptr) InvokeEntityScript_0819_0010(player, set);
+}
+
+bool AppearancePanelServices::SetItemList(const WorldEntity* player, std::int32_t set, std::vector<PropertyValue>& items)
+{
+    items.clear();
+    Buffer<PropertyValue> list;
+    if (player == nullptr || !InvokeEntityScript_0819_0021(player, set, list)) return false;
+    items.assign(list.begin(), list.end());
+    return true;
+}
+
+std::uint32_t AppearancePanelServices::SlotBitOfObject(DID object)
+{
+    return ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, object);
 }
 
 void AppearancePanelServices::RunMessage(std::int32_t message)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
@@ -29,7 +30,7 @@ public:
     virtual float GetViewParameter() const { return 0.0f; }
     virtual void SetViewParameter(float) {}
     virtual void Refresh() {}
-    virtual void ShowSetAppearance(WorldEntity* /*player*/, const PropertyValue& /*items*/) {}
+    virtual void ShowSetAppearance(WorldEntity* /*player*/, const std::vector<PropertyValue>& /*items*/) {}
     virtual void SetSetValue(std::int32_t) {}
     virtual void ShowSetItem(DID, const PropertyValue&) {}
     // A data object's model rather than an entity's: the source whose worn and look properties
@@ -54,19 +55,28 @@ public:
     virtual void OpenPlayerPanel(UIElement* root, InstanceID entity, const StringInfo& text);
     // The slot word of an item entity.
     virtual std::uint32_t SlotWord(const WorldEntity*) { return 0; }
-    // Appearance sets.
+    // Appearance sets: the player's set is the mode the game's eight mode commands choose (0 the
+    // player as he is, 1 to 7 the sets), so the current set is the player's mode (0x08190011),
+    // made current through the mode's setter (0x08190010), and the count of usable sets is the
+    // mode limit's answer (0x08190067: in the limit query 2 and the current object, the invalid
+    // one here; out the count and the stat-tree value).
     virtual bool GetSetCount(std::int32_t& count, std::int32_t& statTree);
     virtual bool MayUseEverySet() { return true; }
     virtual std::int32_t SetLimit() { return 0; }
-    virtual std::int32_t CurrentSet() { return 0; }
-    virtual void MakeCurrent(std::int32_t) {}
+    virtual std::int32_t CurrentSet(const WorldEntity* player);
+    virtual void MakeCurrent(const WorldEntity* player, std::int32_t set);
+    // The items of a set, as the player's equipped item list of that mode (0x08190021); false
+    // without a player or an answer.
+    virtual bool SetItemList(const WorldEntity* player, std::int32_t set, std::vector<PropertyValue>& items);
     virtual bool IsLocked(const WorldEntity*) { return false; }
     virtual InstanceID PlayerItemInSlot(const WorldEntity*, std::uint32_t) { return kInvalidEntityInstanceID; }
     virtual bool SetItem(std::int32_t, std::uint32_t, DID&, PropertyValue&) { return false; }
     virtual std::int32_t SetValue(std::int32_t) { return 0; }
     virtual void ClearSlot(std::int32_t, std::uint32_t) {}
     virtual void PutItem(std::int32_t, std::uint32_t, InstanceID, DID) {}
-    virtual std::uint32_t SlotBitOfObject(DID) { return 0; }
+    // The slot bit of an item's database object: its kind mapped by the scripts, as the model
+    // preview maps it (0 when the object has none).
+    virtual std::uint32_t SlotBitOfObject(DID object);
     // The message a drop gets while no set is shown (0x010C0001).
     virtual void RunMessage(std::int32_t message);
     // The model view of a child; by default the child's own.

@@ -8,11 +8,14 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace queued_entry_test {
 
@@ -314,6 +317,38 @@ TEST_F(QueuedEntries, thePlayersRecordNoticesShowOneSlotPerQueriedEntry)
     query.result.owner = kOtherA;
     ECM_Game03::SendNoticeToSource_10000212(AsNoticeEntity(player), kOtherA, nullptr);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+}
+
+// The program's detail label is the text script 0x01040001 gives for the chosen DataID; a run
+// that answers false or does not finish leaves the label without one.
+class QueuedEntryScripts : public engine_values_test::EngineValueGraphFixture {
+protected:
+    ScriptCallRecorder recorder;
+};
+
+TEST_F(QueuedEntryScripts, theDetailLabelIsTheTextTheLabelScriptGivesForTheDataId)
+{
+    recorder.variableSlots = 1;
+    StringInfo given;
+    given.SetLiteral(RefWString(u"Second in line"), false);
+    const ScriptHandle answer = ReferenceTable::Instance().Add(InterpCreateObject(199, &given));
+    recorder.editVariables = [answer](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(answer); };
+    recorder.results = {InterpValue::MakeInt(1)};
+    QueuedEntryServices& services = GetQueuedEntryServices();
+    StringInfo label;
+    ASSERT_TRUE(services.DetailLabel(0x07000123, label));
+    EXPECT_EQ(recorder.calledId, 0x01040001u);
+    // Slots: the text variable, its reference (two slots), the DataID.
+    ASSERT_EQ(recorder.pushed.size(), 4u);
+    EXPECT_EQ(recorder.pushed[3].value, 0x07000123u);
+    RefWString text;
+    label.GetLiteralText(text, false);
+    EXPECT_EQ(std::u16string(text.GetView()), u"Second in line");
+
+    recorder.results = {InterpValue::MakeInt(0)};
+    EXPECT_FALSE(services.DetailLabel(0x07000123, label));
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(services.DetailLabel(0x07000123, label));
 }
 
 } // namespace queued_entry_test

@@ -20,6 +20,7 @@
 #include "game/client/ui/blocks/previews/ModelPreviewBadgeServices.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
 #include "game/client/ui/blocks/entity/badges/BadgeGroupPanel.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -155,6 +156,26 @@ TEST_F(PreviewOutfit, anItemWithoutDataOrMaskChangesNothingAndAnEmptySlotRemoves
     EXPECT_EQ(panel->GetEntryCount(), 1u);
     EXPECT_TRUE(panel->RemoveSlot(0x1));
     EXPECT_EQ(panel->GetEntryCount(), 0u);
+}
+
+// An item dropped on an appearance set's slot that names no bit of its own takes the bit the
+// preview would dress it by: its object's kind through the scripts' map, and none (with no call)
+// for an object without a kind or one that does not load.
+TEST_F(PreviewOutfit, theAppearanceSetsSlotBitOfAnObjectIsThePreviewsSlotMaskOfIt)
+{
+    AppearancePanelServices& services = GetAppearancePanelServices();
+    recorder.duringCall = [this] {
+        std::uint32_t answer = 0;
+        if (recorder.calledId == kSlotMapCall && !recorder.pushed.empty()) answer = recorder.pushed.back().value << 4;
+        if (recorder.calledId == kSlotMapCall) ++slotMaps;
+        recorder.results = {InterpValue::Make(answer, InterpTag::Int)};
+    };
+    EXPECT_EQ(services.SlotBitOfObject(DataOf(Item(1, 0, 0x3))), 0x30u);
+    EXPECT_EQ(slotMaps, 1);
+    EXPECT_EQ(services.SlotBitOfObject(DataOf(Item(2, 0, 0))), 0u) << "an object without a kind";
+    EXPECT_EQ(services.SlotBitOfObject(DataTypeRegistry::GetBaseDID(50) + 0x7777), 0u) << "an object that does not load";
+    EXPECT_EQ(services.SlotBitOfObject(InvalidDID), 0u);
+    EXPECT_EQ(slotMaps, 1) << "only an object with a kind asks the scripts";
 }
 
 // An inspect window the factory hands out, recording how it was opened.

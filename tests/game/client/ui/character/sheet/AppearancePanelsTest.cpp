@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/client/ui/character/sheet/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/character/sheet/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
 namespace appearance_panels_test {
@@ -57,6 +59,10 @@ public:
     void SetItemFilter(AppearanceItemFilter f) override { filter = f; }
     void ShowSlotItem(std::uint32_t slot, bool show) override { slots.push_back({slot, show}); }
     void ShowItemEntity(WorldEntity* e, bool show) override { entities.push_back({e, show}); }
+    void ShowSetAppearance(WorldEntity*, const std::vector<PropertyValue>& items) override
+    {
+        setItemCounts.push_back(items.size());
+    }
     std::uint32_t SlotBitOf(const UIElement* element) const override
     {
         const auto it = bits.find(element);
@@ -67,6 +73,7 @@ public:
     AppearanceItemFilter filter = nullptr;
     std::vector<std::pair<std::uint32_t, bool>> slots;
     std::vector<std::pair<WorldEntity*, bool>> entities;
+    std::vector<std::size_t> setItemCounts;
     std::map<const UIElement*, std::uint32_t> bits;
 };
 
@@ -84,8 +91,14 @@ public:
         c = setCount;
         return true;
     }
-    std::int32_t CurrentSet() override { return current; }
-    void MakeCurrent(std::int32_t set) override { current = set; }
+    std::int32_t CurrentSet(const WorldEntity*) override { return current; }
+    void MakeCurrent(const WorldEntity*, std::int32_t set) override { current = set; }
+    // Set 2 holds two items, the others none.
+    bool SetItemList(const WorldEntity*, std::int32_t set, std::vector<PropertyValue>& items) override
+    {
+        items.assign(set == 2 ? 2 : 0, PropertyValue());
+        return set == 2;
+    }
     void ClearSlot(std::int32_t set, std::uint32_t slot) override { cleared.push_back({set, slot}); }
     void RunMessage(std::int32_t message) override { messages.push_back(message); }
     AppearanceModelView* ViewOf(UIElement* child) override
@@ -330,6 +343,8 @@ TEST_F(AppearancePanels, withNoSetShownOnlyTheBaseViewShowsAndSelectingSetTwoSwa
     EXPECT_TRUE(panel->GetSetViewElement()->IsVisible());
     EXPECT_TRUE(panel->FindDescendant(0xBC2)->IsVisible()) << "the marker of the set shown";
     EXPECT_EQ(services.current, 2);
+    ASSERT_FALSE(setView.setItemCounts.empty());
+    EXPECT_EQ(setView.setItemCounts.back(), 2u) << "the set view wears the set's own items";
     panel->ShowSet(0);
     EXPECT_TRUE(panel->GetBaseViewElement()->IsVisible());
     EXPECT_FALSE(panel->FindDescendant(0xBC2)->IsVisible());
@@ -462,6 +477,62 @@ TEST_F(AppearancePanels, aDestroyedSetPanelHearsNoneOfTheAccountsProperties)
         EXPECT_EQ(services.setCountAsked, asked) << "nothing reaches the destroyed panel";
     }
     ReleaseAccountPropertyProvider();
+}
+
+// The program's appearance sets are the player's modes: the current set is the mode the player's
+// script reports, a set is made current through the mode's setter, and the count of usable sets
+// and the stat-tree value are the mode limit's answer to its query (2 and the invalid object).
+TEST(AppearanceSetScripts, theSetsAreThePlayersModesAndTheirCountTheModeLimit)
+{
+    ScriptCallRecorder recorder;
+    HostedEntity hosted(recorder.Runtime());
+    AppearancePanelServices services;
+    recorder.results = {InterpValue::MakeInt(3)};
+    EXPECT_EQ(services.CurrentSet(hosted.entity.get()), 3);
+    EXPECT_EQ(recorder.calledId, 0x08190011u);
+
+    recorder.results = {};
+    services.MakeCurrent(hosted.entity.get(), 5);
+    EXPECT_EQ(recorder.calledId, 0x08190010u);
+    ASSERT_FALSE(recorder.pushed.empty());
+    EXPECT_EQ(recorder.pushed.front().value, 5u) << "the set, the last argument, goes first";
+
+    recorder.variableSlots = 2;
+    std::vector<std::uint32_t> asked;
+    // The variables lie last argument first: the stat-tree value, then the count.
+    recorder.editVariables = [&asked](InterpValue* variables) {
+        asked = {variables[1].value, variables[0].value};
+        variables[1] = InterpValue::MakeInt(4);
+        variables[0] = InterpValue::MakeInt(0x77);
+    };
+    std::int32_t count = 0, statTree = 0;
+    ASSERT_TRUE(services.GetSetCount(count, statTree));
+    EXPECT_EQ(recorder.calledId, 0x08190067u);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{2, 0}));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(statTree, 0x77);
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(services.GetSetCount(count, statTree));
+
+    // A set's items are the player's equipped item list of that mode.
+    recorder.status = RunStatus::Finished;
+    recorder.variableSlots = 0;
+    recorder.editVariables = nullptr;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::vector<PropertyValue> items(3);
+    (void)services.SetItemList(hosted.entity.get(), 4, items);
+    EXPECT_EQ(recorder.calledId, 0x08190021u);
+    EXPECT_TRUE(std::find_if(recorder.pushed.begin(), recorder.pushed.end(),
+                             [](const InterpValue& slot) { return slot.value == 4; }) != recorder.pushed.end())
+        << "the set number reaches the script";
+
+    // Without a player nothing is asked.
+    const std::uint32_t calls = recorder.calls;
+    EXPECT_EQ(services.CurrentSet(nullptr), 0);
+    services.MakeCurrent(nullptr, 2);
+    EXPECT_FALSE(services.SetItemList(nullptr, 2, items));
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(recorder.calls, calls);
 }
 
 } // namespace appearance_panels_test

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // The program's answers. The summary call takes the first entry's DataID and the count and
-// yields only a text, so the icon stays clear; the label call yields no text.
+// yields only a text, so the icon stays clear.
 class ScriptQueuedEntryServices final : public QueuedEntryServices {
 public:
     bool QueueApplies(WorldEntity* player) override
@@ -33,10 +34,22 @@ public:
         icon = InvalidDID;
         return !ids.empty() && InvokeScript_0107_001E(ids.front(), static_cast<std::int32_t>(count), text);
     }
-    // Script 0x01040001 is read as the script table and the name colour rules type it, the
-    // entity's name-colour code (entity, in/out code): it gives no text for a DataID, and no other
-    // call does, so the label stays empty.
-    bool DetailLabel(DID, StringInfo&) override { return false; }
+    // The label's text is what script 0x01040001 gives for the DataID. The script table types
+    // that id as the entity's name-colour code (entity, in/out code), a form that yields no text,
+    // so the call is made here in the label's own form: the DataID in, a text out, a bool back.
+    // A run that does not finish, or answers false, leaves the label empty.
+    static constexpr std::uint32_t kDetailLabelScript = 0x01040001;
+    static constexpr std::uint32_t kStringInfoType = 199;
+    bool DetailLabel(DID id, StringInfo& text) override
+    {
+        ScriptStub call(kDetailLabelScript);
+        // The last argument first.
+        call.PushReference(call.PushObjectVariable(kStringInfoType, &text));
+        call.PushWord(id);
+        call.Run();
+        if (!call.Finished() || !call.PopBool()) return false;
+        return call.PopObject(kStringInfoType, text);
+    }
     bool DetailIds(DID id, std::vector<DID>& out) override
     {
         List<std::uint32_t> ids, extra;

@@ -137,7 +137,7 @@ void AppearanceSetPanel::OnEntityAttached(WorldEntity* player)
         set->SetItemFilter(&AppearanceItemFilterAccepts);
     }
     if (m_setView != nullptr) {
-        SelectSet(GetAppearancePanelServices().CurrentSet());
+        SelectSet(GetAppearancePanelServices().CurrentSet(player));
         ShowSet(0);
         m_listeners.Add(player, kLevel);
         m_listeners.Add(player, kSetState);
@@ -204,7 +204,9 @@ void AppearanceSetPanel::ShowSet(std::int32_t set)
         if (m_baseView != nullptr) m_baseView->SetVisible(false);
         if (m_setView != nullptr) m_setView->SetVisible(true);
         if (AppearanceModelView* view = View(m_setView)) {
-            view->ShowSetAppearance(player, PropertyValue());
+            std::vector<PropertyValue> items;
+            (void)services.SetItemList(player, m_currentSet, items);
+            view->ShowSetAppearance(player, items);
             view->SetViewParameter(parameter);
             view->SetSetValue(services.SetValue(m_currentSet));
             for (std::uint32_t bit = kFirstSlotBit; bit != 0 && bit <= kLastSetSlotBit; bit <<= 1) {
@@ -223,7 +225,8 @@ void AppearanceSetPanel::ShowSet(std::int32_t set)
 void AppearanceSetPanel::SelectSet(std::int32_t set)
 {
     AppearancePanelServices& services = GetAppearancePanelServices();
-    if (services.CurrentSet() != set) services.MakeCurrent(set);
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (services.CurrentSet(player) != set) services.MakeCurrent(player, set);
     UpdateControls();
 }
 
@@ -234,7 +237,7 @@ void AppearanceSetPanel::UpdateControls()
     const bool unlocked = Unlocked(player);
     const bool locked = services.IsLocked(player);
     if (UIElement* marker = FindDescendant(kUnlockedMarker)) marker->SetVisible(unlocked && !locked);
-    const std::int32_t active = unlocked ? services.CurrentSet() : 0;
+    const std::int32_t active = unlocked ? services.CurrentSet(player) : 0;
     if (UIElement_Text* caption = TextIn(FindDescendant(kCaption)))
         caption->SetTextContent(DialogText(active == m_currentSet ? kActiveToken : kOtherToken));
     if (UIElement* select = FindDescendant(kSelectButton)) {
