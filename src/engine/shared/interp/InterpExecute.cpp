@@ -578,6 +578,7 @@ RunStatus RunLoop(InterpCallContext* work)
         loopLabels.startElementRead = &&startelementread;
         loopLabels.localElementRead = &&localelementread;
         loopLabels.startLocalElementRead = &&startlocalelementread;
+        loopLabels.registerLoop = &&registerloop;
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(), loopLabels,
                    links, linkCount);
     }
@@ -1095,6 +1096,17 @@ RunStatus RunLoop(InterpCallContext* work)
         reference_apart:
             allowance += STEP_AT(insn).rest;
             goto* kDispatch[insnWord & 0xFFu];
+        // The head of a loop the plan runs in registers, reached with its instruction paid. The
+        // passes run out of line, with the head's instruction unpaid, and the head's own form
+        // takes over where they leave (InterpRegisterLoop.h).
+        registerloop: {
+            const InterpLoopPlan::RegisterLoopEntry& entry_ =
+                plan.RegisterLoopAt(static_cast<std::uint32_t>(insn - codeBegin));
+            allowance = InterpRunRegisterLoop(entry_.loop, fp, sp, stackBase, stackEnd, allowance + 1);
+            ip = insn;
+            FETCH_PAID();
+            goto* entry_.resume;
+        }
 #undef REFERENCE_TARGET
         // An operation whose result the next member stores into a local.
 #define STORE_NEXT() CopySlot(fp[static_cast<std::int32_t>(*ip++ & 0xFFu) - 171], *--sp)

@@ -781,4 +781,47 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                                      : (alone ? labels.startCallCovered : labels.callCovered);
         }
     }
+
+    // Innermost loops in registers: a branch back to a head that its body reaches by one path.
+    // Every branch to the head then goes through the head's label, which enters them: none skips
+    // its checks into the run there.
+    if (labels.registerLoop == nullptr || !InterpRegisterLoopsEnabled()) {
+        return;
+    }
+    for (const Insn& insn : insns) {
+        if (!insn.straight || !insn.effect.branch) {
+            continue;
+        }
+        const std::int32_t offset = static_cast<std::int16_t>(code[insn.at] >> 16);
+        const std::int64_t to = std::int64_t{insn.at} + 1 + offset / 4;
+        if (to < 0 || to > insn.at || !starts[static_cast<std::size_t>(to)]) {
+            continue;
+        }
+        const auto head = static_cast<std::uint32_t>(to);
+        InterpLoopStep& step = m_steps[head];
+        if (step.kind == InterpLoopStep::Member || step.label == labels.registerLoop) {
+            continue;
+        }
+        RegisterLoopEntry entry;
+        if (!InterpCompileRegisterLoop(code, codeWords, head, insn.at, entry.loop)) {
+            continue;
+        }
+        entry.head = head;
+        entry.resume = step.label;
+        step.label = labels.registerLoop;
+        m_registerLoops.push_back(std::move(entry));
+    }
+    std::sort(m_registerLoops.begin(), m_registerLoops.end(),
+              [](const RegisterLoopEntry& a, const RegisterLoopEntry& b) { return a.head < b.head; });
+    for (const Insn& insn : insns) {
+        if (!insn.straight || !insn.effect.branch) {
+            continue;
+        }
+        const std::int32_t offset = static_cast<std::int16_t>(code[insn.at] >> 16);
+        const std::int64_t to = std::int64_t{insn.at} + 1 + offset / 4;
+        if (to >= 0 && to < codeWords && m_steps[static_cast<std::size_t>(to)].label == labels.registerLoop) {
+            m_steps[insn.at].loopBody = 0;
+            m_steps[insn.at].branchPay = 0;
+        }
+    }
 }

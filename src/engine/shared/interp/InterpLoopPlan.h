@@ -38,8 +38,11 @@
 // The plan never changes the code; it is thrown away whenever the code is built again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "engine/shared/interp/InterpRegisterLoop.h"
 
 struct InterpLoopLabels {
     const void* const* checked;         // 256 entries: the checked form of every opcode
@@ -93,6 +96,8 @@ struct InterpLoopLabels {
     const void* startElementRead = nullptr;
     const void* localElementRead = nullptr;
     const void* startLocalElementRead = nullptr;
+    // The head of an innermost loop run in registers (InterpRegisterLoop.h); null: none.
+    const void* registerLoop = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
@@ -240,7 +245,11 @@ public:
     // stay apart from runs).
     void Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words, const InterpLoopLabels& labels,
                const LinkedOperand* links = nullptr, std::uint32_t linkCount = 0);
-    void Clear() noexcept { m_steps.clear(); }
+    void Clear() noexcept
+    {
+        m_steps.clear();
+        m_registerLoops.clear();
+    }
     bool IsBuilt() const noexcept { return !m_steps.empty(); }
     // Whether the plan holds the labels of the loop whose checked forms are `checked` (a second
     // build of the loop, as benchmarks make, has labels of its own).
@@ -248,7 +257,23 @@ public:
     const InterpLoopStep* Steps() const noexcept { return m_steps.data(); }
     std::uint32_t StepCount() const noexcept { return static_cast<std::uint32_t>(m_steps.size()); }
 
+    // An innermost loop the plan runs in registers: the word of its head, and where the head's
+    // instruction goes on without them (the label its step had before).
+    struct RegisterLoopEntry {
+        std::uint32_t head = 0;
+        const void* resume = nullptr;
+        InterpRegisterLoop loop;
+    };
+    // The loop whose head is the word `head` (the plan put the register form's label there).
+    const RegisterLoopEntry& RegisterLoopAt(std::uint32_t head) const noexcept
+    {
+        return *std::lower_bound(m_registerLoops.begin(), m_registerLoops.end(), head,
+                                 [](const RegisterLoopEntry& e, std::uint32_t h) { return e.head < h; });
+    }
+    const std::vector<RegisterLoopEntry>& RegisterLoops() const noexcept { return m_registerLoops; }
+
 private:
     std::vector<InterpLoopStep> m_steps;
+    std::vector<RegisterLoopEntry> m_registerLoops;
     const void* const* m_owner = nullptr;
 };

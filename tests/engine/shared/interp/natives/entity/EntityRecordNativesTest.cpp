@@ -105,6 +105,10 @@ TEST_F(RayNatives, twoPointsGiveTheUnitDirectionAndTheDistance)
 namespace entity_native_test {
 namespace {
 
+using interp_natives::FirstDiagnosticCategorySet;
+using interp_natives::ResetDiagnosticCategorySetsForTesting;
+using interp_natives::SecondDiagnosticCategorySet;
+
 class GlobalNatives : public EntityNativeFixture {
 protected:
     void TearDown() override

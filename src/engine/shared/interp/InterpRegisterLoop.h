@@ -1,0 +1,77 @@
+// InterpRegisterLoop: innermost loops whose locals live in registers while they run.
+//
+// A stack form moves every value through memory once per instruction, and each dispatch writes
+// the pushed values above the stack top, so a loop over a few int locals costs a dozen stores a
+// pass. An innermost loop whose body is one straight path (from its head to the branch back,
+// with branches out of the loop on the way) over int locals, int constants, 32-bit add, subtract
+// and multiply, compares and one-slot element reads of the frame's own slots is compiled into
+// register operations: the locals and the values the body pushes become registers of one small
+// file, and a pass is a handful of operations without stack writes.
+//
+// The register form must leave exactly what the instructions would, and it never writes the
+// stack while it runs. So it runs only passes it can finish: it is entered at the loop's head
+// when every local it reads holds an int, every local lies below the stack top and the stack
+// has room for what a pass pushes; each pass pays the whole pass's budget before it starts.
+// Whatever ends it (a branch out, the budget, an element it cannot read) ends it the same way:
+// the locals are written back as they stood before the last pass it finished, the budget of the
+// passes after that is given back, and the instructions take over at the head. They replay that
+// pass, which rebuilds the stack above the top as the last pass left it, and their next pass
+// runs through the register form once more; it leaves in its first pass without a pass done,
+// and the instructions run that pass as they would have, to its exit or its failure.
+//
+// Each written local has three registers, one per pass in turn (a pass reads one and writes the
+// next), so the start of the pass before the running one is always still in a register and a
+// pass costs no copies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct InterpValue;
+
+struct InterpRegisterOp {
+    const void* label = nullptr; // resolved by the runner on its first entry
+    std::uint16_t kind = 0;
+    std::uint8_t dst = 0, a = 0, b = 0, c = 0;
+    std::int32_t imm = 0, imm2 = 0;
+};
+
+struct InterpRegisterLoop {
+    // Three copies of the pass, one per register bank, each ending with the step to the next.
+    std::vector<InterpRegisterOp> ops;
+    // Frame slots (from fp) and their registers: read locals (read before any write in a pass,
+    // or only read) must hold an int at entry; written locals have a register per bank.
+    struct Local {
+        std::int32_t slot = 0;
+        bool read = false;
+        bool written = false;
+        std::uint8_t reg[3] = {0, 0, 0};
+    };
+    std::vector<Local> locals;
+    std::uint32_t passCost = 0; // instructions a pass counts against the budget
+    std::uint32_t depth = 0;    // the stack a pass grows at its highest
+    // The frame slots the pass takes references to, as [referenceLow, referenceHigh) from fp.
+    std::int32_t referenceLow = 0, referenceHigh = 0;
+    // The machine-register form: one copy of the pass over at most five registers (the written
+    // locals first, `written` of them, saved at every pass's end), `zero` the one holding 0 (-1:
+    // none).
+    bool hot = false;
+    std::uint32_t written = 0;
+    std::int32_t zero = -1;
+    mutable bool resolved = false;
+};
+
+// Compiles the loop from the instruction at word `head` to the branch back at word `back`;
+// false when the body holds anything the register form does not take.
+bool InterpCompileRegisterLoop(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t head,
+                               std::uint32_t back, InterpRegisterLoop& loop);
+
+// Runs the loop's passes over the frame at `fp` with the stack top at `sp`, given the allowance
+// with the head's instruction unpaid; writes back the locals and returns the allowance left for
+// the instructions resuming at the head (the head unpaid again).
+std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue* fp, InterpValue* sp,
+                                    InterpValue* stackBase, InterpValue* stackEnd, std::uint64_t allowance);
+
+// Whether plans compile loops into the register form (on by default; tests compare both).
+void InterpSetRegisterLoops(bool enabled) noexcept;
+bool InterpRegisterLoopsEnabled() noexcept;
