@@ -173,8 +173,9 @@ struct GalleryDataDrawnWait {
     const char* waits;
 };
 constexpr GalleryDataDrawnWait kGalleryDataDrawnWaits[] = {
-    {0x1000009D, "SelectionNoticeList: holds the item it made for \"/pointer\"'s link (its log line), but that item, "
-                 "the text of the catalogue's selection layout, shows nothing in the bare cell's area"},
+    {0x1000009D, "SelectionNoticeList: holds the item it made for \"/pointer\"'s link (its log line); the scripts' "
+                 "text is the item's tooltip, and the item draws what its mapped layout gives it: the test world's "
+                 "item there, the catalogue's selection text, holds no image or text of its own"},
 };
 
 const char* GalleryDataDrawnWaits(std::uint32_t classId)
