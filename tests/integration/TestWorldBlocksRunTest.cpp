@@ -2111,7 +2111,7 @@ TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellIts
     ASSERT_NO_FATAL_FAILURE(Say("/catalogue"));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     std::snprintf(line, sizeof line,
-                  "RecordCatalogueListPanel: element 0x%08X lists record 0x%08X collapsed at 0, its header with 1 entries",
+                  "RecordCatalogueListPanel 0x%08X: lists record 0x%08X collapsed at 0, its header with 1 entries",
                   static_cast<unsigned>(C::kPanel), static_cast<unsigned>(scripts::kWalkerScriptObject));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const int entryArea = C::kListWidth * C::kEntryHeight;

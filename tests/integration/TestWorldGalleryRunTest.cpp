@@ -81,16 +81,16 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x1000001E, 0x10000029, 0x1000002B, 0x1000002C, 0x10000031, 0x10000032, 0x10000034, 0x10000035, 0x10000038,
     0x10000039, 0x1000003B, 0x10000040, 0x1000004B, 0x1000004D, 0x1000004F, 0x10000053, 0x10000054, 0x10000059,
     0x1000005B, 0x1000005C, 0x1000005F, 0x10000061, 0x10000066, 0x10000070, 0x10000073, 0x10000075, 0x1000007B,
-    0x10000080, 0x10000081, 0x1000008A, 0x1000008B, 0x1000008C, 0x1000008D, 0x10000092, 0x10000096, 0x10000098,
+    0x10000080, 0x1000008A, 0x1000008B, 0x1000008C, 0x1000008D, 0x10000092, 0x10000096, 0x10000098,
     0x1000009B, 0x1000009C, 0x100000A1, 0x100000A3, 0x100000A6, 0x100000AE, 0x100000B1, 0x100000B3, 0x100000BB,
     0x100000C4, 0x100000CC, 0x100000D5, 0x100000D9, 0x100000DE, 0x100000E2, 0x100000F2, 0x10000112, 0x10000113,
-    0x10000114, 0x10000116, 0x1000011A, 0x1000011B, 0x1000012D, 0x10000132, 0x10000134, 0x10000136, 0x10000142,
+    0x10000114, 0x10000116, 0x1000011A, 0x1000011B, 0x1000012D, 0x10000134, 0x10000136, 0x10000142,
     0x10000144, 0x10000145, 0x10000147, 0x10000149, 0x1000014D, 0x1000014E, 0x10000151, 0x10000152, 0x10000155,
     0x10000159, 0x1000015D, 0x1000015E, 0x1000015F, 0x10000163, 0x10000165, 0x1000016F, 0x10000170, 0x10000171,
     0x10000173, 0x1000017C, 0x10000187, 0x10000188, 0x1000018D, 0x100001A2, 0x100001A3, 0x100001A4, 0x100001AA,
-    0x100001B7, 0x100001BC, 0x100001BF, 0x100001C3, 0x100001C4, 0x100001D3, 0x100001D4, 0x100001D5, 0x100001DC,
+    0x100001B7, 0x100001BF, 0x100001C3, 0x100001C4, 0x100001D3, 0x100001D4, 0x100001D5, 0x100001DC,
     0x100001DF, 0x100001E1, 0x100001E8, 0x100001ED, 0x100001EE, 0x100001F0, 0x100001F1, 0x100001F3, 0x100001FC,
-    0x100001FF, 0x10000206, 0x10000208, 0x1000020A, 0x1000020E, 0x10000210, 0x10000213, 0x10000215, 0x10000217,
+    0x100001FF, 0x10000206, 0x10000208, 0x1000020A, 0x1000020E, 0x10000210, 0x10000213, 0x10000215,
     0x10000218, 0x10000219, 0x1000021A, 0x1000021C, 0x1000021D, 0x1000021E, 0x1000021F, 0x1000022F, 0x10000233,
     0x10000234, 0x10000235, 0x10000239, 0x1000023F,
 };
@@ -99,6 +99,32 @@ bool GalleryDraws(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
            std::end(kGalleryDrawingClasses);
+}
+
+// The classes whose cells the gallery gives what they draw, which they show only once their page's
+// command brought them its data: their own area stays backdrop while the page opens and holds what
+// they drew once the command was heard. Each names what it draws there.
+struct GalleryFedDrawing {
+    std::uint32_t classId;
+    const char* draws;
+};
+constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
+    {0x10000065, "RequestList: the entries it made for the requests, from the layouts its map names"},
+    {0x100000FC, "ThreeLevelChooserPanel: the player's two texts in its text areas"},
+    {0x10000081, "ItemSlotElement: the sweep of its item's cooldown"},
+    {0x100001DA, "CountdownTooltipButton: itself, shown as the scripts' state texts say, and their text"},
+    {0x10000132, "EntryListBox: the header row it made for its entries' group, from the layout it names"},
+    {0x100001BC, "TrackedEntryList: the entry it made for the server's tracked entry, from the layout it names"},
+    {0x10000217,
+     "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
+    {0x1000007F, "gmCountdownBar: the label the countdown it runs names"},
+};
+
+const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
+{
+    for (const GalleryFedDrawing& fed : kGalleryFedDrawingClasses)
+        if (fed.classId == classId) return &fed;
+    return nullptr;
 }
 
 // Pixels of the area whose colour is not the cells' backdrop.
@@ -164,12 +190,32 @@ bool GalleryCellShown(const testsupport::Picture& shot, const testworld::Gallery
     return row - GalleryOffBackdropPixels(shot, cell.x, cell.y, P::kCellWidth, P::kCaptionHeight) > row / 6;
 }
 
+// The data-drawn classes whose cells get their data, but which are still told built by the log
+// line, and what their drawing waits for.
+struct GalleryDataDrawnWait {
+    std::uint32_t classId;
+    const char* waits;
+};
+constexpr GalleryDataDrawnWait kGalleryDataDrawnWaits[] = {
+    {0x1000009D, "SelectionNoticeList: holds the item it made for \"/pointer\"'s link (its log line); the scripts' "
+                 "text is the item's tooltip, and the item draws what its mapped layout gives it: the test world's "
+                 "item there, the catalogue's selection text, holds no image or text of its own"},
+};
+
+const char* GalleryDataDrawnWaits(std::uint32_t classId)
+{
+    for (const GalleryDataDrawnWait& wait : kGalleryDataDrawnWaits)
+        if (wait.classId == classId) return wait.waits;
+    return nullptr;
+}
+
 // Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
 // cell gives it no images, text, entries or children) or from data the test world does not hold for
 // it. These are checked by the line the client logs as it builds each one instead.
 const char* GalleryBlankReason(const GameUIClassRow& row)
 {
     const std::string base = row.base;
+    if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";
@@ -251,7 +297,8 @@ const char* GalleryExpectedWarning(const std::string& line)
 // resets the walker's target, takes it off the player's watch list and has the list checked
 // again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of;
 // "/cooldowncell" starts a cooldown of the item the item slot's cell shows; "/actionrecords" tells
-// the player's records of the key of the action the shortcut slot's cell shows. The item slot's
+// the player's records of the key of the action the shortcut slot's cell shows; "/countdownrun"
+// starts the countdown bar's cell again and leaves it running. The item slot's
 // cell does not hear the answer to a question of its own (0x100001F2): the slot asks only about an
 // item instance, which only a window binds it to (a layout's value names a data object), so a
 // bag's slot asks and hears it instead (TestWorldRootsRunTest).
@@ -391,7 +438,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "CounterPanel 0x%%08X: its strip takes the packed states 0x%08X",
                   static_cast<std::uint32_t>(testworld::kCounterStates));
     static const std::string counterStates = entry;
-    // A bare list holds no header layout, so it makes no rows.
+    // The list's cell names its header layout, and the list makes a header for the entries' group;
+    // the test world maps no layout for its rows, so it makes no rows under it.
     std::snprintf(entry, sizeof entry, "EntryListBox 0x%%08X: the player's %zu entries, 0 of them in rows",
                   std::size(testworld::scripts::kPlayerRecords));
     static const std::string playerEntries = entry;
@@ -428,6 +476,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "ShortcutSlotElement 0x%%08X: hears the player's records of key %d, action 0x%08X refreshed",
                   static_cast<int>(testworld::kShortcutAction), static_cast<unsigned>(testworld::kShortcutAction));
     static const std::string shortcutRecords = entry;
+    std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs %.1f s, filling, shown",
+                  static_cast<double>(testworld::kCellCountdownRunSeconds));
+    static const std::string countdownRuns = entry;
     // The bare frame and list watch no entity: they hear each notice and leave it.
     const std::string player = Hex64(testworld::kFirstCharacter), walker = Hex64(testworld::world::kWalker);
     static const std::string frameTargetChanged = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000234 from " +
@@ -608,7 +659,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000D2, "/unwatch", watchRemoved.c_str(), true},
         {0x100000D2, "/unwatch", "EntityWatchList 0x%08X: the player's list checked again, ", true},
         {0x100000D2, "/notices", "EntityWatchList 0x%08X: the player's set of ", true},
-        {0x10000217, "/catalogue", "RecordCatalogueListPanel 0x%08X: 1 records received, no list to show them", true},
+        {0x10000217, "/catalogue", "RecordCatalogueListPanel 0x%08X: 1 records received, its list bound", true},
         {0x10000081, "/cooldowncell", slotCooldown.c_str(), true},
         // Notices the gallery raises on further pages
         {0x10000218, "/notices", "RecordOptionPicker 0x%08X: the player's records changed", true},
@@ -621,6 +672,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000018B, "/pointer", GalleryPointerLine(true), true},
         {0x100000E8, "/rescale", "ScaledPanel 0x%08X: a scale for element 0x*, not the element it scales", true},
         {0x10000119, "/slotdata", "PlayerRecordList 0x%08X: an entity slot changed, its records read again", true},
+        // Notices the gallery raises on further pages
+        {0x1000007F, "/countdownrun", countdownRuns.c_str(), true},
     };
     return notices;
 }
@@ -875,6 +928,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     // area did not go from blank to drawn; and the classes whose display needs more than the bare
     // answer.
     std::map<std::string, std::string> valueDrew, valueBlank, valueElsewhere;
+    // The classes that drew the data their page's commands brought, and those that did not.
+    std::map<std::string, std::string> fedDrew, fedBlank;
     // The cells that never waited for it, and how the others waited (their load root).
     std::map<std::string, std::string> notWaiting;
     std::map<std::string, int> waitedHow;
@@ -926,7 +981,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                      std::to_string(GalleryOutsideFrame(shown, cell).below) + " below)";
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
-            } else if (!draws) {
+            } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
                 blank.push_back(
                     {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
@@ -962,6 +1017,34 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         EXPECT_TRUE(logged) << page.family << ": 0x" << std::hex << notice.classId << std::dec
                                             << " did not log \"" << heard << "\" on its page";
                     }
+        }
+        // The cells whose class draws the data its page's commands brought: blank as the page
+        // opened, drawn now, and inside their frames.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return GalleryFedDrawingOf(cell.classId) != nullptr;
+            })) {
+            const testsupport::Picture fedShot = testsupport::PictureUntil(
+                [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-fed"); },
+                [&](const testsupport::Picture& shot) {
+                    return std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
+                        return GalleryFedDrawingOf(cell.classId) == nullptr || GalleryOwnAreaDrew(shot, cell);
+                    });
+                },
+                std::chrono::milliseconds(15s));
+            for (const testworld::GalleryCell& cell : page.cells) {
+                const GalleryFedDrawing* fed = GalleryFedDrawingOf(cell.classId);
+                if (fed == nullptr) continue;
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                const bool before = GalleryOwnAreaDrew(shown, cell), after = GalleryOwnAreaDrew(fedShot, cell);
+                std::string& names = !before && after ? fedDrew[page.family] : fedBlank[page.family];
+                names += (names.empty() ? "" : "; ") + std::string(id) + " " + fed->draws +
+                         (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)");
+                if (GalleryDrewPastFrame(fedShot, cell))
+                    past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once fed (" +
+                                         std::to_string(GalleryOutsideFrame(fedShot, cell).beside) + " pixels beside, " +
+                                         std::to_string(GalleryOutsideFrame(fedShot, cell).below) + " below)";
+            }
         }
         // The query family's cells asked the scripts about the gallery's object as they were built,
         // and the scripts keep the questions: each cell logs that it waits, "/lateanswer" has the
@@ -1129,6 +1212,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const std::string& family : order)
         EXPECT_TRUE(notShown[family].empty()) << family << ": not shown (no backdrop behind the caption): "
                                               << notShown[family];
+    // Each class fed on its page drew what it was given, and only once it came.
+    for (const std::string& family : order) {
+        if (fedDrew[family].empty() && fedBlank[family].empty()) continue;
+        std::printf("Gallery %s: drew the data their page brought: %s%s%s\n", family.c_str(),
+                    fedDrew[family].empty() ? "none" : fedDrew[family].c_str(),
+                    fedBlank[family].empty() ? "" : "; did not: ", fedBlank[family].c_str());
+        EXPECT_TRUE(fedBlank[family].empty())
+            << family << ": did not draw the data their page brought: " << fedBlank[family];
+    }
     // And no class drew past its frame into the rest of its cell.
     for (const std::string& family : order) {
         std::printf("Gallery %s: the classes drew inside their frames%s%s\n", family.c_str(),
@@ -1147,6 +1239,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery: %zu classes draw in their cells, %zu draw nothing in a bare cell (%zu of them only "
                     "what their layout or data give)\n",
                     std::size(kGalleryDrawingClasses), blank.size(), std::size(kGalleryDataDrawnClasses));
+        std::printf("Gallery: %zu more classes draw the data their page's commands bring them\n",
+                    std::size(kGalleryFedDrawingClasses));
     {
         std::vector<std::uint32_t> hearing;
         for (const GalleryNotice& notice : notices)

@@ -1704,6 +1704,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNoonCommand);
     const std::uint32_t actionRecordsNames = as.StringCount();
     as.AddString(kActionRecordsCommand);
+    const std::uint32_t countdownRunNames = as.StringCount();
+    as.AddString(kCountdownRunCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1864,6 +1866,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, cooldownCellNames, kCooldownCellFunction);
     RegisterCommand(as, noonNames, kNoonFunction);
     RegisterCommand(as, actionRecordsNames, kActionRecordsFunction);
+    RegisterCommand(as, countdownRunNames, kCountdownRunFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2799,6 +2802,19 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(1, 3).Op(14).Word(kWordListType).OpS(72, 0);
         as.OpS(67, 0).PushInt(static_cast<std::int32_t>(kShortcutAction)).Op(69);
         as.CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "countdownrun" (self, the text, the words): the gallery's countdown bar cell starts filling
+    // under the countdown's label (local 0), as "countdowncell" starts it, and no stop follows.
+    const std::uint32_t countdownRun = as.Here();
+    {
+        std::int32_t cellElement = 0;
+        for (const testworld::GalleryPage& page : testworld::GalleryPages())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == CountdownBarPlace::kClass) cellElement = static_cast<std::int32_t>(cell.element);
+        as.Enter(1, 3);
+        LiteralTextInto(as, kCountdownLabelString, 0);
+        as.OpS(67, 0).PushInt(0).PushFloat(kCellCountdownRunSeconds).PushDouble(0.0).PushInt(cellElement);
+        as.CallNative(kCountdownStartNotice, kSixArgumentSlots).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4211,7 +4227,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // The sky's noon light
                   noon,
                   // Commands that raise the gallery classes' notices
-                  actionRecords},
+                  actionRecords, countdownRun},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4266,7 +4282,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // The sky's noon light
                   127,
                   // Commands that raise the gallery classes' notices
-                  128}});
+                  128, 129}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1106,6 +1106,12 @@ inline constexpr std::uint32_t kNoonRequestWord = 0x7E510272;
 // cell, whose action that is, hears it.
 inline constexpr std::uint32_t kActionRecordsFunction = (std::uint32_t{224} << 16) | 206;
 inline constexpr char16_t kActionRecordsCommand[] = u"actionrecords";
+// "countdownrun" starts the gallery's countdown bar cell as "countdowncell" does, but for
+// kCellCountdownRunSeconds, and leaves it running (0x100001DC through its native 0x01580001): the
+// cell shows its label and its meter while its page stays open.
+inline constexpr std::uint32_t kCountdownRunFunction = (std::uint32_t{224} << 16) | 207;
+inline constexpr char16_t kCountdownRunCommand[] = u"countdownrun";
+inline constexpr float kCellCountdownRunSeconds = 90.0f;
 // Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -27,10 +27,12 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
+#include "game/client/ui/entities/lists/EntryListBox.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/messages/gmCountdownBar.h"
@@ -136,23 +138,32 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
     // The three-level chooser listens to the player's texts only once it holds its menu, its two
     // lists and its two text areas.
     if (classId == ThreeLevelChooserPanel::kClassId) {
+        // The menu and the lists stay empty: a narrow strip at the left is enough for them, and the
+        // two text areas, one above the other, are wide enough to show what the player's texts say.
         constexpr std::uint32_t kMenuType = 4, kListType = 7, kTextType = 16;
-        constexpr std::int32_t kFifth = GalleryPlace::kElementWidth / 5;
+        constexpr std::int32_t kStrip = 4, kTextX = 3 * kStrip, kHalf = GalleryPlace::kElementHeight / 2;
         std::int32_t x = 0;
         for (const auto& [id, type] : {std::pair{ThreeLevelChooserPanel::kMenu, kMenuType},
                                        std::pair{ThreeLevelChooserPanel::kFirstList, kListType},
-                                       std::pair{ThreeLevelChooserPanel::kSecondList, kListType},
-                                       std::pair{ThreeLevelChooserPanel::kFirstText, kTextType},
-                                       std::pair{ThreeLevelChooserPanel::kSecondText, kTextType}}) {
-            element.AddChild(Element(id, type, x, 0, kFifth, GalleryPlace::kElementHeight));
-            x += kFifth;
+                                       std::pair{ThreeLevelChooserPanel::kSecondList, kListType}}) {
+            element.AddChild(Element(id, type, x, 0, kStrip, GalleryPlace::kElementHeight));
+            x += kStrip;
         }
+        element.AddChild(Element(ThreeLevelChooserPanel::kFirstText, kTextType, kTextX, 0,
+                                 GalleryPlace::kElementWidth - kTextX, kHalf));
+        element.AddChild(Element(ThreeLevelChooserPanel::kSecondText, kTextType, kTextX, kHalf,
+                                 GalleryPlace::kElementWidth - kTextX, kHalf));
     }
     // The item slot shows the gallery's item with a cooldown, from its own value bag, and shows the
     // cooldowns it hears on its sweep.
     if (classId == ItemSlotElement::kClassId) {
         constexpr std::uint32_t kMeterType = 17;
-        element.AddChild(Element(kSlotSweepChild, kMeterType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+        ElementDesc sweep =
+            Element(kSlotSweepChild, kMeterType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        sweep.actions.push_back(fill);
+        element.AddChild(sweep);
         // The bag needs the definitions the test world's data set gives; a page written without
         // them leaves the slot empty.
         PropertyValue bag(kSlotValueBag);
@@ -199,13 +210,64 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
     }
 }
 
+// The parts the data-drawn classes draw what their data brings on: the entry list box names the
+// layout of its header rows, each drawn on the part fill; the record catalogue's list panel holds
+// its list, in which it shows the records it is told of in the catalogue's layouts.
+void GiveGalleryDataDrawnParts(ElementDesc& element, std::uint32_t classId)
+{
+    if (classId == RecordCatalogueListPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(RecordCatalogueListPanel::kList, kListType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    }
+    if (classId == EntryListBox::kClassId) {
+        // The setting needs the definitions the test world's data set gives; a page written without
+        // them leaves the list without headers.
+        PropertyValue header(EntryListBox::kHeaderLayout);
+        if (PropertyCollection* members = header.GetWritableSubCollection();
+            members != nullptr && members->SetUInt(EntryListBox::kHeaderLayoutId, kGalleryEntryHeaderLayout) &&
+            members->SetEnum(EntryListBox::kHeaderElement, kGalleryEntryHeader))
+            element.properties.Set(header);
+    }
+}
+
+// The data-drawn classes' own layouts: the entry list box's header row.
+void AddGalleryDataDrawnLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{EntryListBox::kHeaderLayout}, PropertyType::Struct},
+                                   std::pair{PropertyID{EntryListBox::kHeaderLayoutId}, PropertyType::UInt32},
+                                   std::pair{PropertyID{EntryListBox::kHeaderElement}, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    constexpr std::uint32_t kTextType = 16;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGalleryEntryHeaderLayout);
+    ElementDesc header =
+        Element(kGalleryEntryHeader, kTextType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    header.actions.push_back(fill);
+    desc->AddElement(header);
+    datfiletest::BuildFile file;
+    file.id = kGalleryEntryHeaderLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+}
+
 // The tracked entry list's entry layout: one state element, of the kind the server's entry names.
 void AddGalleryEntryLayout(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kGalleryEntryLayout);
-    desc->AddElement(Element(kGalleryEntryKind, EntityStateVisualElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
-                             GalleryPlace::kElementHeight));
+    // The entry stands on the part fill, which shows where the list holds it.
+    ElementDesc entry = Element(kGalleryEntryKind, EntityStateVisualElement::kClassId, 0, 0,
+                                GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    entry.actions.push_back(fill);
+    desc->AddElement(entry);
     datfiletest::BuildFile file;
     file.id = kGalleryEntryLayout;
     file.version = dataVersion;
@@ -223,7 +285,12 @@ void AddGalleryRequestLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
           std::tuple{kGalleryChoiceRequestLayout, RequestList::kChoiceEntry, ChoiceRequestEntry::kClassId}}) {
         auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
         desc->SetDID(did);
-        desc->AddElement(Element(element, classId, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+        // Each entry stands on the part fill, which shows where the list holds it.
+        ElementDesc entry = Element(element, classId, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        entry.actions.push_back(fill);
+        desc->AddElement(entry);
         datfiletest::BuildFile file;
         file.id = did;
         file.version = dataVersion;
@@ -335,6 +402,7 @@ std::vector<GalleryPage> GalleryPages()
                 ElementDesc element =
                     Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight);
                 GiveGalleryCellParts(element, row.id);
+                GiveGalleryDataDrawnParts(element, row.id);
                 GiveGalleryQueryTarget(element, row);
                 GiveGalleryNoticeParts(element, row.id);
                 frame.AddChild(element);
@@ -381,6 +449,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryNoticeDefinitions(layout);
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
+    AddGalleryDataDrawnLayouts(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
@@ -393,6 +462,8 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.gameLogicFiles.push_back(std::move(itemFile));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(GalleryPlace::kBackdrop, GalleryPlace::kBackdropColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kGalleryPartFill, kGalleryPartFillColour, 32, dataVersion));
     for (GalleryPage& page : GalleryPages()) {
         auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
         desc->SetDID(page.layout);

@@ -102,6 +102,16 @@ inline constexpr DID kGalleryTimedRequestLayout = 0x22007EF5, kGalleryChoiceRequ
 // keyed by the data id (0x10000131) and shows each on its sweep child, a meter.
 inline constexpr DID kGalleryCooldownItem = 0x79007E81;
 inline constexpr float kGalleryCooldownSeconds = 30.0f;
+// What the data-drawn cells' layouts give their parts to draw: the request list's and the tracked
+// entry list's entries, the entry list box's header rows and the item slot's sweep stand on a fill
+// of their own, a colour far from the backdrop and the captions, so that what the class shows of
+// them tells from a bare cell.
+inline constexpr DID kGalleryPartFill = 0x417E0B75;
+inline constexpr std::uint32_t kGalleryPartFillColour = 0xFF20C040;
+// The entry list box's header rows: one text element on the part fill, alone in its layout, which
+// the list's header property names; the list makes one for each group of the entries it is given.
+inline constexpr DID kGalleryEntryHeaderLayout = 0x22007E73;
+inline constexpr std::uint32_t kGalleryEntryHeader = 0x7E0C0132;
 bool IsTestWorldTrackedEntryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 void SendTestWorldTrackedEntry(testsupport::TestWorldServer& server);
 

@@ -292,7 +292,7 @@ void RecordCatalogueListPanel::AddOrReplace(DID record)
     m_expandedElements.Set(record, expanded);
     UIElement_ListBox* entries = header != nullptr ? AsList(header->FindDescendant(kList)) : nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "RecordCatalogueListPanel: element 0x%08X lists record 0x%08X %s at %d, its header with %d entries\n",
+                     "RecordCatalogueListPanel 0x%08X: lists record 0x%08X %s at %d, its header with %d entries\n",
                      static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record),
                      wasExpanded ? "expanded" : "collapsed", static_cast<int>(position),
                      entries != nullptr ? static_cast<int>(entries->GetItemCount()) : 0);
