@@ -174,10 +174,15 @@ GalleryOutside GalleryOutsideFrame(const testsupport::Picture& shot, const testw
                                      P::kCellHeight - P::kCaptionHeight),
             GalleryOffBackdropPixels(shot, cell.x, bottom, P::kElementWidth, cell.y + P::kCellHeight - bottom)};
 }
-bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+// A class fed its data may fill its frame down to its lower edge, and the picture's 8-pixel blocks
+// then smear that edge about one row of the frame's width into the rows below it; a class that drew
+// past its frame covers those rows whole, so the rows below allow that one smeared row more.
+bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell,
+                          bool filledToItsEdge = false)
 {
     const GalleryOutside outside = GalleryOutsideFrame(shot, cell);
-    return outside.beside > kGalleryPastFramePixels || outside.below > kGalleryPastFramePixels;
+    const int belowAllowed = kGalleryPastFramePixels + (filledToItsEdge ? GalleryPlace::kElementWidth : 0);
+    return outside.beside > kGalleryPastFramePixels || outside.below > belowAllowed;
 }
 
 // The cell showed: its backdrop stands behind a good part of its caption's row (the caption's
@@ -1040,7 +1045,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 std::string& names = !before && after ? fedDrew[page.family] : fedBlank[page.family];
                 names += (names.empty() ? "" : "; ") + std::string(id) + " " + fed->draws +
                          (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)");
-                if (GalleryDrewPastFrame(fedShot, cell))
+                if (GalleryDrewPastFrame(fedShot, cell, true))
                     past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once fed (" +
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).beside) + " pixels beside, " +
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).below) + " below)";
