@@ -171,7 +171,8 @@ CellLocation PlayerBlock();
 // and an hour later the time of day has moved by less than a ten-thousandth. Scenarios that tell a
 // window or a mark by its colours against a picture taken seconds before hold the day with it:
 // under load, a row of a shared client lands anywhere in a four-minute day, and at dusk or noon
-// the light changes between the two pictures more than a window's worth of pixels.
+// the light changes between the two pictures more than a window's worth of pixels. ("noon" moves
+// the clock by half of the four-minute day: in a still day the light stays at midnight.)
 inline constexpr float kStillDayLength = 1.0e8f;
 
 // The test world's data set, its game clock's day dayLength seconds long.
