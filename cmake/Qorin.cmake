@@ -521,13 +521,18 @@ endfunction()
 # earlier timings in the folder, on two pinned processors of an otherwise loaded machine: one
 # scenario per processor 392 s (618 scenario entry-s), two per processor 295 and 290 s (805 and
 # 788), every test passing: each instrumented scenario took about 30% longer, the whole run a
-# quarter less. The ThreadSanitizer build keeps one:
+# quarter less, and it keeps two. The plain build's whole set on two pinned processors, the
+# machine loaded by other builds and test runs: three per processor 834 and 831 s (4 410 and
+# 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time. The
+# ThreadSanitizer build keeps one:
 # CI runs only its threaded units, and its scenarios were not measured so. Without scripts/test's
 # resource file (a plain `ctest -j N`) every entry counts as one of N.
 if(QORIN_SANITIZE_THREAD)
     set(QORIN_SCENARIOS_PER_PROCESSOR 1 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
-else()
+elseif(QORIN_SANITIZE)
     set(QORIN_SCENARIOS_PER_PROCESSOR 2 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
+else()
+    set(QORIN_SCENARIOS_PER_PROCESSOR 3 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 endif()
 function(qorin_test_slots test)
     if(test MATCHES "^integration_")

@@ -120,7 +120,9 @@ protected:
             m_display = display;
         }
         std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        // The cases tell windows by their colours against a picture from before, the tours two
+        // minutes apart too: the light holds.
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout(testworld::kStillDayLength)));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
         // A display of another size than the layouts' own: the window takes its whole size, as a

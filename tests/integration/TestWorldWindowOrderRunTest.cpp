@@ -194,7 +194,8 @@ protected:
             W().display = display;
         }
         std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        // Every case tells windows by their colours against a picture from before: the light holds.
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout(testworld::kStillDayLength)));
         ASSERT_TRUE(
             W().home.WriteFile("home/.config/Qorin/registry.ini",
                                "[Software\\Morvane\\Qorin]\nServerPublicKey=" + W().server.GetPublicKeyText() + "\n"));

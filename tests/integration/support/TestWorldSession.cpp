@@ -1144,12 +1144,12 @@ CellLocation PlayerBlock()
     return integrationtest::Block(3, 4);
 }
 
-clcachetest::ClientSetLayout TestWorldLayout()
+clcachetest::ClientSetLayout TestWorldLayout(float dayLength)
 {
     // The block data ids are made by the data types of the region's files.
     if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
     RegisterRegionDataTypes();
-    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout(dayLength);
     for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
     integrationtest::AddRegionTerrain(layout, kGrassTexture, integrationtest::WeatherEmission::kWhenTold);

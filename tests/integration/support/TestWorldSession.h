@@ -167,7 +167,16 @@ inline constexpr std::uint32_t kCharacterRequestRecord = 0x100005F7, kCharacterR
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();
 
-clcachetest::ClientSetLayout TestWorldLayout();
+// A day so long that its first moments' light holds for any run: the client enters at midnight,
+// and an hour later the time of day has moved by less than a ten-thousandth. Scenarios that tell a
+// window or a mark by its colours against a picture taken seconds before hold the day with it:
+// under load, a row of a shared client lands anywhere in a four-minute day, and at dusk or noon
+// the light changes between the two pictures more than a window's worth of pixels. ("noon" moves
+// the clock by half of the four-minute day: in a still day the light stays at midnight.)
+inline constexpr float kStillDayLength = 1.0e8f;
+
+// The test world's data set, its game clock's day dayLength seconds long.
+clcachetest::ClientSetLayout TestWorldLayout(float dayLength = clcachetest::kClientDayLength);
 
 // The account's characters, with ids counted up from kFirstCharacter in the order given.
 Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names);

@@ -411,6 +411,9 @@ bool GameTime::GetProperty(std::uint32_t id, GameTimePropertyValue& out) const
 void GameTime::ApplyObserved(const GameTimePropertyValue& value)
 {
     if (value.type != GameTimePropertyValue::kFloat) return;
+    // The server sets these: a non-finite offset or rate would poison the game seconds, and with
+    // them the time of day and every timer that reads them, for the rest of the session.
+    if (!std::isfinite(value.floatValue)) return;
     if (value.id == kPropertyTimeOffset) {
         m_timeOffset = value.floatValue;
     } else if (value.id == kPropertyTemporalDilation) {

@@ -186,7 +186,7 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
     return true;
 }
 
-ClientSetLayout ClientStartupLayout()
+ClientSetLayout ClientStartupLayout(float dayLength)
 {
     constexpr std::uint32_t kClientDefaultLanguage = 2;
     constexpr DID kTextDataMap = 0x28000018;
@@ -207,11 +207,12 @@ ClientSetLayout ClientStartupLayout()
     DBScriptChannels channels(kDefaultChannels);
     channels.AddChannel(1).scripts.Insert(5u, DBScriptChannels::ScriptInfo{10, false});
     set.gameLogicFiles.push_back(FileOf(kDefaultChannels, dbtest::WriteObject(channels)));
-    // The game clock's calendar (key 150): a four-minute day, so a run sees the light move.
+    // The game clock's calendar (key 150): by default a four-minute day, so a run sees the light
+    // move.
     constexpr DID kGameTimeDesc = 0x35000001;
     set.objectMapEntries.push_back({GameTime::kDescKey, kGameTimeDesc});
     auto* calendar = new GameTimeDesc(kGameTimeDesc);
-    calendar->dayLength = kClientDayLength;
+    calendar->dayLength = dayLength;
     calendar->daysPerYear = 360;
     set.generalFiles.push_back(FileOf(kGameTimeDesc, dbtest::WriteObject(*calendar)));
     calendar->Release();

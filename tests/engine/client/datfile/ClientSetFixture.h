@@ -83,8 +83,8 @@ datfiletest::BuildFile DictionaryFile(DID did, const DictionaryData& data, DID l
 // client's default language (2, "English"), stamped with the versions the client supports,
 // the master map named in the general file's header, and the text-data root (key 11 of map
 // 18, a language grammar record) in the language file, and the game clock's calendar (key
-// 150 of the mapped-object map, a day of kClientDayLength seconds).
-ClientSetLayout ClientStartupLayout();
+// 150 of the mapped-object map, a day of dayLength seconds).
+ClientSetLayout ClientStartupLayout(float dayLength = kClientDayLength);
 
 // Parameters for the cache over the directory (versions not compared: the builder stamps its
 // own game version).

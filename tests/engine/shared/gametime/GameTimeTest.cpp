@@ -273,6 +273,23 @@ TEST_F(GameTimeTest, nonImmediateChangesGoThroughWorldPropertiesAndComeBack)
     EXPECT_FLOAT_EQ(GameTime::Get()->GetTimeOffset(), 21600.0f);
 }
 
+TEST_F(GameTimeTest, aNonFiniteOffsetOrDilationFromTheWorldLeavesTheClockAsItWas)
+{
+    Start(0.0);
+    GameTime::Get()->OnPropertyChanged({}, GameTimePropertyValue::Float(GameTime::kPropertyTimeOffset, 8640.0f));
+    GameTime::Get()->OnPropertyChanged({}, GameTimePropertyValue::Float(GameTime::kPropertyTemporalDilation, 2.0f));
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        GameTime::Get()->OnPropertyChanged({}, GameTimePropertyValue::Float(GameTime::kPropertyTimeOffset, bad));
+        GameTime::Get()->OnPropertyAdded(GameTimePropertyValue::Float(GameTime::kPropertyTemporalDilation, bad));
+        EXPECT_FLOAT_EQ(GameTime::Get()->GetTimeOffset(), 8640.0f) << bad;
+        EXPECT_EQ(GameTime::GetTemporalDilation(), 2.0f) << bad;
+    }
+    // The offset's tenth of a day at twice the rate.
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(GameTime::GetTimeOfDay(), 0.2f);
+}
+
 TEST_F(GameTimeTest, publishesItsPropertiesForItsLifetime)
 {
     world.hasDailySelection = true;
