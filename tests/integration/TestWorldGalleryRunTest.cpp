@@ -33,6 +33,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -93,10 +94,63 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000234, 0x10000235, 0x10000239, 0x1000023F,
 };
 
+// The text, button and meter classes that draw something but are told built by the client's line
+// only, each with what it waits for that its cell or the test world does not give it.
+struct GalleryTextReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+constexpr GalleryTextReason kGalleryTextReasons[] = {
+    {0x10000008, "colours its name by the game's colour for the answer's state, and the test world's data gives "
+                 "the state colour table no colour, so its text draws transparent"},
+    {0x10000083, "colours its title by the game's colour for the answer's state, and the test world's data gives "
+                 "the state colour table no colour, so its text draws transparent"},
+    {0x10000148, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x10000105, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x10000150, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x10000093, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
+                 "and the test world's data holds no such mapper"},
+    {0x100000A0, "sets only its state from the answer's switch; what a state looks like is its layout's, which "
+                 "gives it nothing to draw (its text stays as it was, empty)"},
+    {0x10000041, "sets only its state from the answer's switch; what a state looks like is its layout's, which "
+                 "gives it nothing to draw (its text stays as it was, empty)"},
+    {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
+                 "one at a time, and nothing while none is posted; a gallery cell has no such window"},
+    {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "
+                 "time, and a gallery cell has no such window"},
+};
+
+const char* GalleryTextReasonOf(std::uint32_t classId)
+{
+    for (const GalleryTextReason& text : kGalleryTextReasons)
+        if (text.classId == classId) return text.reason;
+    return nullptr;
+}
+
+// The text classes whose cells hold a template or text of their own (TestWorldGalleryTexts): the
+// query texts draw it, filled from the scripts' late answer, once that came; the light ones draw
+// their layout's text as they are built.
+bool GalleryDrawsAnsweredText(std::uint32_t classId)
+{
+    const std::vector<std::uint32_t>& classes = testworld::GalleryAnsweredTextClasses();
+    return std::find(classes.begin(), classes.end(), classId) != classes.end() && GalleryTextReasonOf(classId) == nullptr;
+}
+bool GalleryDrawsLayoutText(std::uint32_t classId)
+{
+    const std::vector<std::uint32_t>& classes = testworld::GalleryLayoutTextClasses();
+    return std::find(classes.begin(), classes.end(), classId) != classes.end() && GalleryTextReasonOf(classId) == nullptr;
+}
+
 bool GalleryDraws(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
-           std::end(kGalleryDrawingClasses);
+               std::end(kGalleryDrawingClasses) ||
+           GalleryDrawsLayoutText(classId);
 }
 
 // Pixels of the area whose colour is not the cells' backdrop.
@@ -145,6 +199,7 @@ bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::Gal
 const char* GalleryBlankReason(const GameUIClassRow& row)
 {
     const std::string base = row.base;
+    if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";
@@ -245,7 +300,8 @@ constexpr std::uint32_t kGalleryLateValueClasses[] = {0x100000B7, 0x1000009A, 0x
 bool GalleryDrawsLateValue(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryLateValueClasses), std::end(kGalleryLateValueClasses), classId) !=
-           std::end(kGalleryLateValueClasses);
+               std::end(kGalleryLateValueClasses) ||
+           GalleryDrawsAnsweredText(classId);
 }
 
 struct GalleryNotice {
@@ -719,6 +775,14 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     // The player's state the state countdown's cell shows in.
     testworld::SendPlayerProperty(m_server, testworld::GalleryPlayerState, PropertyType::Enum,
                                   [](PropertyValue& state) { state.SetEnum(4); });
+    // What the text and meter cells show of the player: its kind, the seconds a countdown counts,
+    // and its value against its maximum.
+    testworld::SendPlayerProperty(m_server, testworld::kGalleryPlayerKind, PropertyType::Enum,
+                                  [](PropertyValue& kind) { kind.SetEnum(testworld::kGalleryPlayerKindValue); });
+    testworld::SendPlayerProperty(m_server, testworld::kGalleryPlayerSeconds, PropertyType::Float,
+                                  [](PropertyValue& seconds) { seconds.SetFloat(testworld::kGalleryPlayerSecondsValue); });
+    testworld::SendPlayerValueMaximum(m_server, 100000);
+    testworld::SendPlayerValue(m_server, 25000);
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");
