@@ -115,10 +115,15 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
     {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
                  "and the test world's data holds no such mapper"},
-    {0x100000A0, "sets only its state from the answer's switch; what a state looks like is its layout's, which "
-                 "gives it nothing to draw (its text stays as it was, empty)"},
-    {0x10000041, "sets only its state from the answer's switch; what a state looks like is its layout's, which "
-                 "gives it nothing to draw (its text stays as it was, empty)"},
+    {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
+                 "its query watches; the gallery defines its query cells' watched inputs as whole numbers (so that "
+                 "they ask), so the key names no member"},
+    {0x10000047, "shows its own value of the property its layout names by enumeration 0x10000C28, which the "
+                 "gallery defines as a whole number (a watched input of its query cells), so it names none"},
+    {0x1000006A, "joins the names of the items of its list 0x10000928, enumeration values whose definitions carry "
+                 "a mapper of names; its cell holds no such list yet"},
+    {0x10000082, "watches the entity its query target names once an answer finds that entity in the world; the "
+                 "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
                  "one at a time, and nothing while none is posted; a gallery cell has no such window"},
     {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "

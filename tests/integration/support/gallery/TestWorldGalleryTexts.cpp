@@ -6,6 +6,8 @@
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -60,7 +62,24 @@ constexpr GalleryTextCell kGalleryTextCells[] = {
     {0x10000095, true, 0, kBag}, {0x100000B9, true, 0, kBag},
     // The countdowns, standing at the answer's time.
     {0x10000088, false, 0, kBag}, {0x10000093, false, 0, kBag},
+    // The two that take the state the answer's switch picks, whose look their layout gives.
+    {0x100000A0, false, 0, kBag}, {0x10000041, false, 0, kBag},
 };
+
+// The state each of the two takes when the answer's switch is on, which shows the face.
+constexpr std::pair<std::uint32_t, StateID> kSwitchedStates[] = {{0x100000A0, 0x100000A5}, {0x10000041, 0x100000A7}};
+
+// The light texts that show a text of the record their data id property names: the property, and
+// the record's text property.
+struct GalleryRecordText {
+    std::uint32_t classId;
+    PropertyID record;
+    PropertyID text;
+};
+constexpr GalleryRecordText kRecordTexts[] = {
+    {0x10000076, 146, 408}, {0x1000011E, 0x10001E4A, 0x10001428}, {0x10000001, 0x10001481, 0x10000978}};
+// The record they name (a script data id) and its property object, of the game logic files.
+constexpr DID kGalleryTextRecord = 0x70007E82, kGalleryTextRecordObject = 0x79007E82;
 
 // 0x10000128 shows the answer's duration in its own text.
 constexpr std::uint32_t kDurationClass = 0x10000128;
@@ -98,6 +117,7 @@ constexpr PropertyID kMeterMaximum = 0x10000013, kMeterCurrent = 0x10000BBA, kMe
 
 const std::vector<std::uint32_t> kLayoutTextClasses = [] {
     std::vector<std::uint32_t> all = {0x10000186, 0x100000CF, 0x1000004E, 0x10000002};
+    for (const GalleryRecordText& text : kRecordTexts) all.push_back(text.classId);
     all.insert(all.end(), std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly));
     all.insert(all.end(), {kRandomTextClass, kKindTextClass, kPairTextClass, kCountdownClass});
     all.insert(all.end(), std::begin(kFacedButtons), std::end(kFacedButtons));
@@ -157,6 +177,15 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
             element.properties.SetStringInfo(cell->ownText, GalleryText(classId == kDurationClass ? kGalleryOwnTimeToken
                                                                                                   : kGalleryOwnTextToken));
         if (classId == kNamedKindClass) element.properties.SetEnum(kQueryResultKindProperty, kGalleryNamedKind);
+        for (const auto& [switched, state] : kSwitchedStates)
+            if (classId == switched) {
+                StateDesc look;
+                look.stateId = state;
+                auto* face = new SetImageAction();
+                face->image = kGalleryFace;
+                look.actions.push_back(face);
+                element.AddState(look);
+            }
         if (classId == kChildLevelClass)
             element.AddChild(Element(kLevelChild, kTextType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
         return;
@@ -198,6 +227,12 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
         element.properties.SetInt(kLowLevel, 2);
         element.properties.SetInt(kHighLevel, 9);
     }
+    for (const GalleryRecordText& text : kRecordTexts)
+        if (classId == text.classId) {
+            PropertyValue record(text.record);
+            record.SetUInt(kGalleryTextRecord);
+            element.properties.Set(record);
+        }
     if (classId == 0x10000002) {
         element.properties.SetInt(kDatedTime, 1);
         element.properties.SetEnum(kDatedFlags, 1);
@@ -243,6 +278,20 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
     define(kMeterCurrent, PropertyType::Enum);
     define(kMeterWatchesPlayer, PropertyType::Bool);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryFace, kGalleryFaceColour, 32, dataVersion));
+    // The record the record texts name holds each of their texts.
+    PropertyCollection record;
+    for (const GalleryRecordText& text : kRecordTexts) {
+        define(text.record, PropertyType::UInt32);
+        define(text.text, PropertyType::StringInfo);
+        StringInfo shown;
+        shown.SetLiteral(RefWString(u"RECORD"), true);
+        record.SetStringInfo(text.text, shown);
+    }
+    datfiletest::BuildFile recordFile;
+    recordFile.id = kGalleryTextRecordObject;
+    recordFile.version = dataVersion;
+    recordFile.bytes = proptest::WriteDBProperties(kGalleryTextRecordObject, record);
+    layout.gameLogicFiles.push_back(std::move(recordFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryBar, kGalleryFaceColour, 32, dataVersion));
 }
 
