@@ -120,8 +120,6 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "they ask), so the key names no member"},
     {0x10000047, "shows its own value of the property its layout names by enumeration 0x10000C28, which the "
                  "gallery defines as a whole number (a watched input of its query cells), so it names none"},
-    {0x1000006A, "joins the names of the items of its list 0x10000928, enumeration values whose definitions carry "
-                 "a mapper of names; its cell holds no such list yet"},
     {0x10000082, "watches the entity its query target names once an answer finds that entity in the world; the "
                  "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "

@@ -8,6 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -78,6 +79,12 @@ struct GalleryRecordText {
 };
 constexpr GalleryRecordText kRecordTexts[] = {
     {0x10000076, 146, 408}, {0x1000011E, 0x10001E4A, 0x10001428}, {0x10000001, 0x10001481, 0x10000978}};
+// 0x1000006A joins the names of its list's items: one item of an enumeration of the gallery's,
+// whose mapper names its value.
+constexpr std::uint32_t kEnumNamesClass = 0x1000006A;
+constexpr PropertyID kEnumNamesList = 0x10000928, kGalleryNamedItem = 0x7E0C0928;
+constexpr DID kGalleryItemNames = 0x23007E0B;
+constexpr std::uint32_t kGalleryNamedValue = 1;
 // The record they name (a script data id) and its property object, of the game logic files.
 constexpr DID kGalleryTextRecord = 0x70007E82, kGalleryTextRecordObject = 0x79007E82;
 
@@ -118,6 +125,7 @@ constexpr PropertyID kMeterMaximum = 0x10000013, kMeterCurrent = 0x10000BBA, kMe
 const std::vector<std::uint32_t> kLayoutTextClasses = [] {
     std::vector<std::uint32_t> all = {0x10000186, 0x100000CF, 0x1000004E, 0x10000002};
     for (const GalleryRecordText& text : kRecordTexts) all.push_back(text.classId);
+    all.push_back(kEnumNamesClass);
     all.insert(all.end(), std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly));
     all.insert(all.end(), {kRandomTextClass, kKindTextClass, kPairTextClass, kCountdownClass});
     all.insert(all.end(), std::begin(kFacedButtons), std::end(kFacedButtons));
@@ -233,6 +241,13 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
             record.SetUInt(kGalleryTextRecord);
             element.properties.Set(record);
         }
+    if (classId == kEnumNamesClass) {
+        PropertyValue list(kEnumNamesList);
+        PropertyValue item(kGalleryNamedItem);
+        item.SetEnum(kGalleryNamedValue);
+        list.Append(item);
+        element.properties.Set(list);
+    }
     if (classId == 0x10000002) {
         element.properties.SetInt(kDatedTime, 1);
         element.properties.SetEnum(kDatedFlags, 1);
@@ -278,6 +293,19 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
     define(kMeterCurrent, PropertyType::Enum);
     define(kMeterWatchesPlayer, PropertyType::Bool);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryFace, kGalleryFaceColour, 32, dataVersion));
+    // The enumeration whose names the name list joins, and its mapper.
+    define(kEnumNamesList, PropertyType::Array);
+    if (MasterProperty::Get()->FindDefinition(kGalleryNamedItem) == nullptr) {
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kGalleryNamedItem, PropertyType::Enum, kGalleryItemNames));
+        AddMasterDefinitions(layout, {});
+    }
+    dbtest::EnumMapperContent names;
+    names.texts = {{kGalleryNamedValue, u"NAMED"}};
+    datfiletest::BuildFile namesFile;
+    namesFile.id = kGalleryItemNames;
+    namesFile.version = dataVersion;
+    namesFile.bytes = dbtest::WriteEnumMapper(kGalleryItemNames, names);
+    layout.generalFiles.push_back(std::move(namesFile));
     // The record the record texts name holds each of their texts.
     PropertyCollection record;
     for (const GalleryRecordText& text : kRecordTexts) {
