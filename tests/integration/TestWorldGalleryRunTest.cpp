@@ -35,6 +35,7 @@
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -95,10 +96,66 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000234, 0x10000235, 0x10000239, 0x1000023F,
 };
 
+// The text, button and meter classes that draw something but are told built by the client's line
+// only, each with what it waits for that its cell or the test world does not give it.
+struct GalleryTextReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+constexpr GalleryTextReason kGalleryTextReasons[] = {
+    {0x10000008, "colours its name by the game's colour for the answer's state, and the test world's data gives "
+                 "the state colour table no colour, so its text draws transparent"},
+    {0x10000083, "colours its title by the game's colour for the answer's state, and the test world's data gives "
+                 "the state colour table no colour, so its text draws transparent"},
+    {0x10000148, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x10000105, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x10000150, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x10000093, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+    {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
+                 "and the test world's data holds no such mapper"},
+    {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
+                 "its query watches; the gallery defines its query cells' watched inputs as whole numbers (so that "
+                 "they ask), so the key names no member"},
+    {0x10000047, "shows its own value of the property its layout names by enumeration 0x10000C28, which the "
+                 "gallery defines as a whole number (a watched input of its query cells), so it names none"},
+    {0x10000082, "watches the entity its query target names once an answer finds that entity in the world; the "
+                 "scripts keep questions only about the gallery's object, which no entity of the world is"},
+    {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
+                 "one at a time, and nothing while none is posted; a gallery cell has no such window"},
+    {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "
+                 "time, and a gallery cell has no such window"},
+};
+
+const char* GalleryTextReasonOf(std::uint32_t classId)
+{
+    for (const GalleryTextReason& text : kGalleryTextReasons)
+        if (text.classId == classId) return text.reason;
+    return nullptr;
+}
+
+// The text classes whose cells hold a template or text of their own (TestWorldGalleryTexts): the
+// query texts draw it, filled from the scripts' late answer, once that came; the light ones draw
+// their layout's text as they are built.
+bool GalleryDrawsAnsweredText(std::uint32_t classId)
+{
+    const std::vector<std::uint32_t>& classes = testworld::GalleryAnsweredTextClasses();
+    return std::find(classes.begin(), classes.end(), classId) != classes.end() && GalleryTextReasonOf(classId) == nullptr;
+}
+bool GalleryDrawsLayoutText(std::uint32_t classId)
+{
+    const std::vector<std::uint32_t>& classes = testworld::GalleryLayoutTextClasses();
+    return std::find(classes.begin(), classes.end(), classId) != classes.end() && GalleryTextReasonOf(classId) == nullptr;
+}
+
 bool GalleryDraws(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
-           std::end(kGalleryDrawingClasses);
+               std::end(kGalleryDrawingClasses) ||
+           GalleryDrawsLayoutText(classId);
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -221,6 +278,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 {
     const std::string base = row.base;
     if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
+    if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";
@@ -326,7 +384,8 @@ constexpr std::uint32_t kGalleryLateValueClasses[] = {0x100000B7, 0x1000009A, 0x
 bool GalleryDrawsLateValue(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryLateValueClasses), std::end(kGalleryLateValueClasses), classId) !=
-           std::end(kGalleryLateValueClasses);
+               std::end(kGalleryLateValueClasses) ||
+           GalleryDrawsAnsweredText(classId);
 }
 
 struct GalleryNotice {
@@ -884,6 +943,14 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     // The player's state the state countdown's cell shows in.
     testworld::SendPlayerProperty(m_server, testworld::GalleryPlayerState, PropertyType::Enum,
                                   [](PropertyValue& state) { state.SetEnum(4); });
+    // What the text and meter cells show of the player: its kind, the seconds a countdown counts,
+    // and its value against its maximum.
+    testworld::SendPlayerProperty(m_server, testworld::kGalleryPlayerKind, PropertyType::Enum,
+                                  [](PropertyValue& kind) { kind.SetEnum(testworld::kGalleryPlayerKindValue); });
+    testworld::SendPlayerProperty(m_server, testworld::kGalleryPlayerSeconds, PropertyType::Float,
+                                  [](PropertyValue& seconds) { seconds.SetFloat(testworld::kGalleryPlayerSecondsValue); });
+    testworld::SendPlayerValueMaximum(m_server, 100000);
+    testworld::SendPlayerValue(m_server, 25000);
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");

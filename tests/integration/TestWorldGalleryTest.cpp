@@ -37,10 +37,12 @@ class GallerySource final : public GlobalNoticeSource {};
 // Each drawing step's element and area, in the page's frame.
 class AreaRecorder final : public UIDrawContext {
 public:
+    // An image's area is the element's own; the element stands at `origin` on the page.
     void DrawImage(const UIElement& element, const UIImage&, std::uint32_t, float, const IntRect& area,
-                   const IntRect&) override
+                   const IntRect& origin) override
     {
-        steps.push_back({&element, area});
+        steps.push_back({&element, IntRect{area.left + origin.left, area.top + origin.top, area.right + origin.left,
+                                           area.bottom + origin.top}});
     }
     void PaintArea(const UIElement& element, const IntRect& area) override { steps.push_back({&element, area}); }
     void FillArea(const UIElement& element, const IntRect& area, const std::array<float, 4>&) override

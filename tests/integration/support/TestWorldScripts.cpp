@@ -190,6 +190,8 @@ constexpr std::uint32_t kTargetInstance = 0x01B00006, kHandleArrayAt = (176u << 
                         kHandleArrayCount = (176u << 16) | 0x0B, kLateAnswerNotice = 0x013E0003;
 // A value's whole number, set only while the value holds one.
 constexpr std::uint32_t kSetValueInt = 0x00270016;
+// A value's number and its plain text, each set only while the value holds one.
+constexpr std::uint32_t kSetValueFloat = 0x0027001A, kSetValueString = 0x00270020;
 // The theater package: function 1 describes a scene, function 2 hears that the scenes played.
 constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScenesDoneFunction = 2;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
@@ -1706,6 +1708,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kActionRecordsCommand);
     const std::uint32_t countdownRunNames = as.StringCount();
     as.AddString(kCountdownRunCommand);
+    const std::uint32_t lateAnswerTextString = as.StringCount();
+    as.AddString(kLateAnswerText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2662,7 +2666,7 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t lateQuery = as.Here();
     {
         const testsupport::ScriptAssembler::Label now = as.NewLabel(), lists = as.NewLabel();
-        as.Enter(2, 7).OpS(67, -1).CallNative(kTargetInstance, kOneArgument);
+        as.Enter(4, 7).OpS(67, -1).CallNative(kTargetInstance, kOneArgument);
         as.PushInt64(static_cast<std::int64_t>(kGalleryQueryObject)).Op(96).Jump(84, now);
         as.CallNative(kLocalPlayerHandle, 0).OpS(72, 0);
         as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).Op(182).Op(95).Jump(84, lists);
@@ -2672,6 +2676,22 @@ std::vector<std::uint8_t> ProgramImage()
         as.Op(14).Word(kPropertyValueType).OpS(72, 1);
         as.OpS(67, -2).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
         as.PushInt(kLateAnswerNumber).OpS(67, 1).CallNative(kSetValueInt, kTwoArguments).Op(10);
+        // Locals: 2 a member, 3 the answer's text.
+        LiteralTextInto(as, lateAnswerTextString, 3);
+        as.OpS(67, 3).OpS(67, 1).CallNative(kSetValueText, kTwoArguments).Op(10);
+        for (const LateAnswerMember& member : kLateAnswerMembers) {
+            as.Op(14).Word(kPropertyValueType).OpS(72, 2);
+            as.PushInt(static_cast<std::int32_t>(member.id)).OpS(67, 2).CallNative(kBindValue, kTwoArguments).Op(10);
+            if (member.kind == 't') as.OpS(67, 3).OpS(67, 2).CallNative(kSetValueText, kTwoArguments).Op(10);
+            if (member.kind == 'b') as.PushInt(member.value).OpS(67, 2).CallNative(kSetValueBool, kTwoArguments).Op(10);
+            if (member.kind == 'i') as.PushInt(member.value).OpS(67, 2).CallNative(kSetValueInt, kTwoArguments).Op(10);
+            if (member.kind == 'f')
+                as.PushFloat(static_cast<float>(member.value)).OpS(67, 2).CallNative(kSetValueFloat, kTwoArguments).Op(10);
+            if (member.kind == 's')
+                as.Op(15).Word(lateAnswerTextString).OpS(67, 2).CallNative(kSetValueString, kTwoArguments).Op(10);
+            as.OpS(67, 2).PushInt(static_cast<std::int32_t>(member.id)).OpS(67, 1);
+            as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+        }
         as.OpS(67, -1).OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 1).OpS(67, 0).Op(74, kKeptQueryValuesMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayCount, kOneArgument);

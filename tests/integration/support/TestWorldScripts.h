@@ -1024,6 +1024,23 @@ inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
 // So the element has a number to draw once the answer comes; a kind of another type keeps its
 // empty value.
 inline constexpr std::int32_t kLateAnswerNumber = 3;
+// A kind that holds a text takes kLateAnswerText, and one that holds a structure takes these
+// members: the answer's texts, the switches that pick a text class's own text or its choice, and
+// the counts its text shows (kind 't' the text, 's' the text as a plain string, 'b' a bool, 'i' a
+// whole number, 'f' a number of seconds, 'p' present with its type's empty value). A store into a
+// kind of another type changes nothing.
+struct LateAnswerMember {
+    std::uint32_t id;
+    char kind;
+    std::int32_t value;
+};
+inline constexpr char16_t kLateAnswerText[] = u"LATE";
+inline constexpr LateAnswerMember kLateAnswerMembers[] = {
+    {0x10000BCB, 't', 0}, {0x100016FF, 't', 0}, {0x10000857, 'b', 1}, {0x10001364, 'b', 1}, {0x100015E5, 'b', 1},
+    {0x10002787, 'b', 1}, {0x100016EB, 'b', 1}, {0x10004227, 'b', 1}, {0x10004226, 'b', 1}, {0x10002875, 'b', 0},
+    {0x10005030, 'i', 3}, {0x10001744, 'i', 3}, {0x1000374C, 'i', 3}, {0x100018CE, 'i', 3}, {0x100027B9, 'p', 0},
+    {0x1000228F, 'f', 30}, {0x10003AE2, 's', 0}, {0x10001174, 'b', 1}, {0x10000A27, 'b', 1},
+};
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
 // (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned

@@ -21,6 +21,7 @@
 #include "integration/support/frontend/TestWorldFrontEnd.h"
 #include "integration/support/options/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 
 namespace testworld {
 
@@ -427,6 +428,9 @@ std::vector<TestWorldText> MakeTexts()
     // The list joiner (table key 0x1000004A): an NPC offer row's name and category as one
     // searchable text. Last, so the tables above keep their data ids.
     texts.push_back({0x1000004A, 0x04416482, {u"", u" ", u""}, {0x5425, 0x59BF}});
+    // The gallery's text classes' texts, after all the others for the same reason.
+    for (const TestWorldText& text : GalleryTableTexts())
+        texts.push_back(text);
     return texts;
 }
 

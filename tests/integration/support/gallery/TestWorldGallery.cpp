@@ -1,4 +1,5 @@
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -405,6 +406,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryDataDrawnParts(element, row.id);
                 GiveGalleryQueryTarget(element, row);
                 GiveGalleryNoticeParts(element, row.id);
+                GiveGalleryTextContent(element, row.id);
                 frame.AddChild(element);
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
@@ -434,6 +436,8 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
           std::pair{recordpanels::RecordOptionPicker::kFirstGroup, PropertyType::Array},
           std::pair{recordpanels::RecordOptionPicker::kSecondGroup, PropertyType::Array}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The text classes' kinds come first: those that read the answer's members ask for a structure.
+    AddGalleryTextDefinitions(layout, dataVersion);
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.
     if (MasterProperty::Get()->FindDefinition(kQueryBindInstance) == nullptr)
