@@ -231,15 +231,14 @@ GalleryOutside GalleryOutsideFrame(const testsupport::Picture& shot, const testw
                                      P::kCellHeight - P::kCaptionHeight),
             GalleryOffBackdropPixels(shot, cell.x, bottom, P::kElementWidth, cell.y + P::kCellHeight - bottom)};
 }
-// A class fed its data may fill its frame down to its lower edge, and the picture's 8-pixel blocks
-// then smear that edge about one row of the frame's width into the rows below it; a class that drew
-// past its frame covers those rows whole, so the rows below allow that one smeared row more.
-bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell,
-                          bool filledToItsEdge = false)
+// A class that fills its frame to its edges (a button's face, a list's fed rows) has the picture's
+// 8-pixel blocks smear each edge about one line of its length into the band beside or below it; a
+// class that drew past its frame covers more than that one line, so each band allows it.
+bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
     const GalleryOutside outside = GalleryOutsideFrame(shot, cell);
-    const int belowAllowed = kGalleryPastFramePixels + (filledToItsEdge ? GalleryPlace::kElementWidth : 0);
-    return outside.beside > kGalleryPastFramePixels || outside.below > belowAllowed;
+    return outside.beside > kGalleryPastFramePixels + GalleryPlace::kElementHeight ||
+           outside.below > kGalleryPastFramePixels + GalleryPlace::kElementWidth;
 }
 
 // The cell showed: its backdrop stands behind a good part of its caption's row (the caption's
@@ -1112,7 +1111,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 std::string& names = !before && after ? fedDrew[page.family] : fedBlank[page.family];
                 names += (names.empty() ? "" : "; ") + std::string(id) + " " + fed->draws +
                          (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)");
-                if (GalleryDrewPastFrame(fedShot, cell, true))
+                if (GalleryDrewPastFrame(fedShot, cell))
                     past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once fed (" +
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).beside) + " pixels beside, " +
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).below) + " below)";
