@@ -27,6 +27,10 @@ struct PortMethodRow {
 
 // A method whose default body is its owner.
 #define QORIN_PORT_DEFAULT_ANSWERS(method) PortMethodRow{#method, true, true}
+
+// A method the owner declares with a do-nothing body of its own (the interface has none to fall
+// back on): at its stand-in whatever is installed, until the owner's body does the work.
+#define QORIN_PORT_STAND_IN(method) PortMethodRow{#method, false}
 // clang-format on
 
 enum class PortInstalled : std::uint8_t {
