@@ -47,6 +47,15 @@ template <class Owner, class Port> PortInstalled WhichIsInstalled(const Port& in
                                   : PortInstalled::Other;
 }
 
+// The same where the stand-in is a class of its own rather than the port's default bodies.
+template <class Owner, class StandIn, class Port> PortInstalled WhichIsInstalledWithStandIn(const Port& installed)
+{
+    const std::type_info& type = typeid(installed);
+    return type == typeid(Owner)     ? PortInstalled::Owner
+           : type == typeid(StandIn) ? PortInstalled::Missing
+                                     : PortInstalled::Other;
+}
+
 // Every method while the port is missing its owner; with the owner, those it leaves to the port's
 // default bodies; none with another class. A method whose default body is its owner is never listed.
 inline PortMethods MethodsByInstalled(PortInstalled installed, std::initializer_list<PortMethodRow> rows)

@@ -780,12 +780,19 @@ const ProgramPortMethods kProgramPortMethods[] = {
                        "RegistryLookup"});
      }},
     {"KeyedPropertyStore", [] { return MethodsUnlessInstalled(KeyedPropertyStore::GetCurrent(), {"InsertOrMerge"}); }},
+    // The program's client state answers all but the active flag, which nothing in the client sets.
     {"LocalPlayerFacts",
      [] {
+         using Owner = ProgramClientState;
+         using Port = LocalPlayerFacts;
          const LocalPlayerFacts* facts = GetLocalPlayerFacts();
-         if (facts == nullptr)
-             return MethodsUnlessInstalled(facts, {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
-         return MethodsWhen(typeid(*facts) == typeid(ProgramClientState), 4, {"IsClientStateActive"});
+         return MethodsByInstalled(facts != nullptr ? WhichIsInstalled<Owner>(*facts) : PortInstalled::Missing,
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetAccountFlags469),
+                                       QORIN_PORT_METHOD(Owner, Port, HasClientState),
+                                       QORIN_PORT_STAND_IN(IsClientStateActive),
+                                       QORIN_PORT_METHOD(Owner, Port, GetClientStateProperties),
+                                   });
      }},
     {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
     {"PanelManagerCommands",
@@ -1405,13 +1412,22 @@ const ProgramPortMethods kProgramPortMethods[] = {
     // and the session notices only the program's answer.
     {"CLCacheServices",
      [] {
+         using Owner = ProgramDataCacheServices;
+         using Port = CLCacheServices;
          auto* services = dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices());
          CLCache* cache = services != nullptr ? services->GetDataFileCache() : nullptr;
          CLCacheServices* installed = cache != nullptr ? cache->GetServices() : nullptr;
-         const bool owner = dynamic_cast<ProgramDataCacheServices*>(installed) != nullptr;
-         return MethodsIf(owner, !owner, 8, {},
-                          {"RegionOfDataID", "PublishResourceSetProperties", "SubscribeSessionNotices",
-                           "UnsubscribeSessionNotices"});
+         return MethodsByInstalled(installed != nullptr ? WhichIsInstalled<Owner>(*installed) : PortInstalled::Missing,
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReportClientError),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ImmediateExit),
+                                       QORIN_PORT_DEFAULT_ANSWERS(Send),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsLanguageListed),
+                                       QORIN_PORT_METHOD(Owner, Port, RegionOfDataID),
+                                       QORIN_PORT_METHOD(Owner, Port, PublishResourceSetProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, SubscribeSessionNotices),
+                                       QORIN_PORT_METHOD(Owner, Port, UnsubscribeSessionNotices),
+                                   });
      }},
     // The logon's bridge forwards these to the client's services: the shell's own answer them with
     // do-nothing bodies (no network, no reporter, no server), the program's reach the game.
@@ -1581,25 +1597,48 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        {"AlternativeVariant", "Now", "GetScreenSize", "ShowPicture", "HasSound",
                                         "IsPlaying", "PlayTrack", "StopTrack", "ShowEndDialog", "CloseDialog"});
      }},
+    // The pending world instance and the screen request are the interface's own answers (the
+    // character entry's record and the screen manager's request).
     {"FrontEndData",
      [] {
-         FrontEndData& installed = GetFrontEndData();
-         // The pending world instance and the screen request are the interface's own answers.
-         return MethodsIf(typeid(installed) == typeid(StartupCharacterEntry), typeid(installed) == typeid(FrontEndData),
-                          19, {},
-                          {"GetCharacterList", "TakeStartupCharacterName", "SetPendingWorldInstance", "AllowanceOfKind",
-                           "GetProperties", "AddCharacter", "UpdateCharacter", "CreateResourcePreloader", "Now",
-                           "RequestQuit", "Connect", "AddLogonProgressListener", "RemoveLogonProgressListener",
-                           "AddDownloadProgressListener", "RemoveDownloadProgressListener", "GetServerText",
-                           "GetPort"});
+         using Owner = StartupCharacterEntry;
+         using Port = FrontEndData;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetFrontEndData()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetCharacterList),
+                                       QORIN_PORT_METHOD(Owner, Port, TakeStartupCharacterName),
+                                       QORIN_PORT_METHOD(Owner, Port, SetPendingWorldInstance),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetPendingWorldInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, AllowanceOfKind),
+                                       QORIN_PORT_METHOD(Owner, Port, GetProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, AddCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, UpdateCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateResourcePreloader),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestQuit),
+                                       QORIN_PORT_METHOD(Owner, Port, Connect),
+                                       QORIN_PORT_METHOD(Owner, Port, AddLogonProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveLogonProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, AddDownloadProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveDownloadProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, GetServerText),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPort),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RequestScreen),
+                                   });
      }},
     {"GameUIFlowServices",
      [] {
-         GameUIFlowServices& installed = GetGameUIFlowServices();
-         return MethodsIf(typeid(installed) == typeid(GameUIServices),
-                          typeid(installed) == typeid(GameUIFlowStandIns), 6, {},
-                          {"RegisterScreen", "ApplyStartupUIData", "TakeGameUIData", "SharedSetUp", "SharedTeardown",
-                           "StoreApplicationValue"});
+         using Owner = GameUIServices;
+         using Port = GameUIFlowServices;
+         return MethodsByInstalled(WhichIsInstalledWithStandIn<Owner, GameUIFlowStandIns>(GetGameUIFlowServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, RegisterScreen),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyStartupUIData),
+                                       QORIN_PORT_METHOD(Owner, Port, TakeGameUIData),
+                                       QORIN_PORT_METHOD(Owner, Port, SharedSetUp),
+                                       QORIN_PORT_METHOD(Owner, Port, SharedTeardown),
+                                       QORIN_PORT_METHOD(Owner, Port, StoreApplicationValue),
+                                   });
      }},
     {"GameUIPanelServices",
      [] {
@@ -1700,19 +1739,43 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                         "ActivateUserSkin", "DeactivateUserSkin", "DeactivateAllUserSkins",
                                         "GetUserSkinNames", "LoadGameSkin", "ActivateGameSkin", "DeactivateGameSkin"});
      }},
-    // The interface's own bodies do nothing (and say tooltips are on).
+    // The interface's own bodies do nothing (and say tooltips are on). Without an element manager
+    // there is no windowing to ask.
     {"UIWindowing",
      [] {
+         using Owner = UIInputRouter;
+         using Port = UIWindowing;
          const UIElementManager* manager = GetUIElementManager();
-         if (manager == nullptr) return MethodsWhen(false, 26, {});
-         const UIWindowing& installed = manager->GetWindowing();
-         return MethodsIf(typeid(installed) == typeid(UIInputRouter), typeid(installed) == typeid(UIWindowing), 26, {},
-                          {"OnShownOnScreenChanged", "ShowTooltip", "HideTooltipOf", "OnTooltipTextChanged",
-                           "TooltipsEnabled", "ContinueMove", "ContinueResize", "BeginMove", "EndMove", "BeginResize",
-                           "EndResize", "ReleaseFocus", "ForgetElement", "HoldsCapture", "RefreshCursor",
-                           "TooltipStep", "ReevaluateHover", "ClearHover", "OnManagerShutdown", "ShowContextMenu",
-                           "HideContextMenu", "HasContextMenu", "SetUIVisible", "SavePlacements", "LoadPlacements",
-                           "RestorePlacementOf"});
+         return MethodsByInstalled(manager != nullptr ? WhichIsInstalled<Owner>(manager->GetWindowing())
+                                                      : PortInstalled::Other,
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, OnShownOnScreenChanged),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowTooltip),
+                                       QORIN_PORT_METHOD(Owner, Port, HideTooltipOf),
+                                       QORIN_PORT_METHOD(Owner, Port, OnTooltipTextChanged),
+                                       QORIN_PORT_METHOD(Owner, Port, TooltipsEnabled),
+                                       QORIN_PORT_METHOD(Owner, Port, ContinueMove),
+                                       QORIN_PORT_METHOD(Owner, Port, ContinueResize),
+                                       QORIN_PORT_METHOD(Owner, Port, BeginMove),
+                                       QORIN_PORT_METHOD(Owner, Port, EndMove),
+                                       QORIN_PORT_METHOD(Owner, Port, BeginResize),
+                                       QORIN_PORT_METHOD(Owner, Port, EndResize),
+                                       QORIN_PORT_METHOD(Owner, Port, ReleaseFocus),
+                                       QORIN_PORT_METHOD(Owner, Port, ForgetElement),
+                                       QORIN_PORT_METHOD(Owner, Port, HoldsCapture),
+                                       QORIN_PORT_METHOD(Owner, Port, RefreshCursor),
+                                       QORIN_PORT_METHOD(Owner, Port, TooltipStep),
+                                       QORIN_PORT_METHOD(Owner, Port, ReevaluateHover),
+                                       QORIN_PORT_METHOD(Owner, Port, ClearHover),
+                                       QORIN_PORT_METHOD(Owner, Port, OnManagerShutdown),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, HideContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, HasContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, SetUIVisible),
+                                       QORIN_PORT_METHOD(Owner, Port, SavePlacements),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadPlacements),
+                                       QORIN_PORT_METHOD(Owner, Port, RestorePlacementOf),
+                                   });
      }},
     // Ports whose own default is their owner (each row above says what it reaches); their constant
     // answers are the ones the rows above give reasons for (the key checks the UI's delivery of
