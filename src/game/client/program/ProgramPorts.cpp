@@ -1367,25 +1367,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_DEFAULT_ANSWERS(DisplayName),
                                    });
      }},
-    {"RadarServices",
-     [] {
-         RadarServices& installed = GetRadarServices();
-         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45, {},
-                          {"GetNoteEntityKind"});
-     }},
-    {"ContainerWindowPorts",
-     [] {
-         ContainerWindowPorts& installed = ContainerWindowPorts::Get();
-         return MethodsIf(IsProgramContainerWindowPorts(installed), typeid(installed) == typeid(ContainerWindowPorts),
-                          5, {}, {"ProjectBoxCentre", "ScreenSize", "OpenLook", "CloseSound"});
-     }},
-    {"UIWebServices",
-     [] {
-         UIWebServices& installed = GetUIWebServices();
-         return MethodsIf(IsProgramWebServices(installed), typeid(installed) == typeid(UIWebServices), 8, {},
-                          {"LanguageText", "DataPath", "BardoPageText", "BardoPageServed", "PageCalled",
-                           "WorldAllowsPopups", "ShowCreatedWebView", "IsClientProcess"});
-     }},
+    {"RadarServices", [] { return ProgramRadarServicesMethods(GetRadarServices()); }},
+    {"ContainerWindowPorts", [] { return ProgramContainerWindowPortsMethods(ContainerWindowPorts::Get()); }},
+    {"UIWebServices", [] { return ProgramWebServicesMethods(GetUIWebServices()); }},
     {"UIScreenNotices",
      [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
     {"ClientNeighbours",

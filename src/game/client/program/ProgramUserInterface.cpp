@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramUserInterface.h"
 
+#include "core/ports/PortOverrides.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/program/devices/ProgramSystemCursor.h"
@@ -1909,4 +1910,22 @@ RefString ProgramUserInterface::WebVersion::GetVersionText() const
 {
     const UIWebCore* core = GetWebCore();
     return core != nullptr ? RefString(core->GetVersionText().c_str()) : RefString();
+}
+
+// The program's web services answer every method; the interface's own bodies answer nothing.
+PortMethods ProgramWebServicesMethods(UIWebServices& installed)
+{
+    using Owner = ProgramWebServices;
+    using Port = UIWebServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, LanguageText),
+                                  QORIN_PORT_METHOD(Owner, Port, DataPath),
+                                  QORIN_PORT_METHOD(Owner, Port, BardoPageText),
+                                  QORIN_PORT_METHOD(Owner, Port, BardoPageServed),
+                                  QORIN_PORT_METHOD(Owner, Port, PageCalled),
+                                  QORIN_PORT_METHOD(Owner, Port, WorldAllowsPopups),
+                                  QORIN_PORT_METHOD(Owner, Port, ShowCreatedWebView),
+                                  QORIN_PORT_METHOD(Owner, Port, IsClientProcess),
+                              });
 }

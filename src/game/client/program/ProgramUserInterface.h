@@ -17,6 +17,7 @@ class ProgramSystemCursor;
 class GameUIFlowStandIns;
 class GameUIServices;
 class UIScreenManager;
+struct PortMethods;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
 class UIProgramScreenNotices;
@@ -42,6 +43,8 @@ class InventoryItemWatcher;
 // Whether what is installed is the program's own: the web core's services, and the screen
 // manager's notices (false while no screen manager exists).
 bool IsProgramWebServices(const UIWebServices& services);
+// The methods of UIWebServices the installed object leaves to the interface's stand-in bodies.
+PortMethods ProgramWebServicesMethods(UIWebServices& installed);
 bool HasProgramScreenNotices();
 
 class ProgramUserInterface {
