@@ -56,6 +56,12 @@ template <class Owner, class StandIn, class Port> PortInstalled WhichIsInstalled
                                      : PortInstalled::Other;
 }
 
+// The same for a port with no default of its own: missing while nothing is installed.
+template <class Owner, class Port> PortInstalled WhichIsInstalledAt(const Port* installed)
+{
+    return installed != nullptr ? WhichIsInstalled<Owner>(*installed) : PortInstalled::Missing;
+}
+
 // Every method while the port is missing its owner; with the owner, those it leaves to the port's
 // default bodies; none with another class. A method whose default body is its owner is never listed.
 inline PortMethods MethodsByInstalled(PortInstalled installed, std::initializer_list<PortMethodRow> rows)

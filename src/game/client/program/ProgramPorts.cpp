@@ -11,6 +11,13 @@
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
+#include "game/client/program/frontend/ProgramCharacterSelectPorts.h"
+#include "game/client/program/frontend/ProgramCreditsPorts.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "game/client/program/frontend/ProgramExternalLinkPorts.h"
+#include "game/client/program/support/ProgramSupportWebPorts.h"
+#include "game/client/program/devices/ProgramUIInputServices.h"
+#include "game/client/program/world/ProgramModelMetrics.h"
 #include "game/client/program/frontend/ProgramClientState.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
@@ -1571,15 +1578,36 @@ const ProgramPortMethods kProgramPortMethods[] = {
     // nothing where the interface has none).
     {"ExternalLinkPorts",
      [] {
-         return MethodsUnlessInstalled(PanelManager::GetExternalLinkPorts(),
-                                       {"IsWebLinkAvailable", "ShowsInformationInstead", "ShowDialog", "GetLinkBase",
-                                        "CallWindowScript", "IsFullScreen", "MinimizeWindow"});
+         using Owner = ProgramExternalLinkPorts;
+         using Port = ExternalLinkPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(PanelManager::GetExternalLinkPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, IsWebLinkAvailable),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowsInformationInstead),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, GetLinkBase),
+                                       QORIN_PORT_METHOD(Owner, Port, CallWindowScript),
+                                       QORIN_PORT_METHOD(Owner, Port, IsFullScreen),
+                                       QORIN_PORT_METHOD(Owner, Port, MinimizeWindow),
+                                   });
      }},
     {"CreditsPorts",
      [] {
-         return MethodsUnlessInstalled(CreditsScreen::GetProgramPorts(),
-                                       {"AlternativeVariant", "Now", "GetScreenSize", "ShowPicture", "HasSound",
-                                        "IsPlaying", "PlayTrack", "StopTrack", "ShowEndDialog", "CloseDialog"});
+         using Owner = ProgramCreditsPorts;
+         using Port = CreditsPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(CreditsScreen::GetProgramPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, AlternativeVariant),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, GetScreenSize),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowPicture),
+                                       QORIN_PORT_METHOD(Owner, Port, HasSound),
+                                       QORIN_PORT_METHOD(Owner, Port, IsPlaying),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayTrack),
+                                       QORIN_PORT_METHOD(Owner, Port, StopTrack),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowEndDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialog),
+                                   });
      }},
     // The pending world instance and the screen request are the interface's own answers (the
     // character entry's record and the screen manager's request).
@@ -1717,11 +1745,23 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"UISkinHooks",
      [] {
+         using Owner = UISkinManager;
+         using Port = UISkinHooks;
          const UIElementManager* manager = GetUIElementManager();
-         return MethodsUnlessInstalled(manager != nullptr ? manager->GetSkinHooks() : nullptr,
-                                       {"ApplySkins", "LoadBaseSkinMappings", "LoadUserSkins", "ResolveArt",
-                                        "ActivateUserSkin", "DeactivateUserSkin", "DeactivateAllUserSkins",
-                                        "GetUserSkinNames", "LoadGameSkin", "ActivateGameSkin", "DeactivateGameSkin"});
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(manager != nullptr ? manager->GetSkinHooks() : nullptr),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, ApplySkins),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadBaseSkinMappings),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadUserSkins),
+                                       QORIN_PORT_METHOD(Owner, Port, ResolveArt),
+                                       QORIN_PORT_METHOD(Owner, Port, ActivateUserSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateUserSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateAllUserSkins),
+                                       QORIN_PORT_METHOD(Owner, Port, GetUserSkinNames),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadGameSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, ActivateGameSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateGameSkin),
+                                   });
      }},
     // The interface's own bodies do nothing (and say tooltips are on). Without an element manager
     // there is no windowing to ask.
@@ -1844,7 +1884,15 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     // Ports with no default: while nothing is installed, every method answers nothing.
     {"EntityModelMetrics",
-     [] { return MethodsUnlessInstalled(GetEntityModelMetrics(), {"GetRadiusAndHeight", "GetViewExtent"}); }},
+     [] {
+         using Owner = ProgramModelMetrics;
+         using Port = EntityModelMetrics;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetEntityModelMetrics()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetRadiusAndHeight),
+                                       QORIN_PORT_METHOD(Owner, Port, GetViewExtent),
+                                   });
+     }},
     {"ItemConfirmDialog", [] { return MethodsUnlessInstalled(GetItemConfirmDialog(), {"OpenItemConfirmation"}); }},
     {"PointerRaySource",
      [] {
@@ -1863,24 +1911,62 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"UIInputHookPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().uiInputHook, {"HandleMessage"}); }},
     {"LanguagePort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().language, {"GetLanguageCode"}); }},
     {"WorldScreenshotPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().world, {"RenderScreenshot"}); }},
+    // The interface's frame keeps the panel's mode switch itself.
     {"CharacterSelectPorts",
      [] {
-         return MethodsUnlessInstalled(CharacterSelectPanel::GetProgramPorts(),
-                                       {"Bind", "Unbind", "LoadRecords", "GetSessionCharacters",
-                                        "GetLastPlayedCharacter", "AccountMayPlay", "IsAccountRestricted",
-                                        "IsSessionReady", "GetWaitStamp", "GetWaitLength", "Now", "IsRecordPlayable",
-                                        "GetPreviewScene", "ShowModel", "SetSelectedCharacter", "SetFlowStart",
-                                        "SwitchTo", "SendNamingRequest", "SendDeleteRequest", "ShowDialog",
-                                        "CloseDialog", "GenerateName", "PassesNameFilters", "ShowList",
-                                        "ShowSelectedLines", "SetEnterButton", "SetDeleteButtonState", "SetWarning",
-                                        "SetNameBox", "GetNameEditText", "SetNameEditText", "SetNameAcceptButton",
-                                        "SetNameControlsState", "GetPreviewView", "CreateCameraMover",
-                                        "CreateFlowFrame", "VariantDetailText"});
+         using Owner = ProgramCharacterSelectPorts;
+         using Port = CharacterSelectPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(CharacterSelectPanel::GetProgramPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, Bind),
+                                       QORIN_PORT_METHOD(Owner, Port, Unbind),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadRecords),
+                                       QORIN_PORT_METHOD(Owner, Port, GetSessionCharacters),
+                                       QORIN_PORT_METHOD(Owner, Port, GetLastPlayedCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, AccountMayPlay),
+                                       QORIN_PORT_METHOD(Owner, Port, IsAccountRestricted),
+                                       QORIN_PORT_METHOD(Owner, Port, IsSessionReady),
+                                       QORIN_PORT_METHOD(Owner, Port, GetWaitStamp),
+                                       QORIN_PORT_METHOD(Owner, Port, GetWaitLength),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, IsRecordPlayable),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPreviewScene),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowModel),
+                                       QORIN_PORT_METHOD(Owner, Port, SetSelectedCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, SetFlowStart),
+                                       QORIN_PORT_METHOD(Owner, Port, SwitchTo),
+                                       QORIN_PORT_METHOD(Owner, Port, SendNamingRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, SendDeleteRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, GenerateName),
+                                       QORIN_PORT_METHOD(Owner, Port, PassesNameFilters),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowList),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowSelectedLines),
+                                       QORIN_PORT_METHOD(Owner, Port, SetEnterButton),
+                                       QORIN_PORT_METHOD(Owner, Port, SetDeleteButtonState),
+                                       QORIN_PORT_METHOD(Owner, Port, SetWarning),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameBox),
+                                       QORIN_PORT_METHOD(Owner, Port, GetNameEditText),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameEditText),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameAcceptButton),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameControlsState),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPreviewView),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateCameraMover),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CreateFlowFrame),
+                                       QORIN_PORT_METHOD(Owner, Port, VariantDetailText),
+                                   });
      }},
     {"SupportWebPorts",
      [] {
-         return MethodsUnlessInstalled(SupportWebPanel::GetProgramPorts(),
-                                       {"GatherValues", "LoadRequest", "RefreshTickets"});
+         using Owner = ProgramSupportWebPorts;
+         using Port = SupportWebPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(SupportWebPanel::GetProgramPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GatherValues),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, RefreshTickets),
+                                   });
      }},
     // The character screen's own default bodies reach the game for all but the four methods the
     // program's ports answer: the overlay and rename ports, the tooltips and the location name.
@@ -1901,9 +1987,18 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"PregameOverlayPorts",
      [] {
-         return MethodsUnlessInstalled(GetCharacterScreenPorts().OverlayPorts(),
-                                       {"PlayMusic", "StopMusic", "SetMusicVolume", "CreatePanel",
-                                        "PanelAcceptsDescription", "ShowDescriptionText", "LinkPorts"});
+         using Owner = ProgramPregameOverlayPorts;
+         using Port = PregameOverlayPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetCharacterScreenPorts().OverlayPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, PlayMusic),
+                                       QORIN_PORT_METHOD(Owner, Port, StopMusic),
+                                       QORIN_PORT_METHOD(Owner, Port, SetMusicVolume),
+                                       QORIN_PORT_METHOD(Owner, Port, CreatePanel),
+                                       QORIN_PORT_METHOD(Owner, Port, PanelAcceptsDescription),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDescriptionText),
+                                       QORIN_PORT_METHOD(Owner, Port, LinkPorts),
+                                   });
      }},
     {"RenderDeviceFactory",
      [] { return MethodsWhen(GetDeviceNeighbours().createRenderDevice == nullptr, 1, {"createRenderDevice"}); }},
@@ -1916,10 +2011,18 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"UIInputServices",
      [] {
+         using Owner = ProgramUIInputServices;
+         using Port = UIInputServices;
          const UIElementManager* manager = GetUIElementManager();
-         return MethodsUnlessInstalled(manager != nullptr ? manager->GetInputServices() : nullptr,
-                                       {"AddListener", "RemoveListener", "ForgetOwner", "GetCursor", "IsMouseLook",
-                                        "Update"});
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(manager != nullptr ? manager->GetInputServices() : nullptr),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, AddListener),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveListener),
+                                       QORIN_PORT_METHOD(Owner, Port, ForgetOwner),
+                                       QORIN_PORT_METHOD(Owner, Port, GetCursor),
+                                       QORIN_PORT_METHOD(Owner, Port, IsMouseLook),
+                                       QORIN_PORT_METHOD(Owner, Port, Update),
+                                   });
      }},
     // The in-game root's camera, theater, target cycle, pinned frames and record rewards, and the
     // local player's watches: the interface's own bodies answer nothing; the camera's UI check and
