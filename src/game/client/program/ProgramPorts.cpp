@@ -1338,16 +1338,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_DEFAULT_ANSWERS(PlayerScriptSees),
                                    });
      }},
-    // The program's framework services are its own: they answer every method, the exclusive-UI
-    // flag with the world manager's.
-    {"UIFrameworkServices",
-     [] {
-         UIFrameworkServices& installed = GetUIFrameworkServices();
-         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(false, 6, {});
-         return MethodsWhen(true, 6,
-                            {"RegisterInput", "UnregisterInput", "SetExclusiveUI", "ResetWorld",
-                             "EnsureDeviceInputListener", "RemoveDeviceInputListener"});
-     }},
+    // The program's framework services answer every method, the exclusive-UI flag with the world
+    // manager's.
+    {"UIFrameworkServices", [] { return ProgramFrameworkServicesMethods(GetUIFrameworkServices()); }},
     // Every answer but the built-in UI switch is a game script (the display state the name colouring's).
     {"VitalsPanelScripts",
      [] {
@@ -1706,14 +1699,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                    });
      }},
     {"EmbeddedRecordProvider", [] { return MethodsUnlessInstalled(GetEmbeddedRecordProvider(), {"Create"}); }},
-    // The program's dialogs are its own class: the interface's own bodies report to the dialog's
-    // script and read the clock.
-    {"UIDialogServices",
-     [] {
-         UIDialogServices& installed = GetUIDialogServices();
-         return MethodsWhen(typeid(installed) == typeid(UIDialogServices), 5,
-                            {"DialogOpened", "DialogClosed", "StartRangeCheck"});
-     }},
+    {"UIDialogServices", [] { return ProgramDialogServicesMethods(GetUIDialogServices()); }},
     {"UIDialogCalls",
      [] { return MethodsUnlessInstalled(GetUIDialogCalls(), {"IsCurrentUIDialog", "CloseUIDialog"}); }},
     {"ChatLineRouter",

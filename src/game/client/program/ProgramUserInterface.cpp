@@ -1929,3 +1929,33 @@ PortMethods ProgramWebServicesMethods(UIWebServices& installed)
                                   QORIN_PORT_METHOD(Owner, Port, IsClientProcess),
                               });
 }
+
+PortMethods ProgramFrameworkServicesMethods(UIFrameworkServices& installed)
+{
+    using Owner = ProgramFrameworkServices;
+    using Port = UIFrameworkServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, RegisterInput),
+                                  QORIN_PORT_METHOD(Owner, Port, UnregisterInput),
+                                  QORIN_PORT_METHOD(Owner, Port, SetExclusiveUI),
+                                  QORIN_PORT_METHOD(Owner, Port, ResetWorld),
+                                  QORIN_PORT_METHOD(Owner, Port, EnsureDeviceInputListener),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveDeviceInputListener),
+                              });
+}
+
+// The interface's own bodies report to the dialog's script and read the clock.
+PortMethods ProgramDialogServicesMethods(UIDialogServices& installed)
+{
+    using Owner = UIProgramDialogs;
+    using Port = UIDialogServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, DialogOpened),
+                                  QORIN_PORT_METHOD(Owner, Port, DialogClosed),
+                                  QORIN_PORT_METHOD(Owner, Port, StartRangeCheck),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ReportToScript),
+                                  QORIN_PORT_DEFAULT_ANSWERS(Now),
+                              });
+}

@@ -17,6 +17,8 @@ class ProgramSystemCursor;
 class GameUIFlowStandIns;
 class GameUIServices;
 class UIScreenManager;
+class UIFrameworkServices;
+class UIDialogServices;
 struct PortMethods;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
@@ -45,6 +47,9 @@ class InventoryItemWatcher;
 bool IsProgramWebServices(const UIWebServices& services);
 // The methods of UIWebServices the installed object leaves to the interface's stand-in bodies.
 PortMethods ProgramWebServicesMethods(UIWebServices& installed);
+// The same for the framework services and the dialog services.
+PortMethods ProgramFrameworkServicesMethods(UIFrameworkServices& installed);
+PortMethods ProgramDialogServicesMethods(UIDialogServices& installed);
 bool HasProgramScreenNotices();
 
 class ProgramUserInterface {
