@@ -1374,19 +1374,24 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
     {"ClientNeighbours",
      [] {
+         using Owner = ProgramClientNeighbours;
+         using Port = ClientNeighbours;
          Client* client = Client::Get();
-         if (client == nullptr) return MethodsWhen(false, 9, {});
-         ClientNeighbours& installed = client->Neighbours();
          // The game's own answer the input method, the version text, the codecs and the network object.
-         if (IsGameClientNeighbours(installed))
-             return MethodsWhen(true, 9,
-                                {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetCacheVersionStamp",
-                                 "SetAccountTicketProperty", "FireTicketChanged"});
-         return MethodsIf(typeid(installed) == typeid(ProgramClientNeighbours),
-                          typeid(installed) == typeid(ClientNeighbours), 9, {},
-                          {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetNetworkCompatibilityVersion",
-                           "GetCacheVersionStamp", "FindMappedObject", "GetNetworkObject", "SetAccountTicketProperty",
-                           "FireTicketChanged", "RegisterInputMethodFlag"});
+         if (client != nullptr && IsGameClientNeighbours(client->Neighbours()))
+             return GameClientNeighboursMethods(client->Neighbours());
+         return MethodsByInstalled(client != nullptr ? WhichIsInstalled<Owner>(client->Neighbours()) : PortInstalled::Other,
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, SetDisplaySafeSettings),
+                                       QORIN_PORT_METHOD(Owner, Port, SetRenderSafeSettings),
+                                       QORIN_PORT_METHOD(Owner, Port, GetNetworkCompatibilityVersion),
+                                       QORIN_PORT_METHOD(Owner, Port, GetCacheVersionStamp),
+                                       QORIN_PORT_METHOD(Owner, Port, FindMappedObject),
+                                       QORIN_PORT_METHOD(Owner, Port, GetNetworkObject),
+                                       QORIN_PORT_METHOD(Owner, Port, SetAccountTicketProperty),
+                                       QORIN_PORT_METHOD(Owner, Port, FireTicketChanged),
+                                       QORIN_PORT_METHOD(Owner, Port, RegisterInputMethodFlag),
+                                   });
      }},
     // The services the program and its network layer leave to the shell's bodies, read from what
     // the installed class overrides; the plug-in layer's services replace the row with theirs.
