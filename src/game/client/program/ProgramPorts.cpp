@@ -1370,8 +1370,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"RadarServices", [] { return ProgramRadarServicesMethods(GetRadarServices()); }},
     {"ContainerWindowPorts", [] { return ProgramContainerWindowPortsMethods(ContainerWindowPorts::Get()); }},
     {"UIWebServices", [] { return ProgramWebServicesMethods(GetUIWebServices()); }},
-    {"UIScreenNotices",
-     [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
+    {"UIScreenNotices", [] { return ProgramScreenNoticesMethods(); }},
     {"ClientNeighbours",
      [] {
          using Owner = ProgramClientNeighbours;
@@ -2436,11 +2435,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     // The world view's default answers the hover tooltip with nothing; the program's services
     // answer it with the game tooltip manager's (their class for it is their own).
-    {"WorldObjectTooltips",
-     [] {
-         WorldObjectTooltips& installed = GetWorldViewServices().Tooltips();
-         return MethodsWhen(typeid(installed) == typeid(WorldObjectTooltips), 1, {"ShowHoverTooltip"});
-     }},
+    {"WorldObjectTooltips", [] { return ProgramWorldViewServices::TooltipsMethods(GetWorldViewServices().Tooltips()); }},
     {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
     {"UITextHost",
      [] {

@@ -1959,3 +1959,15 @@ PortMethods ProgramDialogServicesMethods(UIDialogServices& installed)
                                   QORIN_PORT_DEFAULT_ANSWERS(Now),
                               });
 }
+
+PortMethods ProgramScreenNoticesMethods()
+{
+    using Owner = UIProgramScreenNotices;
+    using Port = UIScreenNotices;
+    const UIScreenManager* screens = GetUIScreenManager();
+    return MethodsByInstalled(screens != nullptr ? WhichIsInstalled<Owner>(screens->GetNotices()) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, ScreenChanged),
+                                  QORIN_PORT_METHOD(Owner, Port, StoreChanged),
+                              });
+}

@@ -50,6 +50,9 @@ PortMethods ProgramWebServicesMethods(UIWebServices& installed);
 // The same for the framework services and the dialog services.
 PortMethods ProgramFrameworkServicesMethods(UIFrameworkServices& installed);
 PortMethods ProgramDialogServicesMethods(UIDialogServices& installed);
+// The screen manager's notices: every method while the interface's own do-nothing bodies (or no
+// screen manager) are in place.
+PortMethods ProgramScreenNoticesMethods();
 bool HasProgramScreenNotices();
 
 class ProgramUserInterface {
