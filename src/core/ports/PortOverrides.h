@@ -27,6 +27,10 @@ struct PortMethodRow {
 
 // A method whose default body is its owner.
 #define QORIN_PORT_DEFAULT_ANSWERS(method) PortMethodRow{#method, true, true}
+
+// A method the owner declares with a do-nothing body of its own (the interface has none to fall
+// back on): at its stand-in whatever is installed, until the owner's body does the work.
+#define QORIN_PORT_STAND_IN(method) PortMethodRow{#method, false}
 // clang-format on
 
 enum class PortInstalled : std::uint8_t {
@@ -41,6 +45,21 @@ template <class Owner, class Port> PortInstalled WhichIsInstalled(const Port& in
     return type == typeid(Owner)  ? PortInstalled::Owner
            : type == typeid(Port) ? PortInstalled::Missing
                                   : PortInstalled::Other;
+}
+
+// The same where the stand-in is a class of its own rather than the port's default bodies.
+template <class Owner, class StandIn, class Port> PortInstalled WhichIsInstalledWithStandIn(const Port& installed)
+{
+    const std::type_info& type = typeid(installed);
+    return type == typeid(Owner)     ? PortInstalled::Owner
+           : type == typeid(StandIn) ? PortInstalled::Missing
+                                     : PortInstalled::Other;
+}
+
+// The same for a port with no default of its own: missing while nothing is installed.
+template <class Owner, class Port> PortInstalled WhichIsInstalledAt(const Port* installed)
+{
+    return installed != nullptr ? WhichIsInstalled<Owner>(*installed) : PortInstalled::Missing;
 }
 
 // Every method while the port is missing its owner; with the owner, those it leaves to the port's

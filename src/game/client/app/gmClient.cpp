@@ -1,5 +1,6 @@
 #include "game/client/app/gmClient.h"
 
+#include "core/ports/PortOverrides.h"
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -87,6 +88,24 @@ IGameDataObject* CreateLogonCodec(std::uint32_t key)
 bool IsGameClientNeighbours(const ClientNeighbours& neighbours)
 {
     return typeid(neighbours) == typeid(GameClientNeighbours);
+}
+
+PortMethods GameClientNeighboursMethods(const ClientNeighbours& installed)
+{
+    using Owner = GameClientNeighbours;
+    using Port = ClientNeighbours;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, SetDisplaySafeSettings),
+                                  QORIN_PORT_METHOD(Owner, Port, SetRenderSafeSettings),
+                                  QORIN_PORT_METHOD(Owner, Port, GetNetworkCompatibilityVersion),
+                                  QORIN_PORT_METHOD(Owner, Port, GetCacheVersionStamp),
+                                  QORIN_PORT_METHOD(Owner, Port, FindMappedObject),
+                                  QORIN_PORT_METHOD(Owner, Port, GetNetworkObject),
+                                  QORIN_PORT_METHOD(Owner, Port, SetAccountTicketProperty),
+                                  QORIN_PORT_METHOD(Owner, Port, FireTicketChanged),
+                                  QORIN_PORT_METHOD(Owner, Port, RegisterInputMethodFlag),
+                              });
 }
 
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())

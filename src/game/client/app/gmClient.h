@@ -20,6 +20,7 @@
 #include "shell/client/Client.h"
 
 class IGameDataObject;
+struct PortMethods;
 
 // The connection codec of the dictionary the data files map to `key` (map 3), as the logon
 // record carries it; null when the data files have no such dictionary.
@@ -27,6 +28,9 @@ IGameDataObject* CreateLogonCodec(std::uint32_t key);
 // Whether these are the game's own neighbours, which the application object takes when the
 // program's services have none.
 bool IsGameClientNeighbours(const ClientNeighbours& neighbours);
+// The neighbours' methods the game's own leave to the interface's stand-in bodies (every method
+// when the interface's own are installed; none with another class).
+PortMethods GameClientNeighboursMethods(const ClientNeighbours& installed);
 
 class gmClient : public Client {
 public:

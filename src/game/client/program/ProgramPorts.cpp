@@ -11,6 +11,13 @@
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
+#include "game/client/program/frontend/ProgramCharacterSelectPorts.h"
+#include "game/client/program/frontend/ProgramCreditsPorts.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "game/client/program/frontend/ProgramExternalLinkPorts.h"
+#include "game/client/program/support/ProgramSupportWebPorts.h"
+#include "game/client/program/devices/ProgramUIInputServices.h"
+#include "game/client/program/world/ProgramModelMetrics.h"
 #include "game/client/program/frontend/ProgramClientState.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
@@ -742,9 +749,17 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"BadgeGroupServices",
      [] {
-         return MethodsOf<ModelPreviewBadgeServices>(GetBadgeGroupServices(), 6,
-                                                     {"CheckEntry", "ValueForEntry", "ApplyEntryValue"},
-                                                     {"ApplyEntry", "FillPartner", "FocusAndActivate"});
+         using Owner = ModelPreviewBadgeServices;
+         using Port = BadgeGroupServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetBadgeGroupServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, CheckEntry),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyEntry),
+                                       QORIN_PORT_METHOD(Owner, Port, FillPartner),
+                                       QORIN_PORT_METHOD(Owner, Port, FocusAndActivate),
+                                       QORIN_PORT_METHOD(Owner, Port, ValueForEntry),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyEntryValue),
+                                   });
      }},
     {"EntityActionPanelServices",
      [] { return MethodsOf<EntityActionPanelServices>(GetEntityActionPanelServices(), 2, {"IsExcluded"}); }},
@@ -771,12 +786,19 @@ const ProgramPortMethods kProgramPortMethods[] = {
                        "RegistryLookup"});
      }},
     {"KeyedPropertyStore", [] { return MethodsUnlessInstalled(KeyedPropertyStore::GetCurrent(), {"InsertOrMerge"}); }},
+    // The program's client state answers all but the active flag, which nothing in the client sets.
     {"LocalPlayerFacts",
      [] {
+         using Owner = ProgramClientState;
+         using Port = LocalPlayerFacts;
          const LocalPlayerFacts* facts = GetLocalPlayerFacts();
-         if (facts == nullptr)
-             return MethodsUnlessInstalled(facts, {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
-         return MethodsWhen(typeid(*facts) == typeid(ProgramClientState), 4, {"IsClientStateActive"});
+         return MethodsByInstalled(facts != nullptr ? WhichIsInstalled<Owner>(*facts) : PortInstalled::Missing,
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetAccountFlags469),
+                                       QORIN_PORT_METHOD(Owner, Port, HasClientState),
+                                       QORIN_PORT_STAND_IN(IsClientStateActive),
+                                       QORIN_PORT_METHOD(Owner, Port, GetClientStateProperties),
+                                   });
      }},
     {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
     {"PanelManagerCommands",
@@ -802,10 +824,55 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<RecordScriptServices>(GetRecordScriptServices(), 22, {"WatchedPropertyFor", "EntryState"});
      }},
+    // The script services' highlight and record-removed notices are do-nothing bodies of their own.
     {"RecordTrackerServices",
      [] {
-         return MethodsOf<ScriptRecordTrackerServices>(
-             GetRecordTrackerServices(), 41, {"SendHighlight", "SendRecordRemoved", "SelectRecord", "OpenRecordView"});
+         using Owner = ScriptRecordTrackerServices;
+         using Port = RecordTrackerServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetRecordTrackerServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, HasLocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, FocusedRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, ListedRecords),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordKind),
+                                       QORIN_PORT_METHOD(Owner, Port, IsSpecialRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, IsFlaggedRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, BlockedRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, RemainingTime),
+                                       QORIN_PORT_METHOD(Owner, Port, StateIconVisible),
+                                       QORIN_PORT_METHOD(Owner, Port, ActionVisible),
+                                       QORIN_PORT_METHOD(Owner, Port, ObjectivesAllowed),
+                                       QORIN_PORT_METHOD(Owner, Port, Progress),
+                                       QORIN_PORT_METHOD(Owner, Port, MarkingMode),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerAlignmentCode),
+                                       QORIN_PORT_METHOD(Owner, Port, ShareBlocked),
+                                       QORIN_PORT_METHOD(Owner, Port, RunRecordScript),
+                                       QORIN_PORT_STAND_IN(SendHighlight),
+                                       QORIN_PORT_STAND_IN(SendRecordRemoved),
+                                       QORIN_PORT_METHOD(Owner, Port, SendMenuNotice),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateRow),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordName),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordLevel),
+                                       QORIN_PORT_METHOD(Owner, Port, Description),
+                                       QORIN_PORT_METHOD(Owner, Port, TitleState),
+                                       QORIN_PORT_METHOD(Owner, Port, DisabledReason),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerBool),
+                                       QORIN_PORT_METHOD(Owner, Port, WorldPropertyHandle),
+                                       QORIN_PORT_METHOD(Owner, Port, InitialActionFlag),
+                                       QORIN_PORT_METHOD(Owner, Port, WatchWorldProperty),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordShortcut),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateShortcutElement),
+                                       QORIN_PORT_METHOD(Owner, Port, UseShortcut),
+                                       QORIN_PORT_METHOD(Owner, Port, Objectives),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowObjective),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowsProgress),
+                                       QORIN_PORT_METHOD(Owner, Port, ProgressFraction),
+                                       QORIN_PORT_METHOD(Owner, Port, ProgressTexts),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, SendActionNotice),
+                                       QORIN_PORT_METHOD(Owner, Port, SelectRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, OpenRecordView),
+                                   });
      }},
     {"RestrictedPanelList",
      [] { return MethodsUnlessInstalled(GetRestrictedPanelList(), {"RestrictsAll", "Holds"}); }},
@@ -821,17 +888,119 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"StatCategorySource", [] { return MethodsUnlessInstalled(GetStatCategorySource(), {"GetProperties"}); }},
     {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
     {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {"CheckOffer"}); }},
+    // The map's own bodies reach the player, the scripts, the game data, the sounds, the context menu
+    // and the process's quest-point registry; the program's add the notes, the quest overlay and lists.
     {"WorldMapServices",
      [] {
-         return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 28,
-                                                   {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
+         using Owner = ProgramWorldMapServices;
+         using Port = WorldMapServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetWorldMapServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(PlayerInstanceMap),
+                                       QORIN_PORT_DEFAULT_ANSWERS(AreaOfPosition),
+                                       QORIN_PORT_DEFAULT_ANSWERS(PlayerPosition),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerHeading),
+                                       QORIN_PORT_METHOD(Owner, Port, NotesForMap),
+                                       QORIN_PORT_METHOD(Owner, Port, HasNoteManager),
+                                       QORIN_PORT_METHOD(Owner, Port, OutsidePosition),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerPositionOnMap),
+                                       QORIN_PORT_METHOD(Owner, Port, QuestOverlayAllowed),
+                                       QORIN_PORT_METHOD(Owner, Port, QuestOverlayOn),
+                                       QORIN_PORT_METHOD(Owner, Port, TrackedQuests),
+                                       QORIN_PORT_METHOD(Owner, Port, TrackedObjectQuests),
+                                       QORIN_PORT_DEFAULT_ANSWERS(TrackedObjectShowsQuests),
+                                       QORIN_PORT_DEFAULT_ANSWERS(QuestLandblocks),
+                                       QORIN_PORT_METHOD(Owner, Port, QuestName),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReportQuestArea),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SwitchAllowed),
+                                       QORIN_PORT_DEFAULT_ANSWERS(PlaySound),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ShowMapMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, CategoryName),
+                                       QORIN_PORT_METHOD(Owner, Port, CategoryIcon),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ObjectOfPosition),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ObjectPosition),
+                                       QORIN_PORT_METHOD(Owner, Port, PointsInRange),
+                                       QORIN_PORT_METHOD(Owner, Port, PointsOfInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, PlaceOnMap),
+                                       QORIN_PORT_METHOD(Owner, Port, ConfigureMarker),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReferenceText),
+                                       QORIN_PORT_DEFAULT_ANSWERS(QuestPoints),
+                                   });
      }},
-    {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {}); }},
+    {"AlertServices",
+     [] {
+         using Owner = ProgramAlertServices;
+         using Port = AlertServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetAlertServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptDismiss),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptCounted),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptMayShow),
+                                       QORIN_PORT_METHOD(Owner, Port, Script),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptText),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptAmountText),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordText),
+                                       QORIN_PORT_METHOD(Owner, Port, EntityText),
+                                       QORIN_PORT_METHOD(Owner, Port, FireNotice),
+                                       QORIN_PORT_METHOD(Owner, Port, FireNoticeWithCollection),
+                                       QORIN_PORT_METHOD(Owner, Port, SocialWindowActive),
+                                       QORIN_PORT_METHOD(Owner, Port, WindowHidden),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestAll),
+                                       QORIN_PORT_METHOD(Owner, Port, GameTime),
+                                       QORIN_PORT_METHOD(Owner, Port, FormatDuration),
+                                       QORIN_PORT_METHOD(Owner, Port, StoreAvailable),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptInt),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptFloat),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptPropertyID),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerInt),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerEnum),
+                                       QORIN_PORT_METHOD(Owner, Port, SetDescendantText),
+                                       QORIN_PORT_METHOD(Owner, Port, DescendantEnum),
+                                       QORIN_PORT_METHOD(Owner, Port, SetPointerTracking),
+                                       QORIN_PORT_METHOD(Owner, Port, StateTexts),
+                                       QORIN_PORT_METHOD(Owner, Port, ActionBoundToKind4),
+                                       QORIN_PORT_METHOD(Owner, Port, PostInputEvent),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateButtonElement),
+                                       QORIN_PORT_METHOD(Owner, Port, DestroyButtonElement),
+                                       QORIN_PORT_METHOD(Owner, Port, AlertIdText),
+                                       QORIN_PORT_METHOD(Owner, Port, SetLabel),
+                                       QORIN_PORT_METHOD(Owner, Port, SetVisualState),
+                                       QORIN_PORT_METHOD(Owner, Port, AddIcon),
+                                       QORIN_PORT_METHOD(Owner, Port, Flash),
+                                       QORIN_PORT_METHOD(Owner, Port, InsertButton),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveButton),
+                                   });
+     }},
+    // The landscape's own bodies load from the database and the material device and read the device's
+    // caps and the render options; the light maps are baked at run time, so no block names one.
     {"LandscapeServices",
      [] {
-         return MethodsOf<SceneLandscapeServices>(GetLandscapeServices(), 19, {},
-                                                  {"GetDefaultMaterial", "GetStaticShadowTexture", "GetPassSwitches",
-                                                   "GetSceneToolSwitch", "GetRenderTime"});
+         using Owner = SceneLandscapeServices;
+         using Port = LandscapeServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetLandscapeServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadLandBlockData),
+                                       QORIN_PORT_DEFAULT_ANSWERS(PrepareLandBlock),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadTerrainTable),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetLightMapID),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadTexture),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadSurface),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadDeviceTexture),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CreateLightMapTexture),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadMappedMaterial),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadMappedMaterialInstance),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LoadMaterialInstance),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetWaterMaterialID),
+                                       QORIN_PORT_METHOD(Owner, Port, GetDefaultMaterial),
+                                       QORIN_PORT_METHOD(Owner, Port, GetStaticShadowTexture),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetDeviceCaps),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetOptions),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPassSwitches),
+                                       QORIN_PORT_METHOD(Owner, Port, GetSceneToolSwitch),
+                                       QORIN_PORT_METHOD(Owner, Port, GetRenderTime),
+                                   });
      }},
     {"EntityMessageOps",
      [] {
@@ -839,36 +1008,290 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
                             {"On0017", "On001D", "On30000033", "On30000034"});
      }},
+    // The options' own bodies reach the local player, the game data, the graphics core, the voice
+    // layer, the dialog queue, the scripts and the text filter; the program's add the flow panel and
+    // the key map save.
     {"OptionsServices",
      [] {
-         return MethodsOf<ProgramOptionsServices>(OptionsServices::Get(), 26,
-                                                  {"IsPreviewPermitted", "IsChoiceAvailable"});
+         using Owner = ProgramOptionsServices;
+         using Port = OptionsServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(OptionsServices::Get()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetFlowPanel),
+                                       QORIN_PORT_DEFAULT_ANSWERS(HasLocalPlayer),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReadPlayerProperty),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReadPlayerDefault),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RequestPlayerChange),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SetPlayerBool),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetPropertyTexts),
+                                       QORIN_PORT_METHOD(Owner, Port, SaveKeyMap),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetGraphicsCoreType),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsTextureDataMissing),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsVoiceChatEnabled),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetVoiceDevices),
+                                       QORIN_PORT_METHOD(Owner, Port, IsNoVoiceDeviceOffered),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RunMicrophoneTestScript),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReadWorldBool),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ShowDialog),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CloseDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, IsPreviewPermitted),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RecordAllowsPreview),
+                                       QORIN_PORT_DEFAULT_ANSWERS(PlayerRecordAllowsPreview),
+                                       QORIN_PORT_METHOD(Owner, Port, IsChoiceAvailable),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsRestrictedChoiceAllowed),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetScaleRecords),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetChoiceRecords),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LocalPlayerHasFlag0),
+                                       QORIN_PORT_DEFAULT_ANSWERS(MatchesSearch),
+                                   });
      }},
     {"OverheadDisplayServices",
-     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {}, {"NoticeOverheadText"}); }},
+     [] {
+         using Owner = ProgramOverheadDisplayServices;
+         using Port = OverheadDisplayServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetOverheadDisplayServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, NoticeEntity),
+                                       QORIN_PORT_METHOD(Owner, Port, IdOfEntity),
+                                       QORIN_PORT_METHOD(Owner, Port, IsLive),
+                                       QORIN_PORT_METHOD(Owner, Port, ListEntities),
+                                       QORIN_PORT_METHOD(Owner, Port, IsUsable),
+                                       QORIN_PORT_METHOD(Owner, Port, IsOwnRoot),
+                                       QORIN_PORT_METHOD(Owner, Port, HasVisual),
+                                       QORIN_PORT_METHOD(Owner, Port, PhysicsFlag),
+                                       QORIN_PORT_METHOD(Owner, Port, Bool),
+                                       QORIN_PORT_METHOD(Owner, Port, Enum),
+                                       QORIN_PORT_METHOD(Owner, Port, Bits),
+                                       QORIN_PORT_METHOD(Owner, Port, Instance),
+                                       QORIN_PORT_METHOD(Owner, Port, HasValidDataId),
+                                       QORIN_PORT_METHOD(Owner, Port, TypeFlags),
+                                       QORIN_PORT_METHOD(Owner, Port, TargetOf),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowsOverheadByType),
+                                       QORIN_PORT_METHOD(Owner, Port, RelationState),
+                                       QORIN_PORT_METHOD(Owner, Port, VitalsState),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerOptions),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestPlayerOptions),
+                                       QORIN_PORT_METHOD(Owner, Port, SendOptionsToggled),
+                                       QORIN_PORT_METHOD(Owner, Port, LocalAccountCheck),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptShowsOverhead),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRelatedEntity),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptIsFellow),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptNameAndTitle),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptDisplayName),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptViewerRanges),
+                                       QORIN_PORT_METHOD(Owner, Port, NamePrefix),
+                                       QORIN_PORT_METHOD(Owner, Port, EntityClick),
+                                       QORIN_PORT_METHOD(Owner, Port, HoverRange),
+                                       QORIN_PORT_METHOD(Owner, Port, DistanceToPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptHoverBegin),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptHoverRange),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptHoverEnd),
+                                       QORIN_PORT_METHOD(Owner, Port, HoveredElement),
+                                       QORIN_PORT_METHOD(Owner, Port, WatchProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, StopWatching),
+                                       QORIN_PORT_METHOD(Owner, Port, StopWatchingProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, StopWatchingAll),
+                                       QORIN_PORT_METHOD(Owner, Port, SetBool),
+                                       QORIN_PORT_METHOD(Owner, Port, Integer),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptGainProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, GainText),
+                                       QORIN_PORT_METHOD(Owner, Port, ItemText),
+                                       QORIN_PORT_METHOD(Owner, Port, ItemName),
+                                       QORIN_PORT_METHOD(Owner, Port, NoticeText),
+                                       QORIN_PORT_METHOD(Owner, Port, NoticeOverheadText),
+                                       QORIN_PORT_METHOD(Owner, Port, ChatFilterOn),
+                                       QORIN_PORT_METHOD(Owner, Port, FilterChat),
+                                       QORIN_PORT_METHOD(Owner, Port, FrameTime),
+                                       QORIN_PORT_METHOD(Owner, Port, GameTime),
+                                       QORIN_PORT_METHOD(Owner, Port, ViewerSpot),
+                                       QORIN_PORT_METHOD(Owner, Port, MaxOverheadOpacity),
+                                       QORIN_PORT_METHOD(Owner, Port, OverheadsOnTop),
+                                       QORIN_PORT_METHOD(Owner, Port, Scene),
+                                   });
+     }},
     {"TargetMenuServices",
-     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
+     [] {
+         using Owner = ProgramTargetMenuServices;
+         using Port = TargetMenuServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetTargetMenuServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, IsLive),
+                                       QORIN_PORT_METHOD(Owner, Port, Has),
+                                       QORIN_PORT_METHOD(Owner, Port, Inq),
+                                       QORIN_PORT_METHOD(Owner, Port, Resolve),
+                                       QORIN_PORT_METHOD(Owner, Port, GameTime),
+                                       QORIN_PORT_METHOD(Owner, Port, GameSettingInt),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptNoActions),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRunAction),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptMenuClosed),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptInteractionStarted),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptInteractionTarget),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptAcceptsInteraction),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptFlaggedActionAvailable),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptHoldsInteraction),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptCoolDown),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptMessage),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptDescription),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptIdList),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptIdLists),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptIntList),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRecords),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptTest),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptItemInt),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptItemText),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptItemScript),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptBlockingMessage),
+                                       QORIN_PORT_METHOD(Owner, Port, DatabaseText),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerFlagged),
+                                       QORIN_PORT_METHOD(Owner, Port, EnumText),
+                                       QORIN_PORT_METHOD(Owner, Port, Format),
+                                       QORIN_PORT_METHOD(Owner, Port, RunEntityScript),
+                                       QORIN_PORT_METHOD(Owner, Port, SendInteraction),
+                                       QORIN_PORT_METHOD(Owner, Port, SendUseItem),
+                                       QORIN_PORT_METHOD(Owner, Port, SubscribePlayerNotices),
+                                       QORIN_PORT_METHOD(Owner, Port, UnsubscribePlayerNotices),
+                                       QORIN_PORT_METHOD(Owner, Port, WatchRange),
+                                       QORIN_PORT_METHOD(Owner, Port, CancelRangeWatch),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestUpdate),
+                                       QORIN_PORT_METHOD(Owner, Port, CancelUpdate),
+                                       QORIN_PORT_METHOD(Owner, Port, HasMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, Definitions),
+                                       QORIN_PORT_METHOD(Owner, Port, ClearRows),
+                                       QORIN_PORT_METHOD(Owner, Port, IsListElement),
+                                       QORIN_PORT_METHOD(Owner, Port, SortClassOf),
+                                       QORIN_PORT_METHOD(Owner, Port, AddDescription),
+                                       QORIN_PORT_METHOD(Owner, Port, AddRows),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, HideMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, TitleFor),
+                                   });
+     }},
+    // The colour entries are the player's colour array property, which the port's own bodies read and
+    // ask the server to change.
     {"ChatOptionsPort",
      [] {
-         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetColorForId"});
+         using Owner = ProgramChatOptionsPort;
+         using Port = ChatOptionsPort;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(ChatOptionsPort::Get()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetPlayerChatMask),
+                                       QORIN_PORT_METHOD(Owner, Port, GetChatTypeDefault),
+                                       QORIN_PORT_METHOD(Owner, Port, GetColourNameCount),
+                                       QORIN_PORT_METHOD(Owner, Port, GetColourName),
+                                       QORIN_PORT_METHOD(Owner, Port, GetColorForId),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReadEntry),
+                                       QORIN_PORT_DEFAULT_ANSWERS(WriteEntry),
+                                   });
      }},
     {"CommandForwardingPorts",
      [] {
-         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9, {});
+         using Owner = ProgramCommandForwardingPorts;
+         using Port = CommandForwardingPorts;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetCommandForwardingPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, ReadShortcutTable),
+                                       QORIN_PORT_METHOD(Owner, Port, KeyTextForCommand),
+                                       QORIN_PORT_METHOD(Owner, Port, SetCommandCategory),
+                                       QORIN_PORT_METHOD(Owner, Port, IsActionHeld),
+                                       QORIN_PORT_METHOD(Owner, Port, EndHeldAction),
+                                       QORIN_PORT_METHOD(Owner, Port, ActionStarted),
+                                       QORIN_PORT_METHOD(Owner, Port, ActionEnded),
+                                       QORIN_PORT_METHOD(Owner, Port, ActionOfCommand),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowHeldActionEndedText),
+                                   });
      }},
     {"EffectListServices", [] { return MethodsOf<EffectListServices>(GetEffectListServices(), 4, {}); }},
     {"EntityWindowScripts", [] { return MethodsOf<EntityWindowScripts>(GetEntityWindowScripts(), 40, {"HasMainMenuPanel"}); }},
+    // The player check goes through the owner's LocalPlayer; the theater and the ground-target state
+    // are the theater scene services' and the world view's.
     {"GamePlayUIServices",
      [] {
-         return MethodsOf<ProgramGamePlayServices>(
-             GetGamePlayUIServices(), 67,
-             {"IsCommandEnabled", "RunRegisteredHandler"},
-             {"StoredLayoutName"});
+         using Owner = ProgramGamePlayServices;
+         using Port = GamePlayUIServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetGamePlayUIServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayer),
+                                       QORIN_PORT_DEFAULT_ANSWERS(HasLocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerHasPhysicsShape),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerTeleportStamp),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerPassesKindTwo),
+                                       QORIN_PORT_METHOD(Owner, Port, HasElementManager),
+                                       QORIN_PORT_METHOD(Owner, Port, FocusedElement),
+                                       QORIN_PORT_METHOD(Owner, Port, HoldsElement),
+                                       QORIN_PORT_METHOD(Owner, Port, SetFocus),
+                                       QORIN_PORT_METHOD(Owner, Port, TellManagerState),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseAllUIDialogs),
+                                       QORIN_PORT_METHOD(Owner, Port, IsCommandEnabled),
+                                       QORIN_PORT_METHOD(Owner, Port, RunScript),
+                                       QORIN_PORT_METHOD(Owner, Port, RunScriptWith),
+                                       QORIN_PORT_METHOD(Owner, Port, RunRegisteredHandler),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestFlowPanel),
+                                       QORIN_PORT_METHOD(Owner, Port, UnloadAllPlugins),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordSessionStatistics),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestNextFrameDrawn),
+                                       QORIN_PORT_METHOD(Owner, Port, PortalSpaceEntered),
+                                       QORIN_PORT_METHOD(Owner, Port, SendPendingInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, StopAcceptingServerMessages),
+                                       QORIN_PORT_METHOD(Owner, Port, SendPortalSpaceExited),
+                                       QORIN_PORT_METHOD(Owner, Port, StopFrontEndSound),
+                                       QORIN_PORT_METHOD(Owner, Port, SetInGameInput),
+                                       QORIN_PORT_METHOD(Owner, Port, SetTheaterSoundFlag),
+                                       QORIN_PORT_METHOD(Owner, Port, TakeInitialScene),
+                                       QORIN_PORT_METHOD(Owner, Port, LookupMappedDataID),
+                                       QORIN_PORT_METHOD(Owner, Port, ActivityTimeLeft),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadScene),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CreateTheater),
+                                       QORIN_PORT_METHOD(Owner, Port, CreatePanel),
+                                       QORIN_PORT_METHOD(Owner, Port, CopySessionProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, SetSessionFlag),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPlayerBool),
+                                       QORIN_PORT_METHOD(Owner, Port, SetPlayerBool),
+                                       QORIN_PORT_METHOD(Owner, Port, SetPlayerByte),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPlayerEnum),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPlayerDID),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerNamesValidObject),
+                                       QORIN_PORT_METHOD(Owner, Port, RunPlayerScript),
+                                       QORIN_PORT_METHOD(Owner, Port, AskScript),
+                                       QORIN_PORT_METHOD(Owner, Port, HasPendingOperation),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsGroundTargeting),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerHasFlagTwoOrThree),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerName),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerTarget),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, IsUIDialogShown),
+                                       QORIN_PORT_METHOD(Owner, Port, IsShownDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDescribedDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialogsMatching),
+                                       QORIN_PORT_METHOD(Owner, Port, ReadDialogAnswer),
+                                       QORIN_PORT_METHOD(Owner, Port, StoredLayoutName),
+                                       QORIN_PORT_METHOD(Owner, Port, DefaultLayoutName),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptSetEntry),
+                                       QORIN_PORT_METHOD(Owner, Port, OfferPlayerData),
+                                       QORIN_PORT_METHOD(Owner, Port, OfferEmptyRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyOfferedRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, ListenToPlayerProperty),
+                                       QORIN_PORT_METHOD(Owner, Port, StopListeningToPlayerProperty),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerModeFromScript),
+                                       QORIN_PORT_METHOD(Owner, Port, LastInputTime),
+                                       QORIN_PORT_METHOD(Owner, Port, GetWorldFloat),
+                                   });
      }},
     {"GameScreenWorldControls",
      [] {
-         return MethodsOf<ProgramGameScreenWorldControls>(
-             GameScreenWorldControls::Get(), 4, {});
+         using Owner = ProgramGameScreenWorldControls;
+         using Port = GameScreenWorldControls;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GameScreenWorldControls::Get()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, HasControllerSet),
+                                       QORIN_PORT_METHOD(Owner, Port, IsFirstControllerActive),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateControllers),
+                                       QORIN_PORT_METHOD(Owner, Port, SetInputMode),
+                                   });
      }},
     {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
     {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
@@ -877,10 +1300,19 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsWhen(GetKnownNameSources() == &ContactListPanel::KnownNames(), 3, {"LookupChannelMemberName"}); }},
     {"PreviewModelServices",
      [] {
-         return MethodsOf<EntityPreviewModelServices>(
-             GetPreviewModelServices(), 8,
-             {"ReadAppearanceRecord", "FindNode", "ApplyToNode", "PlaceNode", "ApplyAppearanceValue"},
-             {"MeasureModel", "Watch", "Unwatch"});
+         using Owner = EntityPreviewModelServices;
+         using Port = PreviewModelServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetPreviewModelServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, ReadAppearanceRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, FindNode),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyToNode),
+                                       QORIN_PORT_METHOD(Owner, Port, PlaceNode),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyAppearanceValue),
+                                       QORIN_PORT_METHOD(Owner, Port, MeasureModel),
+                                       QORIN_PORT_METHOD(Owner, Port, Watch),
+                                       QORIN_PORT_METHOD(Owner, Port, Unwatch),
+                                   });
      }},
     {"QueuedEntryServices",
      [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {}); }},
@@ -888,56 +1320,76 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsWhen(&GetStatTextServices() == &GetScriptStatTextServices(), 3, {"TestStat", "StatPercentage"});
      }},
+    // The long-range switch, the listed targets and the sight test are the local player's scripts.
     {"TargetingServices",
-     [] { return MethodsOf<ProgramTargetingServices>(GetTargetingServices(), 8, {"ShowsCurrentState"}); }},
-    // The program's framework services are its own: they answer every method, the exclusive-UI
-    // flag with the world manager's.
-    {"UIFrameworkServices",
      [] {
-         UIFrameworkServices& installed = GetUIFrameworkServices();
-         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(false, 6, {});
-         return MethodsWhen(true, 6,
-                            {"RegisterInput", "UnregisterInput", "SetExclusiveUI", "ResetWorld",
-                             "EnsureDeviceInputListener", "RemoveDeviceInputListener"});
+         using Owner = ProgramTargetingServices;
+         using Port = TargetingServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetTargetingServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LongRangeTargeting),
+                                       QORIN_PORT_METHOD(Owner, Port, QueryNearby),
+                                       QORIN_PORT_METHOD(Owner, Port, IsLiveValidTarget),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ListedTargets),
+                                       QORIN_PORT_METHOD(Owner, Port, ListedDistance),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowsCurrentState),
+                                       QORIN_PORT_DEFAULT_ANSWERS(PlayerScriptSees),
+                                   });
      }},
+    // The program's framework services answer every method, the exclusive-UI flag with the world
+    // manager's.
+    {"UIFrameworkServices", [] { return ProgramFrameworkServicesMethods(GetUIFrameworkServices()); }},
+    // Every answer but the built-in UI switch is a game script (the display state the name colouring's).
     {"VitalsPanelScripts",
-     [] { return MethodsOf<ProgramVitalsPanelScripts>(GetVitalsPanelScripts(), 17, {}, {"BuiltInUIShown"}); }},
-    {"RadarServices",
      [] {
-         RadarServices& installed = GetRadarServices();
-         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45, {},
-                          {"GetNoteEntityKind"});
+         using Owner = ProgramVitalsPanelScripts;
+         using Port = VitalsPanelScripts;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetVitalsPanelScripts()),
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(StatusMarker),
+                                       QORIN_PORT_DEFAULT_ANSWERS(FirstTargetCandidate),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SecondTargetCandidate),
+                                       QORIN_PORT_DEFAULT_ANSWERS(NameAction),
+                                       QORIN_PORT_DEFAULT_ANSWERS(BadgeScript),
+                                       QORIN_PORT_DEFAULT_ANSWERS(Target),
+                                       QORIN_PORT_DEFAULT_ANSWERS(MaxLevel),
+                                       QORIN_PORT_DEFAULT_ANSWERS(EventMaximum),
+                                       QORIN_PORT_DEFAULT_ANSWERS(EventValues),
+                                       QORIN_PORT_DEFAULT_ANSWERS(MemberRecord),
+                                       QORIN_PORT_DEFAULT_ANSWERS(LevelRange),
+                                       QORIN_PORT_METHOD(Owner, Port, BuiltInUIShown),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ActionEnabled),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ActionOn),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ActionShown),
+                                       QORIN_PORT_DEFAULT_ANSWERS(DisplayState),
+                                       QORIN_PORT_DEFAULT_ANSWERS(DisplayName),
+                                   });
      }},
-    {"ContainerWindowPorts",
-     [] {
-         ContainerWindowPorts& installed = ContainerWindowPorts::Get();
-         return MethodsIf(IsProgramContainerWindowPorts(installed), typeid(installed) == typeid(ContainerWindowPorts),
-                          5, {}, {"ProjectBoxCentre", "ScreenSize", "OpenLook", "CloseSound"});
-     }},
-    {"UIWebServices",
-     [] {
-         UIWebServices& installed = GetUIWebServices();
-         return MethodsIf(IsProgramWebServices(installed), typeid(installed) == typeid(UIWebServices), 8, {},
-                          {"LanguageText", "DataPath", "BardoPageText", "BardoPageServed", "PageCalled",
-                           "WorldAllowsPopups", "ShowCreatedWebView", "IsClientProcess"});
-     }},
-    {"UIScreenNotices",
-     [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
+    {"RadarServices", [] { return ProgramRadarServicesMethods(GetRadarServices()); }},
+    {"ContainerWindowPorts", [] { return ProgramContainerWindowPortsMethods(ContainerWindowPorts::Get()); }},
+    {"UIWebServices", [] { return ProgramWebServicesMethods(GetUIWebServices()); }},
+    {"UIScreenNotices", [] { return ProgramScreenNoticesMethods(); }},
     {"ClientNeighbours",
      [] {
+         using Owner = ProgramClientNeighbours;
+         using Port = ClientNeighbours;
          Client* client = Client::Get();
-         if (client == nullptr) return MethodsWhen(false, 9, {});
-         ClientNeighbours& installed = client->Neighbours();
          // The game's own answer the input method, the version text, the codecs and the network object.
-         if (IsGameClientNeighbours(installed))
-             return MethodsWhen(true, 9,
-                                {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetCacheVersionStamp",
-                                 "SetAccountTicketProperty", "FireTicketChanged"});
-         return MethodsIf(typeid(installed) == typeid(ProgramClientNeighbours),
-                          typeid(installed) == typeid(ClientNeighbours), 9, {},
-                          {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetNetworkCompatibilityVersion",
-                           "GetCacheVersionStamp", "FindMappedObject", "GetNetworkObject", "SetAccountTicketProperty",
-                           "FireTicketChanged", "RegisterInputMethodFlag"});
+         if (client != nullptr && IsGameClientNeighbours(client->Neighbours()))
+             return GameClientNeighboursMethods(client->Neighbours());
+         return MethodsByInstalled(client != nullptr ? WhichIsInstalled<Owner>(client->Neighbours()) : PortInstalled::Other,
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, SetDisplaySafeSettings),
+                                       QORIN_PORT_METHOD(Owner, Port, SetRenderSafeSettings),
+                                       QORIN_PORT_METHOD(Owner, Port, GetNetworkCompatibilityVersion),
+                                       QORIN_PORT_METHOD(Owner, Port, GetCacheVersionStamp),
+                                       QORIN_PORT_METHOD(Owner, Port, FindMappedObject),
+                                       QORIN_PORT_METHOD(Owner, Port, GetNetworkObject),
+                                       QORIN_PORT_METHOD(Owner, Port, SetAccountTicketProperty),
+                                       QORIN_PORT_METHOD(Owner, Port, FireTicketChanged),
+                                       QORIN_PORT_METHOD(Owner, Port, RegisterInputMethodFlag),
+                                   });
      }},
     // The services the program and its network layer leave to the shell's bodies, read from what
     // the installed class overrides; the plug-in layer's services replace the row with theirs.
@@ -947,13 +1399,22 @@ const ProgramPortMethods kProgramPortMethods[] = {
     // and the session notices only the program's answer.
     {"CLCacheServices",
      [] {
+         using Owner = ProgramDataCacheServices;
+         using Port = CLCacheServices;
          auto* services = dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices());
          CLCache* cache = services != nullptr ? services->GetDataFileCache() : nullptr;
          CLCacheServices* installed = cache != nullptr ? cache->GetServices() : nullptr;
-         const bool owner = dynamic_cast<ProgramDataCacheServices*>(installed) != nullptr;
-         return MethodsIf(owner, !owner, 8, {},
-                          {"RegionOfDataID", "PublishResourceSetProperties", "SubscribeSessionNotices",
-                           "UnsubscribeSessionNotices"});
+         return MethodsByInstalled(installed != nullptr ? WhichIsInstalled<Owner>(*installed) : PortInstalled::Missing,
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(ReportClientError),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ImmediateExit),
+                                       QORIN_PORT_DEFAULT_ANSWERS(Send),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsLanguageListed),
+                                       QORIN_PORT_METHOD(Owner, Port, RegionOfDataID),
+                                       QORIN_PORT_METHOD(Owner, Port, PublishResourceSetProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, SubscribeSessionNotices),
+                                       QORIN_PORT_METHOD(Owner, Port, UnsubscribeSessionNotices),
+                                   });
      }},
     // The logon's bridge forwards these to the client's services: the shell's own answer them with
     // do-nothing bodies (no network, no reporter, no server), the program's reach the game.
@@ -1053,9 +1514,59 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"WorldViewServices",
      [] {
-         return MethodsOf<ProgramWorldViewServices>(
-             GetWorldViewServices(), 48,
-             {"CancelGroundTarget"});
+         using Owner = ProgramWorldViewServices;
+         using Port = WorldViewServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetWorldViewServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, NoticeEntity),
+                                       QORIN_PORT_METHOD(Owner, Port, IdOfEntity),
+                                       QORIN_PORT_METHOD(Owner, Port, IsLive),
+                                       QORIN_PORT_METHOD(Owner, Port, ListEntities),
+                                       QORIN_PORT_METHOD(Owner, Port, ListWatchableEntities),
+                                       QORIN_PORT_METHOD(Owner, Port, QueryComponentNine),
+                                       QORIN_PORT_METHOD(Owner, Port, TypeFlags),
+                                       QORIN_PORT_METHOD(Owner, Port, EntityEnum),
+                                       QORIN_PORT_METHOD(Owner, Port, OffsetFromPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, ObjectDistance),
+                                       QORIN_PORT_METHOD(Owner, Port, DistanceToPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerBool),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerFloat),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, WatchPlayerProperty),
+                                       QORIN_PORT_METHOD(Owner, Port, StopWatchingProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptAccepts),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptReturnsId),
+                                       QORIN_PORT_METHOD(Owner, Port, CallScript),
+                                       QORIN_PORT_METHOD(Owner, Port, CallScriptValues),
+                                       QORIN_PORT_METHOD(Owner, Port, AssistTarget),
+                                       QORIN_PORT_METHOD(Owner, Port, AttachPickCallback),
+                                       QORIN_PORT_METHOD(Owner, Port, DetachPickCallback),
+                                       QORIN_PORT_METHOD(Owner, Port, SetInputSet),
+                                       QORIN_PORT_METHOD(Owner, Port, InputStateFlag),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, HoverDelay),
+                                       QORIN_PORT_METHOD(Owner, Port, IsCurrentScreenShown),
+                                       QORIN_PORT_METHOD(Owner, Port, ClearKeyboardFocus),
+                                       QORIN_PORT_METHOD(Owner, Port, SetPointerShape),
+                                       QORIN_PORT_METHOD(Owner, Port, ResetPointerShape),
+                                       QORIN_PORT_METHOD(Owner, Port, WorldClick),
+                                       QORIN_PORT_METHOD(Owner, Port, PickGround),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPlayerPosition),
+                                       QORIN_PORT_METHOD(Owner, Port, LineTestFromPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateMarker),
+                                       QORIN_PORT_METHOD(Owner, Port, DestroyMarker),
+                                       QORIN_PORT_METHOD(Owner, Port, PlaceMarker),
+                                       QORIN_PORT_METHOD(Owner, Port, HideMarker),
+                                       QORIN_PORT_METHOD(Owner, Port, RunMarkerScript),
+                                       QORIN_PORT_METHOD(Owner, Port, StopMarkerScript),
+                                       QORIN_PORT_METHOD(Owner, Port, ConfirmGroundTarget),
+                                       QORIN_PORT_METHOD(Owner, Port, CancelGroundTarget),
+                                       QORIN_PORT_METHOD(Owner, Port, RetainCallback),
+                                       QORIN_PORT_METHOD(Owner, Port, ReleaseCallback),
+                                       QORIN_PORT_METHOD(Owner, Port, Targets),
+                                       QORIN_PORT_METHOD(Owner, Port, Tooltips),
+                                   });
      }},
     // The front end's ports and data, the game UI's flow and panels, the target panel, the dialogs,
     // the chat windows, the music, the skins and the UI's windowing: each installed whole by its
@@ -1063,63 +1574,135 @@ const ProgramPortMethods kProgramPortMethods[] = {
     // nothing where the interface has none).
     {"ExternalLinkPorts",
      [] {
-         return MethodsUnlessInstalled(PanelManager::GetExternalLinkPorts(),
-                                       {"IsWebLinkAvailable", "ShowsInformationInstead", "ShowDialog", "GetLinkBase",
-                                        "CallWindowScript", "IsFullScreen", "MinimizeWindow"});
+         using Owner = ProgramExternalLinkPorts;
+         using Port = ExternalLinkPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(PanelManager::GetExternalLinkPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, IsWebLinkAvailable),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowsInformationInstead),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, GetLinkBase),
+                                       QORIN_PORT_METHOD(Owner, Port, CallWindowScript),
+                                       QORIN_PORT_METHOD(Owner, Port, IsFullScreen),
+                                       QORIN_PORT_METHOD(Owner, Port, MinimizeWindow),
+                                   });
      }},
     {"CreditsPorts",
      [] {
-         return MethodsUnlessInstalled(CreditsScreen::GetProgramPorts(),
-                                       {"AlternativeVariant", "Now", "GetScreenSize", "ShowPicture", "HasSound",
-                                        "IsPlaying", "PlayTrack", "StopTrack", "ShowEndDialog", "CloseDialog"});
+         using Owner = ProgramCreditsPorts;
+         using Port = CreditsPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(CreditsScreen::GetProgramPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, AlternativeVariant),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, GetScreenSize),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowPicture),
+                                       QORIN_PORT_METHOD(Owner, Port, HasSound),
+                                       QORIN_PORT_METHOD(Owner, Port, IsPlaying),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayTrack),
+                                       QORIN_PORT_METHOD(Owner, Port, StopTrack),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowEndDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialog),
+                                   });
      }},
+    // The pending world instance and the screen request are the interface's own answers (the
+    // character entry's record and the screen manager's request).
     {"FrontEndData",
      [] {
-         FrontEndData& installed = GetFrontEndData();
-         // The pending world instance and the screen request are the interface's own answers.
-         return MethodsIf(typeid(installed) == typeid(StartupCharacterEntry), typeid(installed) == typeid(FrontEndData),
-                          19, {},
-                          {"GetCharacterList", "TakeStartupCharacterName", "SetPendingWorldInstance", "AllowanceOfKind",
-                           "GetProperties", "AddCharacter", "UpdateCharacter", "CreateResourcePreloader", "Now",
-                           "RequestQuit", "Connect", "AddLogonProgressListener", "RemoveLogonProgressListener",
-                           "AddDownloadProgressListener", "RemoveDownloadProgressListener", "GetServerText",
-                           "GetPort"});
+         using Owner = StartupCharacterEntry;
+         using Port = FrontEndData;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetFrontEndData()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetCharacterList),
+                                       QORIN_PORT_METHOD(Owner, Port, TakeStartupCharacterName),
+                                       QORIN_PORT_METHOD(Owner, Port, SetPendingWorldInstance),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetPendingWorldInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, AllowanceOfKind),
+                                       QORIN_PORT_METHOD(Owner, Port, GetProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, AddCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, UpdateCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateResourcePreloader),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestQuit),
+                                       QORIN_PORT_METHOD(Owner, Port, Connect),
+                                       QORIN_PORT_METHOD(Owner, Port, AddLogonProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveLogonProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, AddDownloadProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveDownloadProgressListener),
+                                       QORIN_PORT_METHOD(Owner, Port, GetServerText),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPort),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RequestScreen),
+                                   });
      }},
     {"GameUIFlowServices",
      [] {
-         GameUIFlowServices& installed = GetGameUIFlowServices();
-         return MethodsIf(typeid(installed) == typeid(GameUIServices),
-                          typeid(installed) == typeid(GameUIFlowStandIns), 6, {},
-                          {"RegisterScreen", "ApplyStartupUIData", "TakeGameUIData", "SharedSetUp", "SharedTeardown",
-                           "StoreApplicationValue"});
+         using Owner = GameUIServices;
+         using Port = GameUIFlowServices;
+         return MethodsByInstalled(WhichIsInstalledWithStandIn<Owner, GameUIFlowStandIns>(GetGameUIFlowServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, RegisterScreen),
+                                       QORIN_PORT_METHOD(Owner, Port, ApplyStartupUIData),
+                                       QORIN_PORT_METHOD(Owner, Port, TakeGameUIData),
+                                       QORIN_PORT_METHOD(Owner, Port, SharedSetUp),
+                                       QORIN_PORT_METHOD(Owner, Port, SharedTeardown),
+                                       QORIN_PORT_METHOD(Owner, Port, StoreApplicationValue),
+                                   });
      }},
     {"GameUIPanelServices",
      [] {
-         return MethodsOf<GameUIPanelElementServices>(
-             GameUIPanelServices::Get(), 4, {},
-             {"RunElementOpenedScript", "FindChildElement", "ActivateTopLevel", "SelectElementPath"});
+         using Owner = GameUIPanelElementServices;
+         using Port = GameUIPanelServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GameUIPanelServices::Get()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, RunElementOpenedScript),
+                                       QORIN_PORT_METHOD(Owner, Port, FindChildElement),
+                                       QORIN_PORT_METHOD(Owner, Port, ActivateTopLevel),
+                                       QORIN_PORT_METHOD(Owner, Port, SelectElementPath),
+                                   });
      }},
     {"TargetPanelServices",
      [] {
-         return MethodsOf<ProgramTargetPanelServices>(
-             GetTargetPanelServices(), 24, {},
-             {"LocalPlayer", "SubscribePlayerChange", "HasPanel", "HandStoragePanelTo", "ShowPanel", "ShowRecord",
-              "RecordViewInUse", "SetRequestTexts", "WatchRange", "CancelRangeWatch", "ShowDialog", "CloseDialog",
-              "ScriptRecordInfo", "ScriptRecordData", "ScriptActOnRecord", "ScriptRecordAmount",
-              "ScriptInteractionRecord", "ScriptTargetAction", "ScriptRecordName", "ScriptRequestText",
-              "ScriptCarryOutRequest", "FireInteraction", "TargetName", "PlayerConfirmSetting"});
+         using Owner = ProgramTargetPanelServices;
+         using Port = TargetPanelServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetTargetPanelServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, SubscribePlayerChange),
+                                       QORIN_PORT_METHOD(Owner, Port, HasPanel),
+                                       QORIN_PORT_METHOD(Owner, Port, HandStoragePanelTo),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowPanel),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, RecordViewInUse),
+                                       QORIN_PORT_METHOD(Owner, Port, SetRequestTexts),
+                                       QORIN_PORT_METHOD(Owner, Port, WatchRange),
+                                       QORIN_PORT_METHOD(Owner, Port, CancelRangeWatch),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRecordInfo),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRecordData),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptActOnRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRecordAmount),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptInteractionRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptTargetAction),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRecordName),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptRequestText),
+                                       QORIN_PORT_METHOD(Owner, Port, ScriptCarryOutRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, FireInteraction),
+                                       QORIN_PORT_METHOD(Owner, Port, TargetName),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerConfirmSetting),
+                                   });
      }},
     {"LocalPlayerPhysics",
-     [] { return MethodsOf<EntityLocalPlayerPhysics>(LocalPlayerPhysics::Get(), 1, {}, {"GetLocalPhysicsVector"}); }},
-    {"EmbeddedRecordProvider", [] { return MethodsUnlessInstalled(GetEmbeddedRecordProvider(), {"Create"}); }},
-    // The program's dialogs are its own class: the interface's own bodies report to the dialog's
-    // script and read the clock.
-    {"UIDialogServices",
      [] {
-         UIDialogServices& installed = GetUIDialogServices();
-         return MethodsWhen(typeid(installed) == typeid(UIDialogServices), 5,
-                            {"DialogOpened", "DialogClosed", "StartRangeCheck"});
+         using Owner = EntityLocalPlayerPhysics;
+         using Port = LocalPlayerPhysics;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(LocalPlayerPhysics::Get()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetLocalPhysicsVector),
+                                   });
      }},
+    {"EmbeddedRecordProvider", [] { return MethodsUnlessInstalled(GetEmbeddedRecordProvider(), {"Create"}); }},
+    {"UIDialogServices", [] { return ProgramDialogServicesMethods(GetUIDialogServices()); }},
     {"UIDialogCalls",
      [] { return MethodsUnlessInstalled(GetUIDialogCalls(), {"IsCurrentUIDialog", "CloseUIDialog"}); }},
     {"ChatLineRouter",
@@ -1151,25 +1734,61 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"UISkinHooks",
      [] {
+         using Owner = UISkinManager;
+         using Port = UISkinHooks;
          const UIElementManager* manager = GetUIElementManager();
-         return MethodsUnlessInstalled(manager != nullptr ? manager->GetSkinHooks() : nullptr,
-                                       {"ApplySkins", "LoadBaseSkinMappings", "LoadUserSkins", "ResolveArt",
-                                        "ActivateUserSkin", "DeactivateUserSkin", "DeactivateAllUserSkins",
-                                        "GetUserSkinNames", "LoadGameSkin", "ActivateGameSkin", "DeactivateGameSkin"});
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(manager != nullptr ? manager->GetSkinHooks() : nullptr),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, ApplySkins),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadBaseSkinMappings),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadUserSkins),
+                                       QORIN_PORT_METHOD(Owner, Port, ResolveArt),
+                                       QORIN_PORT_METHOD(Owner, Port, ActivateUserSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateUserSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateAllUserSkins),
+                                       QORIN_PORT_METHOD(Owner, Port, GetUserSkinNames),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadGameSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, ActivateGameSkin),
+                                       QORIN_PORT_METHOD(Owner, Port, DeactivateGameSkin),
+                                   });
      }},
-    // The interface's own bodies do nothing (and say tooltips are on).
+    // The interface's own bodies do nothing (and say tooltips are on). Without an element manager
+    // there is no windowing to ask.
     {"UIWindowing",
      [] {
+         using Owner = UIInputRouter;
+         using Port = UIWindowing;
          const UIElementManager* manager = GetUIElementManager();
-         if (manager == nullptr) return MethodsWhen(false, 26, {});
-         const UIWindowing& installed = manager->GetWindowing();
-         return MethodsIf(typeid(installed) == typeid(UIInputRouter), typeid(installed) == typeid(UIWindowing), 26, {},
-                          {"OnShownOnScreenChanged", "ShowTooltip", "HideTooltipOf", "OnTooltipTextChanged",
-                           "TooltipsEnabled", "ContinueMove", "ContinueResize", "BeginMove", "EndMove", "BeginResize",
-                           "EndResize", "ReleaseFocus", "ForgetElement", "HoldsCapture", "RefreshCursor",
-                           "TooltipStep", "ReevaluateHover", "ClearHover", "OnManagerShutdown", "ShowContextMenu",
-                           "HideContextMenu", "HasContextMenu", "SetUIVisible", "SavePlacements", "LoadPlacements",
-                           "RestorePlacementOf"});
+         return MethodsByInstalled(manager != nullptr ? WhichIsInstalled<Owner>(manager->GetWindowing())
+                                                      : PortInstalled::Other,
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, OnShownOnScreenChanged),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowTooltip),
+                                       QORIN_PORT_METHOD(Owner, Port, HideTooltipOf),
+                                       QORIN_PORT_METHOD(Owner, Port, OnTooltipTextChanged),
+                                       QORIN_PORT_METHOD(Owner, Port, TooltipsEnabled),
+                                       QORIN_PORT_METHOD(Owner, Port, ContinueMove),
+                                       QORIN_PORT_METHOD(Owner, Port, ContinueResize),
+                                       QORIN_PORT_METHOD(Owner, Port, BeginMove),
+                                       QORIN_PORT_METHOD(Owner, Port, EndMove),
+                                       QORIN_PORT_METHOD(Owner, Port, BeginResize),
+                                       QORIN_PORT_METHOD(Owner, Port, EndResize),
+                                       QORIN_PORT_METHOD(Owner, Port, ReleaseFocus),
+                                       QORIN_PORT_METHOD(Owner, Port, ForgetElement),
+                                       QORIN_PORT_METHOD(Owner, Port, HoldsCapture),
+                                       QORIN_PORT_METHOD(Owner, Port, RefreshCursor),
+                                       QORIN_PORT_METHOD(Owner, Port, TooltipStep),
+                                       QORIN_PORT_METHOD(Owner, Port, ReevaluateHover),
+                                       QORIN_PORT_METHOD(Owner, Port, ClearHover),
+                                       QORIN_PORT_METHOD(Owner, Port, OnManagerShutdown),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, HideContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, HasContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, SetUIVisible),
+                                       QORIN_PORT_METHOD(Owner, Port, SavePlacements),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadPlacements),
+                                       QORIN_PORT_METHOD(Owner, Port, RestorePlacementOf),
+                                   });
      }},
     // Ports whose own default is their owner (each row above says what it reaches); their constant
     // answers are the ones the rows above give reasons for (the key checks the UI's delivery of
@@ -1254,7 +1873,15 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     // Ports with no default: while nothing is installed, every method answers nothing.
     {"EntityModelMetrics",
-     [] { return MethodsUnlessInstalled(GetEntityModelMetrics(), {"GetRadiusAndHeight", "GetViewExtent"}); }},
+     [] {
+         using Owner = ProgramModelMetrics;
+         using Port = EntityModelMetrics;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetEntityModelMetrics()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GetRadiusAndHeight),
+                                       QORIN_PORT_METHOD(Owner, Port, GetViewExtent),
+                                   });
+     }},
     {"ItemConfirmDialog", [] { return MethodsUnlessInstalled(GetItemConfirmDialog(), {"OpenItemConfirmation"}); }},
     {"PointerRaySource",
      [] {
@@ -1273,24 +1900,62 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"UIInputHookPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().uiInputHook, {"HandleMessage"}); }},
     {"LanguagePort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().language, {"GetLanguageCode"}); }},
     {"WorldScreenshotPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().world, {"RenderScreenshot"}); }},
+    // The interface's frame keeps the panel's mode switch itself.
     {"CharacterSelectPorts",
      [] {
-         return MethodsUnlessInstalled(CharacterSelectPanel::GetProgramPorts(),
-                                       {"Bind", "Unbind", "LoadRecords", "GetSessionCharacters",
-                                        "GetLastPlayedCharacter", "AccountMayPlay", "IsAccountRestricted",
-                                        "IsSessionReady", "GetWaitStamp", "GetWaitLength", "Now", "IsRecordPlayable",
-                                        "GetPreviewScene", "ShowModel", "SetSelectedCharacter", "SetFlowStart",
-                                        "SwitchTo", "SendNamingRequest", "SendDeleteRequest", "ShowDialog",
-                                        "CloseDialog", "GenerateName", "PassesNameFilters", "ShowList",
-                                        "ShowSelectedLines", "SetEnterButton", "SetDeleteButtonState", "SetWarning",
-                                        "SetNameBox", "GetNameEditText", "SetNameEditText", "SetNameAcceptButton",
-                                        "SetNameControlsState", "GetPreviewView", "CreateCameraMover",
-                                        "CreateFlowFrame", "VariantDetailText"});
+         using Owner = ProgramCharacterSelectPorts;
+         using Port = CharacterSelectPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(CharacterSelectPanel::GetProgramPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, Bind),
+                                       QORIN_PORT_METHOD(Owner, Port, Unbind),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadRecords),
+                                       QORIN_PORT_METHOD(Owner, Port, GetSessionCharacters),
+                                       QORIN_PORT_METHOD(Owner, Port, GetLastPlayedCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, AccountMayPlay),
+                                       QORIN_PORT_METHOD(Owner, Port, IsAccountRestricted),
+                                       QORIN_PORT_METHOD(Owner, Port, IsSessionReady),
+                                       QORIN_PORT_METHOD(Owner, Port, GetWaitStamp),
+                                       QORIN_PORT_METHOD(Owner, Port, GetWaitLength),
+                                       QORIN_PORT_METHOD(Owner, Port, Now),
+                                       QORIN_PORT_METHOD(Owner, Port, IsRecordPlayable),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPreviewScene),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowModel),
+                                       QORIN_PORT_METHOD(Owner, Port, SetSelectedCharacter),
+                                       QORIN_PORT_METHOD(Owner, Port, SetFlowStart),
+                                       QORIN_PORT_METHOD(Owner, Port, SwitchTo),
+                                       QORIN_PORT_METHOD(Owner, Port, SendNamingRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, SendDeleteRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, GenerateName),
+                                       QORIN_PORT_METHOD(Owner, Port, PassesNameFilters),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowList),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowSelectedLines),
+                                       QORIN_PORT_METHOD(Owner, Port, SetEnterButton),
+                                       QORIN_PORT_METHOD(Owner, Port, SetDeleteButtonState),
+                                       QORIN_PORT_METHOD(Owner, Port, SetWarning),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameBox),
+                                       QORIN_PORT_METHOD(Owner, Port, GetNameEditText),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameEditText),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameAcceptButton),
+                                       QORIN_PORT_METHOD(Owner, Port, SetNameControlsState),
+                                       QORIN_PORT_METHOD(Owner, Port, GetPreviewView),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateCameraMover),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CreateFlowFrame),
+                                       QORIN_PORT_METHOD(Owner, Port, VariantDetailText),
+                                   });
      }},
     {"SupportWebPorts",
      [] {
-         return MethodsUnlessInstalled(SupportWebPanel::GetProgramPorts(),
-                                       {"GatherValues", "LoadRequest", "RefreshTickets"});
+         using Owner = ProgramSupportWebPorts;
+         using Port = SupportWebPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(SupportWebPanel::GetProgramPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, GatherValues),
+                                       QORIN_PORT_METHOD(Owner, Port, LoadRequest),
+                                       QORIN_PORT_METHOD(Owner, Port, RefreshTickets),
+                                   });
      }},
     // The character screen's own default bodies reach the game for all but the four methods the
     // program's ports answer: the overlay and rename ports, the tooltips and the location name.
@@ -1311,9 +1976,18 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"PregameOverlayPorts",
      [] {
-         return MethodsUnlessInstalled(GetCharacterScreenPorts().OverlayPorts(),
-                                       {"PlayMusic", "StopMusic", "SetMusicVolume", "CreatePanel",
-                                        "PanelAcceptsDescription", "ShowDescriptionText", "LinkPorts"});
+         using Owner = ProgramPregameOverlayPorts;
+         using Port = PregameOverlayPorts;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetCharacterScreenPorts().OverlayPorts()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, PlayMusic),
+                                       QORIN_PORT_METHOD(Owner, Port, StopMusic),
+                                       QORIN_PORT_METHOD(Owner, Port, SetMusicVolume),
+                                       QORIN_PORT_METHOD(Owner, Port, CreatePanel),
+                                       QORIN_PORT_METHOD(Owner, Port, PanelAcceptsDescription),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDescriptionText),
+                                       QORIN_PORT_METHOD(Owner, Port, LinkPorts),
+                                   });
      }},
     {"RenderDeviceFactory",
      [] { return MethodsWhen(GetDeviceNeighbours().createRenderDevice == nullptr, 1, {"createRenderDevice"}); }},
@@ -1326,10 +2000,18 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"UIInputServices",
      [] {
+         using Owner = ProgramUIInputServices;
+         using Port = UIInputServices;
          const UIElementManager* manager = GetUIElementManager();
-         return MethodsUnlessInstalled(manager != nullptr ? manager->GetInputServices() : nullptr,
-                                       {"AddListener", "RemoveListener", "ForgetOwner", "GetCursor", "IsMouseLook",
-                                        "Update"});
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(manager != nullptr ? manager->GetInputServices() : nullptr),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, AddListener),
+                                       QORIN_PORT_METHOD(Owner, Port, RemoveListener),
+                                       QORIN_PORT_METHOD(Owner, Port, ForgetOwner),
+                                       QORIN_PORT_METHOD(Owner, Port, GetCursor),
+                                       QORIN_PORT_METHOD(Owner, Port, IsMouseLook),
+                                       QORIN_PORT_METHOD(Owner, Port, Update),
+                                   });
      }},
     // The in-game root's camera, theater, target cycle, pinned frames and record rewards, and the
     // local player's watches: the interface's own bodies answer nothing; the camera's UI check and
@@ -1752,11 +2434,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     // The world view's default answers the hover tooltip with nothing; the program's services
     // answer it with the game tooltip manager's (their class for it is their own).
-    {"WorldObjectTooltips",
-     [] {
-         WorldObjectTooltips& installed = GetWorldViewServices().Tooltips();
-         return MethodsWhen(typeid(installed) == typeid(WorldObjectTooltips), 1, {"ShowHoverTooltip"});
-     }},
+    {"WorldObjectTooltips", [] { return ProgramWorldViewServices::TooltipsMethods(GetWorldViewServices().Tooltips()); }},
     {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
     {"UITextHost",
      [] {

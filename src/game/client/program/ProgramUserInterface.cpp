@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramUserInterface.h"
 
+#include "core/ports/PortOverrides.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/program/devices/ProgramSystemCursor.h"
@@ -1909,4 +1910,64 @@ RefString ProgramUserInterface::WebVersion::GetVersionText() const
 {
     const UIWebCore* core = GetWebCore();
     return core != nullptr ? RefString(core->GetVersionText().c_str()) : RefString();
+}
+
+// The program's web services answer every method; the interface's own bodies answer nothing.
+PortMethods ProgramWebServicesMethods(UIWebServices& installed)
+{
+    using Owner = ProgramWebServices;
+    using Port = UIWebServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, LanguageText),
+                                  QORIN_PORT_METHOD(Owner, Port, DataPath),
+                                  QORIN_PORT_METHOD(Owner, Port, BardoPageText),
+                                  QORIN_PORT_METHOD(Owner, Port, BardoPageServed),
+                                  QORIN_PORT_METHOD(Owner, Port, PageCalled),
+                                  QORIN_PORT_METHOD(Owner, Port, WorldAllowsPopups),
+                                  QORIN_PORT_METHOD(Owner, Port, ShowCreatedWebView),
+                                  QORIN_PORT_METHOD(Owner, Port, IsClientProcess),
+                              });
+}
+
+PortMethods ProgramFrameworkServicesMethods(UIFrameworkServices& installed)
+{
+    using Owner = ProgramFrameworkServices;
+    using Port = UIFrameworkServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, RegisterInput),
+                                  QORIN_PORT_METHOD(Owner, Port, UnregisterInput),
+                                  QORIN_PORT_METHOD(Owner, Port, SetExclusiveUI),
+                                  QORIN_PORT_METHOD(Owner, Port, ResetWorld),
+                                  QORIN_PORT_METHOD(Owner, Port, EnsureDeviceInputListener),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveDeviceInputListener),
+                              });
+}
+
+// The interface's own bodies report to the dialog's script and read the clock.
+PortMethods ProgramDialogServicesMethods(UIDialogServices& installed)
+{
+    using Owner = UIProgramDialogs;
+    using Port = UIDialogServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, DialogOpened),
+                                  QORIN_PORT_METHOD(Owner, Port, DialogClosed),
+                                  QORIN_PORT_METHOD(Owner, Port, StartRangeCheck),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ReportToScript),
+                                  QORIN_PORT_DEFAULT_ANSWERS(Now),
+                              });
+}
+
+PortMethods ProgramScreenNoticesMethods()
+{
+    using Owner = UIProgramScreenNotices;
+    using Port = UIScreenNotices;
+    const UIScreenManager* screens = GetUIScreenManager();
+    return MethodsByInstalled(screens != nullptr ? WhichIsInstalled<Owner>(screens->GetNotices()) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, ScreenChanged),
+                                  QORIN_PORT_METHOD(Owner, Port, StoreChanged),
+                              });
 }

@@ -17,6 +17,9 @@ class ProgramSystemCursor;
 class GameUIFlowStandIns;
 class GameUIServices;
 class UIScreenManager;
+class UIFrameworkServices;
+class UIDialogServices;
+struct PortMethods;
 class UIPreferenceRegistry;
 class UIProgramCursorHook;
 class UIProgramScreenNotices;
@@ -42,6 +45,14 @@ class InventoryItemWatcher;
 // Whether what is installed is the program's own: the web core's services, and the screen
 // manager's notices (false while no screen manager exists).
 bool IsProgramWebServices(const UIWebServices& services);
+// The methods of UIWebServices the installed object leaves to the interface's stand-in bodies.
+PortMethods ProgramWebServicesMethods(UIWebServices& installed);
+// The same for the framework services and the dialog services.
+PortMethods ProgramFrameworkServicesMethods(UIFrameworkServices& installed);
+PortMethods ProgramDialogServicesMethods(UIDialogServices& installed);
+// The screen manager's notices: every method while the interface's own do-nothing bodies (or no
+// screen manager) are in place.
+PortMethods ProgramScreenNoticesMethods();
 bool HasProgramScreenNotices();
 
 class ProgramUserInterface {

@@ -1,5 +1,6 @@
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 
+#include "core/ports/PortOverrides.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -732,4 +733,62 @@ void ReleaseProgramRadar(RadarElement& radar)
     ProgramRadarServices& s = Services();
     s.radars.erase(std::remove(s.radars.begin(), s.radars.end(), &radar), s.radars.end());
     if (s.radars.empty()) AreaNotices().reset();
+}
+
+// The interface's own bodies answer the radar's entity marks, the destination switch, the fog
+// overlay, the note store's tooltips and icons, the context menu and the layout's elements.
+PortMethods ProgramRadarServicesMethods(RadarServices& installed)
+{
+    using Owner = ProgramRadarServices;
+    using Port = RadarServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, HasLocalPlayer),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerPosition),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerInt),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerTarget),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerId),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerBool),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerBits64),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPlayerDataId),
+                                  QORIN_PORT_METHOD(Owner, Port, SetPlayerBits64),
+                                  QORIN_PORT_METHOD(Owner, Port, GetEntityPosition),
+                                  QORIN_PORT_METHOD(Owner, Port, GetEntityFlags),
+                                  QORIN_PORT_METHOD(Owner, Port, GetEntityName),
+                                  QORIN_PORT_DEFAULT_ANSWERS(IsRadarEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, RequestLandblocks),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLandblockRecord),
+                                  QORIN_PORT_METHOD(Owner, Port, CallScript),
+                                  QORIN_PORT_METHOD(Owner, Port, SelectEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, SaveExploredArea),
+                                  QORIN_PORT_METHOD(Owner, Port, AnnounceExploredArea),
+                                  QORIN_PORT_METHOD(Owner, Port, GetZoneText),
+                                  QORIN_PORT_METHOD(Owner, Port, GetCoordinatesText),
+                                  QORIN_PORT_METHOD(Owner, Port, ObservePlayerProperties),
+                                  QORIN_PORT_METHOD(Owner, Port, StopObservingPlayer),
+                                  QORIN_PORT_METHOD(Owner, Port, HearPlayerNotices),
+                                  QORIN_PORT_DEFAULT_ANSWERS(IsDestinationTrackingEnabled),
+                                  QORIN_PORT_METHOD(Owner, Port, IsLabelMarked),
+                                  QORIN_PORT_METHOD(Owner, Port, GetDestinationCandidates),
+                                  QORIN_PORT_METHOD(Owner, Port, FillDestination),
+                                  QORIN_PORT_METHOD(Owner, Port, OutdoorPosition),
+                                  QORIN_PORT_METHOD(Owner, Port, GetDataBits64),
+                                  QORIN_PORT_METHOD(Owner, Port, GetDataBool),
+                                  QORIN_PORT_METHOD(Owner, Port, AnnounceNearest),
+                                  QORIN_PORT_METHOD(Owner, Port, TrackingStatus),
+                                  QORIN_PORT_METHOD(Owner, Port, TrackingCandidates),
+                                  QORIN_PORT_METHOD(Owner, Port, TrackingCount),
+                                  QORIN_PORT_METHOD(Owner, Port, HandOverTracked),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetFogOverlay),
+                                  QORIN_PORT_METHOD(Owner, Port, Now),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetMapNoteManager),
+                                  QORIN_PORT_METHOD(Owner, Port, GetAreaMapRecord),
+                                  QORIN_PORT_METHOD(Owner, Port, GetNoteTypeNames),
+                                  QORIN_PORT_METHOD(Owner, Port, GetNoteEntityKind),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ComposeNoteTooltip),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ApplyNoteIcon),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ShowContextMenu),
+                                  QORIN_PORT_METHOD(Owner, Port, ForgetRadar),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CreateFromMappedLayout),
+                              });
 }

@@ -11,11 +11,14 @@
 
 class RadarElement;
 class RadarServices;
+struct PortMethods;
 
 // Installs the program's radar services (idempotent).
 void InstallProgramRadarServices();
 // Whether these are the program's radar services.
 bool IsProgramRadarServices(const RadarServices& services);
+// The methods of RadarServices the installed object leaves to the interface's stand-in bodies.
+PortMethods ProgramRadarServicesMethods(RadarServices& installed);
 // The census: an entity arrived in or left the world.
 void NoteRadarEntityArrived(InstanceID id);
 void NoteRadarEntityGone(InstanceID id);

@@ -1,5 +1,6 @@
 #include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 
+#include "core/ports/PortOverrides.h"
 #include <typeinfo>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -91,4 +92,19 @@ void InstallProgramContainerWindowPorts()
 bool IsProgramContainerWindowPorts(const ContainerWindowPorts& ports)
 {
     return typeid(ports) == typeid(ProgramContainerWindowPorts);
+}
+
+// The sound is the UI's sound player, reached by the interface's own body.
+PortMethods ProgramContainerWindowPortsMethods(ContainerWindowPorts& installed)
+{
+    using Owner = ProgramContainerWindowPorts;
+    using Port = ContainerWindowPorts;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, ProjectBoxCentre),
+                                  QORIN_PORT_METHOD(Owner, Port, ScreenSize),
+                                  QORIN_PORT_METHOD(Owner, Port, OpenLook),
+                                  QORIN_PORT_METHOD(Owner, Port, CloseSound),
+                                  QORIN_PORT_DEFAULT_ANSWERS(PlaySound),
+                              });
 }

@@ -385,6 +385,33 @@ bool ProgramTargetMenuServices::Definitions(PropertyValue& out)
     return m_root != nullptr && m_root->GetProperty(TargetActionMenu::kDefinitions, out);
 }
 
+ProgramTargetMenuServices::ElementClasses ProgramTargetMenuServices::ClassesOf(std::uint32_t element)
+{
+    if (const auto known = m_classes.find(element); known != m_classes.end()) return known->second;
+    ElementClasses classes;
+    UIElement* made = CreateUIElementFromMappedLayout(nullptr, TargetActionMenu::kLayout, element);
+    if (made == nullptr) return classes; // not kept: the layout may not be loaded yet
+    constexpr std::uint32_t kListBoxClass = 7, kTextDerivedClass = 9, kTextClass = 16;
+    classes.list = made->IsA(kListBoxClass) != nullptr;
+    classes.textDerived = made->IsA(kTextDerivedClass) != nullptr;
+    classes.text = made->IsA(kTextClass) != nullptr;
+    made->DestroyLater();
+    m_classes.emplace(element, classes);
+    return classes;
+}
+
+bool ProgramTargetMenuServices::IsListElement(std::uint32_t element)
+{
+    return HasMenu() && ClassesOf(element).list;
+}
+
+TargetRowSortClass ProgramTargetMenuServices::SortClassOf(std::uint32_t element)
+{
+    const ElementClasses classes = ClassesOf(element);
+    if (!classes.textDerived) return TargetRowSortClass::Plain;
+    return classes.text ? TargetRowSortClass::Text : TargetRowSortClass::OtherTextDerived;
+}
+
 void ProgramTargetMenuServices::ClearRows()
 {
     if (m_list != nullptr) m_list->ClearItems();

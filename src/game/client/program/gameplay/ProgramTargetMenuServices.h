@@ -3,6 +3,8 @@
 // layout made through the element manager.
 #pragma once
 
+#include <unordered_map>
+
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/targeting/menu/TargetMenuServices.h"
@@ -65,6 +67,10 @@ public:
     bool HasMenu() override;
     bool Definitions(PropertyValue& out) override;
     void ClearRows() override;
+    // What the menu layout's element is made as: a list box takes the rows of a sub-list, and the
+    // row-text order ranks text-derived and text elements apart.
+    bool IsListElement(std::uint32_t element) override;
+    TargetRowSortClass SortClassOf(std::uint32_t element) override;
     // The description row: the layout's text element, as wide as the list and as tall as its
     // laid-out text, first in the list.
     void AddDescription(const std::u16string& text) override;
@@ -87,7 +93,16 @@ private:
         void RecvNotice_100001A0(std::uint64_t entity) override;
     };
 
+    // The classes an element of the menu's layout answers to, made once from the layout and asked.
+    struct ElementClasses {
+        bool list = false;
+        bool textDerived = false;
+        bool text = false;
+    };
+    ElementClasses ClassesOf(std::uint32_t element);
+
     RangeWatch m_rangeWatch;
+    std::unordered_map<std::uint32_t, ElementClasses> m_classes;
     UIElement* m_root = nullptr;
     UIElement* m_container = nullptr;
     UIElement_ListBox* m_list = nullptr;

@@ -1,5 +1,6 @@
 #include "game/client/program/world/ProgramWorldViewServices.h"
 
+#include "core/ports/PortOverrides.h"
 #include <algorithm>
 
 #include "core/log/LogSystem.h"
@@ -309,6 +310,13 @@ bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
     end.GetOffset().z += kAboveGround;
     // The player does not hide the spot from itself, nor does the marker standing on it.
     return IsLineClear(from, end, {LocalPlayer(), m_groundMarker});
+}
+
+PortMethods ProgramWorldViewServices::TooltipsMethods(const WorldObjectTooltips& installed)
+{
+    using Owner = ManagerTooltips;
+    using Port = WorldObjectTooltips;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(installed), {QORIN_PORT_METHOD(Owner, Port, ShowHoverTooltip)});
 }
 
 void ProgramWorldViewServices::ManagerTooltips::ShowHoverTooltip(InstanceID object, UIElement* owner)

@@ -22,6 +22,7 @@ class ProgramPointerRaySource;
 class ProgramReachCollision;
 class ProgramTargetCycleList;
 class ProgramTargetingServices;
+struct PortMethods;
 
 class ProgramWorldViewServices final : public WorldViewServices {
 public:
@@ -104,6 +105,8 @@ public:
     std::uint32_t GetPicksHeard() const { return m_picks.heard; }
     // The hover tooltip of an object is the game tooltip manager's tooltip of a world object.
     WorldObjectTooltips& Tooltips() override { return m_tooltips; }
+    // The tooltips' methods the installed object leaves to the interface's stand-in body.
+    static PortMethods TooltipsMethods(const WorldObjectTooltips& installed);
 
     // The ground point the last click on the world found (invalid before one did).
     const Position& GetClickedGround() const { return m_clickedGround; }
