@@ -1029,7 +1029,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_DEFAULT_ANSWERS(IsTextureDataMissing),
                                        QORIN_PORT_DEFAULT_ANSWERS(IsVoiceChatEnabled),
                                        QORIN_PORT_DEFAULT_ANSWERS(GetVoiceDevices),
-                                       QORIN_PORT_METHOD(Owner, Port, IsNoVoiceDeviceOffered),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsNoVoiceDeviceOffered),
                                        QORIN_PORT_DEFAULT_ANSWERS(RunMicrophoneTestScript),
                                        QORIN_PORT_DEFAULT_ANSWERS(ReadWorldBool),
                                        QORIN_PORT_DEFAULT_ANSWERS(ShowDialog),
