@@ -1704,6 +1704,24 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNoonCommand);
     const std::uint32_t actionRecordsNames = as.StringCount();
     as.AddString(kActionRecordsCommand);
+    const std::uint32_t modeNoticeNames = as.StringCount();
+    as.AddString(kModeNoticeCommand);
+    const std::uint32_t entryProgressNames = as.StringCount();
+    as.AddString(kEntryProgressCommand);
+    const std::uint32_t recordSlotNames = as.StringCount();
+    as.AddString(kRecordSlotCommand);
+    const std::uint32_t scriptSettingNames = as.StringCount();
+    as.AddString(kScriptSettingCommand);
+    const std::uint32_t recordCountNames = as.StringCount();
+    as.AddString(kRecordCountCommand);
+    const std::uint32_t recordStatesNames = as.StringCount();
+    as.AddString(kRecordStatesCommand);
+    const std::uint32_t memberAnswersNames = as.StringCount();
+    as.AddString(kMemberAnswersCommand);
+    const std::uint32_t inspectNames = as.StringCount();
+    as.AddString(kInspectCommand);
+    const std::uint32_t game21Names = as.StringCount();
+    as.AddString(kGame21Command);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1864,6 +1882,15 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, cooldownCellNames, kCooldownCellFunction);
     RegisterCommand(as, noonNames, kNoonFunction);
     RegisterCommand(as, actionRecordsNames, kActionRecordsFunction);
+    RegisterCommand(as, modeNoticeNames, kModeNoticeFunction);
+    RegisterCommand(as, entryProgressNames, kEntryProgressFunction);
+    RegisterCommand(as, recordSlotNames, kRecordSlotFunction);
+    RegisterCommand(as, scriptSettingNames, kScriptSettingFunction);
+    RegisterCommand(as, recordCountNames, kRecordCountFunction);
+    RegisterCommand(as, recordStatesNames, kRecordStatesFunction);
+    RegisterCommand(as, memberAnswersNames, kMemberAnswersFunction);
+    RegisterCommand(as, inspectNames, kInspectFunction);
+    RegisterCommand(as, game21Names, kGame21Function);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2799,6 +2826,84 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(1, 3).Op(14).Word(kWordListType).OpS(72, 0);
         as.OpS(67, 0).PushInt(static_cast<std::int32_t>(kShortcutAction)).Op(69);
         as.CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "modenotice" (self, the text, the words): the game's mode notice with its value.
+    const std::uint32_t modeNotice = as.Here();
+    {
+        constexpr std::uint32_t kModeNotice = 0x015E0010;
+        as.Enter(0, 3).PushInt(kModeNoticeValue).CallNative(kModeNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "entryprogress" (self, the text, the words): one entry's progress, then every entry's.
+    const std::uint32_t entryProgress = as.Here();
+    {
+        constexpr std::uint32_t kEntryProgressNotice = 0x0FA20002, kEveryEntryNotice = 0x0FA20001;
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kProgressEntry)).CallNative(kEntryProgressNotice, kOneArgument);
+        as.Op(10).CallNative(kEveryEntryNotice, 0).Op(10).Op(19);
+    }
+    // "recordslot" (self, the text, the words): the walker's slot takes the record and is emptied
+    // (a native's first argument is the last one pushed: the walker, the record, the slot).
+    const std::uint32_t recordSlot = as.Here();
+    {
+        constexpr std::uint32_t kSlotFilledNotice = 0x08660007, kSlotEmptiedNotice = 0x08660008;
+        as.Enter(0, 3);
+        for (const std::uint32_t native : {kSlotFilledNotice, kSlotEmptiedNotice}) {
+            as.PushInt(kRecordSlotIndex).PushInt(static_cast<std::int32_t>(kSlottedRecord));
+            as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(native, kFourArguments).Op(10);
+        }
+        as.Op(19);
+    }
+    // "scriptsetting" (self, the text, the words): the player's setting turns on (a native's first
+    // argument is the last one pushed: the player, the group, the mask, on).
+    const std::uint32_t scriptSetting = as.Here();
+    {
+        constexpr std::uint32_t kSettingNotice = 0x08220002;
+        as.Enter(0, 3).PushInt(1).PushInt(kScriptSettingMask).PushInt(kScriptSettingGroup).Op(69);
+        as.CallNative(kSettingNotice, kFourArguments).Op(10).Op(19);
+    }
+    // "recordcount" (self, the text, the words): the record's count, then its going (a native's
+    // first argument is the last one pushed: the record, the count).
+    const std::uint32_t recordCount = as.Here();
+    {
+        constexpr std::uint32_t kRecordCountNotice = 0x08660015, kRecordGoneNotice = 0x08660006;
+        as.Enter(0, 3).PushInt(kCountedRecordCount).PushInt(static_cast<std::int32_t>(kCountedRecord));
+        as.CallNative(kRecordCountNotice, kTwoArguments).Op(10);
+        as.PushInt(static_cast<std::int32_t>(kCountedRecord)).CallNative(kRecordGoneNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "recordstates" (self, the text, the words): the records' states changed.
+    const std::uint32_t recordStates = as.Here();
+    {
+        constexpr std::uint32_t kRecordStatesNotice = 0x08E80002;
+        as.Enter(0, 3).CallNative(kRecordStatesNotice, 0).Op(10).Op(19);
+    }
+    // "memberanswers" (self, the text, the words): the walker's answer and its choice, each a notice
+    // of the player's (a native's first argument is the last one pushed: the player, the walker,
+    // the mask).
+    const std::uint32_t memberAnswers = as.Here();
+    {
+        constexpr std::uint32_t kMemberAnsweredNotice = 0x0CD6001D, kMemberChoseNotice = 0x0CD60020;
+        as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        as.CallNative(kMemberAnsweredNotice, kThreeArguments).Op(10);
+        as.PushInt(kAnsweredMask).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        as.CallNative(kMemberChoseNotice, kFourArguments).Op(10).Op(19);
+    }
+    // "inspect" (self, the text, the words): the walker's inspection and a singleton's, each set a
+    // new property collection and the text a new one (a native's first argument is the last one
+    // pushed: the walker, the eight sets; the text, the two sets).
+    const std::uint32_t inspect = as.Here();
+    {
+        constexpr std::uint32_t kInspectionNotice = 0x012F0001, kSingletonNotice = 0x012F0002, kSetType = 166;
+        constexpr std::uint16_t kInspectionSlots = 10 * 8;
+        as.Enter(0, 3);
+        for (int set = 0; set < 8; ++set) as.Op(14).Word(kSetType);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kInspectionNotice, kInspectionSlots).Op(10);
+        as.Op(14).Word(kSetType).Op(14).Word(kSetType).Op(14).Word(kStringInfoType);
+        as.CallNative(kSingletonNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "game21" (self, the text, the words): the family's notice with a new text.
+    const std::uint32_t game21 = as.Here();
+    {
+        constexpr std::uint32_t kGame21Notice = 0x074A0001;
+        as.Enter(0, 3).Op(14).Word(kStringInfoType).CallNative(kGame21Notice, kOneArgument).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4211,7 +4316,10 @@ std::vector<std::uint8_t> ProgramImage()
                   // The sky's noon light
                   noon,
                   // Commands that raise the gallery classes' notices
-                  actionRecords},
+                  actionRecords,
+                  // Commands that raise the notices nothing else in the test world raises
+                  modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers, inspect,
+                  game21},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4266,7 +4374,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The sky's noon light
                   127,
                   // Commands that raise the gallery classes' notices
-                  128}});
+                  128,
+                  // Commands that raise the notices nothing else in the test world raises
+                  129, 130, 131, 132, 133, 134, 135, 136, 137}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1106,6 +1106,56 @@ inline constexpr std::uint32_t kNoonRequestWord = 0x7E510272;
 // cell, whose action that is, hears it.
 inline constexpr std::uint32_t kActionRecordsFunction = (std::uint32_t{224} << 16) | 206;
 inline constexpr char16_t kActionRecordsCommand[] = u"actionrecords";
+// "modenotice" has the game raise its mode notice with kModeNoticeValue (0x100000E9 through its
+// native 0x015E0010): every mode text (0x1000001E) hears it.
+inline constexpr std::uint32_t kModeNoticeFunction = (std::uint32_t{224} << 16) | 207;
+inline constexpr char16_t kModeNoticeCommand[] = u"modenotice";
+inline constexpr std::int32_t kModeNoticeValue = 5;
+// "entryprogress" has the game tell the progress of data entry kProgressEntry (0x100004E5 through
+// its native 0x0FA20002), then that every entry's progress changed (0x100004E4 through
+// 0x0FA20001): every data entry view (0x1000022C, 0x1000022D) hears both.
+inline constexpr std::uint32_t kEntryProgressFunction = (std::uint32_t{224} << 16) | 208;
+inline constexpr char16_t kEntryProgressCommand[] = u"entryprogress";
+inline constexpr std::uint32_t kProgressEntry = 0x79007E84;
+// "recordslot" has the game put record kSlottedRecord in slot kRecordSlotIndex of the walker's
+// (0x100002AC through its native 0x08660007) and empty that slot again (0x100002AB through
+// 0x08660008): every entity record slot (0x1000011B) hears both.
+inline constexpr std::uint32_t kRecordSlotFunction = (std::uint32_t{224} << 16) | 209;
+inline constexpr char16_t kRecordSlotCommand[] = u"recordslot";
+inline constexpr std::uint32_t kSlottedRecord = 0x7800E281;
+inline constexpr std::int32_t kRecordSlotIndex = 2;
+// "scriptsetting" has the game tell, on the player, that its setting kScriptSettingMask of group
+// kScriptSettingGroup turns on (0x10000299 through its native 0x08220002): every script setting
+// button (0x10000116) hears it.
+inline constexpr std::uint32_t kScriptSettingFunction = (std::uint32_t{224} << 16) | 210;
+inline constexpr char16_t kScriptSettingCommand[] = u"scriptsetting";
+inline constexpr std::int32_t kScriptSettingGroup = 3, kScriptSettingMask = 0x10;
+// "recordcount" has the game tell that the player's record kCountedRecord now counts
+// kCountedRecordCount (0x100002F1 through its native 0x08660015), then that it goes (0x100002A7
+// through 0x08660006): every shown player record list (0x10000119) hears both.
+inline constexpr std::uint32_t kRecordCountFunction = (std::uint32_t{224} << 16) | 211;
+inline constexpr char16_t kRecordCountCommand[] = u"recordcount";
+inline constexpr std::uint32_t kCountedRecord = 0x7800E282;
+inline constexpr std::int32_t kCountedRecordCount = 4;
+// "recordstates" has the game tell that the records' states changed (0x100002DA through its native
+// 0x08E80002): every record list box (0x1000002B) hears it.
+inline constexpr std::uint32_t kRecordStatesFunction = (std::uint32_t{224} << 16) | 212;
+inline constexpr char16_t kRecordStatesCommand[] = u"recordstates";
+// "memberanswers" has the game tell, on the player, that the walker answered the player's request
+// (0x10000433 through its native 0x0CD6001D) and chose kAnsweredMask (0x1000043B through
+// 0x0CD60020): every request status panel (0x100001AF) hears both.
+inline constexpr std::uint32_t kMemberAnswersFunction = (std::uint32_t{224} << 16) | 213;
+inline constexpr char16_t kMemberAnswersCommand[] = u"memberanswers";
+inline constexpr std::int32_t kAnsweredMask = 0x4;
+// "inspect" has the game answer an inspection of the walker with eight empty property sets
+// (0x100000C5 through its native 0x012F0001), then a singleton's with an empty text and two empty
+// sets (0x10000141 through 0x012F0002): every entity inspector (0x1000007C) hears both.
+inline constexpr std::uint32_t kInspectFunction = (std::uint32_t{224} << 16) | 214;
+inline constexpr char16_t kInspectCommand[] = u"inspect";
+// "game21" has the game raise the notice of its family 21 with a new text (0x10000239 through its
+// native 0x074A0001): every game 21 watch (0x100000D5) hears it.
+inline constexpr std::uint32_t kGame21Function = (std::uint32_t{224} << 16) | 215;
+inline constexpr char16_t kGame21Command[] = u"game21";
 // Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id
