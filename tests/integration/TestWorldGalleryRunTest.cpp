@@ -361,6 +361,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "DataEntryView 0x%%08X: hears the progress of entry 0x%08X, not its entry",
                   static_cast<unsigned>(testworld::kProgressEntry));
     static const std::string entryProgress = entry;
+    static constexpr const char* everyEntry =
+        "DataEntryView 0x%08X: hears that every entry's progress changed, no entry shown";
     // A bare slot stands for no entity: it hears the walker's slot and leaves it.
     std::snprintf(entry, sizeof entry, "EntityRecordSlot 0x%%08X: record 0x%08X put in slot %d of %s, not its slot",
                   static_cast<unsigned>(testworld::kSlottedRecord), static_cast<int>(testworld::kRecordSlotIndex),
@@ -372,7 +374,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     // A bare button's setting is group 0 with no mask: it hears the player's setting and leaves it.
     std::snprintf(entry, sizeof entry,
                   "ScriptSettingButton 0x%%08X: the player's setting group %d, mask 0x%08X, turns on, not its setting",
-                  static_cast<int>(testworld::kScriptSettingGroup), static_cast<unsigned>(testworld::kScriptSettingMask));
+                  static_cast<int>(testworld::kScriptSettingGroup),
+                  static_cast<unsigned>(testworld::kScriptSettingMask));
     static const std::string scriptSetting = entry;
     // A shown list is active at once (the player is there): a bare one holds no list box.
     std::snprintf(entry, sizeof entry, "PlayerRecordList 0x%%08X: record 0x%08X now counts %d, no list to show it",
@@ -571,9 +574,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // Notices nothing else in the test world raises
         {0x1000001E, "/modenotice", modeNotice.c_str(), true},
         {0x1000022C, "/entryprogress", entryProgress.c_str(), true},
-        {0x1000022C, "/entryprogress", "DataEntryView 0x%08X: hears that every entry's progress changed, no entry shown", true},
+        {0x1000022C, "/entryprogress", everyEntry, true},
         {0x1000022D, "/entryprogress", entryProgress.c_str(), true},
-        {0x1000022D, "/entryprogress", "DataEntryView 0x%08X: hears that every entry's progress changed, no entry shown", true},
+        {0x1000022D, "/entryprogress", everyEntry, true},
         {0x1000011B, "/recordslot", slotFilled.c_str(), true},
         {0x1000011B, "/recordslot", slotEmptied.c_str(), true},
         {0x10000116, "/scriptsetting", scriptSetting.c_str(), true},
@@ -583,7 +586,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
         {0x100001AF, "/memberanswers", memberChose.c_str(), true},
         {0x1000007C, "/inspect", inspected.c_str(), true},
-        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them", true},
+        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
+         true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far", true},
     };
     return notices;

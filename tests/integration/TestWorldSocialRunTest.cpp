@@ -968,7 +968,8 @@ TEST_F(TestWorldSocialScenario, aClickOnTheShareBoxShouldToggleTheWatchSwitchOfE
     ASSERT_TRUE(WaitForLog("Social window: opened at ")) << Everything();
     EXPECT_EQ(Log().find(toggled), std::string::npos) << "the watch switch toggled before the share box was clicked";
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1,
-                                           S::kX + S::kShareX + S::kShareWidth / 2, S::kY + S::kShareY + S::kShareHeight / 2));
+                                           S::kX + S::kShareX + S::kShareWidth / 2,
+                                           S::kY + S::kShareY + S::kShareHeight / 2));
     EXPECT_TRUE(WaitForLog(toggled)) << "the share box's click did not reach the first screen's entity watch list\n"
                                      << Everything();
     EndCleanly();

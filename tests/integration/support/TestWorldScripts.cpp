@@ -2837,8 +2837,8 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t entryProgress = as.Here();
     {
         constexpr std::uint32_t kEntryProgressNotice = 0x0FA20002, kEveryEntryNotice = 0x0FA20001;
-        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kProgressEntry)).CallNative(kEntryProgressNotice, kOneArgument);
-        as.Op(10).CallNative(kEveryEntryNotice, 0).Op(10).Op(19);
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kProgressEntry));
+        as.CallNative(kEntryProgressNotice, kOneArgument).Op(10).CallNative(kEveryEntryNotice, 0).Op(10).Op(19);
     }
     // "recordslot" (self, the text, the words): the walker's slot takes the record and is emptied
     // (a native's first argument is the last one pushed: the walker, the record, the slot).
@@ -4318,8 +4318,8 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   actionRecords,
                   // Commands that raise the notices nothing else in the test world raises
-                  modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers, inspect,
-                  game21},
+                  modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers,
+                  inspect, game21},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,

@@ -614,8 +614,9 @@ TEST_F(NoticeNativeCall, theInspectionNoticesTakeOnlyPropertySetsAndTheSingleton
             Slots slots;
             if (c.withId) PushWide(slots, 0x0300000000000C01ull, InterpTag::Int64);
             for (std::size_t i = 0; i < c.types.size(); ++i) {
-                const std::uint32_t other = c.types[i] == kNoticePropertyCollectionType ? interp_natives::kStringInfoType
-                                                                                       : kNoticePropertyCollectionType;
+                const std::uint32_t other = c.types[i] == kNoticePropertyCollectionType
+                                                ? interp_natives::kStringInfoType
+                                                : kNoticePropertyCollectionType;
                 const auto index = static_cast<ScriptHandle>(1 + i);
                 slots.push_back(Handle(BindObject(index, &payloads[1 + i], i == wrong ? other : c.types[i])));
             }

@@ -233,7 +233,8 @@ void EntityInspectorPanel::RecvNotice_100000C5(std::uint64_t id, NoticeObject* c
     UIElement* nameText = FindChildElement(this, kNameText);
     UIElement* descriptionText = FindChildElement(this, kDescriptionText);
     const bool complete = m_list != nullptr && idText != nullptr && nameText != nullptr && descriptionText != nullptr;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityInspectorPanel 0x%08X: hears the inspection of 0x%016llX%s\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityInspectorPanel 0x%08X: hears the inspection of 0x%016llX%s\n",
                      static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(id),
                      complete ? "" : ", no list and texts to show it");
     if (!complete) return;

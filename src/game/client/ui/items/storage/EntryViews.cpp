@@ -200,7 +200,8 @@ void DataEntryView::ShowProgress()
 void DataEntryView::RecvNotice_100004E5(std::int32_t entry)
 {
     const bool own = static_cast<DID>(entry) == m_entry;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DataEntryView 0x%08X: hears the progress of entry 0x%08X, %s\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "DataEntryView 0x%08X: hears the progress of entry 0x%08X, %s\n",
                      static_cast<unsigned>(GetElementID()), static_cast<unsigned>(entry),
                      own ? "its own" : "not its entry");
     if (own) ShowProgress();
