@@ -551,6 +551,43 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              frameTargetReset = "EntityWatchFrame 0x%08X: the player's target reset notice from " + walker +
                                                 ", not its entity's",
                              watchRemoved = "EntityWatchList 0x%08X: entity " + walker + " not held; 0 entries, hidden";
+    static const std::string modeNotice =
+        "PropertyStateText 0x%08X: hears the game's mode notice " + std::to_string(testworld::kModeNoticeValue);
+    // A bare view shows no entry: it hears the one entry's progress and leaves it.
+    std::snprintf(entry, sizeof entry, "DataEntryView 0x%%08X: hears the progress of entry 0x%08X, not its entry",
+                  static_cast<unsigned>(testworld::kProgressEntry));
+    static const std::string entryProgress = entry;
+    static constexpr const char* everyEntry =
+        "DataEntryView 0x%08X: hears that every entry's progress changed, no entry shown";
+    // A bare slot stands for no entity: it hears the walker's slot and leaves it.
+    std::snprintf(entry, sizeof entry, "EntityRecordSlot 0x%%08X: record 0x%08X put in slot %d of %s, not its slot",
+                  static_cast<unsigned>(testworld::kSlottedRecord), static_cast<int>(testworld::kRecordSlotIndex),
+                  Hex64(testworld::world::kWalker).c_str());
+    static const std::string slotFilled = entry;
+    std::snprintf(entry, sizeof entry, "EntityRecordSlot 0x%%08X: slot %d of %s emptied, not its slot",
+                  static_cast<int>(testworld::kRecordSlotIndex), Hex64(testworld::world::kWalker).c_str());
+    static const std::string slotEmptied = entry;
+    // A bare button's setting is group 0 with no mask: it hears the player's setting and leaves it.
+    std::snprintf(entry, sizeof entry,
+                  "ScriptSettingButton 0x%%08X: the player's setting group %d, mask 0x%08X, turns on, not its setting",
+                  static_cast<int>(testworld::kScriptSettingGroup),
+                  static_cast<unsigned>(testworld::kScriptSettingMask));
+    static const std::string scriptSetting = entry;
+    // A shown list is active at once (the player is there): a bare one holds no list box.
+    std::snprintf(entry, sizeof entry, "PlayerRecordList 0x%%08X: record 0x%08X now counts %d, no list to show it",
+                  static_cast<unsigned>(testworld::kCountedRecord), static_cast<int>(testworld::kCountedRecordCount));
+    static const std::string recordCounted = entry;
+    std::snprintf(entry, sizeof entry, "PlayerRecordList 0x%%08X: record 0x%08X goes, no list to show it",
+                  static_cast<unsigned>(testworld::kCountedRecord));
+    static const std::string recordGone = entry;
+    // A bare status panel lists no members: it hears the walker's answer and has no row for it.
+    static const std::string memberAnswered = "RequestStatusPanel 0x%08X: member " + walker + " answered, no row of it";
+    std::snprintf(entry, sizeof entry, "RequestStatusPanel 0x%%08X: member %s chose mask 0x%08X, no row of it",
+                  walker.c_str(), static_cast<unsigned>(testworld::kAnsweredMask));
+    static const std::string memberChose = entry;
+    // A bare inspector holds none of its list and texts.
+    static const std::string inspected =
+        "EntityInspectorPanel 0x%08X: hears the inspection of " + walker + ", no list and texts to show it";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -737,8 +774,61 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000119, "/slotdata", "PlayerRecordList 0x%08X: an entity slot changed, its records read again", true},
         // Notices the gallery raises on further pages
         {0x1000007F, "/countdownrun", countdownRuns.c_str(), true},
+        // Notices nothing else in the test world raises
+        {0x1000001E, "/modenotice", modeNotice.c_str(), true},
+        {0x1000022C, "/entryprogress", entryProgress.c_str(), true},
+        {0x1000022C, "/entryprogress", everyEntry, true},
+        {0x1000022D, "/entryprogress", entryProgress.c_str(), true},
+        {0x1000022D, "/entryprogress", everyEntry, true},
+        {0x1000011B, "/recordslot", slotFilled.c_str(), true},
+        {0x1000011B, "/recordslot", slotEmptied.c_str(), true},
+        {0x10000116, "/scriptsetting", scriptSetting.c_str(), true},
+        {0x10000119, "/recordcount", recordCounted.c_str(), true},
+        {0x10000119, "/recordcount", recordGone.c_str(), true},
+        {0x1000002B, "/recordstates", "RecordListBox 0x%08X: the records' states changed, its entries follow", true},
+        {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
+        {0x100001AF, "/memberanswers", memberChose.c_str(), true},
+        {0x1000007C, "/inspect", inspected.c_str(), true},
+        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
+         true},
+        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far", true},
     };
     return notices;
+}
+
+// The notice-fed classes whose notices no command of the test world raises on their page, each
+// with what raises the notice in the game and why the page does not hear it.
+struct GalleryUnraisedNotice {
+    std::uint32_t classId;
+    const char* notices;
+    const char* reason;
+};
+
+const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
+{
+    static const std::vector<GalleryUnraisedNotice> unraised = {
+        {0x100000D2, "0x100002FD",
+         "only the social window's share box raises it, on a click, and that window stands under the page: the "
+         "first screen's watch list hears it (TestWorldSocialRunTest)"},
+        {0x10000023, "0x100000D1, 0x1000007F",
+         "nothing in the game raises 0x100000D1 (its family's listings name it, no window fires it); 0x1000007F "
+         "comes only from a selection list whose entry the player selects"},
+        {0x1000018B, "0x100000D1, 0x1000007F", "as the screen anchor's"},
+        {0x10000039, "0x1000012F",
+         "only the options window raises it, as the player changes the option that locks the shortcut bars, and "
+         "that window stands under the page"},
+        {0x10000175, "0x10000093",
+         "only the options window's key binding row raises it, as the player resets a binding, under the page"},
+        {0x100001F5, "0x10000021, 0x100001B8",
+         "only the client's inventory watcher raises them, as a watched item in the player's bags changes"},
+        {0x1000017C, "0x10000021, 0x100001B8", "as the capped rate element's"},
+        {0x1000008E, "0x10000102, 0x10000082",
+         "the scripts raise them with a contact record of the player's, which the chat window reads too; the test "
+         "world's scripts make no such record"},
+        {0x10000215, "0x10000218",
+         "a panel subscribes only once its layout gives its medal icons and toggles, which a bare cell lacks"},
+    };
+    return unraised;
 }
 
 // The classes whose cells hold parts of their layout (TestWorldGallery.cpp) or whose page's
@@ -1210,6 +1300,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
             }
     }
+    // The classes whose notices their pages do not raise, and why.
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryUnraisedNotice& unraised : GalleryUnraisedNotices())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == unraised.classId)
+                    std::printf("Gallery %s notices: 0x%08X hears %s nowhere here: %s\n", page.family.c_str(),
+                                unraised.classId, unraised.notices, unraised.reason);
     // Each class given parts of its layout acted on them as its page opened.
     for (const testworld::GalleryPage& page : pages)
         for (const GalleryPartLine& part : GalleryPartLines())

@@ -956,6 +956,25 @@ TEST_F(TestWorldSocialScenario, anOpenRequestForAnElementShouldOpenTheSocialWind
     EndCleanly();
 }
 
+// A click on the group arrangement page's share box flips the player's watch switch: the game
+// raises the switch's toggle, which every entity watch list hears. The first screen's list shows
+// no entries yet, so it asks to be shown.
+TEST_F(TestWorldSocialScenario, aClickOnTheShareBoxShouldToggleTheWatchSwitchOfEveryEntityWatchList)
+{
+    using S = testworld::SocialWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const std::string toggled = "the player's watch switch toggled, asked to be shown; 0 entries, hidden";
+    ASSERT_NO_FATAL_FAILURE(Say("/grouping"));
+    ASSERT_TRUE(WaitForLog("Social window: opened at ")) << Everything();
+    EXPECT_EQ(Log().find(toggled), std::string::npos) << "the watch switch toggled before the share box was clicked";
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1,
+                                           S::kX + S::kShareX + S::kShareWidth / 2,
+                                           S::kY + S::kShareY + S::kShareHeight / 2));
+    EXPECT_TRUE(WaitForLog(toggled)) << "the share box's click did not reach the first screen's entity watch list\n"
+                                     << Everything();
+    EndCleanly();
+}
+
 // "/write" has the game open the walker's note for writing and "/read" its log book for reading:
 // the one-page editor (parchment) and the book reader (leather) open, their title lines showing
 // their loading texts while they ask for the document; each one's close button closes it.

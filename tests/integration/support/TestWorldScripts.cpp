@@ -589,9 +589,9 @@ constexpr std::uint32_t kTallyFactorFunction = 0x44;
 // The tally's cancel (self), of the reward package too: the game ends the tally, and the
 // player's partner property goes with it (the object property's removal native).
 constexpr std::uint32_t kTallyCancelFunction = 0x07, kRemoveProperty = 0x00A90003;
-// ui269T: the rank tree's node query and its rank rule, of the reward package too.
+// the rank tree's node query and its rank rule, of the reward package too.
 constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 0x4D;
-// ui269X: the binding slots' block query, of the reward package too.
+// the binding slots' block query, of the reward package too.
 constexpr std::uint32_t kSlotBlockFunction = 0x02;
 // The record use (self, the record), of the reward package too.
 constexpr std::uint32_t kRecordUseFunction = 0x05;
@@ -830,7 +830,7 @@ constexpr std::uint32_t kSlotDataNames = kNoticesNames + 1, kSlotChangedNotice =
 // The offer reply command's name follows the slot data command's; the native of the offer's text
 // notice (the instance, the text).
 constexpr std::uint32_t kOfferReplyNames = kSlotDataNames + 1, kOfferTextNotice = 0x013E0005;
-// ui269L commands
+// Commands the game-UI classes' windows answer
 // The natives of the info view's offer shown (the value, the object) and of an offer's notice (its two
 // ids, its record, whether the owned flag is kept), and the text comparison (self, the other text,
 // exact) that answers 0 for equal texts.
@@ -840,7 +840,6 @@ constexpr std::uint32_t kApplicationTextFunction = 0x12;
 // The owned-object questions of package 0x07A6: what the query panel's button asks about the
 // object, and which of the tabbed view's optional pages the object has.
 constexpr std::uint32_t kOwnedQueryFunction = 0x2E, kTabFlagsFunction = 0x33;
-// ui269S functions
 // The placement questions of the same package: a placement's close, its item dropped on a
 // container (swapped with the slot's item, or into an empty slot), its rotation mode, the object
 // placed for an item, the rotation's half range and whether the offsets may move.
@@ -1593,12 +1592,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBalanceCommand);
     const std::uint32_t readyNames = as.StringCount();
     as.AddString(kReadyCommand);
-    // ui269L commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t infoViewNames = as.StringCount();
     as.AddString(kInfoViewCommand);
     const std::uint32_t supportAddressString = as.StringCount();
     as.AddString(kInfoViewSupportAddress);
-    // ui269M commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t aimNames = as.StringCount();
     as.AddString(kAimCommand);
     const std::uint32_t wardNames = as.StringCount();
@@ -1622,10 +1621,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTrackedStateCommand);
     const std::uint32_t progressRecordNames = as.StringCount();
     as.AddString(kProgressRecordCommand);
-    // ui269R commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t theaterNames = as.StringCount();
     as.AddString(kTheaterCommand);
-    // ui269S commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t placedNames = as.StringCount();
     as.AddString(kPlacedCommand);
     const std::uint32_t partyPetNames = as.StringCount();
@@ -1663,7 +1662,7 @@ std::vector<std::uint8_t> ProgramImage()
     // Commands the game-UI classes' windows answer
     const std::uint32_t bindingKeyNames = as.StringCount();
     as.AddString(kBindingKeyCommand);
-    // session 14 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t untallyRecordNames = as.StringCount();
     as.AddString(kUntallyRecordCommand);
     // Commands the game-UI classes' windows answer
@@ -1710,6 +1709,24 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountdownRunCommand);
     const std::uint32_t lateAnswerTextString = as.StringCount();
     as.AddString(kLateAnswerText);
+    const std::uint32_t modeNoticeNames = as.StringCount();
+    as.AddString(kModeNoticeCommand);
+    const std::uint32_t entryProgressNames = as.StringCount();
+    as.AddString(kEntryProgressCommand);
+    const std::uint32_t recordSlotNames = as.StringCount();
+    as.AddString(kRecordSlotCommand);
+    const std::uint32_t scriptSettingNames = as.StringCount();
+    as.AddString(kScriptSettingCommand);
+    const std::uint32_t recordCountNames = as.StringCount();
+    as.AddString(kRecordCountCommand);
+    const std::uint32_t recordStatesNames = as.StringCount();
+    as.AddString(kRecordStatesCommand);
+    const std::uint32_t memberAnswersNames = as.StringCount();
+    as.AddString(kMemberAnswersCommand);
+    const std::uint32_t inspectNames = as.StringCount();
+    as.AddString(kInspectCommand);
+    const std::uint32_t game21Names = as.StringCount();
+    as.AddString(kGame21Command);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1811,9 +1828,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, statChangeNames, kStatChangeFunction);
     RegisterCommand(as, balanceNames, kBalanceFunction);
     RegisterCommand(as, readyNames, kReadyFunction);
-    // ui269L commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, infoViewNames, kInfoViewFunction);
-    // ui269M commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, aimNames, kAimFunction);
     RegisterCommand(as, wardNames, kWardFunction);
     RegisterCommand(as, recordStateNames, kRecordStateFunction);
@@ -1826,9 +1843,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, gameCountNames, kGameCountFunction);
     RegisterCommand(as, trackedStateNames, kTrackedStateFunction);
     RegisterCommand(as, progressRecordNames, kProgressRecordFunction);
-    // ui269R commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, theaterNames, kTheaterFunction);
-    // ui269S commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, placedNames, kPlacedFunction);
     RegisterCommand(as, partyPetNames, kPartyPetFunction);
     // Commands the game-UI classes' windows answer
@@ -1847,7 +1864,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, stateTextsNames, kStateTextsFunction);
     // Commands the game-UI classes' windows answer
     RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
-    // session 14 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, untallyRecordNames, kUntallyRecordFunction);
     // Commands the game-UI classes' windows answer
     RegisterCommand(as, bindingLockNames, kBindingLockFunction);
@@ -1871,6 +1888,15 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, noonNames, kNoonFunction);
     RegisterCommand(as, actionRecordsNames, kActionRecordsFunction);
     RegisterCommand(as, countdownRunNames, kCountdownRunFunction);
+    RegisterCommand(as, modeNoticeNames, kModeNoticeFunction);
+    RegisterCommand(as, entryProgressNames, kEntryProgressFunction);
+    RegisterCommand(as, recordSlotNames, kRecordSlotFunction);
+    RegisterCommand(as, scriptSettingNames, kScriptSettingFunction);
+    RegisterCommand(as, recordCountNames, kRecordCountFunction);
+    RegisterCommand(as, recordStatesNames, kRecordStatesFunction);
+    RegisterCommand(as, memberAnswersNames, kMemberAnswersFunction);
+    RegisterCommand(as, inspectNames, kInspectFunction);
+    RegisterCommand(as, game21Names, kGame21Function);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2329,7 +2355,7 @@ std::vector<std::uint8_t> ProgramImage()
     // "ready" (self, the text, the words): the player is ready.
     const std::uint32_t ready = as.Here();
     as.Enter(0, 3).CallNative(kPlayerReadyNotice, 0).Op(10).Op(19);
-    // ui269L commands
+    // Commands the game-UI classes' windows answer
     // "infoview" (self, the text, the words): the info view shows the offer (the value, the object),
     // then the offer's own notice comes, without a record (a native's first argument is the last one
     // pushed).
@@ -2357,7 +2383,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(differs);
         as.PushInt(0).Op(17);
     }
-    // ui269M commands
+    // Commands the game-UI classes' windows answer
     // "aim" (self, the text, the words): the player's target changes to the walker, then to the
     // player (a native's first argument is the last one pushed: the player, the source's id, the
     // target's, the name, the flags). Local 0: the name.
@@ -2471,7 +2497,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10);
         as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10).Op(19);
     }
-    // ui269R commands
+    // Commands the game-UI classes' windows answer
     // "theater" (self, the text, the words): the scene plays (its one argument, the scene).
     // The scenes done (no arguments): the scene is cancelled.
     constexpr std::uint32_t kPlaySceneNotice = 0x01610001, kCancelSceneNotice = 0x01610002;
@@ -2498,7 +2524,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.PushInt(0).Op(17);
     }
-    // ui269S commands
+    // Commands the game-UI classes' windows answer
     // "placed" (self, the text, the words): a placement on the walker with an object placed.
     const std::uint32_t placed = beginPlacement(kPlacedMark, static_cast<std::int64_t>(world::kWalker),
                                                 static_cast<std::int64_t>(kPlacedObject), kPlacedSlotKind);
@@ -2835,6 +2861,83 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, kCountdownLabelString, 0);
         as.OpS(67, 0).PushInt(0).PushFloat(kCellCountdownRunSeconds).PushDouble(0.0).PushInt(cellElement);
         as.CallNative(kCountdownStartNotice, kSixArgumentSlots).Op(10).Op(19);
+    // "modenotice" (self, the text, the words): the game's mode notice with its value.
+    const std::uint32_t modeNotice = as.Here();
+    {
+        constexpr std::uint32_t kModeNotice = 0x015E0010;
+        as.Enter(0, 3).PushInt(kModeNoticeValue).CallNative(kModeNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "entryprogress" (self, the text, the words): one entry's progress, then every entry's.
+    const std::uint32_t entryProgress = as.Here();
+    {
+        constexpr std::uint32_t kEntryProgressNotice = 0x0FA20002, kEveryEntryNotice = 0x0FA20001;
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kProgressEntry));
+        as.CallNative(kEntryProgressNotice, kOneArgument).Op(10).CallNative(kEveryEntryNotice, 0).Op(10).Op(19);
+    }
+    // "recordslot" (self, the text, the words): the walker's slot takes the record and is emptied
+    // (a native's first argument is the last one pushed: the walker, the record, the slot).
+    const std::uint32_t recordSlot = as.Here();
+    {
+        constexpr std::uint32_t kSlotFilledNotice = 0x08660007, kSlotEmptiedNotice = 0x08660008;
+        as.Enter(0, 3);
+        for (const std::uint32_t native : {kSlotFilledNotice, kSlotEmptiedNotice}) {
+            as.PushInt(kRecordSlotIndex).PushInt(static_cast<std::int32_t>(kSlottedRecord));
+            as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(native, kFourArguments).Op(10);
+        }
+        as.Op(19);
+    }
+    // "scriptsetting" (self, the text, the words): the player's setting turns on (a native's first
+    // argument is the last one pushed: the player, the group, the mask, on).
+    const std::uint32_t scriptSetting = as.Here();
+    {
+        constexpr std::uint32_t kSettingNotice = 0x08220002;
+        as.Enter(0, 3).PushInt(1).PushInt(kScriptSettingMask).PushInt(kScriptSettingGroup).Op(69);
+        as.CallNative(kSettingNotice, kFourArguments).Op(10).Op(19);
+    }
+    // "recordcount" (self, the text, the words): the record's count, then its going (a native's
+    // first argument is the last one pushed: the record, the count).
+    const std::uint32_t recordCount = as.Here();
+    {
+        constexpr std::uint32_t kRecordCountNotice = 0x08660015, kRecordGoneNotice = 0x08660006;
+        as.Enter(0, 3).PushInt(kCountedRecordCount).PushInt(static_cast<std::int32_t>(kCountedRecord));
+        as.CallNative(kRecordCountNotice, kTwoArguments).Op(10);
+        as.PushInt(static_cast<std::int32_t>(kCountedRecord)).CallNative(kRecordGoneNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "recordstates" (self, the text, the words): the records' states changed.
+    const std::uint32_t recordStates = as.Here();
+    {
+        constexpr std::uint32_t kRecordStatesNotice = 0x08E80002;
+        as.Enter(0, 3).CallNative(kRecordStatesNotice, 0).Op(10).Op(19);
+    }
+    // "memberanswers" (self, the text, the words): the walker's answer and its choice, each a notice
+    // of the player's (a native's first argument is the last one pushed: the player, the walker,
+    // the mask).
+    const std::uint32_t memberAnswers = as.Here();
+    {
+        constexpr std::uint32_t kMemberAnsweredNotice = 0x0CD6001D, kMemberChoseNotice = 0x0CD60020;
+        as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        as.CallNative(kMemberAnsweredNotice, kThreeArguments).Op(10);
+        as.PushInt(kAnsweredMask).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        as.CallNative(kMemberChoseNotice, kFourArguments).Op(10).Op(19);
+    }
+    // "inspect" (self, the text, the words): the walker's inspection and a singleton's, each set a
+    // new property collection and the text a new one (a native's first argument is the last one
+    // pushed: the walker, the eight sets; the text, the two sets).
+    const std::uint32_t inspect = as.Here();
+    {
+        constexpr std::uint32_t kInspectionNotice = 0x012F0001, kSingletonNotice = 0x012F0002, kSetType = 166;
+        constexpr std::uint16_t kInspectionSlots = 10 * 8;
+        as.Enter(0, 3);
+        for (int set = 0; set < 8; ++set) as.Op(14).Word(kSetType);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kInspectionNotice, kInspectionSlots).Op(10);
+        as.Op(14).Word(kSetType).Op(14).Word(kSetType).Op(14).Word(kStringInfoType);
+        as.CallNative(kSingletonNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "game21" (self, the text, the words): the family's notice with a new text.
+    const std::uint32_t game21 = as.Here();
+    {
+        constexpr std::uint32_t kGame21Notice = 0x074A0001;
+        as.Enter(0, 3).Op(14).Word(kStringInfoType).CallNative(kGame21Notice, kOneArgument).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -2891,7 +2994,6 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.PushInt(0).Op(17);
     }
-    // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
     // kOfferRecordHeld (notice 0x1000024F through its native 0x07890002: a native's first argument
     // is the last one pushed: the record, the count). true.
@@ -4203,16 +4305,16 @@ std::vector<std::uint8_t> ProgramImage()
                   placement, pointer, unpoint, catalogue,
                   // Commands that raise the gallery classes' notices
                   statChange, balance, ready,
-                  // ui269L commands
+                  // Commands the game-UI classes' windows answer
                   infoView,
-                  // ui269M commands
+                  // Commands the game-UI classes' windows answer
                   aim, ward, recordState,
                   // Commands that raise the gallery classes' notices
                   eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
                   progressRecord,
-                  // ui269R commands
+                  // Commands the game-UI classes' windows answer
                   theater,
-                  // ui269S commands
+                  // Commands the game-UI classes' windows answer
                   placed,
                   // Commands of the joined ports
                   partyPet,
@@ -4232,7 +4334,7 @@ std::vector<std::uint8_t> ProgramImage()
                   stateTexts,
                   // Commands the game-UI classes' windows answer
                   bindingKey,
-                  // session 14 commands
+                  // Commands the game-UI classes' windows answer
                   untallyRecord,
                   // Commands the game-UI classes' windows answer
                   bindingLock, bindingUnlock,
@@ -4247,7 +4349,10 @@ std::vector<std::uint8_t> ProgramImage()
                   // The sky's noon light
                   noon,
                   // Commands that raise the gallery classes' notices
-                  actionRecords, countdownRun},
+                  actionRecords, countdownRun,
+                  // Commands that raise the notices nothing else in the test world raises
+                  modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers,
+                  inspect, game21},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4259,15 +4364,15 @@ std::vector<std::uint8_t> ProgramImage()
                   -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
                   // Commands that raise the gallery classes' notices
                   86, 87, 88,
-                  // ui269L commands
+                  // Commands the game-UI classes' windows answer
                   89,
-                  // ui269M commands
+                  // Commands the game-UI classes' windows answer
                   90, 91, 92,
                   // Commands that raise the gallery classes' notices
                   93, 94, 95, 96, 97, 98, 99, 100,
-                  // ui269R commands
+                  // Commands the game-UI classes' windows answer
                   101,
-                  // ui269S commands
+                  // Commands the game-UI classes' windows answer
                   102,
                   // Commands of the joined ports
                   103,
@@ -4287,7 +4392,7 @@ std::vector<std::uint8_t> ProgramImage()
                   110,
                   // Commands the game-UI classes' windows answer
                   111,
-                  // session 14 commands
+                  // Commands the game-UI classes' windows answer
                   112,
                   // Commands the game-UI classes' windows answer
                   113, 114,
@@ -4302,7 +4407,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The sky's noon light
                   127,
                   // Commands that raise the gallery classes' notices
-                  128, 129}});
+                  128, 129,
+                  // Commands that raise the notices nothing else in the test world raises
+                  130, 131, 132, 133, 134, 135, 136, 137, 138}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4476,7 +4583,6 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kSecondChoiceFunction] = 1;
         exports[kOwnedQueryFunction] = 2;
         exports[kTabFlagsFunction] = 3;
-        // ui269S functions
         exports[kPlacementCloseFunction] = 5;
         exports[kPlacementOffsetsFunction] = 5;
         exports[kContainerDropSwapFunction] = 5;
@@ -4496,7 +4602,6 @@ std::vector<std::uint8_t> ProgramImage()
                                      {},
                                      {},
                                      {choiceYes, choiceNo, ownedQuery, tabFlags,
-                                      // ui269S functions
                                       placementYesOfTwo, placementYesOfThree, placedObject, placedRotationRange,
                                       // Functions the game-UI classes' scripts call
                                       placementItemRequest,
@@ -4538,11 +4643,9 @@ std::vector<std::uint8_t> ProgramImage()
     {
         std::vector<std::int16_t> exports(kRecordAnnouncedFunction + 1, -1);
         exports[kOfferRecordFunction] = 0;
-        // ui269AA functions
         exports[kRecordAnnouncedFunction] = 1;
         as.SetClass(kOfferRecordPackage, {static_cast<std::int16_t>(kOfferRecordPackage), {}, {},
                                           {offerRecord,
-                                           // ui269AA functions
                                            recordAnnounced},
                                           exports});
     }
@@ -4728,7 +4831,6 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kOwnedEntriesFunction] = 1;
         as.SetClass(kCollectionEntryPackage, {static_cast<std::int16_t>(kCollectionEntryPackage), {}, {},
                                               {collectionEntryName, ownedEntries}, exports});
-        // ui269T functions
         // (the tree, the display key, the list's reference): the option allocation panel's tree
         // lists its two nodes, each a block of its record, its slot key, its ranks, its group and
         // its cost table (a map of rank to points); any other tree none. true. Locals: 0 the
@@ -4766,7 +4868,6 @@ std::vector<std::uint8_t> ProgramImage()
         // (the record): every record's rank may change.
         const std::uint32_t rankChangeAllowed = as.Here();
         as.Enter(0, 1).PushInt(1).Op(17);
-        // ui269X functions
         // (self, the slot key, the block's reference, two flags' references, the script word's and
         // the link's references): every key's slot is there for the player; the first screen's
         // binding slot's key type binds record kBindingSlotRecord.
@@ -4981,14 +5082,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
                 {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer, newestTellPartner},
                  targetingExports});
-    // ui269R functions
     {
         std::vector<std::int16_t> exports(kScenesDoneFunction + 1, -1);
         exports[kSceneInfoFunction] = 0;
         exports[kScenesDoneFunction] = 1;
         as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
     }
-    // ui269Y functions
     {
         // Functions: the dropped entry's integer (function 1).
         std::vector<std::int16_t> exports(kSelectionEntryFunction + 1, -1);
@@ -4998,7 +5097,6 @@ std::vector<std::uint8_t> ProgramImage()
             kSelectionEntryPackage,
             {static_cast<std::int16_t>(kSelectionEntryPackage), {}, {}, {selectionEntry, listEntryDropped}, exports});
     }
-    // ui269Z functions
     {
         // (the container, the group, the name): the server hears the group's new name.
         const std::uint32_t renameBankGroup = as.Here();

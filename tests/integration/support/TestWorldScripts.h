@@ -768,14 +768,14 @@ inline constexpr char16_t kBalanceCommand[] = u"balance";
 // 0x01350001), as it says once the player's data has come.
 inline constexpr std::uint32_t kReadyFunction = (std::uint32_t{224} << 16) | 166;
 inline constexpr char16_t kReadyCommand[] = u"ready";
-// ui269L commands
+// Commands the game-UI classes' windows answer
 // "infoview" has the scripts show an offer in the info view (notice 0x1000025E through its native
 // 0x01430016: kInfoViewValue, kInfoViewObject) and then raise that offer's notice (0x10000261
 // through 0x0143001A), which carries no record. The account-text test (0x07B90012) passes only
 // kInfoViewSupportAddress (TestWorldInfoView.h).
 inline constexpr std::uint32_t kInfoViewFunction = (std::uint32_t{224} << 16) | 167;
 inline constexpr char16_t kInfoViewCommand[] = u"infoview";
-// ui269M commands
+// Commands the game-UI classes' windows answer
 // "aim" tells the game UI twice that the player's target changed (a source notice of the player's:
 // 0x10000234 through its native 0x07460001 naming the walker, then 0x10000233 through 0x07460002
 // naming the player; each with the walker's name as the target's text and flags kAimFlags, whose
@@ -840,7 +840,7 @@ inline constexpr char16_t kTrackedStateCommand[] = u"trackedstate";
 inline constexpr std::uint32_t kProgressRecordFunction = (std::uint32_t{224} << 16) | 178;
 inline constexpr char16_t kProgressRecordCommand[] = u"progressrecord";
 inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
-// ui269R commands
+// Commands the game-UI classes' windows answer
 // "theater" has the game play scene kTheaterScene (notice 0x10000079 through its native 0x01610001):
 // the theater package (0x017D) describes that scene, and no other, as one keyframe of act
 // kTheaterSceneAct with nothing to show, so the theater plays it on its stage. Told the scenes are
@@ -851,7 +851,7 @@ inline constexpr std::uint32_t kTheaterFunction = (std::uint32_t{224} << 16) | 1
 inline constexpr char16_t kTheaterCommand[] = u"theater";
 inline constexpr std::uint32_t kTheaterScene = 0x6C000002;
 inline constexpr std::int32_t kTheaterSceneAct = 0x7E00C2B0;
-// ui269S commands
+// Commands the game-UI classes' windows answer
 // "placed" begins a placement as "placement" does, but of slot kind kPlacedSlotKind, anchored on
 // the walker (whose half size kPlacedHalfSize bounds the offsets) and with kPlacedObject placed:
 // an object the client does not hold until the server makes it. The scripts' package 0x07A6
@@ -897,14 +897,12 @@ inline constexpr std::uint32_t kMarketFunction = (std::uint32_t{224} << 16) | 18
 inline constexpr char16_t kMarketCommand[] = u"market";
 inline constexpr std::uint32_t kSecondAuctionMarket = 2, kAuctionMarketFeature = 145;
 inline constexpr std::int32_t kMarketCurrencyAmount = 75;
-// ui269X functions
 // The first screen's binding slot's key: key type kBindingSlotKeyType, its index A's layout value
 // kBindingSlotIndex (the slot's index one less). The reward package's slot block (0x01250002)
 // has every slot there for the player, and gives this key type's slot record kBindingSlotRecord.
 inline constexpr std::uint32_t kBindingSlotKeyType = 9;
 inline constexpr std::int32_t kBindingSlotIndex = 3;
 inline constexpr std::int32_t kBindingSlotRecord = 0x7E00C2C0;
-// ui269AA functions
 // The record package (0x0786) takes a record an item view announces (function 0xF) and the game
 // tells its count: kOfferRecordHeld (notice 0x1000024F), which the offer window's item view shows.
 inline constexpr std::int32_t kOfferRecordHeld = 7;
@@ -912,7 +910,6 @@ inline constexpr std::int32_t kOfferRecordHeld = 7;
 // flags' references) names every key kSelectionEntryText, not selected as it is added.
 inline constexpr std::uint32_t kSelectionEntryPackage = 0x0126, kSelectionEntryFunction = 3;
 inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
-// ui269Z functions
 // The storage groups' package (0x0C23, function 2: the container, the group, the name): the
 // server hears a group's new name (kBankGroupRenamedWord, the name).
 inline constexpr std::uint32_t kBankGroupPackage = 0x0C23, kBankGroupRenameFunction = 2;
@@ -1129,6 +1126,56 @@ inline constexpr char16_t kActionRecordsCommand[] = u"actionrecords";
 inline constexpr std::uint32_t kCountdownRunFunction = (std::uint32_t{224} << 16) | 207;
 inline constexpr char16_t kCountdownRunCommand[] = u"countdownrun";
 inline constexpr float kCellCountdownRunSeconds = 90.0f;
+// "modenotice" has the game raise its mode notice with kModeNoticeValue (0x100000E9 through its
+// native 0x015E0010): every mode text (0x1000001E) hears it.
+inline constexpr std::uint32_t kModeNoticeFunction = (std::uint32_t{224} << 16) | 208;
+inline constexpr char16_t kModeNoticeCommand[] = u"modenotice";
+inline constexpr std::int32_t kModeNoticeValue = 5;
+// "entryprogress" has the game tell the progress of data entry kProgressEntry (0x100004E5 through
+// its native 0x0FA20002), then that every entry's progress changed (0x100004E4 through
+// 0x0FA20001): every data entry view (0x1000022C, 0x1000022D) hears both.
+inline constexpr std::uint32_t kEntryProgressFunction = (std::uint32_t{224} << 16) | 209;
+inline constexpr char16_t kEntryProgressCommand[] = u"entryprogress";
+inline constexpr std::uint32_t kProgressEntry = 0x79007E84;
+// "recordslot" has the game put record kSlottedRecord in slot kRecordSlotIndex of the walker's
+// (0x100002AC through its native 0x08660007) and empty that slot again (0x100002AB through
+// 0x08660008): every entity record slot (0x1000011B) hears both.
+inline constexpr std::uint32_t kRecordSlotFunction = (std::uint32_t{224} << 16) | 210;
+inline constexpr char16_t kRecordSlotCommand[] = u"recordslot";
+inline constexpr std::uint32_t kSlottedRecord = 0x7800E281;
+inline constexpr std::int32_t kRecordSlotIndex = 2;
+// "scriptsetting" has the game tell, on the player, that its setting kScriptSettingMask of group
+// kScriptSettingGroup turns on (0x10000299 through its native 0x08220002): every script setting
+// button (0x10000116) hears it.
+inline constexpr std::uint32_t kScriptSettingFunction = (std::uint32_t{224} << 16) | 211;
+inline constexpr char16_t kScriptSettingCommand[] = u"scriptsetting";
+inline constexpr std::int32_t kScriptSettingGroup = 3, kScriptSettingMask = 0x10;
+// "recordcount" has the game tell that the player's record kCountedRecord now counts
+// kCountedRecordCount (0x100002F1 through its native 0x08660015), then that it goes (0x100002A7
+// through 0x08660006): every shown player record list (0x10000119) hears both.
+inline constexpr std::uint32_t kRecordCountFunction = (std::uint32_t{224} << 16) | 212;
+inline constexpr char16_t kRecordCountCommand[] = u"recordcount";
+inline constexpr std::uint32_t kCountedRecord = 0x7800E282;
+inline constexpr std::int32_t kCountedRecordCount = 4;
+// "recordstates" has the game tell that the records' states changed (0x100002DA through its native
+// 0x08E80002): every record list box (0x1000002B) hears it.
+inline constexpr std::uint32_t kRecordStatesFunction = (std::uint32_t{224} << 16) | 213;
+inline constexpr char16_t kRecordStatesCommand[] = u"recordstates";
+// "memberanswers" has the game tell, on the player, that the walker answered the player's request
+// (0x10000433 through its native 0x0CD6001D) and chose kAnsweredMask (0x1000043B through
+// 0x0CD60020): every request status panel (0x100001AF) hears both.
+inline constexpr std::uint32_t kMemberAnswersFunction = (std::uint32_t{224} << 16) | 214;
+inline constexpr char16_t kMemberAnswersCommand[] = u"memberanswers";
+inline constexpr std::int32_t kAnsweredMask = 0x4;
+// "inspect" has the game answer an inspection of the walker with eight empty property sets
+// (0x100000C5 through its native 0x012F0001), then a singleton's with an empty text and two empty
+// sets (0x10000141 through 0x012F0002): every entity inspector (0x1000007C) hears both.
+inline constexpr std::uint32_t kInspectFunction = (std::uint32_t{224} << 16) | 215;
+inline constexpr char16_t kInspectCommand[] = u"inspect";
+// "game21" has the game raise the notice of its family 21 with a new text (0x10000239 through its
+// native 0x074A0001): every game 21 watch (0x100000D5) hears it.
+inline constexpr std::uint32_t kGame21Function = (std::uint32_t{224} << 16) | 216;
+inline constexpr char16_t kGame21Command[] = u"game21";
 // Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -160,13 +160,14 @@ public:
         EXPECT_EQ(InterpTag::Int, argumentStart[0].Tag());
     }
 
-    // The ten slots of native 0x012F0001: an id64, then handles 1 to 8 naming objects.
+    // The ten slots of native 0x012F0001: an id64, then handles 1 to 8 naming property collections
+    // (the inspector reads each set as one).
     Slots SlotsOf012F0001()
     {
         Slots slots;
         PushWide(slots, 0x1122334455667788ull, InterpTag::Int64);
         for (ScriptHandle h = 1; h <= 8; ++h) {
-            slots.push_back(Handle(BindObject(h, &payloads[h])));
+            slots.push_back(Handle(BindObject(h, &payloads[h], kNoticePropertyCollectionType)));
         }
         return slots;
     }
@@ -584,6 +585,47 @@ TEST_F(NoticeNativeCall, theReplyAndEntityValueNoticesTakeOnlyTheirObjectsType)
             EXPECT_TRUE(Refused(call(handle))) << what;
         EXPECT_TRUE(probe.heard.empty());
         ASSERT_EQ(NativeStatus::Done, call(BindObject(3, &payloads[3], c.type)));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+    }
+}
+
+// The entity inspector reads the inspection's eight sets and the singleton's two as property
+// collections, and the singleton's description as a text: an object of another value type in any
+// of those places is refused before the inspector hears it.
+TEST_F(NoticeNativeCall, theInspectionNoticesTakeOnlyPropertySetsAndTheSingletonsText)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        bool withId;                      // the inspected entity's id comes first
+        std::vector<std::uint32_t> types; // the objects' value types, in argument order
+    };
+    const Case cases[] = {
+        {0x012F0001, 0x100000C5, true, std::vector<std::uint32_t>(8, kNoticePropertyCollectionType)},
+        {0x012F0002, 0x10000141, false,
+         {interp_natives::kStringInfoType, kNoticePropertyCollectionType, kNoticePropertyCollectionType}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, nullptr));
+        // Each argument's object is of its own type but the one at `wrong`.
+        const auto call = [&](std::size_t wrong) {
+            Slots slots;
+            if (c.withId) PushWide(slots, 0x0300000000000C01ull, InterpTag::Int64);
+            for (std::size_t i = 0; i < c.types.size(); ++i) {
+                const std::uint32_t other = c.types[i] == kNoticePropertyCollectionType
+                                                ? interp_natives::kStringInfoType
+                                                : kNoticePropertyCollectionType;
+                const auto index = static_cast<ScriptHandle>(1 + i);
+                slots.push_back(Handle(BindObject(index, &payloads[1 + i], i == wrong ? other : c.types[i])));
+            }
+            return Call(c.native, slots);
+        };
+        for (std::size_t wrong = 0; wrong < c.types.size(); ++wrong)
+            EXPECT_TRUE(Refused(call(wrong))) << "argument " << wrong;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(c.types.size()));
         EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
     }
 }

@@ -173,6 +173,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     frame.AddChild(title);
     frame.AddChild(Element(S::kRosterList, kWindowListBoxType, S::kListX, S::kListY, S::kListWidth, S::kListHeight));
     AddTestWorldGroupingPage(frame);
+    frame.AddChild(Element(S::kShareBox, kWindowButtonType, S::kShareX, S::kShareY, S::kShareWidth, S::kShareHeight));
     social->AddElement(frame);
     datfiletest::BuildFile socialFile;
     socialFile.id = kSocialWindowLayout;

@@ -43,6 +43,10 @@ struct SocialWindowFrame {
     static constexpr int kListX = 10, kListY = 34, kListWidth = 280, kListHeight = 118;
     static constexpr int kRowHeight = 18, kNameX = 6, kNameWidth = 120;
     static constexpr std::uint32_t kRowColour = 0xFFC07830; // an opaque amber
+    // The group arrangement page's share box (a button with no face), right of the title: a
+    // click flips the player's watch switch, which every entity watch list hears.
+    static constexpr std::uint32_t kShareBox = 0x10001045;
+    static constexpr int kShareX = 262, kShareY = 8, kShareWidth = 20, kShareHeight = 18;
 };
 inline constexpr std::uint32_t kRosterRowLayoutKey = 0x1000004B;
 inline constexpr std::uint32_t kRosterRowLayout = 0x220001A0;

@@ -232,7 +232,12 @@ void EntityInspectorPanel::RecvNotice_100000C5(std::uint64_t id, NoticeObject* c
     UIElement* idText = FindChildElement(this, kIdText);
     UIElement* nameText = FindChildElement(this, kNameText);
     UIElement* descriptionText = FindChildElement(this, kDescriptionText);
-    if (m_list == nullptr || idText == nullptr || nameText == nullptr || descriptionText == nullptr) return;
+    const bool complete = m_list != nullptr && idText != nullptr && nameText != nullptr && descriptionText != nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityInspectorPanel 0x%08X: hears the inspection of 0x%016llX%s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(id),
+                     complete ? "" : ", no list and texts to show it");
+    if (!complete) return;
     DeveloperPanelServices& services = GetDeveloperPanelServices();
     ShowLiteral(idText, RefWString::FromFormat(u"0x%016llX", static_cast<unsigned long long>(id)));
     ShowLiteral(nameText, services.InspectedName(id));
@@ -271,6 +276,8 @@ void EntityInspectorPanel::RecvNotice_100000C5(std::uint64_t id, NoticeObject* c
 void EntityInspectorPanel::RecvNotice_10000141(NoticeObject* description, NoticeObject* clientClass,
                                                NoticeObject* serverClass)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityInspectorPanel 0x%08X: hears a singleton's classes%s\n",
+                     static_cast<unsigned>(GetElementID()), m_list != nullptr ? "" : ", no list to show them");
     SetChildLiteralText(this, kIdText, RefWString(u"Unrecognized Singleton"));
     SetChildLiteralText(this, kNameText, GetDeveloperPanelServices().InspectedName(kInvalidEntityInstanceID));
     if (UIElement_Text* shown = devtext::AsText(FindChildElement(this, kDescriptionText))) {

@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/text/PropertyStateText.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -29,6 +31,12 @@ void PropertyStateText::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     WorldEntity* player = GetEntityByInstanceID(m_playerId);
     if (player != nullptr && source == AsNoticeEntity(player)) Unbind();
+}
+
+void PropertyStateText::RecvNotice_100000E9(std::int32_t mode)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PropertyStateText 0x%08X: hears the game's mode notice %d\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(mode));
 }
 
 void PropertyStateText::BindPlayer(WorldEntity* player)

@@ -32,6 +32,8 @@ public:
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The game's mode notice changes nothing the text shows: it is only told in the log.
+    void RecvNotice_100000E9(std::int32_t mode) override;
 
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;

@@ -1,5 +1,7 @@
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -103,12 +105,21 @@ bool EntityRecordSlot::AcceptsRecordDrop(const void* dragged, const UIElement&)
 
 void EntityRecordSlot::RecvNotice_100002AC(std::uint64_t entity, std::int32_t record, std::int32_t slot)
 {
-    if (entity == m_entity && slot == m_slotIndex) ShowRecord(static_cast<DID>(record), 0, true);
+    const bool own = entity == m_entity && slot == m_slotIndex;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityRecordSlot 0x%08X: record 0x%08X put in slot %d of 0x%016llX, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record), static_cast<int>(slot),
+                     static_cast<unsigned long long>(entity), own ? "its own" : "not its slot");
+    if (own) ShowRecord(static_cast<DID>(record), 0, true);
 }
 
 void EntityRecordSlot::RecvNotice_100002AB(std::uint64_t entity, std::int32_t, std::int32_t slot)
 {
-    if (entity == m_entity && slot == m_slotIndex) ShowRecord(InvalidDID, 0, true);
+    const bool own = entity == m_entity && slot == m_slotIndex;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityRecordSlot 0x%08X: slot %d of 0x%016llX emptied, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(slot),
+                     static_cast<unsigned long long>(entity), own ? "its own" : "not its slot");
+    if (own) ShowRecord(InvalidDID, 0, true);
 }
 
 int EntityRecordSlot::HandleMessage(UIMessage& message)

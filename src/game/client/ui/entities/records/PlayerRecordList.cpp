@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -244,11 +246,17 @@ void PlayerRecordList::RecvNotice_100002F0(NoticeRecord* counts, std::uint32_t)
 
 void PlayerRecordList::RecvNotice_100002F1(std::int32_t record, std::int32_t count)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerRecordList 0x%08X: record 0x%08X now counts %d, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record), static_cast<int>(count),
+                     GetListBox() != nullptr ? "listed" : "no list to show it");
     AddOrUpdate(static_cast<DID>(record), count, false);
 }
 
 void PlayerRecordList::RecvNotice_100002A7(std::int32_t record)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerRecordList 0x%08X: record 0x%08X goes, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record),
+                     GetListBox() != nullptr ? "taken from the list" : "no list to show it");
     RemoveRecord(static_cast<DID>(record));
 }
 

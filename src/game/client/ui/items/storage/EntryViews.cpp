@@ -199,11 +199,19 @@ void DataEntryView::ShowProgress()
 
 void DataEntryView::RecvNotice_100004E5(std::int32_t entry)
 {
-    if (static_cast<DID>(entry) == m_entry) ShowProgress();
+    const bool own = static_cast<DID>(entry) == m_entry;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "DataEntryView 0x%08X: hears the progress of entry 0x%08X, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(entry),
+                     own ? "its own" : "not its entry");
+    if (own) ShowProgress();
 }
 
 void DataEntryView::RecvNotice_100004E4()
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "DataEntryView 0x%08X: hears that every entry's progress changed, %s\n",
+                     static_cast<unsigned>(GetElementID()), m_entry == InvalidDID ? "no entry shown" : "shown again");
     ShowProgress();
 }
 

@@ -1,5 +1,7 @@
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 
+#include "core/log/LogSystem.h"
+
 #include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 GameElement_Game21Watch::GameElement_Game21Watch(LayoutDesc* layout, const ElementDesc& desc)
@@ -11,6 +13,13 @@ GameElement_Game21Watch::GameElement_Game21Watch(LayoutDesc* layout, const Eleme
 GameElement_Game21Watch::~GameElement_Game21Watch()
 {
     DetachAll();
+}
+
+void GameElement_Game21Watch::RecvNotice_10000239(NoticeObject*)
+{
+    ++m_notices;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameElement_Game21Watch 0x%08X: hears its notice, %u so far\n",
+                     static_cast<unsigned>(GetElementID()), m_notices);
 }
 
 void GameElement_Game21Watch::OnText(const StringInfo& text)

@@ -19,7 +19,7 @@ public:
     GameElement_Game21Watch(LayoutDesc* layout, const ElementDesc& desc);
     ~GameElement_Game21Watch() override;
 
-    void RecvNotice_10000239(NoticeObject*) override { ++m_notices; }
+    void RecvNotice_10000239(NoticeObject*) override;
     // One timed row showing the (filtered) text; nothing without an element manager or the layout.
     void OnText(const StringInfo& text);
     std::uint32_t GetNoticeCount() const { return m_notices; }

@@ -310,12 +310,21 @@ UIElement* RequestStatusPanel::MemberRow(InstanceID member) const
 
 void RequestStatusPanel::RecvNotice_10000433(Entity*, std::uint64_t member)
 {
-    if (UIElement* row = MemberRow(member)) row->SetState(kMemberAnswered);
+    UIElement* row = MemberRow(member);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RequestStatusPanel 0x%08X: member 0x%016llX answered, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(member),
+                     row != nullptr ? "its row marked" : "no row of it");
+    if (row != nullptr) row->SetState(kMemberAnswered);
 }
 
 void RequestStatusPanel::RecvNotice_1000043B(Entity*, std::uint64_t member, std::int32_t mask)
 {
-    if (UIElement* row = MemberRow(member)) row->SetState(kMemberAnswered);
+    UIElement* row = MemberRow(member);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RequestStatusPanel 0x%08X: member 0x%016llX chose mask 0x%08X, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(member),
+                     static_cast<unsigned>(mask), row != nullptr ? "its row marked" : "no row of it");
+    if (row != nullptr) row->SetState(kMemberAnswered);
     if (member != kInvalidEntityInstanceID) return;
     for (UIElement* row : m_openRows) {
         std::uint32_t rowMask = 0;

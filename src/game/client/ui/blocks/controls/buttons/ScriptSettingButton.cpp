@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/controls/buttons/ScriptSettingButton.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -52,6 +54,13 @@ void ScriptSettingButton::RecvNotice_10000299(Entity* source, std::int32_t group
     // Only the local player's report concerns the player's settings.
     WorldEntity* player = GetLocalPlayerEntity();
     const bool fromPlayer = player != nullptr && source == AsNoticeEntity(player);
+    const bool own = fromPlayer && static_cast<std::uint32_t>(group) == GetSettingGroup() &&
+                     (static_cast<std::uint32_t>(mask) & GetSettingMask()) != 0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ScriptSettingButton 0x%08X: %s setting group %d, mask 0x%08X, turns %s, %s\n",
+                     static_cast<unsigned>(GetElementID()), fromPlayer ? "the player's" : "another entity's",
+                     static_cast<int>(group), static_cast<unsigned>(mask), on ? "on" : "off",
+                     own ? "its own" : "not its setting");
     OnSettingChanged(fromPlayer, static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(mask), on);
 }
 

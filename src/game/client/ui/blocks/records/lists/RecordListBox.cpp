@@ -110,6 +110,7 @@ void RecordListBox::RecvNotice_10000135(Entity*, NoticeObject*)
 }
 void RecordListBox::RecvNotice_100002DA()
 {
+    LogNoticeHeard("RecordListBox", *this, "the records' states changed, its entries follow");
     UpdateInfoBlockEntryStates(*this);
 }
 

@@ -209,7 +209,13 @@ void EntityWatchList::SetShown(bool shown)
 
 void EntityWatchList::ToggleShown()
 {
-    SetShown(!IsVisible());
+    const bool wanted = !IsVisible();
+    SetShown(wanted);
+    // The switch is the player's to flip from another window: the line tells which list heard it.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityWatchList 0x%08X: the player's watch switch toggled, asked to be %s; %u entries, %s\n",
+                     static_cast<unsigned>(GetElementID()), wanted ? "shown" : "hidden", EntryCount(),
+                     IsVisible() ? "shown" : "hidden");
 }
 
 void EntityWatchList::OnPlayerGone(WorldEntity* entity)
