@@ -108,13 +108,15 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
     {0x10000083, "colours its title by the game's colour for the answer's state, and the test world's data gives "
                  "the state colour table no colour, so its text draws transparent"},
     {0x10000148, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x10000105, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x10000150, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x10000093, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5, 7, 8 and 9), so its wait cannot be told blank"},
+                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
+    {0x10000088, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
+                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
                  "and the test world's data holds no such mapper"},
     {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "

@@ -2861,6 +2861,7 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, kCountdownLabelString, 0);
         as.OpS(67, 0).PushInt(0).PushFloat(kCellCountdownRunSeconds).PushDouble(0.0).PushInt(cellElement);
         as.CallNative(kCountdownStartNotice, kSixArgumentSlots).Op(10).Op(19);
+    }
     // "modenotice" (self, the text, the words): the game's mode notice with its value.
     const std::uint32_t modeNotice = as.Here();
     {
