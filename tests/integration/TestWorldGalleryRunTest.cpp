@@ -621,6 +621,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000018B, "/pointer", GalleryPointerLine(true), true},
         {0x100000E8, "/rescale", "ScaledPanel 0x%08X: a scale for element 0x*, not the element it scales", true},
         {0x10000119, "/slotdata", "PlayerRecordList 0x%08X: an entity slot changed, its records read again", true},
+        // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
+        // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
+        // on the last page, where the storage's window covers no page still to come.
+        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
+        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
     };
     return notices;
 }
