@@ -794,6 +794,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
          true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far", true},
+        // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
+        // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
+        // on the last page, where the storage's window covers no page still to come.
+        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
+        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
     };
     return notices;
 }

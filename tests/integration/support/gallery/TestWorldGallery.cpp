@@ -24,6 +24,7 @@
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
@@ -359,6 +360,37 @@ UIElementID GalleryPageWindow()
     return UIDialog::kMessageWindow;
 }
 
+namespace {
+
+// A class whose page types a command that opens a window of the world (the storage's, right of
+// the middle, until Escape or its close button) stands on the last page, where the window covers
+// no cell of a page still to come. Its cell keeps the ids it had on its family's page.
+bool GalleryOnLastPage(std::uint32_t classId)
+{
+    return classId == BankRepositoryPanel::kClassId;
+}
+
+void PlaceOnLastPage(std::vector<GalleryPage>& pages, std::vector<std::pair<GalleryCell, ElementDesc>>& cells)
+{
+    using P = GalleryPlace;
+    if (pages.empty()) return;
+    GalleryPage& last = pages.back();
+    int place = last.cells.empty()
+                    ? 0
+                    : (last.cells.back().y / P::kCellHeight) * P::kColumns + last.cells.back().x / P::kCellWidth + 1;
+    for (auto& [cell, frame] : cells) {
+        while (std::find(std::begin(P::kCoveredPlaces), std::end(P::kCoveredPlaces), place) != std::end(P::kCoveredPlaces))
+            ++place;
+        cell.x = frame.x = (place % P::kColumns) * P::kCellWidth;
+        cell.y = frame.y = (place / P::kColumns) * P::kCellHeight;
+        ++place;
+        last.desc.AddChild(frame);
+        last.cells.push_back(cell);
+    }
+}
+
+} // namespace
+
 std::vector<GalleryPage> GalleryPages()
 {
     using P = GalleryPlace;
@@ -369,6 +401,7 @@ std::vector<GalleryPage> GalleryPages()
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
     std::vector<GalleryPage> pages;
+    std::vector<std::pair<GalleryCell, ElementDesc>> lastPageCells;
     UIElementID nextCell = kFirstGalleryCell;
     for (const auto& [family, rows] : ordered) {
         for (std::size_t first = 0; first < rows.size(); first += P::kCellsPerPage) {
@@ -408,12 +441,18 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryNoticeParts(element, row.id);
                 GiveGalleryTextContent(element, row.id);
                 frame.AddChild(element);
+                if (GalleryOnLastPage(row.id)) {
+                    lastPageCells.push_back({cell, std::move(frame)});
+                    --place;
+                    continue;
+                }
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
             }
             pages.push_back(std::move(page));
         }
     }
+    PlaceOnLastPage(pages, lastPageCells);
     return pages;
 }
 

@@ -342,7 +342,14 @@ void BankRepositoryPanel::OnContentsReceived(const EntityTarget& container, cons
                                              std::uint32_t used, std::uint32_t capacity,
                                              const HashMap<HashMapNode<std::uint32_t, StringInfo>>* names)
 {
-    if (!(container == m_container)) return;
+    if (!(container == m_container)) {
+        // Every panel hears every storage's contents; telling which ones it left is what shows a
+        // panel that lost its container apart from one that never heard.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BankRepositoryPanel 0x%08X: kind %u leaves the contents of another container\n",
+                         GetElementID(), GetKind());
+        return;
+    }
     m_ready = true;
     if (m_busy != nullptr) m_busy->SetVisible(false);
     RebuildRows(items);
@@ -406,7 +413,12 @@ void BankRepositoryPanel::OnItemChanged(const EntityTarget& container, std::uint
 
 void BankRepositoryPanel::OnRepositoryOpened(InstanceID repository, const EntityTarget& container)
 {
-    if (GetKind() != container.GetKind()) return;
+    if (GetKind() != container.GetKind()) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BankRepositoryPanel 0x%08X: kind %u leaves a storage of kind %u opened\n", GetElementID(),
+                         GetKind(), container.GetKind());
+        return;
+    }
     if (GetKind() == 3) {
         Clear();
         m_ready = false;
