@@ -235,18 +235,13 @@ bool RefStringBase<Derived, CharT>::AppendSlow(const CharT* text, std::uint32_t 
     return true;
 }
 
-template <typename Derived, typename CharT> void RefStringBase<Derived, CharT>::AppendString(const RefStringBase& other)
+template <typename Derived, typename CharT>
+void RefStringBase<Derived, CharT>::ShareBlockOf(const RefStringBase& other) noexcept
 {
-    if (other.IsEmpty()) return;
-    if (IsEmpty()) {
-        if (m_text != other.m_text) {
-            other.AddRef();
-            Release();
-            m_text = other.m_text;
-        }
-        return;
-    }
-    Append(other.m_text, other.Length());
+    if (m_text == other.m_text) return;
+    other.AddRef();
+    Release();
+    m_text = other.m_text;
 }
 
 template <typename Derived, typename CharT> void RefStringBase<Derived, CharT>::SetAt(std::uint32_t index, CharT c)

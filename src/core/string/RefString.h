@@ -55,6 +55,41 @@ template <typename CharT> inline CharT* EmptyText()
 // Frees a block whose count reached zero.
 void FreeBlock(void* header) noexcept;
 
+// memcpy of `bytes` non-overlapping bytes, with the short sizes copied inline: the pieces a text
+// is built from (names, numbers, separators) are mostly under 32 bytes, where the library call
+// costs more than the copy. Every load is made before the first store.
+inline void CopyShortFirst(void* to, const void* from, std::size_t bytes) noexcept
+{
+    auto* d = static_cast<unsigned char*>(to);
+    const auto* s = static_cast<const unsigned char*>(from);
+    if (bytes > 32) {
+        std::memcpy(d, s, bytes);
+    } else if (bytes >= 16) {
+        unsigned char head[16], tail[16];
+        std::memcpy(head, s, 16);
+        std::memcpy(tail, s + bytes - 16, 16);
+        std::memcpy(d, head, 16);
+        std::memcpy(d + bytes - 16, tail, 16);
+    } else if (bytes >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + bytes - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + bytes - 8, &tail, 8);
+    } else if (bytes >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + bytes - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + bytes - 4, &tail, 4);
+    } else if (bytes != 0) {
+        const unsigned char first = s[0], middle = s[bytes / 2], last = s[bytes - 1];
+        d[0] = first;
+        d[bytes / 2] = middle;
+        d[bytes - 1] = last;
+    }
+}
+
 } // namespace refstring_detail
 
 // Operations common to both widths. Derived is RefString or RefWString; results of the
@@ -132,22 +167,20 @@ public:
     bool MakeUnique();
     // Appends the first n characters of text (n must not exceed its length). Nothing when
     // text is null/empty, n is 0, or the length would overflow. False on allocation failure.
-    bool Append(const CharT* text, std::uint32_t n)
-    {
-        // The common case inline: a private block with room (a constant n becomes a move).
-        RefStringHeader* h = Header();
-        const std::uint64_t newLength = std::uint64_t{h->length} + n;
-        if (text == nullptr || n == 0 || *text == CharT{} || !IsPrivate() || h->capacity < newLength)
-            return AppendSlow(text, n);
-        std::memcpy(m_text + h->length - 1, text, std::size_t{n} * sizeof(CharT));
-        m_text[newLength - 1] = CharT{};
-        h->length = static_cast<std::uint32_t>(newLength);
-        h->hash.store(-1, std::memory_order_relaxed);
-        return true;
-    }
+    bool Append(const CharT* text, std::uint32_t n) { return AppendInline(text, n); }
     bool Append(const CharT* text);
     // Nothing when other is empty; an empty (or null) this simply shares other's block.
-    void AppendString(const RefStringBase& other);
+    // Inline, with the fast path of Append forced in: a text is built by many short appends,
+    // and each one otherwise paid one or two calls around a copy of a few bytes.
+    [[gnu::always_inline]] void AppendString(const RefStringBase& other)
+    {
+        if (other.IsEmpty()) return;
+        if (IsEmpty()) {
+            ShareBlockOf(other);
+            return;
+        }
+        AppendInline(other.m_text, other.Length());
+    }
     // Stores c at index; at the terminator index c is appended; a NUL truncates.
     void SetAt(std::uint32_t index, CharT c);
     // Room for n more characters, keeping text and hash. False on overflow or failure.
@@ -197,6 +230,24 @@ protected:
     void SetEmpty() noexcept;
     std::uint32_t ComputeHash() const noexcept;
     bool AppendSlow(const CharT* text, std::uint32_t n);
+    // The common case of an append inline: a private block with room (a constant n becomes a
+    // move); everything else goes to AppendSlow.
+    [[gnu::always_inline]] bool AppendInline(const CharT* text, std::uint32_t n)
+    {
+        RefStringHeader* h = Header();
+        const std::uint64_t newLength = std::uint64_t{h->length} + n;
+        if (text == nullptr || n == 0 || *text == CharT{} || !IsPrivate() || h->capacity < newLength)
+            return AppendSlow(text, n);
+        // The end is taken once: the byte copy could alias m_text and make the compiler reload it.
+        CharT* const end = m_text + h->length - 1;
+        refstring_detail::CopyShortFirst(end, text, std::size_t{n} * sizeof(CharT));
+        end[n] = CharT{};
+        h->length = static_cast<std::uint32_t>(newLength);
+        h->hash.store(-1, std::memory_order_relaxed);
+        return true;
+    }
+    // Points this (empty) string at other's block, one more holder of it.
+    void ShareBlockOf(const RefStringBase& other) noexcept;
 
     CharT* m_text;
 };

@@ -239,6 +239,38 @@ TYPED_TEST(RefStringBoth, assignAndAppendShouldAcceptTextFromTheirOwnBlock)
     EXPECT_EQ(Ascii(t), "abababab");
 }
 
+// Appends of every length a short copy handles by size (1 to 40 characters: up to 80 bytes), onto
+// texts of several lengths in blocks with room: the text must end exactly with the piece, the
+// characters before it unchanged, and the terminator right after it.
+TYPED_TEST(RefStringBoth, appendsOfEveryShortLengthShouldCopyExactlyThePiece)
+{
+    using Char = typename TypeParam::Char;
+    for (std::uint32_t before = 0; before <= 9; ++before) {
+        for (std::uint32_t length = 1; length <= 40; ++length) {
+            std::basic_string<Char> expected, piece;
+            for (std::uint32_t i = 0; i < before; ++i)
+                expected.push_back(static_cast<Char>('a' + i));
+            for (std::uint32_t i = 0; i < length; ++i)
+                piece.push_back(static_cast<Char>('A' + i % 26));
+            TypeParam s = TypeParam::FromCString(expected.c_str());
+            ASSERT_TRUE(s.Reserve(length + 64));
+            const Char* block = s.CStr();
+            const TypeParam p = TypeParam::FromCString(piece.c_str());
+            s.AppendString(p);
+            expected += piece;
+            SCOPED_TRACE(testing::Message() << before << " then " << length);
+            // An empty text takes the piece's block; any other append with room stays in its own.
+            EXPECT_EQ(s.CStr(), before == 0 ? p.CStr() : block);
+            EXPECT_EQ(s.Length(), expected.size());
+            EXPECT_EQ(std::basic_string<Char>(s.GetView()), expected);
+            EXPECT_EQ(s.CStr()[s.Length()], Char{});
+            // A second append of the piece from the block it grows: the copy ends where it starts.
+            ASSERT_TRUE(s.Append(s.CStr() + before, length));
+            EXPECT_EQ(std::basic_string<Char>(s.GetView()), expected + piece);
+        }
+    }
+}
+
 // ---- SetAt, Mid, Concat, Replace ----
 
 TYPED_TEST(RefStringBoth, setAtNulShouldTruncateAndSetAtTheTerminatorShouldAppend)

@@ -9,6 +9,11 @@
 //   - ForOverATable:          t[0..999] = 0..999 by a for loop; then 100 times: for i in 0..999: s = s + t[i]
 //   - CallInTheLoop:          f(x) = x + 1; s = 0, i = 0; do { s = s + f(i); i = i + 1 } while (i < n)
 //   - NestedLoops:            for i in 0..315: for j in 0..315: s = s + i * j (99,856 passes)
+//   - ShortLoopsOf2, Of3:     for i in 0..m-1: for j in 0..k-1: s = s + i + j, with k = 2 or 3 and
+//                             m = 100,000 / k: inner loops of a few passes, where entering and
+//                             leaving a loop's fast form costs as much as its passes
+// QORIN_BENCH_REGISTER_LOOPS=0 in the environment builds the plans without the register tier,
+// so that one binary measures the loops with it and without it.
 // The table is the script's own array of locals, read and written through a reference and an
 // index, as the language keeps an array variable. String building (a loop appending to a text)
 // is in natives/text/TextBuildingLoopBench.cpp: the text operations are natives, which the
@@ -16,10 +21,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "InterpBenchProgram.h"
 #include "engine/shared/interp/InterpInternal.h"
+#include "engine/shared/interp/InterpRegisterLoop.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
 
@@ -30,6 +38,8 @@ using namespace interpbench;
 constexpr std::int32_t kPasses = 100000;
 constexpr std::int32_t kTableSize = 1000, kTableRounds = kPasses / kTableSize;
 constexpr std::int32_t kNestedSide = 316;
+// The inner pass counts of the short loops.
+constexpr std::int32_t kShortInner[2] = {2, 3};
 
 // The instructions the loops use: enter (frame word: local bytes, argument bytes << 16), return
 // one value, call; the locals 0-3 pushed and stored in their short forms, any local in the long
@@ -99,6 +109,7 @@ struct ShapeEmitter : Emitter {
 struct Shapes {
     std::uint32_t doWhileTwoAccumulators = 0, whileTestAtTheTop = 0, boundInALocal = 0, forOverATable = 0,
                   callInTheLoop = 0, nestedLoops = 0;
+    std::uint32_t shortLoops[2] = {0, 0};
 };
 Shapes g_shapes;
 
@@ -227,6 +238,32 @@ void StartShapesOnce()
     }
     e.Push(0).Op(kReturn);
 
+    // s (0), i (1), j (2), the outer bound (3), the inner bound (4)
+    for (std::size_t n = 0; n < 2; ++n) {
+        const std::int32_t inner = kShortInner[n];
+        g_shapes.shortLoops[n] = e.Here();
+        e.Op(kEnter).Word(FrameWord(5));
+        e.Set(0, 0).Set(3, kPasses / inner).Set(4, inner).Set(1, 0);
+        const std::uint32_t outer = e.Here();
+        e.Push(1).Push(3);
+        const std::size_t outerExit = e.BranchAhead(kBranchUnlessLess);
+        e.Set(2, 0);
+        const std::uint32_t top = e.Here();
+        e.Push(2).Push(4);
+        const std::size_t innerExit = e.BranchAhead(kBranchUnlessLess);
+        e.Push(0).Push(1).Op(kAdd).Push(2).Op(kAdd);
+        e.Store(0);
+        e.Step(2);
+        e.BranchTo(kJump, top);
+        e.Land(innerExit);
+        e.Step(1);
+        e.BranchTo(kJump, outer);
+        e.Land(outerExit);
+        e.Push(0).Op(kReturn);
+    }
+
+    if (const char* tier = std::getenv("QORIN_BENCH_REGISTER_LOOPS"); tier != nullptr && std::string(tier) == "0")
+        InterpSetRegisterLoops(false);
     StartInterpreterWith(e.words);
 }
 
@@ -279,6 +316,11 @@ std::int64_t CallSum()
 {
     return Wrapped(std::int64_t{kPasses} * (kPasses + 1) / 2);
 }
+std::int64_t ShortLoopsSum(std::int32_t inner)
+{
+    const std::int64_t outer = kPasses / inner;
+    return Wrapped(inner * (outer * (outer - 1) / 2) + outer * (inner * (inner - 1) / 2));
+}
 std::int64_t NestedSum()
 {
     const std::int64_t side = kNestedSide * (kNestedSide - 1) / 2;
@@ -314,7 +356,17 @@ BENCHMARK(BM_ShapeWhileTestAtTheTop);
 BENCHMARK(BM_ShapeBoundInALocal);
 BENCHMARK(BM_ShapeForOverATable);
 BENCHMARK(BM_ShapeCallInTheLoop);
+void BM_ShapeShortLoopsOf2(benchmark::State& s)
+{
+    RunShape(s, g_shapes.shortLoops[0], ShortLoopsSum(kShortInner[0]), double{kPasses / kShortInner[0] * kShortInner[0]});
+}
+void BM_ShapeShortLoopsOf3(benchmark::State& s)
+{
+    RunShape(s, g_shapes.shortLoops[1], ShortLoopsSum(kShortInner[1]), double{kPasses / kShortInner[1] * kShortInner[1]});
+}
 BENCHMARK(BM_ShapeNestedLoops);
+BENCHMARK(BM_ShapeShortLoopsOf2);
+BENCHMARK(BM_ShapeShortLoopsOf3);
 
 #ifdef QORIN_BENCH_LUA
 // The chunk gets the pass count as its argument, as the bytecode holds it in a local.
@@ -357,12 +409,23 @@ void BM_ShapeNestedLoopsLua(benchmark::State& s)
         s, "local side = 316 local s = 0 for i = 0, side - 1 do for j = 0, side - 1 do s = s + i * j end end return s",
         double{kNestedSide} * kNestedSide);
 }
+void RunShortLoopsLua(benchmark::State& s, std::int32_t inner)
+{
+    const std::int32_t outer = kPasses / inner;
+    const std::string source = "local m, k = " + std::to_string(outer) + ", " + std::to_string(inner) +
+                               " local s = 0 for i = 0, m - 1 do for j = 0, k - 1 do s = s + i + j end end return s";
+    RunLuaShape(s, source.c_str(), static_cast<double>(outer) * inner);
+}
+void BM_ShapeShortLoopsOf2Lua(benchmark::State& s) { RunShortLoopsLua(s, kShortInner[0]); }
+void BM_ShapeShortLoopsOf3Lua(benchmark::State& s) { RunShortLoopsLua(s, kShortInner[1]); }
 BENCHMARK(BM_ShapeDoWhileTwoAccumulatorsLua);
 BENCHMARK(BM_ShapeWhileTestAtTheTopLua);
 BENCHMARK(BM_ShapeBoundInALocalLua);
 BENCHMARK(BM_ShapeForOverATableLua);
 BENCHMARK(BM_ShapeCallInTheLoopLua);
 BENCHMARK(BM_ShapeNestedLoopsLua);
+BENCHMARK(BM_ShapeShortLoopsOf2Lua);
+BENCHMARK(BM_ShapeShortLoopsOf3Lua);
 #endif
 
 } // namespace

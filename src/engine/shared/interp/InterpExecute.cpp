@@ -133,6 +133,21 @@ RunStatus RunLoop(InterpCallContext* work)
     // stays exact as a signed count.
     constexpr std::uint64_t kLongestRun = std::uint64_t{1} << 62;
     std::uint64_t allowance = std::min(interp_internal::RunAllowance(), kLongestRun);
+    // The last arrival at the head of a register loop that ran in the stack forms: the head, its
+    // frame and the allowance there. A loop enters its register form only after a few arrivals
+    // in a row a whole pass apart (the entry's stackPassesFirst): entering costs its guards, and
+    // leaving replays a pass, which a loop of a few passes would pay on most of its passes. The
+    // arrival after a register run is the replay's, whose next pass the register form cannot
+    // run: it goes to the stack forms as a first arrival.
+    constexpr std::uint32_t kStackPassesFirst = 2, kMostStackPassesFirst = 16;
+    const std::uint32_t* loopHead = nullptr;
+    const InterpValue* loopFrame = nullptr;
+    std::uint64_t loopAllowance = 0;
+    std::uint32_t loopStackPasses = 0;
+    // The register loop last arrived at: a search of the plan's loops costs more than a short
+    // loop's pass.
+    const std::uint32_t* loopEntryHead = nullptr;
+    const InterpLoopPlan::RegisterLoopEntry* loopEntry = nullptr;
     bool outOfBudget = false;
     interp_internal::SetBudgetExhausted(false);
 
@@ -1100,9 +1115,30 @@ RunStatus RunLoop(InterpCallContext* work)
         // passes run out of line, with the head's instruction unpaid, and the head's own form
         // takes over where they leave (InterpRegisterLoop.h).
         registerloop: {
-            const InterpLoopPlan::RegisterLoopEntry& entry_ =
-                plan.RegisterLoopAt(static_cast<std::uint32_t>(insn - codeBegin));
-            allowance = InterpRunRegisterLoop(entry_.loop, fp, sp, stackBase, stackEnd, allowance + 1);
+            if (insn != loopEntryHead) {
+                loopEntry = &plan.RegisterLoopAt(static_cast<std::uint32_t>(insn - codeBegin));
+                loopEntryHead = insn;
+            }
+            const InterpLoopPlan::RegisterLoopEntry& entry_ = *loopEntry;
+            if (insn == loopHead && fp == loopFrame && loopAllowance - allowance == entry_.loop.passCost) {
+                ++loopStackPasses;
+            } else {
+                loopStackPasses = 0;
+            }
+            loopHead = insn;
+            loopFrame = fp;
+            loopAllowance = allowance;
+            if (loopStackPasses < entry_.stackPassesFirst) {
+                goto* entry_.resume;
+            }
+            {
+                const std::uint64_t before_ = allowance + 1;
+                allowance = InterpRunRegisterLoop(entry_.loop, fp, sp, stackBase, stackEnd, before_);
+                entry_.stackPassesFirst = before_ - allowance < 2 * std::uint64_t{entry_.loop.passCost}
+                                              ? std::min(entry_.stackPassesFirst * 2, kMostStackPassesFirst)
+                                              : kStackPassesFirst;
+            }
+            loopHead = nullptr;
             ip = insn;
             FETCH_PAID();
             goto* entry_.resume;

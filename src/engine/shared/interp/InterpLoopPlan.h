@@ -263,6 +263,11 @@ public:
         std::uint32_t head = 0;
         const void* resume = nullptr;
         InterpRegisterLoop loop;
+        // The arrivals in a row, a pass apart, that run in the stack forms before one enters the
+        // register form. It grows while the loop's register runs keep fewer than two passes (a
+        // loop of a few passes pays an entry and a replayed pass for nothing) and falls back when
+        // one keeps more, so that loops of a few passes stop paying for it.
+        mutable std::uint32_t stackPassesFirst = 2;
     };
     // The loop whose head is the word `head` (the plan put the register form's label there).
     const RegisterLoopEntry& RegisterLoopAt(std::uint32_t head) const noexcept
