@@ -762,6 +762,10 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, C::kX + T::kListX + 30,
                                            C::kY + C::kPageY + T::kEntryHeight + T::kEntryHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
+    // The chosen conversation is reported to the windows' manager as the reply target, and the
+    // primary window takes it.
+    EXPECT_TRUE(WaitForLog("Chat windows: the reply target Guide on channel 0x20 reached 1 primary window"))
+        << Everything();
     // The chosen conversation gives the input line the keyboard, which the screenshot key then
     // types into: the window's pixels are read instead.
     const auto windowNow = [&] {

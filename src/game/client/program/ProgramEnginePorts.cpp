@@ -46,6 +46,7 @@
 #include "engine/client/sound/music/MusicManager.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/cell/block/PlacementSpawner.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
@@ -124,6 +125,15 @@ const EnginePort kEnginePorts[] = {
          BlockEntityHost& host = GetBlockEntityHost();
          return typeid(host) == typeid(BlockEntityHost) ? PortState::Real : PortState::StandIn;
      }},
+    // The landblocks' database objects (landblock data, instance lists, scene data, creation
+    // types) come from the database cache through the source's own bodies.
+    {"BlockObjectSource",
+     [] {
+         BlockObjectSource& source = GetBlockObjectSource();
+         return typeid(source) == typeid(BlockObjectSource) ? PortState::Real : PortState::StandIn;
+     }},
+    // The kind-4 placement records a respawned landblock recreates its own entities from.
+    {"PlacementRecordSource", [] { return Installed(GetPlacementRecordSource()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -788,6 +798,18 @@ const EnginePortMethods kEnginePortMethods[] = {
              QORIN_PORT_DEFAULT_ANSWERS(GetEntitiesInBlock),
          });
      }},
+    {"BlockObjectSource",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(GetLandBlockData),
+             QORIN_PORT_DEFAULT_ANSWERS(GetLBI),
+             QORIN_PORT_DEFAULT_ANSWERS(GetSceneData),
+             QORIN_PORT_DEFAULT_ANSWERS(GetCreationType),
+             QORIN_PORT_DEFAULT_ANSWERS(GetImpassableCubeDataID),
+         });
+     }},
+    {"PlacementRecordSource",
+     [] { return UnlessEngineOwner(GetPlacementRecordSource(), {"GetPlacementRecords"}); }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({

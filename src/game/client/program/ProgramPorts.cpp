@@ -744,7 +744,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<AppearancePanelServices>(
              GetAppearancePanelServices(), 20,
-             {"SlotWord", "MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
+             {"MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
               "PutItem"});
      }},
     {"BadgeGroupServices",

@@ -57,6 +57,11 @@ void SetPlacementRecordSource(PlacementRecordSource* source)
     g_recordSource = source;
 }
 
+PlacementRecordSource* GetPlacementRecordSource()
+{
+    return g_recordSource;
+}
+
 void PlacementSpawner::RespawnBlock(const CellLocation& block, LandBlockData* data)
 {
     BlockEntityHost& host = GetBlockEntityHost();

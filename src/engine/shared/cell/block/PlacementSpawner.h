@@ -46,6 +46,7 @@ public:
                                      std::vector<PlacementRecord>& out) = 0;
 };
 void SetPlacementRecordSource(PlacementRecordSource* source);
+PlacementRecordSource* GetPlacementRecordSource();
 
 class PlacementSpawner {
 public:

@@ -1342,6 +1342,13 @@ FloatColour ChatWindow::ChannelColour(chatui::ChatChannelMask channel, std::opti
     return FloatColour{style.colour[0], style.colour[1], style.colour[2], style.colour[3]};
 }
 
+void ChatWindow::TakeReplyTarget(chatui::ChatChannelMask channel, const std::u16string& target)
+{
+    if (!IsPrimary() || channel == 0) return;
+    m_send.SetSendChannelWithTarget(channel, target);
+    RefreshChannelLabel();
+}
+
 bool ChatWindow::RefreshChannelLabel()
 {
     const chatui::ChatChannelMask channel = m_send.SendChannel();

@@ -263,6 +263,9 @@ public:
     UIElement_Text* GetTabStripText() const { return m_tabStripText; }
     ChatTabStrip* GetTabStrip() const { return m_tabStrip; }
     const chatui::ChatSendState& GetSendState() const { return m_send; }
+    // The reply target the chat manager hands on (a selected tab's send channel, or a tell
+    // conversation's partner): a primary window sends there next; others and channel 0 ignore it.
+    void TakeReplyTarget(chatui::ChatChannelMask channel, const std::u16string& target);
     const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
     bool InputHasFocus() const;
     // How far (in pixels) the pane's view stands above the newest line (0: it follows new lines).

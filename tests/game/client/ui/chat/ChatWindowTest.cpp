@@ -30,6 +30,7 @@
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversationList.h"
+#include "game/client/ui/chat/windows/GameChatWindowManager.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -952,6 +953,58 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
     EXPECT_EQ(window->GetInputLine()->GetCaret(), 8u) << "the caret after the link";
     EXPECT_TRUE(window->InputHasFocus()) << "the player goes on typing after the link";
     kit.World().Manager().SetWindowing(nullptr);
+}
+
+// The windows' layout as the chat window manager's host: each request builds the next window of
+// the list (primary or not); the fixture's world owns them.
+class ChatWindowsHost final : public UIMessageHandlerBase {
+public:
+    explicit ChatWindowsHost(std::function<UIElement*()> next) : m_next(std::move(next)) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t, UIElementID) override { return m_next(); }
+    UIElement* CreateElementFromLayout(DID, UIElementID) override { return nullptr; }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    std::function<UIElement*()> m_next;
+};
+
+// A reply target reported to the manager (a selected tab's channel, a tell conversation's
+// partner) becomes what the primary window sends on next; a window that is not primary keeps
+// its own, and channel 0 changes nothing.
+TEST_F(ChatWindowElement, theReplyTargetReportedToTheManagerIsWhereThePrimaryWindowSendsNext)
+{
+    bool nextPrimary = true;
+    ChatWindowsHost host([&] {
+        ChatWindow* window = BuildWindow(nextPrimary);
+        nextPrimary = false;
+        return window;
+    });
+    GameChatWindowManager manager(&host);
+    ChatWindow* primary = manager.CreateWindow(0);
+    ChatWindow* other = manager.CreateWindow(0);
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(primary->IsPrimary());
+    ASSERT_FALSE(other->IsPrimary());
+    chatui::ChatWindowManager* link = chatui::ChatWindowManager::Get();
+    ASSERT_NE(link, nullptr);
+
+    link->SetReplyTarget(chatui::kTellChannel, u"Bren");
+    EXPECT_EQ(primary->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(primary->GetSendState().TellTarget(), u"Bren");
+    EXPECT_EQ(other->GetSendState().SendChannel(), 0u) << "a window that is not primary sends nothing";
+    EXPECT_TRUE(other->GetSendState().TellTarget().empty());
+
+    link->SetReplyTarget(0, u"Ash");
+    EXPECT_EQ(primary->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(primary->GetSendState().TellTarget(), u"Bren") << "channel 0 is no target";
+    link->SetReplyTarget(chatui::kDefaultSendChannel, u"");
+    EXPECT_EQ(primary->GetSendState().SendChannel(), chatui::kDefaultSendChannel);
+    EXPECT_TRUE(primary->GetSendState().TellTarget().empty());
 }
 
 } // namespace chat_window_test

@@ -72,6 +72,11 @@ bool AppearancePanelServices::SetItemList(const WorldEntity* player, std::int32_
     return true;
 }
 
+std::uint32_t AppearancePanelServices::SlotWord(WorldEntity* item)
+{
+    return ModelPreviewPanel::EntityKind(item);
+}
+
 std::uint32_t AppearancePanelServices::SlotBitOfObject(DID object)
 {
     return ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, object);

@@ -53,8 +53,9 @@ public:
     // The character instance panel opened for an entity with a text; the owner is the panel's
     // root (taken only when the instance panel is made).
     virtual void OpenPlayerPanel(UIElement* root, InstanceID entity, const StringInfo& text);
-    // The slot word of an item entity.
-    virtual std::uint32_t SlotWord(const WorldEntity*) { return 0; }
+    // The slot word of an item entity: its kind as the model preview reads it (its 0x10000D88
+    // through the scripts' map), whose 0x70000 group the item notices test; 0 for none.
+    virtual std::uint32_t SlotWord(WorldEntity* item);
     // Appearance sets: the player's set is the mode the game's eight mode commands choose (0 the
     // player as he is, 1 to 7 the sets), so the current set is the player's mode (0x08190011),
     // made current through the mode's setter (0x08190010), and the count of usable sets is the

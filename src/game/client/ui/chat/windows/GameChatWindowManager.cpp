@@ -25,6 +25,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
@@ -113,7 +114,10 @@ public:
     {
         if (GameChatWindowManager* manager = GameChatWindowManager::Get()) manager->SaveWindows();
     }
-    void SetReplyTarget(std::uint64_t, const std::u16string&) override {}
+    void SetReplyTarget(std::uint64_t channel, const std::u16string& name) override
+    {
+        if (GameChatWindowManager* manager = GameChatWindowManager::Get()) manager->SetReplyTarget(channel, name);
+    }
     bool CollectNames(std::vector<std::u16string>& names) override
     {
         GameChatWindowManager* manager = GameChatWindowManager::Get();
@@ -278,6 +282,19 @@ void GameChatWindowManager::FocusInputWindows()
 {
     for (ChatWindow* window : m_windows)
         if (window->IsPrimary()) window->FocusInput();
+}
+
+void GameChatWindowManager::SetReplyTarget(std::uint64_t channel, const std::u16string& name)
+{
+    int primaries = 0;
+    for (ChatWindow* window : m_windows) {
+        window->TakeReplyTarget(channel, name);
+        if (window->IsPrimary()) ++primaries;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Chat windows: the reply target %s on channel 0x%llX reached %d primary window%s\n",
+                     name.empty() ? "(no one)" : chatui::ChatLogLineText(name).c_str(),
+                     static_cast<unsigned long long>(channel), primaries, primaries == 1 ? "" : "s");
 }
 
 bool GameChatWindowManager::DeliverToInputWindow(std::uint64_t entity, const StringInfo& text)

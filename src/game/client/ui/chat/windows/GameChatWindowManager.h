@@ -56,6 +56,8 @@ public:
     void CloseWindow(ChatWindow* window);
     bool SaveWindows();
     void FocusInputWindows();
+    // The reply target a tab or a tell conversation reports: every primary window sends there.
+    void SetReplyTarget(std::uint64_t channel, const std::u16string& name);
     bool DeliverToInputWindow(std::uint64_t entity, const StringInfo& text);
     // The window number's element id in the windows' layout; 0 when none.
     std::uint32_t GetWindowElementId(std::int32_t windowNumber) const;

@@ -9,6 +9,8 @@
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -176,6 +178,31 @@ TEST_F(PreviewOutfit, theAppearanceSetsSlotBitOfAnObjectIsThePreviewsSlotMaskOfI
     EXPECT_EQ(services.SlotBitOfObject(DataTypeRegistry::GetBaseDID(50) + 0x7777), 0u) << "an object that does not load";
     EXPECT_EQ(services.SlotBitOfObject(InvalidDID), 0u);
     EXPECT_EQ(slotMaps, 1) << "only an object with a kind asks the scripts";
+}
+
+// The appearance panel's slot word of an item entity is the kind the preview dresses it by: the
+// entity's own 0x10000D88 through the scripts' map, and none (with no call) for an entity
+// without one.
+TEST_F(PreviewOutfit, theAppearancePanelsSlotWordOfAnItemEntityIsItsKindThroughTheScriptsMap)
+{
+    AppearancePanelServices& services = GetAppearancePanelServices();
+    recorder.duringCall = [this] {
+        std::uint32_t answer = 0;
+        if (recorder.calledId == kSlotMapCall && !recorder.pushed.empty()) answer = recorder.pushed.back().value << 12;
+        if (recorder.calledId == kSlotMapCall) ++slotMaps;
+        recorder.results = {InterpValue::Make(answer, InterpTag::Int)};
+    };
+    WorldEntity* item = entities->Make(0x0200000000000D01ull);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(services.SlotWord(item), 0u) << "an item without a kind";
+    EXPECT_EQ(slotMaps, 0);
+    PropertyValue kind(ModelPreviewPanel::kPrimaryMask);
+    kind.SetEnum(0x30);
+    ASSERT_TRUE(EntityProperties::Set(item, kind));
+    EXPECT_EQ(services.SlotWord(item), 0x30000u) << "the special group the item notices test";
+    EXPECT_EQ(slotMaps, 1);
+    EXPECT_EQ(services.SlotWord(nullptr), 0u);
+    EXPECT_EQ(slotMaps, 1);
 }
 
 // An inspect window the factory hands out, recording how it was opened.

@@ -84,7 +84,7 @@ public:
     bool ButtonsEnabled() override { return gate; }
     std::int32_t ButtonCount(const WorldEntity*) override { return count; }
     void DropItem(const WorldEntity*, InstanceID item) override { dropped.push_back(item); }
-    std::uint32_t SlotWord(const WorldEntity*) override { return word; }
+    std::uint32_t SlotWord(WorldEntity*) override { return word; }
     bool GetSetCount(std::int32_t& c, std::int32_t&) override
     {
         ++setCountAsked;
