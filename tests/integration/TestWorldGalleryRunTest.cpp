@@ -115,6 +115,9 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x10000093, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
                  "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
+    {0x10000028, "takes its text from the answer's member 0x10003AE2 as a plain string, and the data set defines "
+                 "0x10003AE2 as a text (the storage rows' and the item slots' display name), so the late answer "
+                 "cannot carry it"},
     {0x10000088, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
                  "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "

@@ -1032,11 +1032,13 @@ struct LateAnswerMember {
     std::int32_t value;
 };
 inline constexpr char16_t kLateAnswerText[] = u"LATE";
+// The item display name 0x10003AE2 is not among them: the data set defines it as a text for the
+// storage rows and the item slots, and a plain-string definition here would take its place.
 inline constexpr LateAnswerMember kLateAnswerMembers[] = {
     {0x10000BCB, 't', 0}, {0x100016FF, 't', 0}, {0x10000857, 'b', 1}, {0x10001364, 'b', 1}, {0x100015E5, 'b', 1},
     {0x10002787, 'b', 1}, {0x100016EB, 'b', 1}, {0x10004227, 'b', 1}, {0x10004226, 'b', 1}, {0x10002875, 'b', 0},
     {0x10005030, 'i', 3}, {0x10001744, 'i', 3}, {0x1000374C, 'i', 3}, {0x100018CE, 'i', 3}, {0x100027B9, 'p', 0},
-    {0x1000228F, 'f', 30}, {0x10003AE2, 's', 0}, {0x10001174, 'b', 1}, {0x10000A27, 'b', 1},
+    {0x1000228F, 'f', 30}, {0x10001174, 'b', 1}, {0x10000A27, 'b', 1},
 };
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject

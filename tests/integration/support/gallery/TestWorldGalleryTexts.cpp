@@ -199,7 +199,7 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
         return;
     }
     if (std::find(kLayoutTextClasses.begin(), kLayoutTextClasses.end(), classId) == kLayoutTextClasses.end()) return;
-    if (Holds(std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly), classId)) return SetText(element, u"LAYOUT TEXT");
+    if (Holds(std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly), classId)) return SetText(element, u"TEXT");
     if (classId == kRandomTextClass) {
         PropertyValue table(kRandomTable);
         table.SetUInt(GalleryTextTable(kGalleryRandomKey));

@@ -84,8 +84,10 @@ struct GameChatTarget {
     RefWString name;
 };
 
-// The most characters of a received line that are shown; the rest is cut off.
-inline constexpr std::size_t kMaxReceivedTextLength = 2048;
+// The most characters of a received line that are shown; the rest is cut off. Lines the game
+// composes for the player come back this way too (the help's list of every command runs past
+// 2,048 characters), so the bound is set above them.
+inline constexpr std::size_t kMaxReceivedTextLength = 4096;
 
 class GameChatBridge : public ChatClient, public ECM_Game03, public ECM_Session {
 public:
