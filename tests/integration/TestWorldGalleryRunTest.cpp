@@ -107,19 +107,9 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "the state colour table no colour, so its text draws transparent"},
     {0x10000083, "colours its title by the game's colour for the answer's state, and the test world's data gives "
                  "the state colour table no colour, so its text draws transparent"},
-    {0x10000148, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
-    {0x10000105, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
-    {0x10000150, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
-    {0x10000093, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x10000028, "takes its text from the answer's member 0x10003AE2 as a plain string, and the data set defines "
                  "0x10003AE2 as a text (the storage rows' and the item slots' display name), so the late answer "
                  "cannot carry it"},
-    {0x10000088, "its cell's own area is not backdrop before its answer comes even when the cell holds nothing "
-                 "(the first column of its page, rows 5 to 9), so its wait cannot be told blank"},
     {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
                  "and the test world's data holds no such mapper"},
     {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
@@ -213,11 +203,18 @@ bool GalleryCaptionDrew(const testsupport::Picture& shot, const testworld::Galle
     return GalleryOffBackdropPixels(shot, cell.x, cell.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0;
 }
 
+// The screen's first pixel column is a darker line on every page, under every cell of the first
+// column whatever the cell holds, and the picture's blocks smear it one column on: in the 20 rows
+// of an own area that alone is about as many pixels as a drawing must pass, so the first column's
+// own areas are measured from the third pixel column.
+constexpr int kGalleryScreenEdgeColumns = 2;
 // The element's own area under its caption, away from the caption's rows (the picture is
 // compressed in blocks of 8 pixels, which smear an edge a few pixels on).
 bool GalleryOwnAreaDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
-    return GalleryOffBackdropPixels(shot, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20) > kGalleryDrawnPixels;
+    const int left = std::max(cell.x, kGalleryScreenEdgeColumns);
+    return GalleryOffBackdropPixels(shot, left, cell.y + 16, cell.x + GalleryPlace::kElementWidth - left, 20) >
+           kGalleryDrawnPixels;
 }
 // The pixels of the cell outside its caption and its element's frame that are not its backdrop:
 // beside the frame (all of the cell right of it, from the caption's rows down) and below it. The
