@@ -282,7 +282,9 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"infoBlockKeyObject", kNoticeInfoBlockKeyType},
                             {"collectionObject", kNoticePropertyCollectionType},
                             {"namedLocationObject", kNoticeNamedLocationType},
-                            {"queryResultObject", kNoticeQueryResultType}};
+                            {"queryResultObject", kNoticeQueryResultType},
+                            {"contactRecordObject", kNoticeContactRecordTypes[0]},
+                            {"entityPointObject", kNoticeEntityPointType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -617,6 +619,50 @@ TEST_F(NoticeNativeCall, theInspectionNoticesTakeOnlyPropertySetsAndTheSingleton
                 const std::uint32_t other = c.types[i] == kNoticePropertyCollectionType
                                                 ? interp_natives::kStringInfoType
                                                 : kNoticePropertyCollectionType;
+                const auto index = static_cast<ScriptHandle>(1 + i);
+                slots.push_back(Handle(BindObject(index, &payloads[1 + i], i == wrong ? other : c.types[i])));
+            }
+            return Call(c.native, slots);
+        };
+        for (std::size_t wrong = 0; wrong < c.types.size(); ++wrong)
+            EXPECT_TRUE(Refused(call(wrong))) << "argument " << wrong;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(c.types.size()));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+    }
+}
+
+// The chat window reads the contact notices' record as a player's record (either of its two value
+// types) and the named contact's name as a text; the vitals' listeners read the point as the
+// vital's record. An object of another value type in any of those places is refused before a
+// listener hears it.
+TEST_F(NoticeNativeCall, theContactAndVitalNoticesTakeOnlyTheRecordsTheirListenersRead)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        bool toSource;                    // the entity whose vital it is comes first
+        std::vector<std::uint32_t> types; // the objects' value types, in argument order
+    };
+    const std::uint32_t record = kNoticeContactRecordTypes[0], otherRecord = kNoticeContactRecordTypes[1];
+    const Case cases[] = {
+        {0x013D0001, 0x10000102, false, {record}},
+        {0x013D0001, 0x10000102, false, {otherRecord}},
+        {0x013D0002, 0x10000082, false, {otherRecord, interp_natives::kStringInfoType}},
+        {0x01350002, 0x100000FA, true, {kNoticeEntityPointType}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native << " type " << std::dec << c.types[0]);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, c.toSource ? entity : nullptr));
+        // Each argument's object is of its own type but the one at `wrong`, which is a text where a
+        // record belongs and a player's record where anything else does.
+        const auto call = [&](std::size_t wrong) {
+            Slots slots;
+            if (c.toSource) slots.push_back(Handle(kEntityHandle));
+            for (std::size_t i = 0; i < c.types.size(); ++i) {
+                const bool isRecord = c.types[i] == record || c.types[i] == otherRecord;
+                const std::uint32_t other = isRecord ? interp_natives::kStringInfoType : record;
                 const auto index = static_cast<ScriptHandle>(1 + i);
                 slots.push_back(Handle(BindObject(index, &payloads[1 + i], i == wrong ? other : c.types[i])));
             }
