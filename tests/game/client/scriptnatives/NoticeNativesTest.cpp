@@ -632,9 +632,9 @@ TEST_F(NoticeNativeCall, theInspectionNoticesTakeOnlyPropertySetsAndTheSingleton
     }
 }
 
-// The chat window reads the contact notices' record as a player's record (either of its two value
-// types) and the named contact's name as a text; the vitals' listeners read the point as the
-// vital's record. An object of another value type in any of those places is refused before a
+// The chat window and the contact and name lists read the contact notices' record as a player's
+// record (either of its two value types), and the chat window the named contact's name as a text;
+// the vitals' listeners and the entity point cache read the point as the vital's record. An object of another value type in any of those places is refused before a
 // listener hears it.
 TEST_F(NoticeNativeCall, theContactAndVitalNoticesTakeOnlyTheRecordsTheirListenersRead)
 {
@@ -649,6 +649,10 @@ TEST_F(NoticeNativeCall, theContactAndVitalNoticesTakeOnlyTheRecordsTheirListene
         {0x013D0001, 0x10000102, false, {otherRecord}},
         {0x013D0002, 0x10000082, false, {otherRecord, interp_natives::kStringInfoType}},
         {0x01350002, 0x100000FA, true, {kNoticeEntityPointType}},
+        {0x01350029, 0x10000242, false, {kNoticeEntityPointType}},
+        {0x01400001, 0x10000059, true, {record}},
+        {0x01400004, 0x10000155, true, {otherRecord}},
+        {0x01400005, 0x10000015, true, {record}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native << " type " << std::dec << c.types[0]);
