@@ -439,7 +439,8 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
 
 // Listeners that read their object as one class (the stat value notice's and an item's request
 // to show its entry a property value, a roster notice its house's permissions, a member's
-// addition its name, a player's target its name, a record's block notice its block): their
+// addition its name, a player's target its name, a record's block notice its block, a popup's,
+// a tooltip's, a catalogue's and a category list's notices their property collection): their
 // natives pass no object of another value type on.
 TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatType)
 {
@@ -468,6 +469,12 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
          {0x5000000000000040ull}, {0xF}},
         // A record's block noticed.
         {0x01640005, 0x1000020B, {}, false, kNoticeInfoBlockType, &payloads[4], true},
+        // Sets read as property collections: an information popup's content, an object tooltip's
+        // extra properties, a catalogue group's record and a category list's data.
+        {0x07EC0001, 0x10000269, {}, false, kNoticePropertyCollectionType, &payloads[5], true},
+        {0x013E0008, 0x10000240, {0x0300000000000C01ull, 5}, true, kNoticePropertyCollectionType, &payloads[5]},
+        {0x01430022, 0x10000273, {4}, false, kNoticePropertyCollectionType, &payloads[5]},
+        {0x01430020, 0x10000270, {2}, false, kNoticePropertyCollectionType, &payloads[5]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
