@@ -440,7 +440,8 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
 // Listeners that read their object as one class (the stat value notice's and an item's request
 // to show its entry a property value, a roster notice its house's permissions, a member's
 // addition its name, a player's target its name, a record's block notice its block, a popup's,
-// a tooltip's, a catalogue's and a category list's notices their property collection): their
+// a tooltip's, a catalogue's and a category list's notices their property collection, and the
+// texts of the character screen, chat, companion, player listing and kind notices): their
 // natives pass no object of another value type on.
 TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatType)
 {
@@ -475,6 +476,15 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
         {0x013E0008, 0x10000240, {0x0300000000000C01ull, 5}, true, kNoticePropertyCollectionType, &payloads[5]},
         {0x01430022, 0x10000273, {4}, false, kNoticePropertyCollectionType, &payloads[5]},
         {0x01430020, 0x10000270, {2}, false, kNoticePropertyCollectionType, &payloads[5]},
+        // Texts: a notice on the character screen, a special chat message, a companion's name, a
+        // listed player's comment and second text, and the text shown for an entity's kind.
+        {0x01670001, 0x10000040, {}, false, interp_natives::kStringInfoType, &name, false, {}, {1}},
+        {0x01670015, 0x1000002F, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x0E70000A, 0x100004E2, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x01460004, 0x100000CE, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x01460006, 0x100000CD, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x01530001, 0x10000078, {0x0200000000000003ull, 6}, true, interp_natives::kStringInfoType, &name, false,
+         {0x5000000000000040ull}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
