@@ -58,6 +58,8 @@ enum class NoticeArgKind : std::uint8_t {
     CollectionObject,       // one slot, a handle that must name a property collection (value type 166)
     NamedLocationObject,    // one slot, a handle that must name a named location (value type 300)
     QueryResultObject,      // one slot, a handle that must name a script query result (value type 301)
+    ContactRecordObject,    // one slot, a handle that must name a player's record (value type 414 or 433)
+    EntityPointObject,      // one slot, a handle that must name an entity's vital point (value type 386)
 };
 
 // The script value types of a property value and of a property collection.
@@ -66,11 +68,16 @@ inline constexpr std::uint32_t kNoticePropertyValueType = 39, kNoticePropertyCol
 inline constexpr std::uint32_t kNoticeInfoBlockType = 458, kNoticeInfoBlockKeyType = 459;
 // The script value types of a group member's entry and of the group query's result that lists them.
 inline constexpr std::uint32_t kNoticeNamedLocationType = 300, kNoticeQueryResultType = 301;
+// The two script value types of a player's record (one class serves both) and that of a vital point.
+inline constexpr std::array<std::uint32_t, 2> kNoticeContactRecordTypes = {414, 433};
+inline constexpr std::uint32_t kNoticeEntityPointType = 386;
 
 class GameInfoBlock;
 class ScriptRecord459;
 class NamedLocation;
 class ScriptQueryResult;
+class PlayerPropertyRecord;
+struct ScriptEntityPoint;
 
 namespace notice_native_detail {
 
@@ -181,6 +188,22 @@ inline void* ResolveQueryResultHandle(InterpCallContext* c, std::uint32_t slot) 
 }
 template <>
 struct Arg<NoticeArgKind::QueryResultObject> : HandleArg<NoticeObject*, &ResolveQueryResultHandle, true> {
+};
+// The chat window reads the contact notices' record as a player's record, and the vitals'
+// listeners read their point as the vital's ScriptEntityPoint: nothing else passes.
+inline void* ResolveContactRecordHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<PlayerPropertyRecord>(c, slot, std::span<const std::uint32_t>(kNoticeContactRecordTypes));
+}
+template <>
+struct Arg<NoticeArgKind::ContactRecordObject> : HandleArg<NoticeObject*, &ResolveContactRecordHandle, true> {
+};
+inline void* ResolveEntityPointHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<ScriptEntityPoint>(c, slot, kNoticeEntityPointType);
+}
+template <>
+struct Arg<NoticeArgKind::EntityPointObject> : HandleArg<NoticeObject*, &ResolveEntityPointHandle, true> {
 };
 // A listener of such an argument reads it as its own C++ record, and no value type of a script
 // object says it is one: a script's object would be misread, so the listener hears none and

@@ -282,7 +282,9 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"infoBlockKeyObject", kNoticeInfoBlockKeyType},
                             {"collectionObject", kNoticePropertyCollectionType},
                             {"namedLocationObject", kNoticeNamedLocationType},
-                            {"queryResultObject", kNoticeQueryResultType}};
+                            {"queryResultObject", kNoticeQueryResultType},
+                            {"contactRecordObject", kNoticeContactRecordTypes[0]},
+                            {"entityPointObject", kNoticeEntityPointType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -437,7 +439,9 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
 
 // Listeners that read their object as one class (the stat value notice's and an item's request
 // to show its entry a property value, a roster notice its house's permissions, a member's
-// addition its name, a player's target its name, a record's block notice its block): their
+// addition its name, a player's target its name, a record's block notice its block, a popup's,
+// a tooltip's, a catalogue's and a category list's notices their property collection, and the
+// texts of the character screen, chat, companion, player listing and kind notices): their
 // natives pass no object of another value type on.
 TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatType)
 {
@@ -466,6 +470,21 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
          {0x5000000000000040ull}, {0xF}},
         // A record's block noticed.
         {0x01640005, 0x1000020B, {}, false, kNoticeInfoBlockType, &payloads[4], true},
+        // Sets read as property collections: an information popup's content, an object tooltip's
+        // extra properties, a catalogue group's record and a category list's data.
+        {0x07EC0001, 0x10000269, {}, false, kNoticePropertyCollectionType, &payloads[5], true},
+        {0x013E0008, 0x10000240, {0x0300000000000C01ull, 5}, true, kNoticePropertyCollectionType, &payloads[5]},
+        {0x01430022, 0x10000273, {4}, false, kNoticePropertyCollectionType, &payloads[5]},
+        {0x01430020, 0x10000270, {2}, false, kNoticePropertyCollectionType, &payloads[5]},
+        // Texts: a notice on the character screen, a special chat message, a companion's name, a
+        // listed player's comment and second text, and the text shown for an entity's kind.
+        {0x01670001, 0x10000040, {}, false, interp_natives::kStringInfoType, &name, false, {}, {1}},
+        {0x01670015, 0x1000002F, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x0E70000A, 0x100004E2, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x01460004, 0x100000CE, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x01460006, 0x100000CD, {0x0200000000000003ull}, true, interp_natives::kStringInfoType, &name},
+        {0x01530001, 0x10000078, {0x0200000000000003ull, 6}, true, interp_natives::kStringInfoType, &name, false,
+         {0x5000000000000040ull}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
@@ -617,6 +636,54 @@ TEST_F(NoticeNativeCall, theInspectionNoticesTakeOnlyPropertySetsAndTheSingleton
                 const std::uint32_t other = c.types[i] == kNoticePropertyCollectionType
                                                 ? interp_natives::kStringInfoType
                                                 : kNoticePropertyCollectionType;
+                const auto index = static_cast<ScriptHandle>(1 + i);
+                slots.push_back(Handle(BindObject(index, &payloads[1 + i], i == wrong ? other : c.types[i])));
+            }
+            return Call(c.native, slots);
+        };
+        for (std::size_t wrong = 0; wrong < c.types.size(); ++wrong)
+            EXPECT_TRUE(Refused(call(wrong))) << "argument " << wrong;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(c.types.size()));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+    }
+}
+
+// The chat window and the contact and name lists read the contact notices' record as a player's
+// record (either of its two value types), and the chat window the named contact's name as a text;
+// the vitals' listeners and the entity point cache read the point as the vital's record. An object of another value type in any of those places is refused before a
+// listener hears it.
+TEST_F(NoticeNativeCall, theContactAndVitalNoticesTakeOnlyTheRecordsTheirListenersRead)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        bool toSource;                    // the entity whose vital it is comes first
+        std::vector<std::uint32_t> types; // the objects' value types, in argument order
+    };
+    const std::uint32_t record = kNoticeContactRecordTypes[0], otherRecord = kNoticeContactRecordTypes[1];
+    const Case cases[] = {
+        {0x013D0001, 0x10000102, false, {record}},
+        {0x013D0001, 0x10000102, false, {otherRecord}},
+        {0x013D0002, 0x10000082, false, {otherRecord, interp_natives::kStringInfoType}},
+        {0x01350002, 0x100000FA, true, {kNoticeEntityPointType}},
+        {0x01350029, 0x10000242, false, {kNoticeEntityPointType}},
+        {0x01400001, 0x10000059, true, {record}},
+        {0x01400004, 0x10000155, true, {otherRecord}},
+        {0x01400005, 0x10000015, true, {record}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native << " type " << std::dec << c.types[0]);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, c.toSource ? entity : nullptr));
+        // Each argument's object is of its own type but the one at `wrong`, which is a text where a
+        // record belongs and a player's record where anything else does.
+        const auto call = [&](std::size_t wrong) {
+            Slots slots;
+            if (c.toSource) slots.push_back(Handle(kEntityHandle));
+            for (std::size_t i = 0; i < c.types.size(); ++i) {
+                const bool isRecord = c.types[i] == record || c.types[i] == otherRecord;
+                const std::uint32_t other = isRecord ? interp_natives::kStringInfoType : record;
                 const auto index = static_cast<ScriptHandle>(1 + i);
                 slots.push_back(Handle(BindObject(index, &payloads[1 + i], i == wrong ? other : c.types[i])));
             }
