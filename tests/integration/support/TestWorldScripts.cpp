@@ -190,8 +190,8 @@ constexpr std::uint32_t kTargetInstance = 0x01B00006, kHandleArrayAt = (176u << 
                         kHandleArrayCount = (176u << 16) | 0x0B, kLateAnswerNotice = 0x013E0003;
 // A value's whole number, set only while the value holds one.
 constexpr std::uint32_t kSetValueInt = 0x00270016;
-// A value's number and its plain text, each set only while the value holds one.
-constexpr std::uint32_t kSetValueFloat = 0x0027001A, kSetValueString = 0x00270020;
+// A value's number, set only while the value holds one.
+constexpr std::uint32_t kSetValueFloat = 0x0027001A;
 // The theater package: function 1 describes a scene, function 2 hears that the scenes played.
 constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScenesDoneFunction = 2;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
@@ -2713,8 +2713,6 @@ std::vector<std::uint8_t> ProgramImage()
             if (member.kind == 'i') as.PushInt(member.value).OpS(67, 2).CallNative(kSetValueInt, kTwoArguments).Op(10);
             if (member.kind == 'f')
                 as.PushFloat(static_cast<float>(member.value)).OpS(67, 2).CallNative(kSetValueFloat, kTwoArguments).Op(10);
-            if (member.kind == 's')
-                as.Op(15).Word(lateAnswerTextString).OpS(67, 2).CallNative(kSetValueString, kTwoArguments).Op(10);
             as.OpS(67, 2).PushInt(static_cast<std::int32_t>(member.id)).OpS(67, 1);
             as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
         }

@@ -1023,7 +1023,7 @@ inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
 inline constexpr std::int32_t kLateAnswerNumber = 3;
 // A kind that holds a text takes kLateAnswerText, and one that holds a structure takes these
 // members: the answer's texts, the switches that pick a text class's own text or its choice, and
-// the counts its text shows (kind 't' the text, 's' the text as a plain string, 'b' a bool, 'i' a
+// the counts its text shows (kind 't' the text, 'b' a bool, 'i' a
 // whole number, 'f' a number of seconds, 'p' present with its type's empty value). A store into a
 // kind of another type changes nothing.
 struct LateAnswerMember {

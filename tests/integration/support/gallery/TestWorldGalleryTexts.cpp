@@ -270,7 +270,6 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
         define(member.id, member.kind == 't'   ? PropertyType::StringInfo
                           : member.kind == 'b' ? PropertyType::Bool
                           : member.kind == 'i' ? PropertyType::Int
-                          : member.kind == 's' ? PropertyType::String
                                                : PropertyType::Float);
     // The text whose kind its layout names asks for one of the gallery's own, a structure.
     define(kQueryResultKindProperty, PropertyType::Enum);
