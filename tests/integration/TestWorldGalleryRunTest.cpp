@@ -78,22 +78,141 @@ constexpr std::uint32_t kGalleryDrawingClasses[] = {
 // picture, the changing sky and walkers behind the page once passed for their drawing). Each is
 // told built by the client's line until the gallery gives it what it draws.
 constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
-    0x10000003, 0x10000006, 0x1000000A, 0x1000000B, 0x1000000F, 0x10000012, 0x10000016, 0x10000017, 0x1000001C,
-    0x1000001E, 0x10000029, 0x1000002B, 0x1000002C, 0x10000031, 0x10000032, 0x10000034, 0x10000035, 0x10000038,
-    0x10000039, 0x1000003B, 0x10000040, 0x1000004B, 0x1000004D, 0x1000004F, 0x10000053, 0x10000054, 0x10000059,
-    0x1000005B, 0x1000005C, 0x1000005F, 0x10000061, 0x10000066, 0x10000070, 0x10000073, 0x10000075, 0x1000007B,
-    0x10000080, 0x1000008A, 0x1000008B, 0x1000008C, 0x1000008D, 0x10000092, 0x10000096, 0x10000098,
-    0x1000009B, 0x1000009C, 0x100000A1, 0x100000A3, 0x100000A6, 0x100000AE, 0x100000B1, 0x100000B3, 0x100000BB,
-    0x100000C4, 0x100000CC, 0x100000D5, 0x100000D9, 0x100000DE, 0x100000E2, 0x100000F2, 0x10000112, 0x10000113,
-    0x10000114, 0x10000116, 0x1000011A, 0x1000011B, 0x1000012D, 0x10000134, 0x10000136, 0x10000142,
-    0x10000144, 0x10000145, 0x10000147, 0x10000149, 0x1000014D, 0x1000014E, 0x10000151, 0x10000152, 0x10000155,
-    0x10000159, 0x1000015D, 0x1000015E, 0x1000015F, 0x10000163, 0x10000165, 0x1000016F, 0x10000170, 0x10000171,
-    0x10000173, 0x1000017C, 0x10000187, 0x10000188, 0x1000018D, 0x100001A2, 0x100001A3, 0x100001A4, 0x100001AA,
-    0x100001B7, 0x100001BF, 0x100001C3, 0x100001C4, 0x100001D3, 0x100001D4, 0x100001D5, 0x100001DC,
-    0x100001DF, 0x100001E1, 0x100001E8, 0x100001ED, 0x100001EE, 0x100001F0, 0x100001F1, 0x100001F3, 0x100001FC,
-    0x100001FF, 0x10000206, 0x10000208, 0x1000020A, 0x1000020E, 0x10000210, 0x10000213, 0x10000215,
-    0x10000218, 0x10000219, 0x1000021A, 0x1000021C, 0x1000021D, 0x1000021E, 0x1000021F, 0x1000022F, 0x10000233,
-    0x10000234, 0x10000235, 0x10000239, 0x1000023F,
+    0x10000003, // ItemSlotRecordElement
+    0x10000006, // NoticeRecordButton
+    0x1000000A, // RecordArrayListBox
+    0x1000000B, // PlayerStatPercentText
+    0x1000000F, // RecordLogList
+    0x10000012, // ChoiceRequestEntry
+    0x10000016, // GameUIElement_List
+    0x10000017, // ItemSlotToggleElement
+    0x1000001C, // GameUIElement_List
+    0x1000001E, // PropertyStateText
+    0x10000029, // ProgressPercentText
+    0x1000002B, // RecordListBox
+    0x1000002C, // collections::CollectionPanel
+    0x10000031, // GameUIElement_Text
+    0x10000032, // GameUIElement_Text
+    0x10000034, // AppearanceStepperOption
+    0x10000035, // RecordLogPanel
+    0x10000038, // ModelPreviewElement
+    0x10000039, // ShortcutBar
+    0x1000003B, // GameUIElement_List
+    0x10000040, // GameUIElement_List
+    0x1000004B, // GameUIOwnerTextElement
+    0x1000004D, // AppearanceSliderOption
+    0x1000004F, // InfoBlockSlotElement
+    0x10000053, // UIElement_ListBox
+    0x10000054, // GameUIOwnerTextElementEx
+    0x10000059, // KeyedIconPanel
+    0x1000005B, // TargetInfoText
+    0x1000005C, // TimedRequestEntry
+    0x1000005F, // VitalRegenText
+    0x10000061, // RadarElement
+    0x10000066, // GameUIElement_List
+    0x10000070, // GameUIElement_Text
+    0x10000073, // QueuedEntryElement
+    0x10000075, // ItemSlotDetailElement
+    0x1000007B, // ModeButtonsPanel
+    0x10000080, // PlayerProgressBar
+    0x1000008A, // AutoSizeListBox
+    0x1000008B, // AppearanceTableOption
+    0x1000008C, // AutoSizeListBox
+    0x1000008D, // GameUIElement_TextDerived
+    0x10000092, // BindingSlotElement
+    0x10000096, // PlayerStatPercentTextGatedB
+    0x10000098, // TooltipTextLabel
+    0x1000009B, // AppearanceColourOption
+    0x1000009C, // CategoryRecordList
+    0x100000A1, // TargetActionPanel
+    0x100000A3, // EntityPropertyTextElement
+    0x100000A6, // PlayerStatPercentTextGatedA
+    0x100000AE, // PlayerPropertyMeter
+    0x100000B1, // GameUIElement_Text
+    0x100000B3, // RecordLogEntry
+    0x100000BB, // EnumeratedInfoPanel
+    0x100000C4, // LayoutItemList
+    0x100000CC, // TargetActionButton
+    0x100000D5, // GameElement_Game21Watch
+    0x100000D9, // PlayerStatPercentTextGated
+    0x100000DE, // TargetActionButton
+    0x100000E2, // GameElement_GlobalEventWatch
+    0x100000F2, // ContainerViewPanel
+    0x10000112, // EntityPanel
+    0x10000113, // NoticeEntryList
+    0x10000114, // RecordBoundText
+    0x10000116, // ScriptSettingButton
+    0x1000011A, // PlayerRecordRow
+    0x1000011B, // EntityRecordSlot
+    0x1000012D, // GameUIElement_Text
+    0x10000134, // PlainPanelB
+    0x10000136, // ValueChoiceMenu
+    0x10000142, // TierListPanel
+    0x10000144, // RewardEntryElement
+    0x10000145, // GameUIElement_List
+    0x10000147, // EntityEntryRow
+    0x10000149, // GameUIElement_List
+    0x1000014D, // GameUIElement_Type14
+    0x1000014E, // GameUIElement_List
+    0x10000151, // GameUIElement_List
+    0x10000152, // GameUIElement_Text
+    0x10000155, // GameUIElement_List
+    0x10000159, // EntityTimerElement
+    0x1000015D, // GameUIElement_List
+    0x1000015E, // RecordSummaryView
+    0x1000015F, // PixelRectElement
+    0x10000163, // CategoryListElement
+    0x10000165, // BankItemSlot
+    0x1000016F, // collections::ItemCollectionPanel
+    0x10000170, // StatOwnersList
+    0x10000171, // StatTotalsList
+    0x10000173, // collections::ItemCollectionSlot
+    0x1000017C, // ModeValueElement
+    0x10000187, // StoreLinkElement
+    0x10000188, // WebViewLabel
+    0x1000018D, // GameUIElement_List
+    0x100001A2, // ShortcutPickerListElement
+    0x100001A3, // PersistentWebViewElement
+    0x100001A4, // UIElement_StatTree
+    0x100001AA, // ToggleButtonText
+    0x100001B7, // GameUIElement_List
+    0x100001BF, // MaskChoicePanel
+    0x100001C3, // GameUIElement_List
+    0x100001C4, // MultiSelectRecordList
+    0x100001D3, // MountAppearancePanel
+    0x100001D4, // MountDisplayPanel
+    0x100001D5, // MountSummaryPanel
+    0x100001DC, // LevelProgressBar
+    0x100001DF, // StatTreeBindingSlotElement
+    0x100001E1, // RecordSlotButton
+    0x100001E8, // MountAppearancePicker
+    0x100001ED, // UIElement_StatTable
+    0x100001EE, // MountIdResolver
+    0x100001F0, // PipCounter
+    0x100001F1, // MountPagePopup
+    0x100001F3, // WebPopupWindow
+    0x100001FC, // collections::ThresholdRewardPanel
+    0x100001FF, // AlertButtonElement
+    0x10000206, // collections::ThreeChoiceSelector
+    0x10000208, // gmEntitySkillSlot
+    0x1000020A, // GameUIElement_List
+    0x1000020E, // recordpanels::TrackedItemSlotPanel
+    0x10000210, // GameUIElement_List
+    0x10000213, // OptionAllocationPanel
+    0x10000215, // recordpanels::MedalTogglePanel
+    0x10000218, // recordpanels::RecordOptionPicker
+    0x10000219, // gmSkillSelector
+    0x1000021A, // gmSkillOption
+    0x1000021C, // RecordStatusElement
+    0x1000021D, // EffectIconList
+    0x1000021E, // ContainerFilteredList
+    0x1000021F, // GameUIElement_ListBox
+    0x1000022F, // TaskRow
+    0x10000233, // TaskSummaryElement
+    0x10000234, // GameUIElement_Type14
+    0x10000235, // GameUIElement_List
+    0x10000239, // LocatedEntryListPanel
+    0x1000023F, // SoundLogPanel
 };
 
 // The text, button and meter classes that draw something but are told built by the client's line
