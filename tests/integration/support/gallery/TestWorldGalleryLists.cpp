@@ -1,0 +1,119 @@
+#include "integration/support/gallery/TestWorldGalleryLists.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/gallery/TestWorldGallery.h"
+
+namespace testworld {
+
+namespace {
+
+// The template's own entry: a structure of the row's layout and element.
+constexpr PropertyID kGalleryListTemplate = 0x7E0C07A0;
+// The record log list makes its rows and its categories' headers itself, one row a record of the
+// player's, from two templates of its own: each a structure of an element id and a layout.
+constexpr PropertyID kRecordLogTemplateId = 0x100005F3, kRecordLogTemplateLayout = 0x10000A73;
+
+// The list classes that show the row their template makes.
+const std::vector<std::uint32_t> kGalleryListDrawing = {
+    0x1000000A, 0x10000016, 0x1000001C, 0x1000003B, 0x10000040, 0x10000053, 0x10000066, 0x1000008A, 0x1000008C,
+    0x100000D5, 0x100000E2, 0x10000145, 0x10000149, 0x1000014E, 0x10000151, 0x10000155, 0x1000015D, 0x1000018D,
+    0x100001B7, 0x100001C3, 0x1000020A, 0x10000210, 0x1000021D, 0x1000021E, 0x1000021F, 0x10000235, 0x1000000F,
+    0x1000002B, 0x1000009C, 0x10000163, 0x10000170, 0x10000171, 0x100001A4, 0x100001C4, 0x100001ED,
+};
+
+struct GalleryListReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+constexpr GalleryListReason kGalleryListReasons[] = {
+    {0, nullptr},
+};
+
+} // namespace
+
+bool GalleryListDrawsRow(std::uint32_t classId)
+{
+    return std::find(kGalleryListDrawing.begin(), kGalleryListDrawing.end(), classId) != kGalleryListDrawing.end();
+}
+
+const char* GalleryListReasonOf(std::uint32_t classId)
+{
+    for (const GalleryListReason& reason : kGalleryListReasons)
+        if (reason.classId == classId && classId != 0) return reason.reason;
+    return nullptr;
+}
+
+void GiveGalleryListParts(ElementDesc& element, std::uint32_t classId)
+{
+    if (!GalleryListDrawsRow(classId)) return;
+    if (classId == RecordLogList::kClassId) {
+        // The bags need the definitions AddGalleryListLayouts gives; a page written without them
+        // leaves the list without rows.
+        for (const PropertyID id : {PropertyID{RecordLogList::kRowTemplate}, PropertyID{RecordLogList::kHeaderTemplate}}) {
+            PropertyValue bag(id);
+            bag.MakePayloadUnique();
+            if (PropertyCollection* members = bag.GetWritableSubCollection();
+                members != nullptr && members->SetEnum(kRecordLogTemplateId, kGalleryListRow) &&
+                members->SetUInt(kRecordLogTemplateLayout, kGalleryListRowLayout))
+                element.properties.Set(bag);
+        }
+        return;
+    }
+    // The template needs the definitions AddGalleryListLayouts gives; a page written without them
+    // leaves the list without its row.
+    PropertyValue templates(listprop::kTemplates);
+    PropertyValue entry(kGalleryListTemplate);
+    PropertyPayload* fields = entry.MakePayloadUnique();
+    PropertyValue rowLayout(listprop::kTemplateLayout);
+    PropertyValue rowId(listprop::kTemplateId);
+    if (fields == nullptr || !rowLayout.SetUInt(kGalleryListRowLayout) || !rowId.SetEnum(kGalleryListRow)) return;
+    fields->SetMember(listprop::kTemplateLayout, rowLayout);
+    fields->SetMember(listprop::kTemplateId, rowId);
+    templates.Append(entry);
+    element.properties.Set(templates);
+    element.properties.SetBool(listprop::kCreateFromTemplates, true);
+}
+
+void AddGalleryListLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                   std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                   std::pair{PropertyID{listprop::kCreateFromTemplates}, PropertyType::Bool},
+                                   std::pair{kGalleryListTemplate, PropertyType::Struct},
+                                   std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
+                                   std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
+                                   std::pair{kRecordLogTemplateId, PropertyType::Enum},
+                                   std::pair{kRecordLogTemplateLayout, PropertyType::UInt32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    constexpr std::uint32_t kPanelType = 14;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGalleryListRowLayout);
+    ElementDesc row = Element(kGalleryListRow, kPanelType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    row.actions.push_back(fill);
+    desc->AddElement(row);
+    datfiletest::BuildFile file;
+    file.id = kGalleryListRowLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+}
+
+} // namespace testworld
