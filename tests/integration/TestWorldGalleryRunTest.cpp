@@ -365,7 +365,6 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     const std::string base = row.base;
     if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
-    if (const char* reason = testworld::GalleryListReasonOf(row.id)) return reason;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";

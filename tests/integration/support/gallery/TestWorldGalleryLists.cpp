@@ -26,20 +26,19 @@ constexpr PropertyID kGalleryListTemplate = 0x7E0C07A0;
 // player's, from two templates of its own: each a structure of an element id and a layout.
 constexpr PropertyID kRecordLogTemplateId = 0x100005F3, kRecordLogTemplateLayout = 0x10000A73;
 
-// The list classes that show the row their template makes.
+// The list classes that show the rows their template makes. The lists that keep their own size
+// make two, the second below the frame, which the list must clip; the lists that size themselves
+// to their rows (0x1000008A and the query lists built on it) make one, which fills their frame.
 const std::vector<std::uint32_t> kGalleryListDrawing = {
     0x1000000A, 0x10000016, 0x1000001C, 0x1000003B, 0x10000040, 0x10000053, 0x10000066, 0x1000008A, 0x1000008C,
     0x100000D5, 0x100000E2, 0x10000145, 0x10000149, 0x1000014E, 0x10000151, 0x10000155, 0x1000015D, 0x1000018D,
     0x100001B7, 0x100001C3, 0x1000020A, 0x10000210, 0x1000021D, 0x1000021E, 0x1000021F, 0x10000235, 0x1000000F,
     0x1000002B, 0x1000009C, 0x10000163, 0x10000170, 0x10000171, 0x100001A4, 0x100001C4, 0x100001ED,
 };
-
-struct GalleryListReason {
-    std::uint32_t classId;
-    const char* reason;
-};
-constexpr GalleryListReason kGalleryListReasons[] = {
-    {0, nullptr},
+constexpr std::uint32_t kGallerySelfSizingLists[] = {
+    0x10000016, 0x1000001C, 0x1000003B, 0x10000040, 0x10000066, 0x1000008A, 0x1000008C, 0x10000145, 0x10000149,
+    0x1000014E, 0x10000151, 0x10000155, 0x1000015D, 0x1000018D, 0x100001B7, 0x100001C3, 0x1000020A, 0x10000210,
+    0x10000235,
 };
 
 } // namespace
@@ -47,13 +46,6 @@ constexpr GalleryListReason kGalleryListReasons[] = {
 bool GalleryListDrawsRow(std::uint32_t classId)
 {
     return std::find(kGalleryListDrawing.begin(), kGalleryListDrawing.end(), classId) != kGalleryListDrawing.end();
-}
-
-const char* GalleryListReasonOf(std::uint32_t classId)
-{
-    for (const GalleryListReason& reason : kGalleryListReasons)
-        if (reason.classId == classId && classId != 0) return reason.reason;
-    return nullptr;
 }
 
 void GiveGalleryListParts(ElementDesc& element, std::uint32_t classId)
@@ -82,7 +74,9 @@ void GiveGalleryListParts(ElementDesc& element, std::uint32_t classId)
     if (fields == nullptr || !rowLayout.SetUInt(kGalleryListRowLayout) || !rowId.SetEnum(kGalleryListRow)) return;
     fields->SetMember(listprop::kTemplateLayout, rowLayout);
     fields->SetMember(listprop::kTemplateId, rowId);
-    templates.Append(entry);
+    const bool sizesItself = std::find(std::begin(kGallerySelfSizingLists), std::end(kGallerySelfSizingLists), classId) !=
+                             std::end(kGallerySelfSizingLists);
+    for (int row = 0; row < (sizesItself ? 1 : 2); ++row) templates.Append(entry);
     element.properties.Set(templates);
     element.properties.SetBool(listprop::kCreateFromTemplates, true);
 }

@@ -1,7 +1,6 @@
 // What the gallery's list classes draw: the rows their layout's templates make as they are built
 // (the list box's own items, each a layout of one element on the part fill), which is all the
-// family's query lists show, and the reasons of the list classes that draw only what an owner or a
-// source the test world lacks gives them.
+// family's query lists show; the record log list makes its own rows, one a record of the player's.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,6 @@ inline constexpr std::uint32_t kGalleryListRow = 0x7E0C07A1;
 // The list classes whose cells make a row from their template as they are built, and which must
 // show it inside their frame as their page opens.
 bool GalleryListDrawsRow(std::uint32_t classId);
-// What a list class that stays on the built line waits for; none for the others.
-const char* GalleryListReasonOf(std::uint32_t classId);
 
 // The template a list class's cell holds.
 void GiveGalleryListParts(ElementDesc& element, std::uint32_t classId);
