@@ -1,7 +1,5 @@
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -29,28 +27,66 @@ constexpr PropertyID kRecordLogTemplateId = 0x100005F3, kRecordLogTemplateLayout
 // The list classes that show the rows their template makes. The lists that keep their own size
 // make two, the second below the frame, which the list must clip; the lists that size themselves
 // to their rows (0x1000008A and the query lists built on it) make one, which fills their frame.
-const std::vector<std::uint32_t> kGalleryListDrawing = {
-    0x1000000A, 0x10000016, 0x1000001C, 0x1000003B, 0x10000040, 0x10000053, 0x10000066, 0x1000008A, 0x1000008C,
-    0x100000D5, 0x100000E2, 0x10000145, 0x10000149, 0x1000014E, 0x10000151, 0x10000155, 0x1000015D, 0x1000018D,
-    0x100001B7, 0x100001C3, 0x1000020A, 0x10000210, 0x1000021D, 0x1000021E, 0x1000021F, 0x10000235, 0x1000000F,
-    0x1000002B, 0x1000009C, 0x10000163, 0x10000170, 0x10000171, 0x100001A4, 0x100001C4, 0x100001ED,
+struct GalleryListCell {
+    std::uint32_t classId;
+    bool sizesItself;
 };
-constexpr std::uint32_t kGallerySelfSizingLists[] = {
-    0x10000016, 0x1000001C, 0x1000003B, 0x10000040, 0x10000066, 0x1000008A, 0x1000008C, 0x10000145, 0x10000149,
-    0x1000014E, 0x10000151, 0x10000155, 0x1000015D, 0x1000018D, 0x100001B7, 0x100001C3, 0x1000020A, 0x10000210,
-    0x10000235,
+constexpr GalleryListCell kGalleryListCells[] = {
+    {0x1000000A, false}, // RecordArrayListBox
+    {0x10000016, true},  // GameUIElement_List
+    {0x1000001C, true},  // GameUIElement_List
+    {0x1000003B, true},  // GameUIElement_List
+    {0x10000040, true},  // GameUIElement_List
+    {0x10000053, false}, // UIElement_ListBox
+    {0x10000066, true},  // GameUIElement_List
+    {0x1000008A, true},  // AutoSizeListBox
+    {0x1000008C, true},  // AutoSizeListBox
+    {0x100000D5, false}, // GameElement_Game21Watch
+    {0x100000E2, false}, // GameElement_GlobalEventWatch
+    {0x10000145, true},  // GameUIElement_List
+    {0x10000149, true},  // GameUIElement_List
+    {0x1000014E, true},  // GameUIElement_List
+    {0x10000151, true},  // GameUIElement_List
+    {0x10000155, true},  // GameUIElement_List
+    {0x1000015D, true},  // GameUIElement_List
+    {0x1000018D, true},  // GameUIElement_List
+    {0x100001B7, true},  // GameUIElement_List
+    {0x100001C3, true},  // GameUIElement_List
+    {0x1000020A, true},  // GameUIElement_List
+    {0x10000210, true},  // GameUIElement_List
+    {0x1000021D, false}, // EffectIconList
+    {0x1000021E, false}, // ContainerFilteredList
+    {0x1000021F, false}, // GameUIElement_ListBox
+    {0x10000235, true},  // GameUIElement_List
+    {0x1000000F, false}, // RecordLogList
+    {0x1000002B, false}, // RecordListBox
+    {0x1000009C, false}, // CategoryRecordList
+    {0x10000163, false}, // CategoryListElement
+    {0x10000170, false}, // StatOwnersList
+    {0x10000171, false}, // StatTotalsList
+    {0x100001A4, false}, // UIElement_StatTree
+    {0x100001C4, false}, // MultiSelectRecordList
+    {0x100001ED, false}, // UIElement_StatTable
 };
+
+const GalleryListCell* FindGalleryListCell(std::uint32_t classId)
+{
+    for (const GalleryListCell& cell : kGalleryListCells)
+        if (cell.classId == classId) return &cell;
+    return nullptr;
+}
 
 } // namespace
 
 bool GalleryListDrawsRow(std::uint32_t classId)
 {
-    return std::find(kGalleryListDrawing.begin(), kGalleryListDrawing.end(), classId) != kGalleryListDrawing.end();
+    return FindGalleryListCell(classId) != nullptr;
 }
 
 void GiveGalleryListParts(ElementDesc& element, std::uint32_t classId)
 {
-    if (!GalleryListDrawsRow(classId)) return;
+    const GalleryListCell* cell = FindGalleryListCell(classId);
+    if (cell == nullptr) return;
     if (classId == RecordLogList::kClassId) {
         // The bags need the definitions AddGalleryListLayouts gives; a page written without them
         // leaves the list without rows.
@@ -74,9 +110,7 @@ void GiveGalleryListParts(ElementDesc& element, std::uint32_t classId)
     if (fields == nullptr || !rowLayout.SetUInt(kGalleryListRowLayout) || !rowId.SetEnum(kGalleryListRow)) return;
     fields->SetMember(listprop::kTemplateLayout, rowLayout);
     fields->SetMember(listprop::kTemplateId, rowId);
-    const bool sizesItself = std::find(std::begin(kGallerySelfSizingLists), std::end(kGallerySelfSizingLists), classId) !=
-                             std::end(kGallerySelfSizingLists);
-    for (int row = 0; row < (sizesItself ? 1 : 2); ++row) templates.Append(entry);
+    for (int row = 0; row < (cell->sizesItself ? 1 : 2); ++row) templates.Append(entry);
     element.properties.Set(templates);
     element.properties.SetBool(listprop::kCreateFromTemplates, true);
 }
