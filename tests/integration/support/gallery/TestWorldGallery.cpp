@@ -1,5 +1,6 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGallerySlots.h"
 
 #include <algorithm>
 #include <atomic>
@@ -440,6 +441,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryQueryTarget(element, row);
                 GiveGalleryNoticeParts(element, row.id);
                 GiveGalleryTextContent(element, row.id);
+                GiveGallerySlotsParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -477,6 +479,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The text classes' kinds come first: those that read the answer's members ask for a structure.
     AddGalleryTextDefinitions(layout, dataVersion);
+    AddGallerySlotsLayouts(layout, dataVersion);
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.
     if (MasterProperty::Get()->FindDefinition(kQueryBindInstance) == nullptr)
