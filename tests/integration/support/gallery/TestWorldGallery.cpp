@@ -319,6 +319,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
     if (classId == CounterPanel::kClassId) return 2;
+    if (const std::size_t parts = GallerySlotsCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 

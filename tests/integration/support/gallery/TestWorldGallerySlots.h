@@ -6,6 +6,7 @@
 // wait for instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,10 @@ bool GallerySlotsDrawAnswer(std::uint32_t classId);
 // What a class of this group waits for when its cell stays blank; null for any other class.
 const char* GallerySlotsBlankReason(std::uint32_t classId);
 
-// The face, properties and template a class's cell holds.
+// The face, text, properties, template or icon child a class's cell holds; the registered game
+// class elements among its children (an item slot's icon).
 void GiveGallerySlotsParts(ElementDesc& element, std::uint32_t classId);
+std::size_t GallerySlotsCellGameParts(std::uint32_t classId);
 // The definitions of what the cells hold (only ids the data set leaves undefined), and the kinds
 // the query texts ask for: a structure, which holds the late answer's text.
 void AddGallerySlotsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
