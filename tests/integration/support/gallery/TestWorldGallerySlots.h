@@ -1,9 +1,9 @@
 // What the gallery's slot, record and owner text classes (the buttons of family 9) and the
-// player stat texts of family 16 draw from: the face their layout gives a button or slot, the
-// player properties and stats the log-on and the gallery's start already give the player, which
-// their layout names, and the template the query texts fill with the scripts' late answer. The
-// ones whose drawing waits for an owner window or a source the test world lacks say what they
-// wait for instead.
+// player stat texts of family 16 draw from: an item slot's item (its icon, on the slot's icon
+// child), a button text's layout text, the face a layout gives the other buttons, the player
+// properties the log-on and the gallery's start give the player, which a stat text's layout
+// names, and the template the query texts fill with the scripts' late answer. The ones whose
+// drawing waits for an owner window or a source the test world lacks say what they wait for.
 #pragma once
 
 #include <cstddef>
