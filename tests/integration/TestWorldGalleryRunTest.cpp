@@ -37,6 +37,7 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -79,78 +80,42 @@ constexpr std::uint32_t kGalleryDrawingClasses[] = {
 // picture, the changing sky and walkers behind the page once passed for their drawing). Each is
 // told built by the client's line until the gallery gives it what it draws.
 constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
-    0x10000003, // ItemSlotRecordElement
-    0x10000006, // NoticeRecordButton
-    0x1000000B, // PlayerStatPercentText
     0x10000012, // ChoiceRequestEntry
-    0x10000017, // ItemSlotToggleElement
-    0x1000001E, // PropertyStateText
-    0x10000029, // ProgressPercentText
     0x1000002C, // collections::CollectionPanel
-    0x10000031, // GameUIElement_Text
-    0x10000032, // GameUIElement_Text
     0x10000034, // AppearanceStepperOption
     0x10000035, // RecordLogPanel
     0x10000038, // ModelPreviewElement
     0x10000039, // ShortcutBar
-    0x1000004B, // GameUIOwnerTextElement
     0x1000004D, // AppearanceSliderOption
-    0x1000004F, // InfoBlockSlotElement
-    0x10000054, // GameUIOwnerTextElementEx
     0x10000059, // KeyedIconPanel
-    0x1000005B, // TargetInfoText
     0x1000005C, // TimedRequestEntry
-    0x1000005F, // VitalRegenText
     0x10000061, // RadarElement
-    0x10000070, // GameUIElement_Text
     0x10000073, // QueuedEntryElement
-    0x10000075, // ItemSlotDetailElement
     0x1000007B, // ModeButtonsPanel
     0x10000080, // PlayerProgressBar
     0x1000008B, // AppearanceTableOption
-    0x1000008D, // GameUIElement_TextDerived
     0x10000092, // BindingSlotElement
-    0x10000096, // PlayerStatPercentTextGatedB
-    0x10000098, // TooltipTextLabel
     0x1000009B, // AppearanceColourOption
     0x100000A1, // TargetActionPanel
-    0x100000A3, // EntityPropertyTextElement
-    0x100000A6, // PlayerStatPercentTextGatedA
     0x100000AE, // PlayerPropertyMeter
-    0x100000B1, // GameUIElement_Text
-    0x100000B3, // RecordLogEntry
     0x100000BB, // EnumeratedInfoPanel
     0x100000C4, // LayoutItemList
     0x100000CC, // TargetActionButton
-    0x100000D9, // PlayerStatPercentTextGated
     0x100000DE, // TargetActionButton
     0x100000F2, // ContainerViewPanel
     0x10000112, // EntityPanel
     0x10000113, // NoticeEntryList
-    0x10000114, // RecordBoundText
-    0x10000116, // ScriptSettingButton
-    0x1000011A, // PlayerRecordRow
     0x1000011B, // EntityRecordSlot
-    0x1000012D, // GameUIElement_Text
     0x10000134, // PlainPanelB
     0x10000136, // ValueChoiceMenu
     0x10000142, // TierListPanel
-    0x10000144, // RewardEntryElement
     0x10000147, // EntityEntryRow
     0x1000014D, // GameUIElement_Type14
-    0x10000152, // GameUIElement_Text
     0x10000159, // EntityTimerElement
     0x1000015E, // RecordSummaryView
     0x1000015F, // PixelRectElement
-    0x10000165, // BankItemSlot
     0x1000016F, // collections::ItemCollectionPanel
-    0x10000173, // collections::ItemCollectionSlot
-    0x1000017C, // ModeValueElement
-    0x10000187, // StoreLinkElement
-    0x10000188, // WebViewLabel
     0x100001A2, // ShortcutPickerListElement
-    0x100001A3, // PersistentWebViewElement
-    0x100001AA, // ToggleButtonText
     0x100001BF, // MaskChoicePanel
     0x100001D3, // MountAppearancePanel
     0x100001D4, // MountDisplayPanel
@@ -235,7 +200,8 @@ bool GalleryDraws(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
                std::end(kGalleryDrawingClasses) ||
-           GalleryDrawsLayoutText(classId) || testworld::GalleryListDrawsRow(classId);
+           GalleryDrawsLayoutText(classId) || testworld::GalleryListDrawsRow(classId) ||
+           testworld::GallerySlotsDraw(classId);
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -365,6 +331,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     const std::string base = row.base;
     if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
+    if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";
@@ -471,7 +438,8 @@ bool GalleryDrawsLateValue(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryLateValueClasses), std::end(kGalleryLateValueClasses), classId) !=
                std::end(kGalleryLateValueClasses) ||
-           GalleryDrawsAnsweredText(classId);
+           GalleryDrawsAnsweredText(classId) ||
+           testworld::GallerySlotsDrawAnswer(classId);
 }
 
 struct GalleryNotice {

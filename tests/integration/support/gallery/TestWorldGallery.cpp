@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGallerySlots.h"
 
 #include <algorithm>
 #include <atomic>
@@ -319,6 +320,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
     if (classId == CounterPanel::kClassId) return 2;
+    if (const std::size_t parts = GallerySlotsCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -442,6 +444,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryNoticeParts(element, row.id);
                 GiveGalleryTextContent(element, row.id);
                 GiveGalleryListParts(element, row.id);
+                GiveGallerySlotsParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -479,6 +482,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The text classes' kinds come first: those that read the answer's members ask for a structure.
     AddGalleryTextDefinitions(layout, dataVersion);
+    AddGallerySlotsLayouts(layout, dataVersion);
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.
     if (MasterProperty::Get()->FindDefinition(kQueryBindInstance) == nullptr)

@@ -135,6 +135,24 @@ TEST_F(VitalRegen, atLoginTheCachedVitalFillsTheTooltipWithTheComparisonAndTheSc
     EXPECT_EQ(text->UIElement::GetText().FindVariable(VitalRegenText::kDifferenceVariable), nullptr);
 }
 
+TEST_F(VitalRegen, madeOnceThePlayerIsInTheWorldItTakesTheCachedVitalWithoutALoginAndWatchesOnce)
+{
+    ScriptEntityPoint cached = Point(kPlayerId, 2, 30.0f, 50.0f);
+    cache.RecvNotice_10000242(reinterpret_cast<NoticeObject*>(&cached));
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_NE(player, nullptr);
+    VitalRegenText* text = Make(2, true, 1.0f);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetPoint().last, 2u) << "a window opened in the world shows the vital at once";
+    EXPECT_EQ(text->UIElement::GetText().GetToken(), VitalRegenText::kAboveToken);
+    EXPECT_TRUE(EntityProperties::IsListening(player, text, 0x10000158));
+    text->UpdateChildren();
+    EXPECT_EQ(cache.WatchCount(kPlayerId), 1) << "a later child update binds nothing again";
+    ScriptEntityPoint passed = Point(kPlayerId, 2, 40.0f, 50.0f);
+    text->OnVitalPoint(passed);
+    EXPECT_EQ(text->GetPoint().words[0], std::bit_cast<std::uint32_t>(40.0f));
+}
+
 TEST_F(VitalRegen, pointsOfAnotherVitalOrEntityAndUnwatchedPropertiesChangeNothing)
 {
     VitalRegenText* text = Make(2, true, 1.0f);

@@ -73,10 +73,18 @@ VitalRegenText::~VitalRegenText()
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
 }
 
+void VitalRegenText::UpdateChildren()
+{
+    UIElement_Text::UpdateChildren();
+    if (const WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && m_subscribed != player->instanceID)
+        Subscribe();
+}
+
 void VitalRegenText::Subscribe()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
+    m_subscribed = player->instanceID;
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000FA, this);
     if (const PropertyID watched = GetWatchedProperty(m_mode)) EntityProperties::AddListener(player, watched, this, false);

@@ -40,6 +40,8 @@ public:
     ~VitalRegenText() override;
 
     void RecvNotice_LoginFinished() override { Subscribe(); }
+    // Made in the world, it does not wait for a login that has passed.
+    void UpdateChildren() override;
     // The player is gone from physics: its property listeners go.
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // A vital point passed on to the local player.
@@ -65,4 +67,6 @@ private:
     std::uint32_t m_mode = 0;
     ScriptEntityPoint m_point;
     InstanceID m_watched = kInvalidEntityInstanceID;
+    // The player the last Subscribe bound to, so that a child update binds only once.
+    InstanceID m_subscribed = kInvalidEntityInstanceID;
 };
