@@ -8,6 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/entity/player/PlayerStatPercentText.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
@@ -19,6 +20,7 @@
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
