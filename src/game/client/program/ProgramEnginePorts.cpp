@@ -47,6 +47,7 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/cell/block/PlacementSpawner.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
@@ -134,6 +135,11 @@ const EnginePort kEnginePorts[] = {
      }},
     // The kind-4 placement records a respawned landblock recreates its own entities from.
     {"PlacementRecordSource", [] { return Installed(GetPlacementRecordSource()); }},
+    // What residency tells the message layer, and who takes a landblock's rebuilt entities.
+    {"BlockEndpointSink", [] { return Installed(GetBlockEndpointSink()); }},
+    {"BlockEntitiesSink", [] { return Installed(GetBlockEntitiesSink()); }},
+    // Where the path-following components' steering goes.
+    {"PathFollowingStateSink", [] { return Installed(GetPathFollowingStateSink()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -810,6 +816,11 @@ const EnginePortMethods kEnginePortMethods[] = {
      }},
     {"PlacementRecordSource",
      [] { return UnlessEngineOwner(GetPlacementRecordSource(), {"GetPlacementRecords"}); }},
+    {"BlockEndpointSink",
+     [] { return UnlessEngineOwner(GetBlockEndpointSink(), {"RegisterEndpoint", "RemoveEndpoint"}); }},
+    {"BlockEntitiesSink", [] { return UnlessEngineOwner(GetBlockEntitiesSink(), {"Receive"}); }},
+    {"PathFollowingStateSink",
+     [] { return UnlessEngineOwner(GetPathFollowingStateSink(), {"ApplyPathFollowing"}); }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({
