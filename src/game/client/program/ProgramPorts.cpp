@@ -37,7 +37,7 @@
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/services/GameUIFlowServices.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
-#include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/windows/GameChatWindowManager.h"
 #include "game/client/ui/targeting/menu/TargetPanelServices.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
@@ -473,7 +473,6 @@ const ProgramPort kProgramPorts[] = {
     {"UIDialogCalls", [] { return UnlessNull(GetUIDialogCalls()); }},
     {"UIDialogServices", [] { return UnlessOwnDefault(GetUIDialogServices(), S); }},
     {"ChatLineRouter", [] { return UnlessNull(chatui::ChatLineRouter::Get()); }},
-    {"ChatWindowManager", [] { return UnlessNull(chatui::ChatWindowManager::Get()); }},
     // The game UI's query scripts, the music, the web views' version, the gameplay options' file
     // and the player's movement shape.
     {"GameUIQueryScripts", [] { return UnlessNull(GetGameUIQueryScripts()); }},
@@ -1710,12 +1709,6 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsUnlessInstalled(chatui::ChatLineRouter::Get(),
                                        {"SendChatLine", "GetPreviousSentLine", "GetNextSentLine"});
      }},
-    {"ChatWindowManager",
-     [] {
-         return MethodsUnlessInstalled(chatui::ChatWindowManager::Get(),
-                                       {"CanAddTab", "ChangeTabCount", "CloseChatWindow", "SaveLayout",
-                                        "SetReplyTarget", "CollectNames", "FocusPrimaryInput", "OpenChatWindow"});
-     }},
     {"GameUIQueryScripts", [] { return MethodsUnlessInstalled(GetGameUIQueryScripts(), {"Query"}); }},
     {"GameMusicService",
      [] {
@@ -2481,6 +2474,9 @@ void RegisterProgramPorts()
     RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
     // The performance reporter the logon makes as it connects answers the server's report requests.
     RegisterInWorldPort("PerformanceRequestRouting", [] { return UnlessNull(PerformanceRequestMessage::GetRouting()); });
+    // The panel manager makes the chat windows' keeper with its panels; until then the program's
+    // counting manager only counts tabs.
+    RegisterInWorldPort("ChatWindowManager", &GameChatWindowManager::InstalledManagerState);
     // Their methods: every one answers nothing while the owner is not made (the object tooltip
     // is the tooltip manager's interface's own "none" until then).
     RegisterInWorldPortMethods("KeyRegistry",
@@ -2496,6 +2492,7 @@ void RegisterProgramPorts()
     });
     RegisterInWorldPortMethods("ItemFilterText",
                                [] { return MethodsUnlessInstalled(GetItemFilterTextSource(), {"GetItemFilterText"}); });
+    RegisterInWorldPortMethods("ChatWindowManager", &GameChatWindowManager::InstalledManagerMethods);
     RegisterInWorldPortMethods("PerformanceRequestRouting", [] {
         return MethodsUnlessInstalled(PerformanceRequestMessage::GetRouting(),
                                       {"GetClientServerId", "GetPlayerServerId"});
