@@ -1003,9 +1003,44 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"EntityMessageOps",
      [] {
-         EntityMessageOps* ops = GetEntityMessageOps();
-         return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
-                            {"On0017", "On001D", "On30000033", "On30000034"});
+         using Owner = EntityMessageServices;
+         using Port = EntityMessageOps;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetEntityMessageOps()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, HasPropertySourceComponent),
+                                       QORIN_PORT_METHOD(Owner, Port, SettlePendingChange),
+                                       QORIN_PORT_METHOD(Owner, Port, FindClientKeptProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, PrintOnConsole),
+                                       QORIN_PORT_METHOD(Owner, Port, On015B),
+                                       QORIN_PORT_METHOD(Owner, Port, On00C7),
+                                       QORIN_PORT_METHOD(Owner, Port, On0153),
+                                       QORIN_PORT_METHOD(Owner, Port, On001B),
+                                       QORIN_PORT_METHOD(Owner, Port, On00E7),
+                                       QORIN_PORT_METHOD(Owner, Port, On000E),
+                                       QORIN_PORT_METHOD(Owner, Port, On0088),
+                                       QORIN_PORT_METHOD(Owner, Port, On0092),
+                                       QORIN_PORT_METHOD(Owner, Port, On0052),
+                                       QORIN_PORT_METHOD(Owner, Port, On0073),
+                                       QORIN_PORT_METHOD(Owner, Port, On0152),
+                                       QORIN_PORT_METHOD(Owner, Port, On0017),
+                                       QORIN_PORT_METHOD(Owner, Port, On001D),
+                                       QORIN_PORT_METHOD(Owner, Port, On0039),
+                                       QORIN_PORT_METHOD(Owner, Port, On0060),
+                                       QORIN_PORT_METHOD(Owner, Port, On0072),
+                                       QORIN_PORT_METHOD(Owner, Port, On005A),
+                                       QORIN_PORT_METHOD(Owner, Port, On00ED),
+                                       QORIN_PORT_METHOD(Owner, Port, On00A7),
+                                       QORIN_PORT_METHOD(Owner, Port, On0086),
+                                       QORIN_PORT_METHOD(Owner, Port, On0089),
+                                       QORIN_PORT_METHOD(Owner, Port, On00BD),
+                                       QORIN_PORT_METHOD(Owner, Port, On00CC),
+                                       QORIN_PORT_METHOD(Owner, Port, On00A8),
+                                       QORIN_PORT_METHOD(Owner, Port, On0158),
+                                       QORIN_PORT_METHOD(Owner, Port, On0018),
+                                       QORIN_PORT_METHOD(Owner, Port, On0063),
+                                       QORIN_PORT_METHOD(Owner, Port, On30000033),
+                                       QORIN_PORT_METHOD(Owner, Port, On30000034),
+                                   });
      }},
     // The options' own bodies reach the local player, the game data, the graphics core, the voice
     // layer, the dialog queue, the scripts and the text filter; the program's add the flow panel and
