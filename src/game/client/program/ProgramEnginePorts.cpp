@@ -47,7 +47,11 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/cell/block/PlacementSpawner.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
@@ -140,6 +144,12 @@ const EnginePort kEnginePorts[] = {
     {"BlockEntitiesSink", [] { return Installed(GetBlockEntitiesSink()); }},
     // Where the path-following components' steering goes.
     {"PathFollowingStateSink", [] { return Installed(GetPathFollowingStateSink()); }},
+    // The engine's ways out to the message layer and the script hosts, and the resident
+    // landblocks the location queries read; each refuses or answers nothing while missing.
+    {"EntityPropertyMessageSink", [] { return Installed(GetEntityPropertyMessageSink()); }},
+    {"PlacementMessageSink", [] { return Installed(GetPlacementMessageSink()); }},
+    {"GameCallbackRequestSink", [] { return Installed(GetGameCallbackRequestSink()); }},
+    {"LoadedLandblockSource", [] { return Installed(GetLoadedLandblockSource()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -821,6 +831,14 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"BlockEntitiesSink", [] { return UnlessEngineOwner(GetBlockEntitiesSink(), {"Receive"}); }},
     {"PathFollowingStateSink",
      [] { return UnlessEngineOwner(GetPathFollowingStateSink(), {"ApplyPathFollowing"}); }},
+    {"EntityPropertyMessageSink",
+     [] { return UnlessEngineOwner(GetEntityPropertyMessageSink(), {"PostPropertyRemoval", "PostPropertySet"}); }},
+    {"PlacementMessageSink",
+     [] { return UnlessEngineOwner(GetPlacementMessageSink(), {"SendDeferredPlacement"}); }},
+    {"GameCallbackRequestSink",
+     [] { return UnlessEngineOwner(GetGameCallbackRequestSink(), {"Post", "Withdraw"}); }},
+    {"LoadedLandblockSource",
+     [] { return UnlessEngineOwner(GetLoadedLandblockSource(), {"GetLandblockMesh", "GetLandblockState"}); }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({
