@@ -739,12 +739,34 @@ PortMethods ProgramClientServicesMethods(ClientServices& installed)
 namespace {
 
 const ProgramPortMethods kProgramPortMethods[] = {
+    // The panel's own bodies are its owner: they reach the player, the game data and the sets'
+    // script calls. The set limit, lock and every-set tests and the slot item calls have no
+    // owner yet and answer from their inline stand-ins.
     {"AppearancePanelServices",
      [] {
-         return MethodsOf<AppearancePanelServices>(
-             GetAppearancePanelServices(), 20,
-             {"MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
-              "PutItem"});
+         return MethodsByInstalled(WhichIsInstalled<AppearancePanelServices>(GetAppearancePanelServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(ButtonsEnabled),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ButtonCount),
+                                       QORIN_PORT_DEFAULT_ANSWERS(DropItem),
+                                       QORIN_PORT_DEFAULT_ANSWERS(OpenPlayerPanel),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SlotWord),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetSetCount),
+                                       QORIN_PORT_STAND_IN(MayUseEverySet),
+                                       QORIN_PORT_STAND_IN(SetLimit),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CurrentSet),
+                                       QORIN_PORT_DEFAULT_ANSWERS(MakeCurrent),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SetItemList),
+                                       QORIN_PORT_STAND_IN(IsLocked),
+                                       QORIN_PORT_STAND_IN(PlayerItemInSlot),
+                                       QORIN_PORT_STAND_IN(SetItem),
+                                       QORIN_PORT_STAND_IN(SetValue),
+                                       QORIN_PORT_STAND_IN(ClearSlot),
+                                       QORIN_PORT_STAND_IN(PutItem),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SlotBitOfObject),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RunMessage),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ViewOf),
+                                   });
      }},
     {"BadgeGroupServices",
      [] {
