@@ -7,6 +7,8 @@
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlock.h"
+#include "engine/client/movement/CInputMovementMode.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/movie/MovieTheatre.h"
@@ -150,6 +152,10 @@ const EnginePort kEnginePorts[] = {
     {"PlacementMessageSink", [] { return Installed(GetPlacementMessageSink()); }},
     {"GameCallbackRequestSink", [] { return Installed(GetGameCallbackRequestSink()); }},
     {"LoadedLandblockSource", [] { return Installed(GetLoadedLandblockSource()); }},
+    // The player's moves: the camera and turn keys the input movement mode turns with, and the
+    // service its move reports go to.
+    {"InputTurnSource", [] { return Installed(GetInputTurnSource()); }},
+    {"MoveReportSink", [] { return Installed(GetMoveReportSink()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -839,6 +845,12 @@ const EnginePortMethods kEnginePortMethods[] = {
      [] { return UnlessEngineOwner(GetGameCallbackRequestSink(), {"Post", "Withdraw"}); }},
     {"LoadedLandblockSource",
      [] { return UnlessEngineOwner(GetLoadedLandblockSource(), {"GetLandblockMesh", "GetLandblockState"}); }},
+    {"InputTurnSource",
+     [] {
+         return UnlessEngineOwner(GetInputTurnSource(), {"IsMouseLookActive", "IsKeyTurnCoupled", "GetTurnAxis",
+                                                         "GetTurnRate", "GetCameraHeading"});
+     }},
+    {"MoveReportSink", [] { return UnlessEngineOwner(GetMoveReportSink(), {"ShouldSend", "Send"}); }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({
