@@ -157,6 +157,17 @@ TEST_F(TestWorldPhysicsJoints, theWorldsPhysicsShouldFollowItsCellsModelsAndMove
               4)
         << log.substr(shadows, 120);
     EXPECT_GE(added, 1u) << log.substr(shadows, 120);
+    // In the world the shadow is one of the landblock's presences.
+    unsigned present = 0, gone = 0, occupied = 0, vacated = 0;
+    const std::size_t presences = log.find("Physics presences in landblock worlds: ");
+    ASSERT_NE(presences, std::string::npos) << Everything();
+    ASSERT_EQ(std::sscanf(log.c_str() + presences,
+                          "Physics presences in landblock worlds: %u added, %u removed; %u worlds occupied, %u "
+                          "vacated",
+                          &present, &gone, &occupied, &vacated),
+              4)
+        << log.substr(presences, 120);
+    EXPECT_GE(present, 1u) << log.substr(presences, 120);
 }
 
 // Holding W walks the player over the ground: its moves leave it touching the ground, which its

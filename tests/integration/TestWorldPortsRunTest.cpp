@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 constexpr auto kPortsStepLimit = std::chrono::milliseconds(60s);
 constexpr char kPortsLine[] = "Ports at their stand-in: ";
 constexpr char kMethodsLine[] = "Methods at their stand-in: ";
+constexpr char kInWorldPortsLine[] = "In-world ports at their stand-in: ";
+constexpr char kInWorldMethodsLine[] = "In-world methods at their stand-in: ";
 
 struct AllowedPort {
     std::string name;
@@ -179,6 +181,13 @@ TEST_F(TestWorldPorts, thePortsAndMethodsAtTheirStandInShouldBeExactlyTheAllowLi
     std::cout << log.substr(counted, log.find(':', counted + sizeof(kMethodsLine) - 1) - counted) << "\n";
     ExpectLoggedAreAllowed(ports, allowedPorts, "ports-at-stand-in.tsv");
     ExpectLoggedAreAllowed(methods, allowedMethods, "methods-at-stand-in.tsv");
+    // What only the world's own owners install (the chat windows' keeper among them) is read again
+    // once the in-game root has made its panels: by then none may answer from a stand-in.
+    std::set<std::string> inWorldPorts, inWorldMethods;
+    ASSERT_TRUE(ReadLoggedNames(log, kInWorldPortsLine, inWorldPorts, error)) << error << "\n" << Everything();
+    ASSERT_TRUE(ReadLoggedNames(log, kInWorldMethodsLine, inWorldMethods, error)) << error << "\n" << Everything();
+    ExpectLoggedAreAllowed(inWorldPorts, {}, "the in-world ports, which allow none");
+    ExpectLoggedAreAllowed(inWorldMethods, {}, "the in-world methods, which allow none");
     // The world's first landblock asks the installed data cache's mode before it would put
     // contents of its own in the scene: the test world's cache streams, as the program's does.
     EXPECT_NE(log.find("builds no contents: the data cache does not load in place"), std::string::npos)

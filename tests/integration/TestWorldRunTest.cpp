@@ -303,6 +303,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     auto* report = new Msg_0039();
     report->request.second = 1;
     m_server.Send(report, kFirstCharacter);
+    // The second kind of report goes the same way.
+    auto* secondReport = new Msg_0060();
+    secondReport->request.second = 2;
+    m_server.Send(secondReport, kFirstCharacter);
     SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
     const auto deadline = testsupport::Deadline(kStepLimit);
@@ -312,8 +316,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player's plate comes once its options and its scripts' name have arrived.
     EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     // What the in-game root and its panels install is all in place once the root is made.
-    EXPECT_TRUE(WaitForLog("In-world ports at their stand-in: 0 of 5:")) << Everything();
-    EXPECT_TRUE(WaitForLog("In-world methods at their stand-in: 0 of 17 in 0 ports:")) << Everything();
+    EXPECT_TRUE(WaitForLog("In-world ports at their stand-in: 0 of 6:")) << Everything();
+    EXPECT_TRUE(WaitForLog("In-world methods at their stand-in: 0 of 25 in 0 ports:")) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     // The plug-ins-in-use report goes out with the first deferred update after the load.
     const auto reportDeadline = testsupport::Deadline(kStepLimit);
@@ -1150,7 +1154,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Script visual effects: 1 intensity changes reached their render modifiers"),
               std::string::npos)
         << log.substr(lookAt - 30, 300);
-    EXPECT_NE(log.find("Entity messages: 1 damage reports handed to damage report components"), std::string::npos)
+    EXPECT_NE(log.find("Entity messages: 2 damage reports handed to damage report components"), std::string::npos)
         << log.substr(lookAt - 30, 300);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
     // which decides for the authority a follower run follows, so only the first start runs it;

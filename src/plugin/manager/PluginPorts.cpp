@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
@@ -66,6 +67,26 @@ void RegisterPluginPorts()
                                "GetCalendarTime", "SetPeriodicUpdate", "WriteMessage"};
         return methods;
     });
-    // The manager's host answers every method, the manager window's registration included.
-    RegisterPortMethods("PluginHost", [] { return PortMethods{13, {}}; });
+    // The manager's host answers what it declares again, the manager window's registration
+    // included; the base host is "no plug-in manager" for every method.
+    RegisterPortMethods("PluginHost", [] {
+        using Owner = ManagerPluginHost;
+        using Port = PluginHost;
+        return MethodsByInstalled(WhichIsInstalled<Owner>(GetPluginHost()),
+                                  {
+                                      QORIN_PORT_METHOD(Owner, Port, Exists),
+                                      QORIN_PORT_METHOD(Owner, Port, IsDefaultElementSuppressed),
+                                      QORIN_PORT_METHOD(Owner, Port, UnloadAllPlugins),
+                                      QORIN_PORT_METHOD(Owner, Port, KnownPlugins),
+                                      QORIN_PORT_METHOD(Owner, Port, FindDescription),
+                                      QORIN_PORT_METHOD(Owner, Port, IsLoaded),
+                                      QORIN_PORT_METHOD(Owner, Port, Load),
+                                      QORIN_PORT_METHOD(Owner, Port, Rescan),
+                                      QORIN_PORT_METHOD(Owner, Port, FolderPath),
+                                      QORIN_PORT_METHOD(Owner, Port, ManagerWindowChanged),
+                                      QORIN_PORT_METHOD(Owner, Port, GetCharacters),
+                                      QORIN_PORT_METHOD(Owner, Port, SetCharacters),
+                                      QORIN_PORT_METHOD(Owner, Port, GetOptionsPanel),
+                                  });
+    });
 }

@@ -204,6 +204,7 @@
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
@@ -694,6 +695,10 @@ void LogPhysicsJoints()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Physics shadow messages at landblocks: %u add, %u remove, %u update, %u filter\n", shadows.added,
                      shadows.removed, shadows.updated, shadows.refiltered);
+    const PresenceCounts presences = GetPresenceCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics presences in landblock worlds: %u added, %u removed; %u worlds occupied, %u vacated\n",
+                     presences.added, presences.removed, presences.occupied, presences.vacated);
 }
 
 } // namespace

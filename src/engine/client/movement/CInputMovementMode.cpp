@@ -102,6 +102,11 @@ void SetInputTurnSource(InputTurnSource* source) noexcept
     g_turns = source;
 }
 
+InputTurnSource* GetInputTurnSource() noexcept
+{
+    return g_turns;
+}
+
 bool CInputMovementMode::TargetMovementActive() const
 {
     WorldEntity* entity = GetEntity();

@@ -77,6 +77,7 @@ protected:
     ~InputTurnSource() = default;
 };
 void SetInputTurnSource(InputTurnSource* source) noexcept;
+InputTurnSource* GetInputTurnSource() noexcept;
 
 // Brings the drawn model of an entity with a render component back onto its body (no offset,
 // no offset rotation). Installed by the render component's registration; without one a step

@@ -218,6 +218,10 @@ void SetMoveReportSink(MoveReportSink* sink) noexcept
 {
     g_reports = sink;
 }
+MoveReportSink* GetMoveReportSink() noexcept
+{
+    return g_reports;
+}
 void SetMoveSendFilter(MoveSendFilter filter) noexcept
 {
     g_sendFilter = filter;

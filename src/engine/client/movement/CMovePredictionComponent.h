@@ -107,6 +107,7 @@ protected:
     ~MoveReportSink() = default;
 };
 void SetMoveReportSink(MoveReportSink* sink) noexcept;
+MoveReportSink* GetMoveReportSink() noexcept;
 // The report of the entity's movement state sent at once, for whoever asks outside the move
 // steps (a script's request); false when nothing went out (an entity without the component,
 // no sink, or a sink that does not want a report now).

@@ -106,6 +106,11 @@ void SetEntityPropertyMessageSink(EntityPropertyMessageSink* sink) noexcept
     g_messageSink = sink;
 }
 
+EntityPropertyMessageSink* GetEntityPropertyMessageSink() noexcept
+{
+    return g_messageSink;
+}
+
 void RegisterEntityPropertyRouting()
 {
     static RoutingService service;

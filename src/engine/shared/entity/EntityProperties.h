@@ -34,6 +34,7 @@ protected:
     ~EntityPropertyMessageSink() = default;
 };
 void SetEntityPropertyMessageSink(EntityPropertyMessageSink* sink) noexcept;
+EntityPropertyMessageSink* GetEntityPropertyMessageSink() noexcept;
 
 namespace EntityProperties {
 

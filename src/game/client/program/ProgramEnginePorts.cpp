@@ -7,6 +7,8 @@
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlock.h"
+#include "engine/client/movement/CInputMovementMode.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/movie/MovieTheatre.h"
@@ -47,6 +49,11 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/cell/block/PlacementSpawner.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/ContextMenuHost.h"
@@ -134,6 +141,21 @@ const EnginePort kEnginePorts[] = {
      }},
     // The kind-4 placement records a respawned landblock recreates its own entities from.
     {"PlacementRecordSource", [] { return Installed(GetPlacementRecordSource()); }},
+    // What residency tells the message layer, and who takes a landblock's rebuilt entities.
+    {"BlockEndpointSink", [] { return Installed(GetBlockEndpointSink()); }},
+    {"BlockEntitiesSink", [] { return Installed(GetBlockEntitiesSink()); }},
+    // Where the path-following components' steering goes.
+    {"PathFollowingStateSink", [] { return Installed(GetPathFollowingStateSink()); }},
+    // The engine's ways out to the message layer and the script hosts, and the resident
+    // landblocks the location queries read; each refuses or answers nothing while missing.
+    {"EntityPropertyMessageSink", [] { return Installed(GetEntityPropertyMessageSink()); }},
+    {"PlacementMessageSink", [] { return Installed(GetPlacementMessageSink()); }},
+    {"GameCallbackRequestSink", [] { return Installed(GetGameCallbackRequestSink()); }},
+    {"LoadedLandblockSource", [] { return Installed(GetLoadedLandblockSource()); }},
+    // The player's moves: the camera and turn keys the input movement mode turns with, and the
+    // service its move reports go to.
+    {"InputTurnSource", [] { return Installed(GetInputTurnSource()); }},
+    {"MoveReportSink", [] { return Installed(GetMoveReportSink()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -810,6 +832,25 @@ const EnginePortMethods kEnginePortMethods[] = {
      }},
     {"PlacementRecordSource",
      [] { return UnlessEngineOwner(GetPlacementRecordSource(), {"GetPlacementRecords"}); }},
+    {"BlockEndpointSink",
+     [] { return UnlessEngineOwner(GetBlockEndpointSink(), {"RegisterEndpoint", "RemoveEndpoint"}); }},
+    {"BlockEntitiesSink", [] { return UnlessEngineOwner(GetBlockEntitiesSink(), {"Receive"}); }},
+    {"PathFollowingStateSink",
+     [] { return UnlessEngineOwner(GetPathFollowingStateSink(), {"ApplyPathFollowing"}); }},
+    {"EntityPropertyMessageSink",
+     [] { return UnlessEngineOwner(GetEntityPropertyMessageSink(), {"PostPropertyRemoval", "PostPropertySet"}); }},
+    {"PlacementMessageSink",
+     [] { return UnlessEngineOwner(GetPlacementMessageSink(), {"SendDeferredPlacement"}); }},
+    {"GameCallbackRequestSink",
+     [] { return UnlessEngineOwner(GetGameCallbackRequestSink(), {"Post", "Withdraw"}); }},
+    {"LoadedLandblockSource",
+     [] { return UnlessEngineOwner(GetLoadedLandblockSource(), {"GetLandblockMesh", "GetLandblockState"}); }},
+    {"InputTurnSource",
+     [] {
+         return UnlessEngineOwner(GetInputTurnSource(), {"IsMouseLookActive", "IsKeyTurnCoupled", "GetTurnAxis",
+                                                         "GetTurnRate", "GetCameraHeading"});
+     }},
+    {"MoveReportSink", [] { return UnlessEngineOwner(GetMoveReportSink(), {"ShouldSend", "Send"}); }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({

@@ -37,7 +37,7 @@
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/services/GameUIFlowServices.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
-#include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/windows/GameChatWindowManager.h"
 #include "game/client/ui/targeting/menu/TargetPanelServices.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
@@ -473,7 +473,6 @@ const ProgramPort kProgramPorts[] = {
     {"UIDialogCalls", [] { return UnlessNull(GetUIDialogCalls()); }},
     {"UIDialogServices", [] { return UnlessOwnDefault(GetUIDialogServices(), S); }},
     {"ChatLineRouter", [] { return UnlessNull(chatui::ChatLineRouter::Get()); }},
-    {"ChatWindowManager", [] { return UnlessNull(chatui::ChatWindowManager::Get()); }},
     // The game UI's query scripts, the music, the web views' version, the gameplay options' file
     // and the player's movement shape.
     {"GameUIQueryScripts", [] { return UnlessNull(GetGameUIQueryScripts()); }},
@@ -740,12 +739,34 @@ PortMethods ProgramClientServicesMethods(ClientServices& installed)
 namespace {
 
 const ProgramPortMethods kProgramPortMethods[] = {
+    // The panel's own bodies are its owner: they reach the player, the game data and the sets'
+    // script calls. The set limit, lock and every-set tests and the slot item calls have no
+    // owner yet and answer from their inline stand-ins.
     {"AppearancePanelServices",
      [] {
-         return MethodsOf<AppearancePanelServices>(
-             GetAppearancePanelServices(), 20,
-             {"MayUseEverySet", "SetLimit", "IsLocked", "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot",
-              "PutItem"});
+         return MethodsByInstalled(WhichIsInstalled<AppearancePanelServices>(GetAppearancePanelServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_ANSWERS(ButtonsEnabled),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ButtonCount),
+                                       QORIN_PORT_DEFAULT_ANSWERS(DropItem),
+                                       QORIN_PORT_DEFAULT_ANSWERS(OpenPlayerPanel),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SlotWord),
+                                       QORIN_PORT_DEFAULT_ANSWERS(GetSetCount),
+                                       QORIN_PORT_STAND_IN(MayUseEverySet),
+                                       QORIN_PORT_STAND_IN(SetLimit),
+                                       QORIN_PORT_DEFAULT_ANSWERS(CurrentSet),
+                                       QORIN_PORT_DEFAULT_ANSWERS(MakeCurrent),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SetItemList),
+                                       QORIN_PORT_STAND_IN(IsLocked),
+                                       QORIN_PORT_STAND_IN(PlayerItemInSlot),
+                                       QORIN_PORT_STAND_IN(SetItem),
+                                       QORIN_PORT_STAND_IN(SetValue),
+                                       QORIN_PORT_STAND_IN(ClearSlot),
+                                       QORIN_PORT_STAND_IN(PutItem),
+                                       QORIN_PORT_DEFAULT_ANSWERS(SlotBitOfObject),
+                                       QORIN_PORT_DEFAULT_ANSWERS(RunMessage),
+                                       QORIN_PORT_DEFAULT_ANSWERS(ViewOf),
+                                   });
      }},
     {"BadgeGroupServices",
      [] {
@@ -1004,9 +1025,44 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"EntityMessageOps",
      [] {
-         EntityMessageOps* ops = GetEntityMessageOps();
-         return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
-                            {"On0017", "On001D", "On30000033", "On30000034"});
+         using Owner = EntityMessageServices;
+         using Port = EntityMessageOps;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetEntityMessageOps()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, HasPropertySourceComponent),
+                                       QORIN_PORT_METHOD(Owner, Port, SettlePendingChange),
+                                       QORIN_PORT_METHOD(Owner, Port, FindClientKeptProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, PrintOnConsole),
+                                       QORIN_PORT_METHOD(Owner, Port, On015B),
+                                       QORIN_PORT_METHOD(Owner, Port, On00C7),
+                                       QORIN_PORT_METHOD(Owner, Port, On0153),
+                                       QORIN_PORT_METHOD(Owner, Port, On001B),
+                                       QORIN_PORT_METHOD(Owner, Port, On00E7),
+                                       QORIN_PORT_METHOD(Owner, Port, On000E),
+                                       QORIN_PORT_METHOD(Owner, Port, On0088),
+                                       QORIN_PORT_METHOD(Owner, Port, On0092),
+                                       QORIN_PORT_METHOD(Owner, Port, On0052),
+                                       QORIN_PORT_METHOD(Owner, Port, On0073),
+                                       QORIN_PORT_METHOD(Owner, Port, On0152),
+                                       QORIN_PORT_METHOD(Owner, Port, On0017),
+                                       QORIN_PORT_METHOD(Owner, Port, On001D),
+                                       QORIN_PORT_METHOD(Owner, Port, On0039),
+                                       QORIN_PORT_METHOD(Owner, Port, On0060),
+                                       QORIN_PORT_METHOD(Owner, Port, On0072),
+                                       QORIN_PORT_METHOD(Owner, Port, On005A),
+                                       QORIN_PORT_METHOD(Owner, Port, On00ED),
+                                       QORIN_PORT_METHOD(Owner, Port, On00A7),
+                                       QORIN_PORT_METHOD(Owner, Port, On0086),
+                                       QORIN_PORT_METHOD(Owner, Port, On0089),
+                                       QORIN_PORT_METHOD(Owner, Port, On00BD),
+                                       QORIN_PORT_METHOD(Owner, Port, On00CC),
+                                       QORIN_PORT_METHOD(Owner, Port, On00A8),
+                                       QORIN_PORT_METHOD(Owner, Port, On0158),
+                                       QORIN_PORT_METHOD(Owner, Port, On0018),
+                                       QORIN_PORT_METHOD(Owner, Port, On0063),
+                                       QORIN_PORT_METHOD(Owner, Port, On30000033),
+                                       QORIN_PORT_METHOD(Owner, Port, On30000034),
+                                   });
      }},
     // The options' own bodies reach the local player, the game data, the graphics core, the voice
     // layer, the dialog queue, the scripts and the text filter; the program's add the flow panel and
@@ -1709,12 +1765,6 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsUnlessInstalled(chatui::ChatLineRouter::Get(),
                                        {"SendChatLine", "GetPreviousSentLine", "GetNextSentLine"});
-     }},
-    {"ChatWindowManager",
-     [] {
-         return MethodsUnlessInstalled(chatui::ChatWindowManager::Get(),
-                                       {"CanAddTab", "ChangeTabCount", "CloseChatWindow", "SaveLayout",
-                                        "SetReplyTarget", "CollectNames", "FocusPrimaryInput", "OpenChatWindow"});
      }},
     {"GameUIQueryScripts", [] { return MethodsUnlessInstalled(GetGameUIQueryScripts(), {"Query"}); }},
     {"GameMusicService",
@@ -2481,6 +2531,9 @@ void RegisterProgramPorts()
     RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
     // The performance reporter the logon makes as it connects answers the server's report requests.
     RegisterInWorldPort("PerformanceRequestRouting", [] { return UnlessNull(PerformanceRequestMessage::GetRouting()); });
+    // The panel manager makes the chat windows' keeper with its panels; until then the program's
+    // counting manager only counts tabs.
+    RegisterInWorldPort("ChatWindowManager", &GameChatWindowManager::InstalledManagerState);
     // Their methods: every one answers nothing while the owner is not made (the object tooltip
     // is the tooltip manager's interface's own "none" until then).
     RegisterInWorldPortMethods("KeyRegistry",
@@ -2496,6 +2549,7 @@ void RegisterProgramPorts()
     });
     RegisterInWorldPortMethods("ItemFilterText",
                                [] { return MethodsUnlessInstalled(GetItemFilterTextSource(), {"GetItemFilterText"}); });
+    RegisterInWorldPortMethods("ChatWindowManager", &GameChatWindowManager::InstalledManagerMethods);
     RegisterInWorldPortMethods("PerformanceRequestRouting", [] {
         return MethodsUnlessInstalled(PerformanceRequestMessage::GetRouting(),
                                       {"GetClientServerId", "GetPlayerServerId"});

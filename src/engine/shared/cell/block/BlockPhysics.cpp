@@ -1,7 +1,11 @@
 #include "engine/shared/cell/block/BlockPhysics.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "engine/shared/cell/block/BlockServices.h"
+#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "engine/shared/physics/shape/LandscapeHeightField.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/RigidBodyKinds.h"
@@ -223,4 +227,57 @@ void InstallBlockPhysics()
 void RemoveBlockPhysics()
 {
     if (GetBlockCollisionFactory() == &g_blockPhysics) SetBlockCollisionFactory(nullptr);
+}
+
+namespace {
+
+// Resident landblocks answer their address at the process's message dispatcher, so messages
+// sent to a landblock (the monitors' shadows) find it whether or not it runs physics. A block
+// loaded with physics has its world answer already; then there is nothing to add.
+class LandblockEndpoints final : public BlockEndpointSink {
+public:
+    HRESULT RegisterEndpoint(LandBlock& block) override
+    {
+        if (m_targets.count(&block) != 0) return S_OK;
+        if (LandblockMessageTarget* target = RegisterLandblockMessageTarget(block.location))
+            m_targets.emplace(&block, target);
+        return S_OK;
+    }
+    HRESULT RemoveEndpoint(LandBlock& block) override
+    {
+        auto it = m_targets.find(&block);
+        if (it == m_targets.end()) return S_FALSE;
+        UnregisterLandblockMessageTarget(it->second);
+        m_targets.erase(it);
+        return S_OK;
+    }
+    // The manager's own teardown releases its blocks without telling the sink.
+    void Clear()
+    {
+        for (auto& [block, target] : m_targets)
+            UnregisterLandblockMessageTarget(target);
+        m_targets.clear();
+    }
+
+private:
+    std::unordered_map<const LandBlock*, LandblockMessageTarget*> m_targets;
+};
+LandblockEndpoints g_landblockEndpoints;
+
+} // namespace
+
+void InstallLandblockEndpoints()
+{
+    if (GetBlockEndpointSink() == nullptr) SetBlockEndpointSink(&g_landblockEndpoints);
+}
+
+void RemoveLandblockEndpoints()
+{
+    if (GetBlockEndpointSink() == &g_landblockEndpoints) SetBlockEndpointSink(nullptr);
+    g_landblockEndpoints.Clear();
+}
+
+BlockEndpointSink& GetLandblockEndpoints()
+{
+    return g_landblockEndpoints;
 }

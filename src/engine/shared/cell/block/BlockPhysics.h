@@ -72,3 +72,10 @@ struct CellEntityRefreshCounts {
 };
 CellEntityRefreshCounts GetCellEntityRefreshCounts();
 void RemoveBlockPhysics();
+
+class BlockEndpointSink;
+// The residency sink that gives every resident landblock its message address (unless a sink is
+// installed already); shutdown removes it. The sink itself, for tests.
+void InstallLandblockEndpoints();
+void RemoveLandblockEndpoints();
+BlockEndpointSink& GetLandblockEndpoints();

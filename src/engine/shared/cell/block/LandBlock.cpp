@@ -764,6 +764,7 @@ void RegisterResidentLandblocks()
     // Fully loaded blocks get their physics worlds; placement checks find their landblocks
     // among the resident ones and ask those worlds.
     InstallBlockPhysics();
+    InstallLandblockEndpoints();
     InstallBlockPlacementWorld();
     SetLoadedLandblockSource(&landblock_detail::g_residentSource);
     SetLandblockPropertyLocator(&landblock_detail::g_residentProperties);
@@ -782,6 +783,7 @@ void ShutdownResidentLandblocks()
     RemoveBlockPhysics();
     // The destructor releases every block whatever it answers; it clears g_manager itself.
     delete g_manager;
+    RemoveLandblockEndpoints();
 }
 
 void ReleaseResidentLandblocks()

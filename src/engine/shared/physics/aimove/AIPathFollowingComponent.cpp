@@ -48,6 +48,11 @@ void SetPathFollowingStateSink(PathFollowingStateSink* sink) noexcept
     g_pathStateSink = sink;
 }
 
+PathFollowingStateSink* GetPathFollowingStateSink() noexcept
+{
+    return g_pathStateSink;
+}
+
 // --- Relay callback ----------------------------------------------------------------------------
 
 HRESULT PathRelayCallback::QueryInterface(REFIID iid, void** out)

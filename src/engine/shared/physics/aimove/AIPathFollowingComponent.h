@@ -49,6 +49,7 @@ protected:
     ~PathFollowingStateSink() = default;
 };
 void SetPathFollowingStateSink(PathFollowingStateSink* sink) noexcept;
+PathFollowingStateSink* GetPathFollowingStateSink() noexcept;
 
 class AIPathFollowingComponent : public EntityComponentBase,
                                  public PathFollowingControl,

@@ -10,6 +10,8 @@
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/physics/query/QueryCoverage.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/physics/world/WorldObjectType.h"
 #include "platform/physkit/PhysKit.h"
@@ -176,9 +178,63 @@ bool ShadowMonitor::AttachShapeTrigger(kit::KitWorld& world)
     auto* trigger = new MonitorShapePhantom(shape, ToKit(GetCellPosition().frame), *this);
     shape->RemoveReference();
     m_phantom = trigger;
-    world.AddPhantom(trigger);
+    EnterKitWorld(world, *trigger);
     trigger->Refresh();
     return true;
+}
+
+namespace {
+
+// The landblock physics world whose kit world this is, or null (a bare kit world).
+PhysicsWorld* PresenceWorldOf(const CellLocation& cell, const kit::KitWorld& world)
+{
+    PhysicsSystem* physics = PhysicsSystem::GetService();
+    PhysicsWorld* owner = physics != nullptr ? physics->GetCellWorld(cell) : nullptr;
+    return owner != nullptr && owner->GetKitWorld() == &world ? owner : nullptr;
+}
+
+// A monitor's identity is its GUID alone, so two monitors of one owner never share a key.
+RecordKey PresenceKeyOf(const MonitorID& id)
+{
+    RecordKey key;
+    key.words[0] = id.guid.Data1;
+    key.words[1] = std::uint32_t{id.guid.Data2} | (std::uint32_t{id.guid.Data3} << 16);
+    for (int i = 0; i < 8; ++i)
+        key.words[2 + i / 4] |= std::uint32_t{id.guid.Data4[i]} << (8 * (i % 4));
+    return key;
+}
+
+} // namespace
+
+void ShadowMonitor::EnterKitWorld(kit::KitWorld& world, kit::KitPhantom& phantom)
+{
+    PhysicsWorld* owner = PresenceWorldOf(m_cell, world);
+    if (owner == nullptr) {
+        world.AddPhantom(&phantom);
+        return;
+    }
+    auto* presence = new PhysicsPresence();
+    presence->key = PresenceKeyOf(m_id);
+    phantom.AddReference();
+    presence->phantom = &phantom;
+    presence->counted = m_desc.holdCells;
+    presence->stamp = m_stamp;
+    if (owner->AddPresence(presence) || owner->FindPresence(presence->key) == presence) return;
+    // The world refused the record (a presence of this key is there already): the phantom
+    // still belongs in the kit world.
+    delete presence;
+    world.AddPhantom(&phantom);
+}
+
+void ShadowMonitor::LeaveKitWorld(kit::KitWorld& world, kit::KitPhantom& phantom)
+{
+    PhysicsWorld* owner = PresenceWorldOf(m_cell, world);
+    const RecordKey key = PresenceKeyOf(m_id);
+    const PhysicsPresence* presence = owner != nullptr ? owner->FindPresence(key) : nullptr;
+    if (presence != nullptr && presence->phantom == &phantom)
+        owner->RemovePresence(key, m_stamp, m_stamp, false);
+    else
+        world.RemovePhantom(&phantom);
 }
 
 void ShadowMonitor::AttachToKitWorld(kit::KitWorld& world)
@@ -200,7 +256,7 @@ void ShadowMonitor::AttachToKitWorld(kit::KitWorld& world)
         probe->RemoveReference();
         auto* phantom = new MonitorAabbPhantom(shape, at, *this);
         m_phantom = phantom;
-        world.AddPhantom(phantom);
+        EnterKitWorld(world, *phantom);
     }
     shape->RemoveReference();
 }
@@ -219,7 +275,7 @@ void ShadowMonitor::ReleaseKitPhantom(bool reportEnds)
         else static_cast<MonitorAabbPhantom*>(phantom)->Orphan();
     };
     if (!reportEnds) orphan();
-    if (kit::KitWorld* world = phantom->GetWorld()) world->RemovePhantom(phantom);
+    if (kit::KitWorld* world = phantom->GetWorld()) LeaveKitWorld(*world, *phantom);
     orphan();
     phantom->RemoveReference();
 }

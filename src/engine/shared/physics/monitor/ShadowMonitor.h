@@ -163,6 +163,10 @@ private:
     void RefreshKitPhantom(const MonitorBox& before);
     bool AttachShapeTrigger(platform::physkit::KitWorld& world);
     void ReleaseKitPhantom(bool reportEnds);
+    // The phantom enters the kit world as a presence of the landblock's physics world when that
+    // world owns the kit world, so the world counts the shadows that hold their landblock.
+    void EnterKitWorld(platform::physkit::KitWorld& world, platform::physkit::KitPhantom& phantom);
+    void LeaveKitWorld(platform::physkit::KitWorld& world, platform::physkit::KitPhantom& phantom);
 
     MonitorID m_id;
     MonitorDesc m_desc;

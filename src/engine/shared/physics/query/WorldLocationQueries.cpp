@@ -64,6 +64,11 @@ void SetLoadedLandblockSource(LoadedLandblockSource* source) noexcept
     g_loaded = source;
 }
 
+LoadedLandblockSource* GetLoadedLandblockSource() noexcept
+{
+    return g_loaded;
+}
+
 void SetLandblockDataLoader(LandblockDataLoader loader) noexcept
 {
     g_dataLoader = loader != nullptr ? loader : &LoadLandblockData;

@@ -27,6 +27,7 @@ protected:
     ~LoadedLandblockSource() = default;
 };
 void SetLoadedLandblockSource(LoadedLandblockSource* source) noexcept;
+LoadedLandblockSource* GetLoadedLandblockSource() noexcept;
 
 // Finds a landblock data object (data type 17) with a reference; the default reads the database.
 using LandblockDataLoader = LandBlockData* (*)(const CellLocation& location);

@@ -42,6 +42,15 @@ void SetPhysicsWorldNeighbours(PhysicsWorldNeighbours* neighbours)
     physics_neighbours_detail::g_installed = neighbours;
 }
 
+namespace {
+PresenceCounts g_presenceCounts;
+} // namespace
+
+PresenceCounts GetPresenceCounts() noexcept
+{
+    return g_presenceCounts;
+}
+
 // --- Construction and destruction --------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : m_landblock(landblock)
@@ -101,6 +110,7 @@ PhysicsWorld::~PhysicsWorld()
         auto it = m_presences.Begin();
         PhysicsPresence* presence = it->value;
         delete m_presences.Erase(it);
+        ++g_presenceCounts.removed;
         presence->removalStamp = 1;
         TakeOutOfKitWorld(*presence);
         CountDown(*presence);
@@ -148,10 +158,13 @@ bool PhysicsWorld::AddPresence(PhysicsPresence* presence)
 {
     if (presence == nullptr || m_presences.Contains(presence->key)) return false;
     if (!m_presences.Insert(presence->key, presence)) return false;
+    ++g_presenceCounts.added;
     m_removals.RemoveAndDelete(presence->key);
     PurgeRemovals();
-    if (presence->counted && ++m_countedPresences == 1)
+    if (presence->counted && ++m_countedPresences == 1) {
+        ++g_presenceCounts.occupied;
         GetPhysicsWorldNeighbours().NotifyWorldOccupied(m_landblock.ToCellLocation());
+    }
     if (presence->phantom != nullptr) return m_kitWorld->AddPhantom(presence->phantom) != nullptr;
     if (presence->body != nullptr) return m_kitWorld->AddEntity(presence->body, true) != nullptr;
     return false;
@@ -166,6 +179,7 @@ bool PhysicsWorld::RemovePresence(const RecordKey& key, std::uint32_t removalSta
         delete node;
     }
     if (presence != nullptr) {
+        ++g_presenceCounts.removed;
         presence->removalStamp = removalStamp;
         TakeOutOfKitWorld(*presence);
         CountDown(*presence);
@@ -193,8 +207,10 @@ void PhysicsWorld::TakeOutOfKitWorld(PhysicsPresence& presence)
 
 void PhysicsWorld::CountDown(const PhysicsPresence& presence)
 {
-    if (presence.counted && m_countedPresences > 0 && --m_countedPresences == 0)
+    if (presence.counted && m_countedPresences > 0 && --m_countedPresences == 0) {
+        ++g_presenceCounts.vacated;
         GetPhysicsWorldNeighbours().NotifyWorldVacated(m_landblock.ToCellLocation());
+    }
 }
 
 void PhysicsWorld::RecordRemoval(const RecordKey& key, std::uint32_t stamp)

@@ -145,3 +145,12 @@ private:
     std::uint32_t m_countedPresences = 0;
     bool m_destroying = false;
 };
+
+// What the landblock worlds of the process did with their presences, for the run's summary.
+struct PresenceCounts {
+    std::uint32_t added = 0;
+    std::uint32_t removed = 0;
+    std::uint32_t occupied = 0; // 0 -> 1 of a world's counted presences
+    std::uint32_t vacated = 0;  // 1 -> 0
+};
+PresenceCounts GetPresenceCounts() noexcept;

@@ -6,6 +6,9 @@
 #include "core/perf/PerfCounter.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/cell/block/BlockEntities.h"
+#include "engine/shared/cell/block/BlockPhysics.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "net/message/MessageDispatcher.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
@@ -175,6 +178,32 @@ TEST_F(LandBlockTest, failuresLeaveNoTraceAndAnswerTheirCodes)
     sink.refuse = false;
     EXPECT_EQ(Make(invalid, block), BlockResidencyManager::kLoadFailed);
     EXPECT_EQ(source.dataLoads, loads);
+}
+
+// A resident landblock answers its address at the dispatcher until it is released; an address
+// another target answers already (a physics world's) stays that target's.
+TEST_F(LandBlockTest, residentLandblocksAnswerTheirAddressUntilReleased)
+{
+    auto* dispatcher = new MessageDispatcher();
+    SetMessageSink(dispatcher);
+    SetBlockEndpointSink(&GetLandblockEndpoints());
+    const MessageAddressValue first = MakeLandblockInstanceID(Block(1, 3, 4));
+    LandBlock* block = nullptr;
+    ASSERT_EQ(Make(Block(1, 3, 4), block, true), BlockResidencyManager::kResident);
+    EXPECT_NE(dispatcher->FindTarget(first), nullptr);
+    EXPECT_EQ(manager->ReleaseResident(block), BlockResidencyManager::kReleased);
+    EXPECT_EQ(dispatcher->FindTarget(first), nullptr);
+
+    auto* world = new MessageTarget(MakeLandblockInstanceID(Block(1, 5, 6)));
+    ASSERT_EQ(dispatcher->RegisterTarget(world), S_OK);
+    ASSERT_EQ(Make(Block(1, 5, 6), block, true), BlockResidencyManager::kResident) << "not refused";
+    EXPECT_EQ(manager->ReleaseResident(block), BlockResidencyManager::kReleased);
+    EXPECT_EQ(dispatcher->FindTarget(world->GetAddress()), world);
+    dispatcher->UnregisterTarget(world);
+    world->Release();
+    SetBlockEndpointSink(&sink);
+    SetMessageSink(nullptr);
+    dispatcher->Release();
 }
 
 TEST_F(LandBlockTest, releaseRulesAnswerCodesFourAndFive)

@@ -660,6 +660,55 @@ TEST_F(MonitorKitWorldTest, shadowsPlacedBeforeTheLandblocksPhysicsJoinWhenItCom
     ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
 }
 
+// Hears the landblock worlds' occupancy notices.
+class OccupancyNeighbours final : public PhysicsWorldNeighbours {
+public:
+    void NotifyWorldOccupied(const CellLocation&) override { ++occupied; }
+    void NotifyWorldVacated(const CellLocation&) override { ++vacated; }
+    int occupied = 0;
+    int vacated = 0;
+};
+
+TEST_F(MonitorKitWorldTest, shadowsArePresencesOfTheWorldAndThoseHoldingTheirCellOccupyIt)
+{
+    OccupancyNeighbours neighbours;
+    SetPhysicsWorldNeighbours(&neighbours);
+    {
+        PhysicsWorld world(Landblock(), platform::physkit::KitBackEnd::Null);
+        const std::size_t before = world.GetKitWorld()->GetObjectCount();
+        WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+        MonitorID plain;
+        ASSERT_EQ(system.AddMonitor(owner, Desc(), plain), MonitorSystem::kDone);
+        EXPECT_EQ(world.GetPresenceCount(), 1u);
+        EXPECT_EQ(world.GetCountedPresenceCount(), 0u);
+
+        MonitorDesc holding = Desc();
+        holding.holdCells = true;
+        MonitorID first, second;
+        ASSERT_EQ(system.AddMonitor(owner, holding, first), MonitorSystem::kDone);
+        ASSERT_EQ(system.AddMonitor(owner, holding, second), MonitorSystem::kDone);
+        EXPECT_EQ(world.GetPresenceCount(), 3u) << "one owner's monitors of one key are still apart";
+        EXPECT_EQ(world.GetCountedPresenceCount(), 2u);
+        EXPECT_EQ(neighbours.occupied, 1) << "only the first holding shadow occupies the world";
+        ASSERT_TRUE(Shadows(first).at(0)->IsInKitWorld());
+
+        // A new box of another size rebuilds the phantom: the world keeps one presence for it.
+        ASSERT_EQ(system.SetMonitorBox(owner, first, {Vec3(-8, -8, -8), Vec3(8, 8, 8)}), MonitorSystem::kDone);
+        EXPECT_EQ(world.GetPresenceCount(), 3u);
+        EXPECT_EQ(world.GetKitWorld()->GetObjectCount(), before + 3);
+
+        ASSERT_EQ(system.RemoveMonitor(owner, first), MonitorSystem::kDone);
+        EXPECT_EQ(neighbours.vacated, 0) << "another holding shadow is still there";
+        ASSERT_EQ(system.RemoveMonitor(owner, second), MonitorSystem::kDone);
+        EXPECT_EQ(neighbours.vacated, 1);
+        EXPECT_EQ(world.GetPresenceCount(), 1u);
+        ASSERT_EQ(system.RemoveMonitor(owner, plain), MonitorSystem::kDone);
+        EXPECT_EQ(world.GetPresenceCount(), 0u);
+        EXPECT_EQ(world.GetKitWorld()->GetObjectCount(), before);
+    }
+    SetPhysicsWorldNeighbours(nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -23,6 +23,11 @@ void SetGameCallbackRequestSink(GameCallbackRequestSink* sink)
     g_callbackSink = sink;
 }
 
+GameCallbackRequestSink* GetGameCallbackRequestSink()
+{
+    return g_callbackSink;
+}
+
 GameCallbackNodeCounts GetGameCallbackNodeCounts()
 {
     return g_callbackCounts;

@@ -52,6 +52,7 @@ protected:
 };
 // Not owned; null (the default) cancels every request.
 void SetGameCallbackRequestSink(GameCallbackRequestSink* sink);
+GameCallbackRequestSink* GetGameCallbackRequestSink();
 
 class GameCallbackScriptNode : public CallbackScriptNode {
 public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/log/LogSystem.h"
+#include "core/ports/PortOverrides.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -143,6 +144,38 @@ private:
 };
 
 GameChatWindowManager* GameChatWindowManager::Get() { return g_instance; }
+
+namespace {
+
+PortInstalled InstalledChatWindowManager()
+{
+    const chatui::ChatWindowManager* installed = chatui::ChatWindowManager::Get();
+    if (installed == nullptr) return PortInstalled::Missing;
+    return WhichIsInstalledWithStandIn<GameChatWindowManager::WindowsLink, chatui::CountingChatWindowManager>(
+        *installed);
+}
+
+} // namespace
+
+PortState GameChatWindowManager::InstalledManagerState()
+{
+    return InstalledChatWindowManager() == PortInstalled::Missing ? PortState::StandIn : PortState::Real;
+}
+
+PortMethods GameChatWindowManager::InstalledManagerMethods()
+{
+    using Port = chatui::ChatWindowManager;
+    return MethodsByInstalled(InstalledChatWindowManager(), {
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, CanAddTab),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, ChangeTabCount),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, CloseChatWindow),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, SaveLayout),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, SetReplyTarget),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, CollectNames),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, FocusPrimaryInput),
+                                                                QORIN_PORT_METHOD(WindowsLink, Port, OpenChatWindow),
+                                                            });
+}
 
 void GameChatWindowManager::SetClockForTesting(std::function<double()> clock) { GameSecondsClock() = std::move(clock); }
 

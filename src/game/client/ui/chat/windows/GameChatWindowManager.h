@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ports/PortRegistry.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -104,6 +105,11 @@ public:
     class WindowHandler;
     // The tab limit the windows share (what the windows ask through chatui::ChatWindowManager).
     class WindowsLink;
+    // The process's chatui::ChatWindowManager read method by method: the manager's link answers
+    // what it declares again; the counting manager the program starts with, or none, answers
+    // every method from a stand-in.
+    static PortState InstalledManagerState();
+    static PortMethods InstalledManagerMethods();
 
 private:
     void LoadTables();

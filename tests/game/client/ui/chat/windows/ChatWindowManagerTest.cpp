@@ -194,6 +194,28 @@ TEST(ChatTextFormatterLifetime, eachSessionRemakesTheFormatterAtTheNameFilterLev
     EXPECT_EQ(ChatTextFormatter::Get(), nullptr) << "the manager releases it";
 }
 
+// The program's counting manager, or none, is the stand-in: every method is at it until the game's
+// manager installs its link, which answers all eight itself.
+TEST(ChatWindowManagerPort, onlyTheGamesManagersLinkAnswersTheWindowsMethods)
+{
+    InstalledChatManagerGuard guard;
+    chatui::ChatWindowManager::Install(nullptr);
+    EXPECT_EQ(GameChatWindowManager::InstalledManagerMethods().standIn.size(), 8u);
+    EXPECT_EQ(GameChatWindowManager::InstalledManagerState(), PortState::StandIn);
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(chatui::kChatTabLimit));
+    EXPECT_EQ(GameChatWindowManager::InstalledManagerMethods().standIn.size(), 8u);
+    EXPECT_EQ(GameChatWindowManager::InstalledManagerState(), PortState::StandIn);
+    gameuitest::GameUIEntityWorld entities;
+    {
+        GameChatWindowManager manager(nullptr);
+        const PortMethods methods = GameChatWindowManager::InstalledManagerMethods();
+        EXPECT_EQ(methods.total, 8u);
+        EXPECT_TRUE(methods.standIn.empty()) << methods.standIn.front();
+        EXPECT_EQ(GameChatWindowManager::InstalledManagerState(), PortState::Real);
+    }
+    EXPECT_EQ(GameChatWindowManager::InstalledManagerState(), PortState::StandIn) << "the counting manager is back";
+}
+
 // --- Player reports ---------------------------------------------------------------------------------
 
 TEST(PlayerReportWords, theNameMustStandAsAWholeWordAndTheCaseMustMatch)
