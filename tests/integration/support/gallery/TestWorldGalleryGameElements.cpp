@@ -41,8 +41,9 @@ constexpr PropertyID kGameElementIconRecord = 0x7E0C0E00;
 constexpr std::uint32_t kGameElementIconKey = 0x7E0C0E01;
 
 // The record summary view's cell names a record of the gallery's (a script data id, whose
-// property object the game logic files hold) of state 1, for which the view shows its kind-1 icon,
-// a child its layout holds hidden.
+// property object the game logic files hold) of state 1, for which a view shows its kind-1 icon, a
+// child its layout holds hidden. The record comes with its layout, before the view binds the icon,
+// so the cell stays blank (its reason below); the scenario says if it ever draws.
 constexpr DID kGameElementRecord = 0x70007EE0, kGameElementRecordObject = 0x79007EE0;
 constexpr PropertyID kGameElementRecordState = 0x10000B91;
 constexpr std::uint32_t kGameElementRecordStateValue = 1;
@@ -109,9 +110,10 @@ constexpr GameElementReason kGameElementReasons[] = {
     {0x1000009B, "AppearanceColourOption: the character creation's appearance panel configures it (Initialize) from "
                  "an option record and the character being made; until then it has no colours to show"},
     {0x10000061, "RadarElement: draws the landblock map tiles around the player in its tile grid, one of a chain of "
-                 "children (canvas, maps, tile grid, arrow, labels, area panel with its fog, destination) it binds "
-                 "up to the first missing; given that chain in its cell it logged no tile request and drew no tile "
-                 "there, while the first screen's radar, attached as the player arrived, asks for and draws them"},
+                 "children (canvas, maps, tile grid, arrow, labels, area panel with its fog, destination) wider than a "
+                 "cell; made in the world it refreshes as it is built, before it binds them, and places tiles next "
+                 "on the player's position notice (0x20) or 0x100000F3, so a cell given the chain drew none (tried); "
+                 "the first screen's radar, refreshed as the player arrives, draws them"},
     {0x10000073, "QueuedEntryElement: shows itself only while the player's state 0x10000DCC is 2 or 7 and the "
                  "scripts' queue test (0x084E000A) says its queue applies; the test world's scripts hold no such test"},
     {0x10000092, "BindingSlotElement: shows the info block the player's slot query (script 0x01250002) gives its "
@@ -120,9 +122,9 @@ constexpr GameElementReason kGameElementReasons[] = {
     {0x100001DF, "StatTreeBindingSlotElement: a binding slot of a stat tree, showing the info block the player's slot "
                  "query (script 0x01250002) gives its key; the test world's scripts hold no slot query (its notices "
                  "are checked by \"/notices\")"},
-    {0x100000A1, "TargetActionPanel: shows its action slots and next-target button only with two candidates or more "
-                 "in each of its sets (the player's group around its target); the gallery's player has neither group "
-                 "nor target (the blocks scenario gives both)"},
+    {0x100000A1, "TargetActionPanel: stays hidden until the player's group is told changed (\"/targets\") while "
+                 "the player stands in its ready mode with a target, and then shows the frame and buttons of the "
+                 "slots its layout maps; its page types no \"/targets\" (the blocks scenario checks it)"},
     {0x100000BB, "EnumeratedInfoPanel: shows the value the UI root of one play mode sets on it (SetValue); a gallery "
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
