@@ -38,6 +38,7 @@
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -80,48 +81,21 @@ constexpr std::uint32_t kGalleryDrawingClasses[] = {
 // picture, the changing sky and walkers behind the page once passed for their drawing). Each is
 // told built by the client's line until the gallery gives it what it draws.
 constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
-    0x10000012, // ChoiceRequestEntry
-    0x1000002C, // collections::CollectionPanel
-    0x10000034, // AppearanceStepperOption
-    0x10000035, // RecordLogPanel
-    0x10000038, // ModelPreviewElement
     0x10000039, // ShortcutBar
-    0x1000004D, // AppearanceSliderOption
-    0x10000059, // KeyedIconPanel
-    0x1000005C, // TimedRequestEntry
-    0x10000061, // RadarElement
-    0x10000073, // QueuedEntryElement
     0x1000007B, // ModeButtonsPanel
-    0x10000080, // PlayerProgressBar
-    0x1000008B, // AppearanceTableOption
-    0x10000092, // BindingSlotElement
-    0x1000009B, // AppearanceColourOption
-    0x100000A1, // TargetActionPanel
-    0x100000AE, // PlayerPropertyMeter
-    0x100000BB, // EnumeratedInfoPanel
     0x100000C4, // LayoutItemList
     0x100000CC, // TargetActionButton
     0x100000DE, // TargetActionButton
-    0x100000F2, // ContainerViewPanel
-    0x10000112, // EntityPanel
     0x10000113, // NoticeEntryList
-    0x1000011B, // EntityRecordSlot
     0x10000134, // PlainPanelB
-    0x10000136, // ValueChoiceMenu
-    0x10000142, // TierListPanel
-    0x10000147, // EntityEntryRow
     0x1000014D, // GameUIElement_Type14
     0x10000159, // EntityTimerElement
-    0x1000015E, // RecordSummaryView
-    0x1000015F, // PixelRectElement
     0x1000016F, // collections::ItemCollectionPanel
     0x100001A2, // ShortcutPickerListElement
     0x100001BF, // MaskChoicePanel
     0x100001D3, // MountAppearancePanel
     0x100001D4, // MountDisplayPanel
     0x100001D5, // MountSummaryPanel
-    0x100001DC, // LevelProgressBar
-    0x100001DF, // StatTreeBindingSlotElement
     0x100001E1, // RecordSlotButton
     0x100001E8, // MountAppearancePicker
     0x100001EE, // MountIdResolver
@@ -139,11 +113,8 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000219, // gmSkillSelector
     0x1000021A, // gmSkillOption
     0x1000021C, // RecordStatusElement
-    0x1000022F, // TaskRow
     0x10000233, // TaskSummaryElement
     0x10000234, // GameUIElement_Type14
-    0x10000239, // LocatedEntryListPanel
-    0x1000023F, // SoundLogPanel
 };
 
 // The text, button and meter classes that draw something but are told built by the client's line
@@ -201,7 +172,7 @@ bool GalleryDraws(std::uint32_t classId)
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
                std::end(kGalleryDrawingClasses) ||
            GalleryDrawsLayoutText(classId) || testworld::GalleryListDrawsRow(classId) ||
-           testworld::GallerySlotsDraw(classId);
+           testworld::GallerySlotsDraw(classId) || testworld::GalleryDrawsGameElement(classId);
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -227,6 +198,10 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
 {
     for (const GalleryFedDrawing& fed : kGalleryFedDrawingClasses)
         if (fed.classId == classId) return &fed;
+    // The game elements' own (TestWorldGalleryGameElements), kept as they are first asked for.
+    static std::map<std::uint32_t, GalleryFedDrawing> gameElements;
+    if (const char* draws = testworld::GalleryGameElementFedDrawing(classId))
+        return &gameElements.try_emplace(classId, GalleryFedDrawing{classId, draws}).first->second;
     return nullptr;
 }
 
@@ -332,6 +307,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
     if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
+    if (const char* reason = testworld::GalleryGameElementReason(row.id)) return reason;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";
@@ -1606,6 +1582,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     const std::string heard = GalleryHeardLine(notice, cell.element);
                     heardLines.push_back(heard.substr(0, heard.find('*')));
                 }
+    // The lines the game elements' cells log as they draw what they were given, each once.
+    for (const testworld::GalleryPage& page : pages)
+        for (const testworld::GalleryCell& cell : page.cells)
+            for (const std::string& own : testworld::GalleryGameElementLogLines(cell.classId, cell.element)) {
+                EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
+                heardLines.push_back(own);
+            }
     for (const char* prefix : {"element 0x7E0B", "is left out"}) {
         const std::size_t at = GalleryFirstUnheardAt(log, prefix, heardLines);
         EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 300);

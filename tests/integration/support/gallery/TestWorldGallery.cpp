@@ -2,6 +2,7 @@
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
 
 #include <algorithm>
 #include <atomic>
@@ -445,6 +446,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryTextContent(element, row.id);
                 GiveGalleryListParts(element, row.id);
                 GiveGallerySlotsParts(element, row.id);
+                GiveGalleryGameElementParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -500,6 +502,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryRequestLayouts(layout, dataVersion);
     AddGalleryDataDrawnLayouts(layout, dataVersion);
     AddGalleryListLayouts(layout, dataVersion);
+    AddGalleryGameElementLayouts(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});

@@ -1,0 +1,272 @@
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/records/log/RecordLogPanel.h"
+#include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
+#include "game/client/ui/blocks/views/PixelRectElement.h"
+#include "game/client/ui/items/storage/LocatedEntryListPanel.h"
+#include "game/client/ui/records/collections/CollectionPanel.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
+#include "game/client/ui/records/details/RecordSummaryView.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/TextureWriter.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
+
+namespace testworld {
+
+namespace {
+
+// The keyed icon panel's table holds one record, keyed by the key its layout gives it; the record
+// is a structure of the gallery's own.
+constexpr PropertyID kGameElementIconRecord = 0x7E0C0E00;
+constexpr std::uint32_t kGameElementIconKey = 0x7E0C0E01;
+
+// The record summary view's cell names a record of the gallery's (a script data id, whose
+// property object the game logic files hold) of state 1, for which a view shows its kind-1 icon, a
+// child its layout holds hidden. The record comes with its layout, before the view binds the icon,
+// so the cell stays blank (its reason below); the scenario says if it ever draws.
+constexpr DID kGameElementRecord = 0x70007EE0, kGameElementRecordObject = 0x79007EE0;
+constexpr PropertyID kGameElementRecordState = 0x10000B91;
+constexpr std::uint32_t kGameElementRecordStateValue = 1;
+
+// The model preview shows the entity the player names (the player itself) through a render
+// object of its own, in the test world's preview scene, under a full ambient light so that the
+// figure shows in its own colours.
+constexpr PropertyID kGameElementPreviewScene = 977, kGameElementPreviewAmbient = 116, kGameElementObjectMode = 515;
+constexpr std::uint32_t kGameElementObjectModeCanvas = 3;
+
+// The classes whose cells draw as their page opens.
+constexpr std::uint32_t kGameElementDrawing[] = {
+    KeyedIconPanel::kClassId,      // the icon its table names for its key
+    PlayerPropertyMeter::kClassId, // its bar, filled by the player's value's share of its maximum
+    PixelRectElement::kClassId,    // its image, in the frame its layout gives (its owner's rectangle moves it)
+    // the count of its entries found ("0 of 0 found": its grid holds none), in its count text
+    LocatedEntryListPanel::kClassId,
+    // the player's own model, in the preview scene of its own
+    ModelPreviewElement::kClassId,
+    // the group and entry rows of the player's owned entries (the scripts' list), from the rows
+    // layout its map key names
+    collections::CollectionPanel::kClassId,
+};
+
+void GiveFace(ElementDesc& element, DID image)
+{
+    auto* face = new SetImageAction();
+    face->image = image;
+    element.actions.push_back(face);
+}
+
+// The classes whose cells draw what their page's commands bring them: the record log lists the
+// trial "/trial" names, of the category its cell gives, in an entry of the test world's record
+// log entry layout (its map key 0x10000013).
+struct GameElementFed {
+    std::uint32_t classId;
+    const char* draws;
+};
+constexpr GameElementFed kGameElementFed[] = {
+    {RecordLogPanel::kClassId,
+     "RecordLogPanel: the entry it made for the trial \"/trial\" names, from the layout its map key names"},
+};
+constexpr std::uint32_t kGameElementRecordCategory = 3;
+
+struct GameElementReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+// The game element classes that still draw nothing in their cells, each with what it waits for.
+constexpr GameElementReason kGameElementReasons[] = {
+    {0x10000012, "ChoiceRequestEntry: an entry the request list makes for a choice request the scripts send, with "
+                 "its request, its menu of the player's places and its buttons; a cell of its own holds no request, "
+                 "and what it draws as an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
+    {0x1000005C, "TimedRequestEntry: an entry the request list makes for a timed request the scripts send, with its "
+                 "countdown, bar, icon and answer buttons; a cell of its own holds no request, and what it draws as "
+                 "an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
+    {0x10000034, "AppearanceStepperOption: the character creation's appearance panel configures it (Initialize) from "
+                 "an option record and the character being made; until then it has no steps or value to show"},
+    {0x1000004D, "AppearanceSliderOption: the character creation's appearance panel configures it (Initialize) from "
+                 "an option record and the character being made; until then it has no bounds or value to show"},
+    {0x1000008B, "AppearanceTableOption: the character creation's appearance panel configures it (Initialize) from "
+                 "an option record (an appearance table and key) and the character being made; until then it has no "
+                 "values to show"},
+    {0x1000009B, "AppearanceColourOption: the character creation's appearance panel configures it (Initialize) from "
+                 "an option record and the character being made; until then it has no colours to show"},
+    {0x10000061, "RadarElement: draws the landblock map tiles around the player in its tile grid, one of a chain of "
+                 "children (canvas, maps, tile grid, arrow, labels, area panel with its fog, destination) wider than a "
+                 "cell; made in the world it refreshes as it is built, before it binds them, and places tiles next "
+                 "on the player's position notice (0x20) or 0x100000F3, so a cell given the chain drew none (tried); "
+                 "the first screen's radar, refreshed as the player arrives, draws them"},
+    {0x10000073, "QueuedEntryElement: shows itself only while the player's state 0x10000DCC is 2 or 7 and the "
+                 "scripts' queue test (0x084E000A) says its queue applies; the test world's scripts hold no such test"},
+    {0x10000092, "BindingSlotElement: shows the info block the player's slot query (script 0x01250002) gives its "
+                 "five-part key, in the info-block slot its layout names; the test world's scripts hold no slot query "
+                 "(its notices are checked by \"/bindingkey\" and \"/bindingunlock\")"},
+    {0x100001DF, "StatTreeBindingSlotElement: a binding slot of a stat tree, showing the info block the player's slot "
+                 "query (script 0x01250002) gives its key; the test world's scripts hold no slot query (its notices "
+                 "are checked by \"/notices\")"},
+    {0x100000A1, "TargetActionPanel: stays hidden until the player's group is told changed (\"/targets\") while "
+                 "the player stands in its ready mode with a target, and then shows the frame and buttons of the "
+                 "slots its layout maps; its page types no \"/targets\" (the blocks scenario checks it)"},
+    {0x100000BB, "EnumeratedInfoPanel: shows the value the UI root of one play mode sets on it (SetValue); a gallery "
+                 "cell has no such root"},
+    {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
+                 "container slot list; a gallery cell has no such handler"},
+    {0x10000112, "EntityPanel: hides its no-entity frame and shows its entity frame once the scripts name the "
+                 "player's entity of its kind (\"/entity\", which the gallery types only on the family-14 page of the "
+                 "entity portrait); until then it shows the frames its layout gives as they stand (the first "
+                 "screen's entity panel is checked so)"},
+    {0x1000011B, "EntityRecordSlot: shows the record one numbered slot of its entity holds; the entity panel that "
+                 "holds it names the entity (SetEntity), and a cell of its own has none"},
+    {0x10000142, "TierListPanel: lists a tier of the keys it hears (\"/notices\" gives key 7) only when the tier's name "
+                 "resolves, and the game's script table names no call for a tier's name, so no tier resolves"},
+    {0x10000147, "EntityEntryRow: filled from one entry record the scripts produce for the entity panel that makes "
+                 "it; a cell of its own holds no entry"},
+    {0x1000015E, "RecordSummaryView: shows the record its owner sets in 0x10000D18 once its children are bound; a "
+                 "record its layout gives is applied as it is built, before it binds its icons and title, so a cell "
+                 "shows none"},
+    {0x1000022F, "TaskRow: a row the entity panel's task list makes for one task of its entity (the list's fill "
+                 "functions); a cell of its own holds no task"},
+    {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0) only once its logging-on "
+                 "button is pressed; nothing presses it in a gallery cell"},
+    {0x10000080, "PlayerProgressBar: refreshes as the player's pending amounts change, its fill the scripts' share "
+                 "(0x01850007); the test world's player holds none of the amounts and its scripts give no share"},
+    {0x100001DC, "LevelProgressBar: fills between the level's start and end the scripts give (0x0DB40003) for the "
+                 "player's level; the test world's scripts give no level range"},
+    {0x10000136, "ValueChoiceMenu: its items are the choices of the record that DID map 10 (the test world's scenes "
+                 "map) maps under key 0x10000061, and that map names no record there"},
+};
+
+void DefineOnce(clcachetest::ClientSetLayout& layout, PropertyID id, PropertyType type)
+{
+    if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+}
+
+} // namespace
+
+bool GalleryDrawsGameElement(std::uint32_t classId)
+{
+    return std::find(std::begin(kGameElementDrawing), std::end(kGameElementDrawing), classId) !=
+           std::end(kGameElementDrawing);
+}
+
+const char* GalleryGameElementFedDrawing(std::uint32_t classId)
+{
+    for (const GameElementFed& fed : kGameElementFed)
+        if (fed.classId == classId) return fed.draws;
+    return nullptr;
+}
+
+std::vector<std::string> GalleryGameElementLogLines(std::uint32_t classId, UIElementID element)
+{
+    if (classId != ModelPreviewElement::kClassId) return {};
+    char line[96];
+    std::snprintf(line, sizeof line, "ModelPreviewElement: element 0x%08X shows the model of entity 0x", element);
+    return {line};
+}
+
+const char* GalleryGameElementReason(std::uint32_t classId)
+{
+    for (const GameElementReason& row : kGameElementReasons)
+        if (row.classId == classId && row.reason != nullptr) return row.reason;
+    return nullptr;
+}
+
+void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
+{
+    if (classId == KeyedIconPanel::kClassId) {
+        // The table and its record need the definitions AddGalleryGameElementLayouts gives; a page
+        // written without them leaves the panel without an icon.
+        const KeyedIconIds& ids = kNestedPropertyListIcons;
+        PropertyValue table(ids.table);
+        PropertyValue record(kGameElementIconRecord);
+        record.MakePayloadUnique();
+        if (PropertyCollection* fields = record.GetWritableSubCollection();
+            fields != nullptr && fields->SetEnum(ids.key, kGameElementIconKey) && fields->SetUInt(ids.icon, kGalleryKeyedIcon)) {
+            table.Append(record);
+            element.properties.Set(table);
+            element.properties.SetEnum(KeyedIconPanel::kKey, kGameElementIconKey);
+        }
+    }
+    if (classId == PlayerPropertyMeter::kClassId) {
+        element.properties.SetEnum(PlayerPropertyMeter::kMaximumName, kPlayerValueMaximum);
+        element.properties.SetEnum(PlayerPropertyMeter::kValueName, kPlayerValueProperty);
+        FillFromLeft(element, kGalleryBar);
+    }
+    if (classId == collections::CollectionPanel::kClassId) {
+        constexpr std::uint32_t kTreeType = 10;
+        element.AddChild(Element(collections::CollectionPanel::kTree, kTreeType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    }
+    if (classId == ModelPreviewElement::kClassId) {
+        element.properties.SetUInt(kGameElementPreviewScene, kPreviewScene);
+        element.properties.SetEnum(kGameElementObjectMode, kGameElementObjectModeCanvas);
+        PropertyValue ambient(kGameElementPreviewAmbient);
+        if (ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f))) element.properties.Set(ambient);
+    }
+    if (classId == LocatedEntryListPanel::kClassId) {
+        constexpr std::uint32_t kTextType = 16;
+        element.AddChild(Element(LocatedEntryListPanel::kCountText, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    }
+    if (classId == RecordLogPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.properties.SetEnum(RecordLogPanel::kCategory, kGameElementRecordCategory);
+        element.AddChild(Element(RecordLogPanel::kEntryList, kListType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    }
+    if (classId == PixelRectElement::kClassId) GiveFace(element, kGalleryFace);
+    if (classId == RecordSummaryView::kClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        ElementDesc icon = Element(RecordSummaryView::kKind1Icon, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                                   GalleryPlace::kElementHeight);
+        icon.properties.SetBool(uiprop::kHidden, true);
+        GiveFace(icon, kGalleryKeyedIcon);
+        element.AddChild(icon);
+        PropertyValue record(RecordViewIds::kRecord);
+        if (record.SetUInt(kGameElementRecord)) element.properties.Set(record);
+    }
+}
+
+void AddGalleryGameElementLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    const KeyedIconIds& ids = kNestedPropertyListIcons;
+    DefineOnce(layout, ids.table, PropertyType::Array);
+    DefineOnce(layout, kGameElementIconRecord, PropertyType::Struct);
+    DefineOnce(layout, ids.key, PropertyType::Enum);
+    DefineOnce(layout, ids.icon, PropertyType::UInt32);
+    DefineOnce(layout, PlayerPropertyMeter::kMaximumName, PropertyType::Enum);
+    DefineOnce(layout, PlayerPropertyMeter::kValueName, PropertyType::Enum);
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kGalleryKeyedIcon, kGalleryKeyedIconColour, 32, dataVersion));
+    DefineOnce(layout, RecordLogPanel::kCategory, PropertyType::Enum);
+    DefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
+    DefineOnce(layout, RecordViewIds::kRecord, PropertyType::UInt32);
+    DefineOnce(layout, kGameElementRecordState, PropertyType::Enum);
+    PropertyCollection record;
+    EXPECT_TRUE(record.SetEnum(kGameElementRecordState, kGameElementRecordStateValue));
+    datfiletest::BuildFile recordFile;
+    recordFile.id = kGameElementRecordObject;
+    recordFile.version = dataVersion;
+    recordFile.bytes = proptest::WriteDBProperties(kGameElementRecordObject, record);
+    layout.gameLogicFiles.push_back(std::move(recordFile));
+}
+
+} // namespace testworld
