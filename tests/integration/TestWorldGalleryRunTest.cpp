@@ -36,6 +36,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -96,7 +97,6 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000034, // AppearanceStepperOption
     0x10000035, // RecordLogPanel
     0x10000038, // ModelPreviewElement
-    0x10000039, // ShortcutBar
     0x1000003B, // GameUIElement_List
     0x10000040, // GameUIElement_List
     0x1000004B, // GameUIOwnerTextElement
@@ -113,7 +113,6 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000070, // GameUIElement_Text
     0x10000073, // QueuedEntryElement
     0x10000075, // ItemSlotDetailElement
-    0x1000007B, // ModeButtonsPanel
     0x10000080, // PlayerProgressBar
     0x1000008A, // AutoSizeListBox
     0x1000008B, // AppearanceTableOption
@@ -131,39 +130,31 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x100000B1, // GameUIElement_Text
     0x100000B3, // RecordLogEntry
     0x100000BB, // EnumeratedInfoPanel
-    0x100000C4, // LayoutItemList
-    0x100000CC, // TargetActionButton
     0x100000D5, // GameElement_Game21Watch
     0x100000D9, // PlayerStatPercentTextGated
-    0x100000DE, // TargetActionButton
     0x100000E2, // GameElement_GlobalEventWatch
     0x100000F2, // ContainerViewPanel
     0x10000112, // EntityPanel
-    0x10000113, // NoticeEntryList
     0x10000114, // RecordBoundText
     0x10000116, // ScriptSettingButton
     0x1000011A, // PlayerRecordRow
     0x1000011B, // EntityRecordSlot
     0x1000012D, // GameUIElement_Text
-    0x10000134, // PlainPanelB
     0x10000136, // ValueChoiceMenu
     0x10000142, // TierListPanel
     0x10000144, // RewardEntryElement
     0x10000145, // GameUIElement_List
     0x10000147, // EntityEntryRow
     0x10000149, // GameUIElement_List
-    0x1000014D, // GameUIElement_Type14
     0x1000014E, // GameUIElement_List
     0x10000151, // GameUIElement_List
     0x10000152, // GameUIElement_Text
     0x10000155, // GameUIElement_List
-    0x10000159, // EntityTimerElement
     0x1000015D, // GameUIElement_List
     0x1000015E, // RecordSummaryView
     0x1000015F, // PixelRectElement
     0x10000163, // CategoryListElement
     0x10000165, // BankItemSlot
-    0x1000016F, // collections::ItemCollectionPanel
     0x10000170, // StatOwnersList
     0x10000171, // StatTotalsList
     0x10000173, // collections::ItemCollectionSlot
@@ -171,45 +162,21 @@ constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000187, // StoreLinkElement
     0x10000188, // WebViewLabel
     0x1000018D, // GameUIElement_List
-    0x100001A2, // ShortcutPickerListElement
     0x100001A3, // PersistentWebViewElement
     0x100001A4, // UIElement_StatTree
     0x100001AA, // ToggleButtonText
     0x100001B7, // GameUIElement_List
-    0x100001BF, // MaskChoicePanel
     0x100001C3, // GameUIElement_List
     0x100001C4, // MultiSelectRecordList
-    0x100001D3, // MountAppearancePanel
-    0x100001D4, // MountDisplayPanel
-    0x100001D5, // MountSummaryPanel
     0x100001DC, // LevelProgressBar
     0x100001DF, // StatTreeBindingSlotElement
-    0x100001E1, // RecordSlotButton
-    0x100001E8, // MountAppearancePicker
     0x100001ED, // UIElement_StatTable
-    0x100001EE, // MountIdResolver
-    0x100001F0, // PipCounter
-    0x100001F1, // MountPagePopup
-    0x100001F3, // WebPopupWindow
-    0x100001FC, // collections::ThresholdRewardPanel
-    0x100001FF, // AlertButtonElement
-    0x10000206, // collections::ThreeChoiceSelector
-    0x10000208, // gmEntitySkillSlot
     0x1000020A, // GameUIElement_List
-    0x1000020E, // recordpanels::TrackedItemSlotPanel
     0x10000210, // GameUIElement_List
-    0x10000213, // OptionAllocationPanel
-    0x10000215, // recordpanels::MedalTogglePanel
-    0x10000218, // recordpanels::RecordOptionPicker
-    0x10000219, // gmSkillSelector
-    0x1000021A, // gmSkillOption
-    0x1000021C, // RecordStatusElement
     0x1000021D, // EffectIconList
     0x1000021E, // ContainerFilteredList
     0x1000021F, // GameUIElement_ListBox
     0x1000022F, // TaskRow
-    0x10000233, // TaskSummaryElement
-    0x10000234, // GameUIElement_Type14
     0x10000235, // GameUIElement_List
     0x10000239, // LocatedEntryListPanel
     0x1000023F, // SoundLogPanel
@@ -269,7 +236,8 @@ bool GalleryDraws(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
                std::end(kGalleryDrawingClasses) ||
-           GalleryDrawsLayoutText(classId);
+           GalleryDrawsLayoutText(classId) ||
+           std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -399,6 +367,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     const std::string base = row.base;
     if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
+    if (const char* reason = testworld::GalleryPanelBlankReason(row.id)) return reason;
     if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
         std::end(kGalleryDataDrawnClasses))
         return "draws what its layout or the world's data give it, none of which a bare cell holds";

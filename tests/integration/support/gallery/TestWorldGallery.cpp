@@ -1,5 +1,6 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -440,6 +441,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryQueryTarget(element, row);
                 GiveGalleryNoticeParts(element, row.id);
                 GiveGalleryTextContent(element, row.id);
+                GiveGalleryPanelParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -493,6 +495,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
     AddGalleryDataDrawnLayouts(layout, dataVersion);
+    AddGalleryPanelLayouts(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});

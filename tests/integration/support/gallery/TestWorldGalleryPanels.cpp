@@ -1,0 +1,100 @@
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+// The panels that show the image their layout gives them, whatever else they draw over it.
+constexpr std::uint32_t kFacedPanels[] = {
+    0x10000039, // ShortcutBar
+    0x1000007B, // ModeButtonsPanel
+    0x100000C4, // LayoutItemList
+    0x100000CC, // TargetActionButton
+    0x100000DE, // TargetActionButton
+    0x10000113, // NoticeEntryList
+    0x10000134, // PlainPanelB
+    0x1000014D, // GameUIElement_Type14
+    0x10000159, // EntityTimerElement
+    0x1000016F, // collections::ItemCollectionPanel
+    0x100001A2, // ShortcutPickerListElement
+    0x100001BF, // MaskChoicePanel
+    0x100001D3, // MountAppearancePanel
+    0x100001D4, // MountDisplayPanel
+    0x100001D5, // MountSummaryPanel
+    0x100001E1, // RecordSlotButton
+    0x100001E8, // MountAppearancePicker
+    0x100001EE, // MountIdResolver
+    0x100001F0, // PipCounter
+    0x100001F1, // MountPagePopup
+    0x100001F3, // WebPopupWindow
+    0x100001FC, // collections::ThresholdRewardPanel
+    0x100001FF, // AlertButtonElement
+    0x10000206, // collections::ThreeChoiceSelector
+    0x10000208, // gmEntitySkillSlot
+    0x1000020E, // recordpanels::TrackedItemSlotPanel
+    0x10000213, // OptionAllocationPanel
+    0x10000215, // recordpanels::MedalTogglePanel
+    0x10000218, // recordpanels::RecordOptionPicker
+    0x10000219, // gmSkillSelector
+    0x1000021A, // gmSkillOption
+    0x1000021C, // RecordStatusElement
+    0x10000233, // TaskSummaryElement
+    0x10000234, // GameUIElement_Type14
+};
+
+// The faced panels that still draw nothing in a cell, and what they wait for.
+struct GalleryPanelReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+constexpr GalleryPanelReason kGalleryPanelReasons[] = {
+    {0x100001E1, "RecordSlotButton: shows itself (and its record slot child) only when the reward package's slot "
+                 "block function (0x01250002) sets its shown and enabled flags for its key; the test world's function "
+                 "fills the block and leaves both flags false, so the button hides as it attaches to the player"},
+};
+
+bool Faced(std::uint32_t classId)
+{
+    return std::find(std::begin(kFacedPanels), std::end(kFacedPanels), classId) != std::end(kFacedPanels);
+}
+
+} // namespace
+
+const std::vector<std::uint32_t>& GalleryPanelDrawingClasses()
+{
+    static const std::vector<std::uint32_t> classes = [] {
+        std::vector<std::uint32_t> all;
+        for (const std::uint32_t classId : kFacedPanels)
+            if (GalleryPanelBlankReason(classId) == nullptr) all.push_back(classId);
+        return all;
+    }();
+    return classes;
+}
+
+const char* GalleryPanelBlankReason(std::uint32_t classId)
+{
+    for (const GalleryPanelReason& reason : kGalleryPanelReasons)
+        if (reason.classId == classId) return reason.reason;
+    return nullptr;
+}
+
+void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
+{
+    if (!Faced(classId)) return;
+    auto* face = new SetImageAction();
+    face->image = kGalleryPanelFace;
+    element.actions.push_back(face);
+}
+
+void AddGalleryPanelLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryPanelFace, kGalleryPanelFaceColour, 32, dataVersion));
+}
+
+} // namespace testworld
