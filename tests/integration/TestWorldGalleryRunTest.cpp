@@ -263,6 +263,14 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
 {
     for (const GalleryFedDrawing& fed : kGalleryFedDrawingClasses)
         if (fed.classId == classId) return &fed;
+    // The family 14 panels fed on their page (TestWorldGalleryPanels).
+    static const std::vector<GalleryFedDrawing> panels = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryPanelFed& fed : testworld::GalleryPanelFedDrawings()) all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : panels)
+        if (fed.classId == classId) return &fed;
     return nullptr;
 }
 

@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -14,7 +17,6 @@ namespace {
 constexpr std::uint32_t kFacedPanels[] = {
     0x10000039, // ShortcutBar
     0x1000007B, // ModeButtonsPanel
-    0x100000C4, // LayoutItemList
     0x100000CC, // TargetActionButton
     0x100000DE, // TargetActionButton
     0x10000113, // NoticeEntryList
@@ -59,6 +61,13 @@ constexpr GalleryPanelReason kGalleryPanelReasons[] = {
                  "fills the block and leaves both flags false, so the button hides as it attaches to the player"},
 };
 
+// The panels that show what a command typed on their page brings them, in the children their
+// cell gives them, and nothing before it: the text list shows the player's text ("/layouttext",
+// the walker's name) in its text area.
+constexpr GalleryPanelFed kGalleryPanelFed[] = {
+    {LayoutItemList::kTextListClass, "LayoutItemList: the player's text \"/layouttext\" sets, in its text area"},
+};
+
 bool Faced(std::uint32_t classId)
 {
     return std::find(std::begin(kFacedPanels), std::end(kFacedPanels), classId) != std::end(kFacedPanels);
@@ -84,8 +93,18 @@ const char* GalleryPanelBlankReason(std::uint32_t classId)
     return nullptr;
 }
 
+const std::vector<GalleryPanelFed>& GalleryPanelFedDrawings()
+{
+    static const std::vector<GalleryPanelFed> fed(std::begin(kGalleryPanelFed), std::end(kGalleryPanelFed));
+    return fed;
+}
+
 void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
 {
+    constexpr std::uint32_t kTextType = 16;
+    if (classId == LayoutItemList::kTextListClass)
+        element.AddChild(Element(LayoutItemList::kTextArea, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;

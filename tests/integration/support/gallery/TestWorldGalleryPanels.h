@@ -21,7 +21,15 @@ const std::vector<std::uint32_t>& GalleryPanelDrawingClasses();
 // What a panel class that draws nothing in its cell waits for; null for the others.
 const char* GalleryPanelBlankReason(std::uint32_t classId);
 
-// The face a panel class's cell holds.
+// The panel classes whose cell draws nothing as their page opens and draws what a command typed on
+// their page brings them, each with what it draws.
+struct GalleryPanelFed {
+    std::uint32_t classId;
+    const char* draws;
+};
+const std::vector<GalleryPanelFed>& GalleryPanelFedDrawings();
+
+// The face or children a panel class's cell holds.
 void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId);
 // The face's picture.
 void AddGalleryPanelLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
