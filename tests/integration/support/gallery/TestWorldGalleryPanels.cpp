@@ -4,8 +4,13 @@
 #include <iterator>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/TextureWriter.h"
 
@@ -23,7 +28,6 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x10000134, // PlainPanelB
     0x1000014D, // GameUIElement_Type14
     0x10000159, // EntityTimerElement
-    0x1000016F, // collections::ItemCollectionPanel
     0x100001A2, // ShortcutPickerListElement
     0x100001BF, // MaskChoicePanel
     0x100001D3, // MountAppearancePanel
@@ -32,7 +36,6 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x100001E1, // RecordSlotButton
     0x100001E8, // MountAppearancePicker
     0x100001EE, // MountIdResolver
-    0x100001F0, // PipCounter
     0x100001F1, // MountPagePopup
     0x100001F3, // WebPopupWindow
     0x100001FC, // collections::ThresholdRewardPanel
@@ -49,6 +52,15 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x10000233, // TaskSummaryElement
     0x10000234, // GameUIElement_Type14
 };
+
+// The panels that draw children of their own as their page opens, from the player's data: the
+// item collection panel writes the player's count against its capacity into its count text and
+// fills its bar by it; the pip counter makes its pool's pips in its list, from the list's template
+// (the first screen's pip layout, TestWorldPanel: one square with a picture for each state).
+constexpr std::uint32_t kChildDrawnPanels[] = {collections::ItemCollectionPanel::kClassId, PipCounter::kClassId};
+constexpr DID kPipLayout = 0x22000320;
+constexpr UIElementID kPipElement = 0x10000FB1;
+constexpr PropertyID kPipTemplateEntry = 0x10000FB2;
 
 // The faced panels that still draw nothing in a cell, and what they wait for.
 struct GalleryPanelReason {
@@ -81,6 +93,7 @@ const std::vector<std::uint32_t>& GalleryPanelDrawingClasses()
         std::vector<std::uint32_t> all;
         for (const std::uint32_t classId : kFacedPanels)
             if (GalleryPanelBlankReason(classId) == nullptr) all.push_back(classId);
+        all.insert(all.end(), std::begin(kChildDrawnPanels), std::end(kChildDrawnPanels));
         return all;
     }();
     return classes;
@@ -105,6 +118,33 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
     if (classId == LayoutItemList::kTextListClass)
         element.AddChild(Element(LayoutItemList::kTextArea, kTextType, 0, 0, GalleryPlace::kElementWidth,
                                  GalleryPlace::kElementHeight));
+    constexpr std::uint32_t kListType = 7, kMeterType = 17;
+    using P = GalleryPlace;
+    if (classId == collections::ItemCollectionPanel::kClassId) {
+        using Panel = collections::ItemCollectionPanel;
+        element.AddChild(Element(Panel::kCountText, kTextType, 0, 0, P::kElementWidth, P::kElementHeight / 2));
+        ElementDesc bar = Element(Panel::kBar, kMeterType, 0, P::kElementHeight / 2, P::kElementWidth, P::kElementHeight / 2);
+        FillFromLeft(bar, kGalleryPanelFace);
+        element.AddChild(bar);
+    }
+    if (classId == PipCounter::kClassId) {
+        ElementDesc list = Element(PipCounter::kPipList, kListType, 0, 0, P::kElementWidth, P::kElementHeight);
+        // One row: the pips stand side by side.
+        list.properties.SetInt(listprop::kRows, 1);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kPipTemplateEntry);
+        if (PropertyPayload* fields = entry.MakePayloadUnique(); fields != nullptr) {
+            PropertyValue pipLayout(listprop::kTemplateLayout);
+            pipLayout.SetUInt(kPipLayout);
+            PropertyValue pipKey(listprop::kTemplateId);
+            pipKey.SetEnum(kPipElement);
+            fields->SetMember(listprop::kTemplateLayout, pipLayout);
+            fields->SetMember(listprop::kTemplateId, pipKey);
+            templates.Append(entry);
+            list.properties.Set(templates);
+        }
+        element.AddChild(list);
+    }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;
