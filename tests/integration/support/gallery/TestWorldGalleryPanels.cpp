@@ -8,6 +8,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
@@ -31,7 +32,6 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x100001A2, // ShortcutPickerListElement
     0x100001BF, // MaskChoicePanel
     0x100001D3, // MountAppearancePanel
-    0x100001D4, // MountDisplayPanel
     0x100001D5, // MountSummaryPanel
     0x100001E1, // RecordSlotButton
     0x100001E8, // MountAppearancePicker
@@ -57,7 +57,10 @@ constexpr std::uint32_t kFacedPanels[] = {
 // item collection panel writes the player's count against its capacity into its count text and
 // fills its bar by it; the pip counter makes its pool's pips in its list, from the list's template
 // (the first screen's pip layout, TestWorldPanel: one square with a picture for each state).
-constexpr std::uint32_t kChildDrawnPanels[] = {collections::ItemCollectionPanel::kClassId, PipCounter::kClassId};
+// The mount display marks the page it follows the player on (the third, as it attaches) on its mode
+// indicator, whose look only that page's state gives.
+constexpr std::uint32_t kChildDrawnPanels[] = {collections::ItemCollectionPanel::kClassId, PipCounter::kClassId,
+                                               MountDisplayPanel::kClassId};
 constexpr DID kPipLayout = 0x22000320;
 constexpr UIElementID kPipElement = 0x10000FB1;
 constexpr PropertyID kPipTemplateEntry = 0x10000FB2;
@@ -144,6 +147,17 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
             list.properties.Set(templates);
         }
         element.AddChild(list);
+    }
+    if (classId == MountDisplayPanel::kClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        ElementDesc indicator = Element(MountDisplayPanel::kModeIndicator, kPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        StateDesc look;
+        look.stateId = MountDisplayPanel::kPageThreeState;
+        auto* face = new SetImageAction();
+        face->image = kGalleryPanelFace;
+        look.actions.push_back(face);
+        indicator.AddState(look);
+        element.AddChild(indicator);
     }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
