@@ -9,6 +9,7 @@
 #include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
 #include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
@@ -32,7 +33,6 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x100001A2, // ShortcutPickerListElement
     0x100001BF, // MaskChoicePanel
     0x100001D3, // MountAppearancePanel
-    0x100001D5, // MountSummaryPanel
     0x100001E1, // RecordSlotButton
     0x100001E8, // MountAppearancePicker
     0x100001EE, // MountIdResolver
@@ -78,9 +78,11 @@ constexpr GalleryPanelReason kGalleryPanelReasons[] = {
 
 // The panels that show what a command typed on their page brings them, in the children their
 // cell gives them, and nothing before it: the text list shows the player's text ("/layouttext",
-// the walker's name) in its text area.
+// the walker's name) in its text area; the mount summary shows the player's mode (none of the two it
+// names: its third state) on its mode indicator once the player's data is ready ("/ready").
 constexpr GalleryPanelFed kGalleryPanelFed[] = {
     {LayoutItemList::kTextListClass, "LayoutItemList: the player's text \"/layouttext\" sets, in its text area"},
+    {MountSummaryPanel::kClassId, "MountSummaryPanel: the player's mode on its mode indicator, once \"/ready\" came"},
 };
 
 bool Faced(std::uint32_t classId)
@@ -148,17 +150,20 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
         }
         element.AddChild(list);
     }
-    if (classId == MountDisplayPanel::kClassId) {
+    // An indicator whose look only the state the class should give it holds.
+    const auto indicator = [&](UIElementID id, StateID state) {
         constexpr std::uint32_t kPanelType = 14;
-        ElementDesc indicator = Element(MountDisplayPanel::kModeIndicator, kPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        ElementDesc shown = Element(id, kPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
         StateDesc look;
-        look.stateId = MountDisplayPanel::kPageThreeState;
+        look.stateId = state;
         auto* face = new SetImageAction();
         face->image = kGalleryPanelFace;
         look.actions.push_back(face);
-        indicator.AddState(look);
-        element.AddChild(indicator);
-    }
+        shown.AddState(look);
+        element.AddChild(shown);
+    };
+    if (classId == MountDisplayPanel::kClassId) indicator(MountDisplayPanel::kModeIndicator, MountDisplayPanel::kPageThreeState);
+    if (classId == MountSummaryPanel::kClassId) indicator(MountSummaryPanel::kModeIndicator, MountSummaryPanel::kModeOther);
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;
