@@ -1,7 +1,8 @@
 // What the gallery's panels and buttons of family 14 draw from: each is a panel whose look is the
-// image its layout gives it, under whatever children and entries it makes, so each cell's element
-// is given a face of its own colour. The panels that draw nothing even so (they hide until their
-// owner or their data shows them) keep the builder's log line, each with what it waits for.
+// image its layout gives it, so most cells' elements are given a face of their own colour; a few
+// are given the children they fill from the player's data instead (a count text and bar, a pip
+// list, a mode indicator, a text area). The panels that draw nothing even so (they hide until
+// their owner or their data shows them) keep the builder's log line, each with what it waits for.
 #pragma once
 
 #include <cstdint>
