@@ -39,6 +39,7 @@
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -74,47 +75,6 @@ constexpr std::uint32_t kGalleryDrawingClasses[] = {
     0x1000007E, 0x10000084, 0x10000086, 0x100000A2, 0x100000AD, 0x100000D6, 0x1000011F, 0x10000120, 0x10000121,
     0x10000122, 0x10000123, 0x1000016D, 0x10000178, 0x10000179, 0x1000017A, 0x1000017B, 0x100001B6, 0x100001B9,
     0x100001BA, 0x100001E3, 0x100001F5, 0x100001F8,
-};
-
-// The classes that draw only the images, texts, entries or children their layout or the world's
-// data give them: a bare cell shows nothing of theirs on its backdrop (measured against a world
-// picture, the changing sky and walkers behind the page once passed for their drawing). Each is
-// told built by the client's line until the gallery gives it what it draws.
-constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
-    0x10000039, // ShortcutBar
-    0x1000007B, // ModeButtonsPanel
-    0x100000C4, // LayoutItemList
-    0x100000CC, // TargetActionButton
-    0x100000DE, // TargetActionButton
-    0x10000113, // NoticeEntryList
-    0x10000134, // PlainPanelB
-    0x1000014D, // GameUIElement_Type14
-    0x10000159, // EntityTimerElement
-    0x1000016F, // collections::ItemCollectionPanel
-    0x100001A2, // ShortcutPickerListElement
-    0x100001BF, // MaskChoicePanel
-    0x100001D3, // MountAppearancePanel
-    0x100001D4, // MountDisplayPanel
-    0x100001D5, // MountSummaryPanel
-    0x100001E1, // RecordSlotButton
-    0x100001E8, // MountAppearancePicker
-    0x100001EE, // MountIdResolver
-    0x100001F0, // PipCounter
-    0x100001F1, // MountPagePopup
-    0x100001F3, // WebPopupWindow
-    0x100001FC, // collections::ThresholdRewardPanel
-    0x100001FF, // AlertButtonElement
-    0x10000206, // collections::ThreeChoiceSelector
-    0x10000208, // gmEntitySkillSlot
-    0x1000020E, // recordpanels::TrackedItemSlotPanel
-    0x10000213, // OptionAllocationPanel
-    0x10000215, // recordpanels::MedalTogglePanel
-    0x10000218, // recordpanels::RecordOptionPicker
-    0x10000219, // gmSkillSelector
-    0x1000021A, // gmSkillOption
-    0x1000021C, // RecordStatusElement
-    0x10000233, // TaskSummaryElement
-    0x10000234, // GameUIElement_Type14
 };
 
 // The text, button and meter classes that draw something but are told built by the client's line
@@ -172,7 +132,8 @@ bool GalleryDraws(std::uint32_t classId)
     return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
                std::end(kGalleryDrawingClasses) ||
            GalleryDrawsLayoutText(classId) || testworld::GalleryListDrawsRow(classId) ||
-           testworld::GallerySlotsDraw(classId) || testworld::GalleryDrawsGameElement(classId);
+           testworld::GallerySlotsDraw(classId) || testworld::GalleryDrawsGameElement(classId) ||
+           std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -202,6 +163,14 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
     static std::map<std::uint32_t, GalleryFedDrawing> gameElements;
     if (const char* draws = testworld::GalleryGameElementFedDrawing(classId))
         return &gameElements.try_emplace(classId, GalleryFedDrawing{classId, draws}).first->second;
+    // The family 14 panels fed on their page (TestWorldGalleryPanels).
+    static const std::vector<GalleryFedDrawing> panels = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryPanelFed& fed : testworld::GalleryPanelFedDrawings()) all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : panels)
+        if (fed.classId == classId) return &fed;
     return nullptr;
 }
 
@@ -308,9 +277,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
     if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryGameElementReason(row.id)) return reason;
-    if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
-        std::end(kGalleryDataDrawnClasses))
-        return "draws what its layout or the world's data give it, none of which a bare cell holds";
+    if (const char* reason = testworld::GalleryPanelBlankReason(row.id)) return reason;
     if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
     if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
     if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";
@@ -1117,6 +1084,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         UIElementID element;
     };
     std::vector<Blank> blank;
+    std::size_t drawingCells = 0; // the cells whose class must draw as its page shows
+    std::size_t fedCells = 0;     // and those that must draw once their page's command came
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
     std::map<std::string, std::string> notShown; // the cells whose backdrop did not show: the world shows through
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
@@ -1168,6 +1137,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         // Each class that draws changed its own area; the others are told built by the log.
         for (const testworld::GalleryCell& cell : page.cells) {
             const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(shown, cell);
+            drawingCells += draws ? 1 : 0;
             char id[16];
             std::snprintf(id, sizeof id, "0x%08X", cell.classId);
             if (!GalleryCellShown(shown, cell))
@@ -1231,6 +1201,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             for (const testworld::GalleryCell& cell : page.cells) {
                 const GalleryFedDrawing* fed = GalleryFedDrawingOf(cell.classId);
                 if (fed == nullptr) continue;
+                ++fedCells;
                 char id[16];
                 std::snprintf(id, sizeof id, "0x%08X", cell.classId);
                 const bool before = GalleryOwnAreaDrew(shown, cell), after = GalleryOwnAreaDrew(fedShot, cell);
@@ -1440,11 +1411,10 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             std::printf("Gallery: %s draws nothing in a bare cell (%s)%s\n", cell.id.c_str(), cell.reason,
                         cell.drewAnyway ? "; it drew this time" : "");
         }
-        std::printf("Gallery: %zu classes draw in their cells, %zu draw nothing in a bare cell (%zu of them only "
-                    "what their layout or data give)\n",
-                    std::size(kGalleryDrawingClasses), blank.size(), std::size(kGalleryDataDrawnClasses));
+        std::printf("Gallery: %zu classes draw in their cells as their pages show, %zu draw nothing there\n",
+                    drawingCells, blank.size());
         std::printf("Gallery: %zu more classes draw the data their page's commands bring them\n",
-                    std::size(kGalleryFedDrawingClasses));
+                    fedCells);
     {
         std::vector<std::uint32_t> hearing;
         for (const GalleryNotice& notice : notices)

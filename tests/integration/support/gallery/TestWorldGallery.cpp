@@ -3,6 +3,7 @@
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -447,6 +448,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryListParts(element, row.id);
                 GiveGallerySlotsParts(element, row.id);
                 GiveGalleryGameElementParts(element, row.id);
+                GiveGalleryPanelParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -503,6 +505,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryDataDrawnLayouts(layout, dataVersion);
     AddGalleryListLayouts(layout, dataVersion);
     AddGalleryGameElementLayouts(layout, dataVersion);
+    AddGalleryPanelLayouts(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});

@@ -1,0 +1,178 @@
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/blocks/progress/PipCounter.h"
+#include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountSummaryPanel.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+// The panels that show the image their layout gives them, whatever else they draw over it.
+constexpr std::uint32_t kFacedPanels[] = {
+    0x10000039, // ShortcutBar
+    0x1000007B, // ModeButtonsPanel
+    0x100000CC, // TargetActionButton
+    0x100000DE, // TargetActionButton
+    0x10000113, // NoticeEntryList
+    0x10000134, // PlainPanelB
+    0x1000014D, // GameUIElement_Type14
+    0x10000159, // EntityTimerElement
+    0x100001A2, // ShortcutPickerListElement
+    0x100001BF, // MaskChoicePanel
+    0x100001D3, // MountAppearancePanel
+    0x100001E1, // RecordSlotButton
+    0x100001E8, // MountAppearancePicker
+    0x100001EE, // MountIdResolver
+    0x100001F1, // MountPagePopup
+    0x100001F3, // WebPopupWindow
+    0x100001FC, // collections::ThresholdRewardPanel
+    0x100001FF, // AlertButtonElement
+    0x10000206, // collections::ThreeChoiceSelector
+    0x10000208, // gmEntitySkillSlot
+    0x1000020E, // recordpanels::TrackedItemSlotPanel
+    0x10000213, // OptionAllocationPanel
+    0x10000215, // recordpanels::MedalTogglePanel
+    0x10000218, // recordpanels::RecordOptionPicker
+    0x10000219, // gmSkillSelector
+    0x1000021A, // gmSkillOption
+    0x1000021C, // RecordStatusElement
+    0x10000233, // TaskSummaryElement
+    0x10000234, // GameUIElement_Type14
+};
+
+// The panels that draw children of their own as their page opens, from the player's data: the
+// item collection panel writes the player's count against its capacity into its count text and
+// fills its bar by it; the pip counter makes its pool's pips in its list, from the list's template
+// (the first screen's pip layout, TestWorldPanel: one square with a picture for each state).
+// The mount display marks the page it follows the player on (the third, as it attaches) on its mode
+// indicator, whose look only that page's state gives.
+constexpr std::uint32_t kChildDrawnPanels[] = {collections::ItemCollectionPanel::kClassId, PipCounter::kClassId,
+                                               MountDisplayPanel::kClassId};
+constexpr DID kPipLayout = 0x22000320;
+constexpr UIElementID kPipElement = 0x10000FB1;
+constexpr PropertyID kPipTemplateEntry = 0x10000FB2;
+
+// The faced panels that still draw nothing in a cell, and what they wait for.
+struct GalleryPanelReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+constexpr GalleryPanelReason kGalleryPanelReasons[] = {
+    {0x100001E1, "RecordSlotButton: shows itself (and its record slot child) only when the reward package's slot "
+                 "block function (0x01250002) sets its shown and enabled flags for its key; the test world's function "
+                 "fills the block and leaves both flags false, so the button hides as it attaches to the player"},
+};
+
+// The panels that show what a command typed on their page brings them, in the children their
+// cell gives them, and nothing before it: the text list shows the player's text ("/layouttext",
+// the walker's name) in its text area; the mount summary shows the player's mode (none of the two it
+// names: its third state) on its mode indicator once the player's data is ready ("/ready").
+constexpr GalleryPanelFed kGalleryPanelFed[] = {
+    {LayoutItemList::kTextListClass, "LayoutItemList: the player's text \"/layouttext\" sets, in its text area"},
+    {MountSummaryPanel::kClassId, "MountSummaryPanel: the player's mode on its mode indicator, once \"/ready\" came"},
+};
+
+bool Faced(std::uint32_t classId)
+{
+    return std::find(std::begin(kFacedPanels), std::end(kFacedPanels), classId) != std::end(kFacedPanels);
+}
+
+} // namespace
+
+const std::vector<std::uint32_t>& GalleryPanelDrawingClasses()
+{
+    static const std::vector<std::uint32_t> classes = [] {
+        std::vector<std::uint32_t> all;
+        for (const std::uint32_t classId : kFacedPanels)
+            if (GalleryPanelBlankReason(classId) == nullptr) all.push_back(classId);
+        all.insert(all.end(), std::begin(kChildDrawnPanels), std::end(kChildDrawnPanels));
+        return all;
+    }();
+    return classes;
+}
+
+const char* GalleryPanelBlankReason(std::uint32_t classId)
+{
+    for (const GalleryPanelReason& reason : kGalleryPanelReasons)
+        if (reason.classId == classId) return reason.reason;
+    return nullptr;
+}
+
+const std::vector<GalleryPanelFed>& GalleryPanelFedDrawings()
+{
+    static const std::vector<GalleryPanelFed> fed(std::begin(kGalleryPanelFed), std::end(kGalleryPanelFed));
+    return fed;
+}
+
+void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
+{
+    constexpr std::uint32_t kTextType = 16;
+    if (classId == LayoutItemList::kTextListClass)
+        element.AddChild(Element(LayoutItemList::kTextArea, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    constexpr std::uint32_t kListType = 7, kMeterType = 17;
+    using P = GalleryPlace;
+    if (classId == collections::ItemCollectionPanel::kClassId) {
+        using Panel = collections::ItemCollectionPanel;
+        element.AddChild(Element(Panel::kCountText, kTextType, 0, 0, P::kElementWidth, P::kElementHeight / 2));
+        ElementDesc bar = Element(Panel::kBar, kMeterType, 0, P::kElementHeight / 2, P::kElementWidth, P::kElementHeight / 2);
+        FillFromLeft(bar, kGalleryPanelFace);
+        element.AddChild(bar);
+    }
+    if (classId == PipCounter::kClassId) {
+        ElementDesc list = Element(PipCounter::kPipList, kListType, 0, 0, P::kElementWidth, P::kElementHeight);
+        // One row: the pips stand side by side.
+        list.properties.SetInt(listprop::kRows, 1);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kPipTemplateEntry);
+        if (PropertyPayload* fields = entry.MakePayloadUnique(); fields != nullptr) {
+            PropertyValue pipLayout(listprop::kTemplateLayout);
+            pipLayout.SetUInt(kPipLayout);
+            PropertyValue pipKey(listprop::kTemplateId);
+            pipKey.SetEnum(kPipElement);
+            fields->SetMember(listprop::kTemplateLayout, pipLayout);
+            fields->SetMember(listprop::kTemplateId, pipKey);
+            templates.Append(entry);
+            list.properties.Set(templates);
+        }
+        element.AddChild(list);
+    }
+    // An indicator whose look only the state the class should give it holds.
+    const auto indicator = [&](UIElementID id, StateID state) {
+        constexpr std::uint32_t kPanelType = 14;
+        ElementDesc shown = Element(id, kPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        StateDesc look;
+        look.stateId = state;
+        auto* face = new SetImageAction();
+        face->image = kGalleryPanelFace;
+        look.actions.push_back(face);
+        shown.AddState(look);
+        element.AddChild(shown);
+    };
+    if (classId == MountDisplayPanel::kClassId) indicator(MountDisplayPanel::kModeIndicator, MountDisplayPanel::kPageThreeState);
+    if (classId == MountSummaryPanel::kClassId) indicator(MountSummaryPanel::kModeIndicator, MountSummaryPanel::kModeOther);
+    if (!Faced(classId)) return;
+    auto* face = new SetImageAction();
+    face->image = kGalleryPanelFace;
+    element.actions.push_back(face);
+}
+
+void AddGalleryPanelLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryPanelFace, kGalleryPanelFaceColour, 32, dataVersion));
+}
+
+} // namespace testworld
