@@ -1657,6 +1657,30 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             << "a closed page's element logged after \"/notices\": "
             << after.substr(after.rfind('\n', gallery == std::string::npos ? 0 : gallery) + 1, 300);
     }
+    // A query element asks once it stands in its tree under a load root: the gallery object's
+    // pinned tooltip binds its root, a query element, to the object and then to the data, and the
+    // root counts its wait as one pending load on itself (the tooltip stays hidden); the scripts
+    // keep both questions, and only the second one's late answer matches and gives the load back.
+    {
+        using testworld::kGalleryTooltipElement;
+        char waits[128], gaveBack[160];
+        std::snprintf(waits, sizeof waits, "GameUIElement 0x100000B7: waits for the scripts' late answer, id 0x%08X",
+                      kGalleryTooltipElement);
+        std::snprintf(gaveBack, sizeof gaveBack,
+                      "GameUIElement 0x100000B7: id 0x%08X gave back its pending load, its load root counts nothing "
+                      "pending",
+                      kGalleryTooltipElement);
+        ASSERT_NO_FATAL_FAILURE(Type("/gallerytooltip"));
+        ASSERT_TRUE(WaitForLog(waits)) << "the pinned tooltip's query root did not ask once bound";
+        const std::string now = Log();
+        const std::size_t at = now.find(waits);
+        const std::string line = now.substr(at, now.find('\n', at) - at);
+        std::printf("Gallery tooltip: \"%s\"\n", line.c_str());
+        EXPECT_NE(line.find("its load root counts it pending"), std::string::npos) << line;
+        ASSERT_NO_FATAL_FAILURE(Type("/lateanswer"));
+        EXPECT_TRUE(WaitForLog(gaveBack)) << "the late answer did not give the tooltip's load back";
+        std::printf("Gallery tooltip: \"%s\" %d times\n", gaveBack, CountInLog(gaveBack));
+    }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
         EXPECT_EQ(log.find(missing), std::string::npos)

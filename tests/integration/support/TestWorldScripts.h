@@ -1178,6 +1178,17 @@ inline constexpr char16_t kInspectCommand[] = u"inspect";
 // native 0x074A0001): every game 21 watch (0x100000D5) hears it.
 inline constexpr std::uint32_t kGame21Function = (std::uint32_t{224} << 16) | 216;
 inline constexpr char16_t kGame21Command[] = u"game21";
+// "gallerytooltip" pins the tooltip of kGalleryQueryObject that data object kGalleryTooltipData
+// names (notice 0x10000201 through its native 0x013E0004: the instance, the data, no options).
+// The tooltip's root is a query element (kGalleryTooltipElement of layout kGalleryTooltipLayout),
+// which asks about the object once the tooltip binds it, as its own load root.
+inline constexpr std::uint32_t kGalleryTooltipFunction = (std::uint32_t{224} << 16) | 217;
+inline constexpr char16_t kGalleryTooltipCommand[] = u"gallerytooltip";
+inline constexpr std::uint32_t kGalleryTooltipData = 0x79007EA3, kGalleryTooltipLayout = 0x22007EA3,
+                               kGalleryTooltipElement = 0x7E0C05A3;
+// The request kind of that root's class (0x100000B7), the only class that asks for it: the
+// scripts keep its question about the tooltip's data too, which the tooltip asks last.
+inline constexpr std::uint32_t kGalleryTooltipKind = 0x10001599;
 // Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id
