@@ -918,6 +918,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // on the last page, where the storage's window covers no page still to come.
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
+        // A physics watch list counts the contact notices the chat window tells.
+        {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far",
+         true},
+        {0x1000008E, "/contactnotice",
+         "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
     };
     return notices;
 }
@@ -948,9 +953,6 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
         {0x100001F5, "0x10000021, 0x100001B8",
          "only the client's inventory watcher raises them, as a watched item in the player's bags changes"},
         {0x1000017C, "0x10000021, 0x100001B8", "as the capped rate element's"},
-        {0x1000008E, "0x10000102, 0x10000082",
-         "the scripts raise them with a contact record of the player's, which the chat window reads too; the test "
-         "world's scripts make no such record"},
         {0x10000215, "0x10000218",
          "a panel subscribes only once its layout gives its medal icons and toggles, which a bare cell lacks"},
     };

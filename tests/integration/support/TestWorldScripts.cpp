@@ -1729,6 +1729,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kGame21Command);
     const std::uint32_t galleryTooltipNames = as.StringCount();
     as.AddString(kGalleryTooltipCommand);
+    const std::uint32_t contactNoticeNames = as.StringCount();
+    as.AddString(kContactNoticeCommand);
+    const std::uint32_t contactNameString = as.StringCount();
+    as.AddString(kContactName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1900,6 +1904,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, inspectNames, kInspectFunction);
     RegisterCommand(as, game21Names, kGame21Function);
     RegisterCommand(as, galleryTooltipNames, kGalleryTooltipFunction);
+    RegisterCommand(as, contactNoticeNames, kContactNoticeFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2958,6 +2963,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(static_cast<std::int32_t>(kGalleryTooltipData)).PushInt64(static_cast<std::int64_t>(kGalleryQueryObject));
     as.CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
     as.Op(19);
+    // "contactnotice" (self, the text, the words): a new contact record told, then a new one under
+    // the contact's name (local 0; a native's first argument is the last one pushed: the record,
+    // then the name).
+    const std::uint32_t contactNotice = as.Here();
+    {
+        constexpr std::uint32_t kContactRecordNotice = 0x013D0001, kNamedContactNotice = 0x013D0002;
+        as.Enter(1, 3).Op(14).Word(kContactRecordType).CallNative(kContactRecordNotice, kOneArgument).Op(10);
+        LiteralTextInto(as, contactNameString, 0);
+        as.OpS(67, 0).Op(14).Word(kContactRecordType);
+        as.CallNative(kNamedContactNotice, kTwoArguments).Op(10).Op(19);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4373,7 +4389,9 @@ std::vector<std::uint8_t> ProgramImage()
                   modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers,
                   inspect, game21,
                   // The gallery object's pinned tooltip, whose query root counts a pending load
-                  galleryTooltip},
+                  galleryTooltip,
+                  // The contact notices the physics watch lists hear
+                  contactNotice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4432,7 +4450,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the notices nothing else in the test world raises
                   130, 131, 132, 133, 134, 135, 136, 137, 138,
                   // The gallery object's pinned tooltip, whose query root counts a pending load
-                  139}});
+                  139,
+                  // The contact notices the physics watch lists hear
+                  140}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

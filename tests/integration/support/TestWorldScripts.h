@@ -919,6 +919,14 @@ inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
 // every step of every record kProgressStepName.
 inline constexpr std::uint32_t kProgressPackage = 0x0769, kProgressStepNameFunction = 0x1E;
 inline constexpr char16_t kProgressStepName[] = u"First leg";
+// "contactnotice" has the game tell a contact's record (0x10000102 through its native 0x013D0001),
+// then the record under a name (0x10000082 through 0x013D0002), each a new record of the player's
+// (value type kContactRecordType) and the name kContactName: every physics watch list (0x1000008E)
+// hears both, and the chat window tells the named one (the record alone has the state it told last).
+inline constexpr std::uint32_t kContactNoticeFunction = (std::uint32_t{224} << 16) | 218;
+inline constexpr char16_t kContactNoticeCommand[] = u"contactnotice";
+inline constexpr std::uint32_t kContactRecordType = 414;
+inline constexpr char16_t kContactName[] = u"Old Friend";
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
