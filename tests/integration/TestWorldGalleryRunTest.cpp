@@ -923,6 +923,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
          true},
         {0x1000008E, "/contactnotice",
          "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
+        // A bare entity vitals cell follows the player's points and shows none of another entity.
+        {0x10000078, "/vitalpoint",
+         "EntityVitalsElement 0x%08X: hears a vital point of 0x0000000000000000, not its entity's", true},
     };
     return notices;
 }
@@ -951,8 +954,11 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
         {0x10000175, "0x10000093",
          "only the options window's key binding row raises it, as the player resets a binding, under the page"},
         {0x100001F5, "0x10000021, 0x100001B8",
-         "only the client's inventory watcher raises them, as a watched item in the player's bags changes"},
-        {0x1000017C, "0x10000021, 0x100001B8", "as the capped rate element's"},
+         "it hears neither: it follows two of the player's properties; the mode value element beside it is the one "
+         "that hears them"},
+        {0x1000017C, "0x10000021, 0x100001B8",
+         "it subscribes to them only with a mode of its layout and no stat property, and a bare cell has no mode; "
+         "only the client's inventory watcher raises them, as a watched item in the player's bags moves"},
         {0x10000215, "0x10000218",
          "a panel subscribes only once its layout gives its medal icons and toggles, which a bare cell lacks"},
     };

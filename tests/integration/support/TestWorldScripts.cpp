@@ -1733,6 +1733,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kContactNoticeCommand);
     const std::uint32_t contactNameString = as.StringCount();
     as.AddString(kContactName);
+    const std::uint32_t vitalPointNames = as.StringCount();
+    as.AddString(kVitalPointCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1905,6 +1907,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, game21Names, kGame21Function);
     RegisterCommand(as, galleryTooltipNames, kGalleryTooltipFunction);
     RegisterCommand(as, contactNoticeNames, kContactNoticeFunction);
+    RegisterCommand(as, vitalPointNames, kVitalPointFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2973,6 +2976,13 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, contactNameString, 0);
         as.OpS(67, 0).Op(14).Word(kContactRecordType);
         as.CallNative(kNamedContactNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "vitalpoint" (self, the text, the words): a new vital point told on the player (a native's
+    // first argument is the last one pushed: the player, then the point).
+    const std::uint32_t vitalPoint = as.Here();
+    {
+        constexpr std::uint32_t kVitalPointNotice = 0x01350002;
+        as.Enter(0, 3).Op(14).Word(kVitalPointType).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4391,7 +4401,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The gallery object's pinned tooltip, whose query root counts a pending load
                   galleryTooltip,
                   // The contact notices the physics watch lists hear
-                  contactNotice},
+                  contactNotice,
+                  // The player's vital point the entity vitals elements hear
+                  vitalPoint},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4452,7 +4464,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The gallery object's pinned tooltip, whose query root counts a pending load
                   139,
                   // The contact notices the physics watch lists hear
-                  140}});
+                  140,
+                  // The player's vital point the entity vitals elements hear
+                  141}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -927,6 +927,12 @@ inline constexpr std::uint32_t kContactNoticeFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kContactNoticeCommand[] = u"contactnotice";
 inline constexpr std::uint32_t kContactRecordType = 414;
 inline constexpr char16_t kContactName[] = u"Old Friend";
+// "vitalpoint" has the game tell, on the player, a new vital point (value type kVitalPointType,
+// through 0x100000FA's native 0x01350002), of no entity: every entity vitals element (0x10000078)
+// hears it and leaves it, as do the player's other vitals listeners.
+inline constexpr std::uint32_t kVitalPointFunction = (std::uint32_t{224} << 16) | 219;
+inline constexpr char16_t kVitalPointCommand[] = u"vitalpoint";
+inline constexpr std::uint32_t kVitalPointType = 386;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
