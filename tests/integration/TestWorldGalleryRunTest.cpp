@@ -946,7 +946,8 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
          "first screen's watch list hears it (TestWorldSocialRunTest)"},
         {0x10000023, "0x100000D1, 0x1000007F",
          "nothing in the game raises 0x100000D1 (its family's listings name it, no window fires it); 0x1000007F "
-         "comes only from a selection list whose entry the player selects"},
+         "comes only from a selection list whose entry the player selects, and the gallery's selection list "
+         "(0x1000009D) stands on a page of its own family, not beside this one"},
         {0x1000018B, "0x100000D1, 0x1000007F", "as the screen anchor's"},
         {0x10000039, "0x1000012F",
          "only the options window raises it, as the player changes the option that locks the shortcut bars, and "
