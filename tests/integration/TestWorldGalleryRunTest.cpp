@@ -926,6 +926,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // A bare entity vitals cell follows the player's points and shows none of another entity.
         {0x10000078, "/vitalpoint",
          "EntityVitalsElement 0x%08X: hears a vital point of 0x0000000000000000, not its entity's", true},
+        // The radar names the nearest destinations again as the player's area or position changes.
+        {0x10000084, "/area", "RecordTrackerList 0x%08X: the radar names ", true},
     };
     return notices;
 }
