@@ -795,6 +795,16 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // on the last page, where the storage's window covers no page still to come.
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
+        // A physics watch list counts the contact notices the chat window tells.
+        {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far",
+         true},
+        {0x1000008E, "/contactnotice",
+         "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
+        // A bare entity vitals cell follows the player's points and shows none of another entity.
+        {0x10000078, "/vitalpoint",
+         "EntityVitalsElement 0x%08X: hears a vital point of 0x0000000000000000, not its entity's", true},
+        // The radar names the nearest destinations again as the player's area or position changes.
+        {0x10000084, "/area", "RecordTrackerList 0x%08X: the radar names ", true},
     };
     return notices;
 }
@@ -815,7 +825,8 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
          "first screen's watch list hears it (TestWorldSocialRunTest)"},
         {0x10000023, "0x100000D1, 0x1000007F",
          "nothing in the game raises 0x100000D1 (its family's listings name it, no window fires it); 0x1000007F "
-         "comes only from a selection list whose entry the player selects"},
+         "comes only from a selection list whose entry the player selects, and the gallery's selection list "
+         "(0x1000009D) stands on a page of its own family, not beside this one"},
         {0x1000018B, "0x100000D1, 0x1000007F", "as the screen anchor's"},
         {0x10000039, "0x1000012F",
          "only the options window raises it, as the player changes the option that locks the shortcut bars, and "
@@ -823,11 +834,11 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
         {0x10000175, "0x10000093",
          "only the options window's key binding row raises it, as the player resets a binding, under the page"},
         {0x100001F5, "0x10000021, 0x100001B8",
-         "only the client's inventory watcher raises them, as a watched item in the player's bags changes"},
-        {0x1000017C, "0x10000021, 0x100001B8", "as the capped rate element's"},
-        {0x1000008E, "0x10000102, 0x10000082",
-         "the scripts raise them with a contact record of the player's, which the chat window reads too; the test "
-         "world's scripts make no such record"},
+         "it hears neither: it follows two of the player's properties; the mode value element beside it is the one "
+         "that hears them"},
+        {0x1000017C, "0x10000021, 0x100001B8",
+         "it subscribes to them only with a mode of its layout and no stat property, and a bare cell has no mode; "
+         "only the client's inventory watcher raises them, as a watched item in the player's bags moves"},
         {0x10000215, "0x10000218",
          "a panel subscribes only once its layout gives its medal icons and toggles, which a bare cell lacks"},
     };
@@ -1536,6 +1547,30 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         EXPECT_EQ(gallery, std::string::npos)
             << "a closed page's element logged after \"/notices\": "
             << after.substr(after.rfind('\n', gallery == std::string::npos ? 0 : gallery) + 1, 300);
+    }
+    // A query element asks once it stands in its tree under a load root: the gallery object's
+    // pinned tooltip binds its root, a query element, to the object and then to the data, and the
+    // root counts its wait as one pending load on itself (the tooltip stays hidden); the scripts
+    // keep both questions, and only the second one's late answer matches and gives the load back.
+    {
+        using testworld::kGalleryTooltipElement;
+        char waits[128], gaveBack[160];
+        std::snprintf(waits, sizeof waits, "GameUIElement 0x100000B7: waits for the scripts' late answer, id 0x%08X",
+                      kGalleryTooltipElement);
+        std::snprintf(gaveBack, sizeof gaveBack,
+                      "GameUIElement 0x100000B7: id 0x%08X gave back its pending load, its load root counts nothing "
+                      "pending",
+                      kGalleryTooltipElement);
+        ASSERT_NO_FATAL_FAILURE(Type("/gallerytooltip"));
+        ASSERT_TRUE(WaitForLog(waits)) << "the pinned tooltip's query root did not ask once bound";
+        const std::string now = Log();
+        const std::size_t at = now.find(waits);
+        const std::string line = now.substr(at, now.find('\n', at) - at);
+        std::printf("Gallery tooltip: \"%s\"\n", line.c_str());
+        EXPECT_NE(line.find("its load root counts it pending"), std::string::npos) << line;
+        ASSERT_NO_FATAL_FAILURE(Type("/lateanswer"));
+        EXPECT_TRUE(WaitForLog(gaveBack)) << "the late answer did not give the tooltip's load back";
+        std::printf("Gallery tooltip: \"%s\" %d times\n", gaveBack, CountInLog(gaveBack));
     }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})

@@ -1727,6 +1727,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kInspectCommand);
     const std::uint32_t game21Names = as.StringCount();
     as.AddString(kGame21Command);
+    const std::uint32_t galleryTooltipNames = as.StringCount();
+    as.AddString(kGalleryTooltipCommand);
+    const std::uint32_t contactNoticeNames = as.StringCount();
+    as.AddString(kContactNoticeCommand);
+    const std::uint32_t contactNameString = as.StringCount();
+    as.AddString(kContactName);
+    const std::uint32_t vitalPointNames = as.StringCount();
+    as.AddString(kVitalPointCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1897,6 +1905,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, memberAnswersNames, kMemberAnswersFunction);
     RegisterCommand(as, inspectNames, kInspectFunction);
     RegisterCommand(as, game21Names, kGame21Function);
+    RegisterCommand(as, galleryTooltipNames, kGalleryTooltipFunction);
+    RegisterCommand(as, contactNoticeNames, kContactNoticeFunction);
+    RegisterCommand(as, vitalPointNames, kVitalPointFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2688,12 +2699,19 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The query package's function 1 (the target, the kind, the request, the reply's reference,
     // the request id's reference): a query about the gallery's object is kept and answered later,
-    // any other at once. Locals: 0 the player, 1 the value.
+    // and so is one of the pinned tooltip root's kind about a data id alone (the tooltip binds its
+    // root to the object, then to the data); any other at once. Locals: 0 the player, 1 the value.
     const std::uint32_t lateQuery = as.Here();
     {
-        const testsupport::ScriptAssembler::Label now = as.NewLabel(), lists = as.NewLabel();
+        constexpr std::uint32_t kTargetHasDataOnly = 0x01B00005;
+        const testsupport::ScriptAssembler::Label now = as.NewLabel(), lists = as.NewLabel(), keep = as.NewLabel(),
+                                                  byData = as.NewLabel();
         as.Enter(4, 7).OpS(67, -1).CallNative(kTargetInstance, kOneArgument);
-        as.PushInt64(static_cast<std::int64_t>(kGalleryQueryObject)).Op(96).Jump(84, now);
+        as.PushInt64(static_cast<std::int64_t>(kGalleryQueryObject)).Op(96).Jump(84, byData).Jump(86, keep);
+        as.Bind(byData);
+        as.OpS(67, -1).CallNative(kTargetHasDataOnly, kOneArgument).Jump(84, now);
+        as.OpS(67, -2).PushInt(static_cast<std::int32_t>(kGalleryTooltipKind)).Op(95).Jump(84, now);
+        as.Bind(keep);
         as.CallNative(kLocalPlayerHandle, 0).OpS(72, 0);
         as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).Op(182).Op(95).Jump(84, lists);
         as.Op(14).Word(kHandleArrayType).OpS(67, 0).Op(78, kKeptQueryTargetsMember).Op(10);
@@ -2937,6 +2955,34 @@ std::vector<std::uint8_t> ProgramImage()
     {
         constexpr std::uint32_t kGame21Notice = 0x074A0001;
         as.Enter(0, 3).Op(14).Word(kStringInfoType).CallNative(kGame21Notice, kOneArgument).Op(10).Op(19);
+    }
+    // "gallerytooltip" (self, the text, the words): the pinned tooltip of the gallery's object
+    // that the tooltip's data names, with a copy of that data's collection as its options (a
+    // native's first argument is the last one pushed: the instance, the data, the options).
+    const std::uint32_t galleryTooltip = as.Here();
+    as.Enter(0, 3);
+    as.PushInt(static_cast<std::int32_t>(kGalleryTooltipData)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(static_cast<std::int32_t>(kGalleryTooltipData)).PushInt64(static_cast<std::int64_t>(kGalleryQueryObject));
+    as.CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
+    as.Op(19);
+    // "contactnotice" (self, the text, the words): a new contact record told, then a new one under
+    // the contact's name (local 0; a native's first argument is the last one pushed: the record,
+    // then the name).
+    const std::uint32_t contactNotice = as.Here();
+    {
+        constexpr std::uint32_t kContactRecordNotice = 0x013D0001, kNamedContactNotice = 0x013D0002;
+        as.Enter(1, 3).Op(14).Word(kContactRecordType).CallNative(kContactRecordNotice, kOneArgument).Op(10);
+        LiteralTextInto(as, contactNameString, 0);
+        as.OpS(67, 0).Op(14).Word(kContactRecordType);
+        as.CallNative(kNamedContactNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "vitalpoint" (self, the text, the words): a new vital point told on the player (a native's
+    // first argument is the last one pushed: the player, then the point).
+    const std::uint32_t vitalPoint = as.Here();
+    {
+        constexpr std::uint32_t kVitalPointNotice = 0x01350002;
+        as.Enter(0, 3).Op(14).Word(kVitalPointType).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4351,7 +4397,13 @@ std::vector<std::uint8_t> ProgramImage()
                   actionRecords, countdownRun,
                   // Commands that raise the notices nothing else in the test world raises
                   modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers,
-                  inspect, game21},
+                  inspect, game21,
+                  // The gallery object's pinned tooltip, whose query root counts a pending load
+                  galleryTooltip,
+                  // The contact notices the physics watch lists hear
+                  contactNotice,
+                  // The player's vital point the entity vitals elements hear
+                  vitalPoint},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4408,7 +4460,13 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   128, 129,
                   // Commands that raise the notices nothing else in the test world raises
-                  130, 131, 132, 133, 134, 135, 136, 137, 138}});
+                  130, 131, 132, 133, 134, 135, 136, 137, 138,
+                  // The gallery object's pinned tooltip, whose query root counts a pending load
+                  139,
+                  // The contact notices the physics watch lists hear
+                  140,
+                  // The player's vital point the entity vitals elements hear
+                  141}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -919,6 +919,20 @@ inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
 // every step of every record kProgressStepName.
 inline constexpr std::uint32_t kProgressPackage = 0x0769, kProgressStepNameFunction = 0x1E;
 inline constexpr char16_t kProgressStepName[] = u"First leg";
+// "contactnotice" has the game tell a contact's record (0x10000102 through its native 0x013D0001),
+// then the record under a name (0x10000082 through 0x013D0002), each a new record of the player's
+// (value type kContactRecordType) and the name kContactName: every physics watch list (0x1000008E)
+// hears both, and the chat window tells the named one (the record alone has the state it told last).
+inline constexpr std::uint32_t kContactNoticeFunction = (std::uint32_t{224} << 16) | 218;
+inline constexpr char16_t kContactNoticeCommand[] = u"contactnotice";
+inline constexpr std::uint32_t kContactRecordType = 414;
+inline constexpr char16_t kContactName[] = u"Old Friend";
+// "vitalpoint" has the game tell, on the player, a new vital point (value type kVitalPointType,
+// through 0x100000FA's native 0x01350002), of no entity: every entity vitals element (0x10000078)
+// hears it and leaves it, as do the player's other vitals listeners.
+inline constexpr std::uint32_t kVitalPointFunction = (std::uint32_t{224} << 16) | 219;
+inline constexpr char16_t kVitalPointCommand[] = u"vitalpoint";
+inline constexpr std::uint32_t kVitalPointType = 386;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
@@ -1178,6 +1192,17 @@ inline constexpr char16_t kInspectCommand[] = u"inspect";
 // native 0x074A0001): every game 21 watch (0x100000D5) hears it.
 inline constexpr std::uint32_t kGame21Function = (std::uint32_t{224} << 16) | 216;
 inline constexpr char16_t kGame21Command[] = u"game21";
+// "gallerytooltip" pins the tooltip of kGalleryQueryObject that data object kGalleryTooltipData
+// names (notice 0x10000201 through its native 0x013E0004: the instance, the data, no options).
+// The tooltip's root is a query element (kGalleryTooltipElement of layout kGalleryTooltipLayout),
+// which asks about the object once the tooltip binds it, as its own load root.
+inline constexpr std::uint32_t kGalleryTooltipFunction = (std::uint32_t{224} << 16) | 217;
+inline constexpr char16_t kGalleryTooltipCommand[] = u"gallerytooltip";
+inline constexpr std::uint32_t kGalleryTooltipData = 0x79007EA3, kGalleryTooltipLayout = 0x22007EA3,
+                               kGalleryTooltipElement = 0x7E0C05A3;
+// The request kind of that root's class (0x100000B7), the only class that asks for it: the
+// scripts keep its question about the tooltip's data too, which the tooltip asks last.
+inline constexpr std::uint32_t kGalleryTooltipKind = 0x10001599;
 // Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

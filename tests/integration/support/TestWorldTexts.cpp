@@ -211,6 +211,9 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000004D, 0x0AEF6D17, {u"Start log: ", u""}, {0x07A87E6E}},
         {0x1000004D, 0x04B040B7, {u"Stop log: ", u""}, {0x07A87E6E}},
         {0x1000004D, 217108281, {u"A tab needs a name."}, {}},
+        // A contact the game tells, by its name alone (the test world's player is not of every
+        // entity type, which the line with the contact's state asks).
+        {0x1000004D, 0x04181A44, {u"", u" is in contact"}, {122142884}},
         // A tab log's file name (the tab's name and a sequence number) and what saving it says.
         {0x1000004D, 0x03C4EF75, {u"", u"-", u".txt"}, {0x08572645, 0x000057A1}},
         {0x1000004D, 0x0659F645, {u"Saved ", u" to ", u""}, {0x08572645, 0x0E0A22B5}},

@@ -180,8 +180,15 @@ void GameUIQueryState::RunQueryOn(UIElement& self)
     PropertyValue reply;
     std::uint32_t serial = 0;
     const std::uint32_t status = AskGameUIQueryScripts(m_target, m_resultProperty, request, reply, serial);
+    GameTooltipManager* tooltips = GameTooltipManager::Instance();
     if (status == kQueryStatusAnswered) {
+        // A wait this answer ends gives its load back: the late answer it counted on asked about
+        // an earlier target and will never match, so the tooltip would stay hidden for good.
+        const bool counted = m_loadCounted;
+        m_loadCounted = false;
+        m_waiting = false;
         DeliverResult(reply);
+        if (counted && tooltips != nullptr) GiveBackLoad(*tooltips, &self);
         return;
     }
     if (status != kQueryStatusLater) return;
@@ -189,8 +196,9 @@ void GameUIQueryState::RunQueryOn(UIElement& self)
     m_pendingSerial = serial;
     m_waiting = true;
     // An element asks as it is built, before it stands in its tree: a load counted on no root is
-    // not counted, or its answer would take the load of another element still waiting.
-    GameTooltipManager* tooltips = GameTooltipManager::Instance();
+    // not counted, or its answer would take the load of another element still waiting. One load
+    // stands for one waiting element however often it asks again: only the last question's answer
+    // matches, and it gives back one load, so a second count would keep its tooltip hidden.
     if (tooltips != nullptr && !m_loadCounted && tooltips->FindLoadRoot(&self) != nullptr) {
         tooltips->AddPendingLoad(&self);
         m_loadCounted = true;
@@ -226,6 +234,12 @@ void GameUIQueryState::OnReplyNotice(UIElement& self, const QueryTarget* target,
     GameTooltipManager* tooltips = GameTooltipManager::Instance();
     if (tooltips == nullptr || !counted) return;
     GiveBackLoad(*tooltips, &self);
+    // Whether the load root is complete decides whether its tooltip shows: say where it stands.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameUIElement 0x%08X: id 0x%08X gave back its pending load, %s\n", self.GetClassNumber(),
+                     self.GetElementID(),
+                     tooltips->HasPendingLoads(&self) ? "its load root still counts loads pending"
+                                                      : "its load root counts nothing pending");
 }
 
 void GameUIQueryState::GiveBackLoad(GameTooltipManager& tooltips, UIElement* at)

@@ -388,6 +388,43 @@ TEST_F(GameUIQuery, theTooltipStaysHiddenWhileAChildLoadRootLoadsAndAnImmediateA
     EXPECT_EQ(element.shown.size(), 2u);
 }
 
+TEST_F(GameUIQuery, anAnswerAtOnceToANewTargetGivesBackTheLoadItsEarlierWaitCounted)
+{
+    // A pinned tooltip binds its root to the instance (a late answer, one load counted), then to
+    // the data (answered at once): the first answer no longer matches, so only the second one can
+    // give the load back, or the tooltip never shows.
+    RecordingTooltips tooltips;
+    GameTooltipManager::SetInstance(&tooltips);
+    UIElement* tooltip = world.Build(MakeDesc(0x7430, 14, 0, 0, 50, 50));
+    tooltip->SetVisible(false);
+    tooltips.tooltip = tooltip;
+    ShowingElement element(world.Layout(), Waiting(0x7431));
+    scripts.status = kQueryStatusLater;
+    scripts.nextSerial = 51;
+    element.SetProperty(Word(kQueryBindDataID, 5));
+    ASSERT_EQ(tooltips.pending, 1);
+    const QueryTarget first = element.GetQueryTarget();
+
+    scripts.status = kQueryStatusAnswered;
+    scripts.answer = 4;
+    element.SetProperty(Word(kQueryBindDataID, 6));
+    ASSERT_EQ(element.shown.size(), 1u);
+    EXPECT_EQ(element.shown[0], 4);
+    EXPECT_FALSE(element.IsWaiting());
+    EXPECT_EQ(tooltips.pending, 0);
+    EXPECT_EQ(tooltips.wrapped, 1);
+    EXPECT_TRUE(tooltip->IsVisible());
+
+    // The earlier question's answer is dropped, and an answer at once with nothing counted takes
+    // no load another element counted.
+    PropertyValue reply = Int(kResult, 9);
+    element.OnScriptQueryResult(&first, &reply, 51);
+    tooltips.pending = 1;
+    element.RunQuery();
+    EXPECT_EQ(element.shown.size(), 2u);
+    EXPECT_EQ(tooltips.pending, 1);
+}
+
 TEST_F(GameUIQuery, withoutATooltipManagerTheLateAnswerStillKeepsItsSerial)
 {
     ShowingElement element(world.Layout(), Waiting(0x7421));

@@ -24,6 +24,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
+#include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
@@ -396,6 +397,47 @@ void PlaceOnLastPage(std::vector<GalleryPage>& pages, std::vector<std::pair<Gall
 
 } // namespace
 
+namespace {
+
+// The gallery object's pinned tooltip: its root is a query class that draws the bare answer,
+// with the properties it watches and no target of its own, so that it asks only once the tooltip
+// binds it, standing as its own load root.
+void AddGalleryTooltip(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    constexpr std::uint32_t kRootClass = 0x100000B7;
+    // The load count is the tooltip root's own property, which the root holds only where the
+    // world defines it.
+    constexpr PropertyID kStyleLayout = 0x100014B8, kStyleElement = 0x100009A5, kLoadCount = 0x100005FC;
+    for (const auto& [id, type] : {std::pair{kStyleLayout, PropertyType::UInt32}, std::pair{kStyleElement, PropertyType::Enum},
+                                   std::pair{kLoadCount, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    ElementDesc root = Element(kGalleryTooltipElement, kRootClass, 0, 0, GalleryPlace::kElementWidth,
+                               GalleryPlace::kElementHeight);
+    if (const GameUIClassRow* row = FindGameUIClassRow(kRootClass))
+        for (const std::uint32_t watched : row->watched)
+            if (watched != 0) root.properties.SetInt(watched, 1);
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGalleryTooltipLayout);
+    desc->AddElement(root);
+    datfiletest::BuildFile file;
+    file.id = kGalleryTooltipLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    PropertyCollection data;
+    data.SetUInt(kStyleLayout, kGalleryTooltipLayout);
+    data.SetEnum(kStyleElement, kGalleryTooltipElement);
+    datfiletest::BuildFile dataFile;
+    dataFile.id = kGalleryTooltipData;
+    dataFile.version = dataVersion;
+    dataFile.bytes = proptest::WriteDBProperties(kGalleryTooltipData, data);
+    layout.gameLogicFiles.push_back(std::move(dataFile));
+}
+
+} // namespace
+
 std::vector<GalleryPage> GalleryPages()
 {
     using P = GalleryPlace;
@@ -506,6 +548,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryListLayouts(layout, dataVersion);
     AddGalleryGameElementLayouts(layout, dataVersion);
     AddGalleryPanelLayouts(layout, dataVersion);
+    AddGalleryTooltip(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});

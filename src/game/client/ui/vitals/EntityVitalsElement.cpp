@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -72,7 +74,15 @@ void EntityVitalsElement::RecvNotice_LoginFinished()
 
 void EntityVitalsElement::RecvNotice_100000FA(Entity*, NoticeObject* record)
 {
-    if (record != nullptr) UpdateVital(*static_cast<const ScriptEntityPoint*>(record));
+    if (record == nullptr) return;
+    const auto& point = *static_cast<const ScriptEntityPoint*>(record);
+    // Every element follows the player's points and shows only its own entity's: the line says
+    // which it took.
+    const bool own = m_entity != kInvalidEntityInstanceID && point.id == m_entity;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVitalsElement 0x%08X: hears a vital point of 0x%016llX, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(point.id),
+                     own ? "its entity's" : "not its entity's");
+    UpdateVital(point);
 }
 
 void EntityVitalsElement::UpdateChildren()

@@ -1,5 +1,6 @@
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -39,6 +40,24 @@ int GameElement_PhysicsWatch::HandleMessage(UIMessage& message)
         }
     }
     return ExpiringListBox::HandleMessage(message);
+}
+
+// The list only counts the contact notices; the line says which one reached which list.
+void GameElement_PhysicsWatch::RecvNotice_10000102(NoticeObject* record)
+{
+    ++m_notices;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameElement_PhysicsWatch 0x%08X: hears a contact's record%s, %u so far\n",
+                     static_cast<unsigned>(GetElementID()), record == nullptr ? " (none)" : "", m_notices);
+}
+
+void GameElement_PhysicsWatch::RecvNotice_10000082(NoticeObject* record, NoticeObject* name)
+{
+    ++m_notices;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameElement_PhysicsWatch 0x%08X: hears a contact's record%s under %s, %u so far\n",
+                     static_cast<unsigned>(GetElementID()), record == nullptr ? " (none)" : "",
+                     name == nullptr ? "its own name" : "a name", m_notices);
 }
 
 void GameElement_PhysicsWatch::OnAnnouncement(const AnnouncementRecord& record)

@@ -39,8 +39,8 @@ public:
     // A row's text that grew taller makes its row (and the list's layout) grow with it.
     int HandleMessage(UIMessage& message) override;
 
-    void RecvNotice_10000102(NoticeObject*) override { ++m_notices; }
-    void RecvNotice_10000082(NoticeObject*, NoticeObject*) override { ++m_notices; }
+    void RecvNotice_10000102(NoticeObject* record) override;
+    void RecvNotice_10000082(NoticeObject* record, NoticeObject* name) override;
 
     // One timed row for the announcement, or the last row renewed when it has the same key;
     // nothing without an element manager or the row layout.

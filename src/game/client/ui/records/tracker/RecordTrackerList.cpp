@@ -169,6 +169,12 @@ void RecordTrackerList::RecvNotice_10000307(NoticeValueList records)
     // The notice's entries are the DataIDs themselves, carried in the list's words.
     std::vector<DID> ids;
     for (NoticeObject* entry : records) ids.push_back(static_cast<DID>(reinterpret_cast<std::uintptr_t>(entry)));
+    // The radar asks again as the player moves: the line says once that the list follows it.
+    if (!m_nearestHeard) {
+        m_nearestHeard = true;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordTrackerList 0x%08X: the radar names %zu nearest records\n",
+                         static_cast<unsigned>(GetElementID()), ids.size());
+    }
     MarkRecords(ids);
 }
 

@@ -187,6 +187,8 @@ private:
     DID m_highlighted = InvalidDID;
     bool m_expanded = false;
     bool m_actionFlag = false;
+    // Whether the radar's nearest records reached the list yet (logged the first time only).
+    bool m_nearestHeard = false;
     UIElement* m_menuRow = nullptr;
     // The player the watched properties belong to, and those properties.
     std::uint64_t m_watchedPlayer = 0;
