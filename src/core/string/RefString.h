@@ -58,7 +58,7 @@ void FreeBlock(void* header) noexcept;
 // memcpy of `bytes` non-overlapping bytes, with the short sizes copied inline: the pieces a text
 // is built from (names, numbers, separators) are mostly under 32 bytes, where the library call
 // costs more than the copy. Every load is made before the first store.
-inline void CopyShortFirst(void* to, const void* from, std::size_t bytes) noexcept
+[[gnu::always_inline]] inline void CopyShortFirst(void* to, const void* from, std::size_t bytes) noexcept
 {
     auto* d = static_cast<unsigned char*>(to);
     const auto* s = static_cast<const unsigned char*>(from);

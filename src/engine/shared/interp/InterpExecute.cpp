@@ -149,6 +149,8 @@ RunStatus RunLoop(InterpCallContext* work)
     const std::uint32_t* loopEntryHead = nullptr;
     const InterpLoopPlan::RegisterLoopEntry* loopEntry = nullptr;
     bool outOfBudget = false;
+    // What a leaf native that did not finish returned (leafcall_stopped).
+    NativeStatus leafStatus = NativeStatus::Done;
     interp_internal::SetBudgetExhausted(false);
 
 #define SYNC()                                                                                                         \
@@ -497,6 +499,9 @@ RunStatus RunLoop(InterpCallContext* work)
         STRAIGHT_OPS(PLAN_OP)
 #undef PLAN_OP
 #undef STRAIGHT_OPS
+        // A call linked to a leaf native stands in a run (the plan decides per site).
+        inRun[21] = &&run_leafcall;
+        startRun[21] = &&start_leafcall;
         // The operations the store into a local after them may join.
         const void* inRunStoring[256] = {};
         const void* startRunStoring[256] = {};
@@ -707,6 +712,34 @@ RunStatus RunLoop(InterpCallContext* work)
         }
         op_21: {
             const std::uint32_t index = *ip++;
+            if ((index & kLeafNativeCall) != 0) {
+                // A leaf native (NativeHandler.h): its body gets sp and the frame pointer and the
+                // argument size its epilogue drops, and nothing else of a frame; ip, fp and the
+                // record stay in the loop's registers across the call. The argument count was
+                // checked when the site was linked, for the size it is compared with here.
+                const std::uint32_t entry = index & ~kLeafNativeCall;
+                REQUIRE(entry + 1 < linkCount && links[entry + 1].leafCall.argumentBytes == imm);
+                REQUIRE(rec < lastRecord);
+                CHECK(static_cast<std::uint32_t>(sp - stackBase) >= imm / 8);
+                // The stack top after the call, known before it: what follows the call does not
+                // wait on the body's store of it and the loop's load back.
+                InterpValue* expected = sp - imm / 8 + links[entry + 1].leafCall.resultSlots;
+                rec[1].argumentBytes = imm;
+                work->sp = sp;
+                work->fp = sp;
+                work->rec = rec + 1;
+                leafStatus = links[entry].native(work);
+                if (leafStatus != NativeStatus::Done) [[unlikely]] {
+                    goto leafcall_stopped;
+                }
+                if (work->sp != expected) [[unlikely]] {
+                    expected = work->sp;
+                }
+                // Opaque to the compiler, which would otherwise take the loaded top on both paths.
+                HOLD_IN_REGISTER(expected);
+                sp = expected;
+                PLANNED_NEXT();
+            }
             const NativeHandler handler = LINK(index).native;
             REQUIRE(handler != nullptr);
             REQUIRE(rec < lastRecord);
@@ -1111,6 +1144,52 @@ RunStatus RunLoop(InterpCallContext* work)
         reference_apart:
             allowance += STEP_AT(insn).rest;
             goto* kDispatch[insnWord & 0xFFu];
+
+        // A leaf native call inside a run. The plan put it there only for a site linked to a
+        // leaf form, with the argument size its link entry was checked for, and counted its
+        // arguments and results in the run's bounds; the frame records are checked here.
+        start_leafcall:
+            START_RUN(21);
+        run_leafcall: {
+            const std::uint32_t entry = *ip++ & ~kLeafNativeCall;
+            if (rec >= lastRecord) [[unlikely]] {
+                allowance += STEP_AT(insn).rest;
+                ip = insn + 1;
+                goto op_21;
+            }
+            InterpValue* expected = sp - imm / 8 + links[entry + 1].leafCall.resultSlots;
+            rec[1].argumentBytes = imm;
+            work->sp = sp;
+            work->fp = sp;
+            work->rec = rec + 1;
+            leafStatus = links[entry].native(work);
+            if (leafStatus != NativeStatus::Done) [[unlikely]] {
+                goto leafcall_stopped;
+            }
+            if (work->sp != expected) [[unlikely]] {
+                // Not the results the run's bounds counted: the rest of the run goes on apart.
+                sp = work->sp;
+                allowance += STEP_AT(insn).rest;
+                PLANNED_NEXT();
+            }
+            HOLD_IN_REGISTER(expected);
+            sp = expected;
+            NEXT();
+        }
+        // A leaf native that failed (or waits, declared a leaf by mistake) leaves the call as the
+        // full call does: with the native's frame, which is made now. ip is past the call.
+        leafcall_stopped:
+            rec->savedIp = ip;
+            rec[1].savedIp = nullptr;
+            rec[1].fp = sp;
+            if (work->rec != rec) {
+                ip = nullptr;
+            }
+            sp = work->sp;
+            fp = work->fp;
+            rec = work->rec;
+            status = static_cast<RunStatus>(leafStatus);
+            goto leave;
         // The head of a loop the plan runs in registers, reached with its instruction paid. The
         // passes run out of line, with the head's instruction unpaid, and the head's own form
         // takes over where they leave (InterpRegisterLoop.h).

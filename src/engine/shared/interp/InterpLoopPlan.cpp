@@ -57,6 +57,7 @@ bool IsReturn(std::uint32_t op) noexcept
     return op >= 17 && op <= 19;
 }
 constexpr std::uint32_t kCallOp = 22;
+constexpr std::uint32_t kNativeCallOp = 21;
 // The parts of an element read: a reference to a local, the 32-bit add and a one-slot read
 // through the reference.
 constexpr std::uint32_t kReferenceLocalOp = 82, kAddOp = 23, kReadThroughOp = 220;
@@ -250,6 +251,21 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             insn.straight = true;
             insn.effect = Stack(op == 17 ? 1 : (op == 18 ? 2 : 0), 0, 0);
             insn.effect.unconditional = true;
+            continue;
+        }
+        // A call linked to a leaf native takes its arguments and leaves its results like any
+        // member, and the call goes on after it: it stands in a run. Its step is for the site
+        // as linked (the link entry's argument size is the instruction's).
+        if (op == kNativeCallOp && links != nullptr && labels.inRun[op] != nullptr && labels.startRun[op] != nullptr &&
+            insn.at + 2 <= codeWords && (code[insn.at + 1] & kLeafNativeCall) != 0) {
+            const std::uint32_t entry = code[insn.at + 1] & ~kLeafNativeCall;
+            const std::uint32_t argumentBytes = code[insn.at] >> 16;
+            if (entry + 1 < linkCount && links[entry + 1].leafCall.argumentBytes == argumentBytes) {
+                const auto arguments = static_cast<std::int32_t>(argumentBytes / 8);
+                const auto results = static_cast<std::int32_t>(std::min(links[entry + 1].leafCall.resultSlots, 0xFFu));
+                insn.straight = true;
+                insn.effect = Stack(arguments, std::max(results - arguments, 0), results - arguments);
+            }
             continue;
         }
         if (!calls || op != kCallOp || insn.at + 2 > codeWords || code[insn.at + 1] >= linkCount) {

@@ -33,6 +33,11 @@
 // marks the callee's record with that count in the low bits of its argument bytes (which count
 // whole slots, and which every other writer leaves clear); a return finding its own count there
 // goes on in the site run's form past its checks and pays only the budget.
+// A native call linked to a leaf form (NativeHandler.h, ScriptProgram.h) stands in a run as any
+// member: its link entry gives the arguments it takes and the results it leaves, and the code goes
+// on after it. The call itself checks only the frame records; a native that leaves other than the
+// results counted has the rest of the run go on in the checked forms, and one that fails or waits
+// ends the run as the call apart does.
 // A branch never starts a run (it stands apart there). Runs never hold a jump target except at
 // their start, so only their first instruction can be reached other than by falling through.
 // The plan never changes the code; it is thrown away whenever the code is built again.

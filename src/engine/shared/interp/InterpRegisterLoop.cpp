@@ -588,8 +588,10 @@ std::uint32_t HotLabelIndex(const InterpRegisterOp& op) noexcept
 // registers are fixed in its own label. Returns the pass the instructions resume at, with the
 // locals written back as they stood at its start.
 // As the execution loop, each label keeps its own dispatch jump and the registers stay scalars.
+// Every label starts on a 32-byte boundary: with them packed, the same code ran a loop 17% slower
+// or faster depending only on where the linker placed the function.
 #if defined(__GNUC__) && !defined(__clang__)
-[[gnu::optimize("no-tree-slp-vectorize", "no-crossjumping", "no-gcse")]]
+[[gnu::optimize("no-tree-slp-vectorize", "no-crossjumping", "no-gcse", "align-labels=32")]]
 #endif
 std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const std::uint32_t* init)
 {

@@ -71,7 +71,21 @@ void LinkProgram(ScriptProgram& program, NativeBindingRegistrar* natives)
             case 21: resolved.native = natives != nullptr ? natives->FindNativeHandler(word) : nullptr; break;
             default: resolved.code = program.CodeAt(word); break;
             }
-            word = LinkOperand(program, resolved);
+            // The argument count a leaf body reads is checked here, once for the call site: the
+            // instruction's immediate is its argument size in bytes.
+            const std::uint32_t argumentBytes = code[offset / 4] >> 16;
+            const NativeLeafForm* leaf = op == 21 ? FindLeafNative(resolved.native) : nullptr;
+            const bool leafCall = leaf != nullptr && (argumentBytes & 7u) == 0 &&
+                                  argumentBytes / sizeof(InterpValue) >= leaf->argumentSlots;
+            if (leafCall) {
+                resolved.native = leaf->body;
+                word = LinkOperand(program, resolved) | kLeafNativeCall;
+                LinkedOperand checked{};
+                checked.leafCall = {argumentBytes, leaf->resultSlots};
+                LinkOperand(program, checked);
+            } else {
+                word = LinkOperand(program, resolved);
+            }
         }
         if (next <= offset) {
             break;

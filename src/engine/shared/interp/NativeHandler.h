@@ -37,6 +37,31 @@ inline constexpr NativeId MakeNativeId(std::uint32_t classNumber, std::uint32_t 
 inline constexpr std::uint32_t NativeClassOf(NativeId id) noexcept { return id >> 16; }
 inline constexpr std::uint32_t NativeMemberOf(NativeId id) noexcept { return id & 0xFFFFu; }
 
+// --- Leaf natives --------------------------------------------------------------------------
+
+// A native whose body never runs script code on its call, never suspends and never looks at its
+// own frame record or at the call's ip: most natives that read and write values. The call
+// instruction may then call the body without making the native's frame (only the argument size
+// the epilogue drops is written, and only sp and the frame pointer are handed over), and a call
+// site that passes at least `argumentSlots` slots is linked to the body without its argument
+// count guard. `handler` stays what registration binds the id to, and what every call site that
+// passes fewer slots keeps. `resultSlots` is what the body leaves on the stack when it succeeds:
+// the call goes on from that stack top without waiting for the one the body writes back (and
+// takes the written one when they differ, so a wrong count costs time, never a wrong stack).
+struct NativeLeafForm {
+    NativeHandler body = nullptr;
+    std::uint32_t argumentSlots = 0;
+    std::uint32_t resultSlots = 0;
+};
+
+// Declares handler's leaf form. False when handler or body is null or handler has another form
+// already. Made at start-up on the main thread, before any program is linked.
+bool DeclareLeafNative(NativeHandler handler, NativeLeafForm form);
+// The leaf form of handler; null when it has none.
+const NativeLeafForm* FindLeafNative(NativeHandler handler) noexcept;
+// Tests only: forgets the form of handler.
+void ForgetLeafNativeForTesting(NativeHandler handler) noexcept;
+
 // --- Argument slots (1-based, counted down from fp) ----------------------------------------
 
 inline InterpValue* InterpArgSlot(InterpCallContext* context, std::uint32_t slot) noexcept

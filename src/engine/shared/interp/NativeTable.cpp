@@ -1,8 +1,51 @@
 #include "engine/shared/interp/NativeTable.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "core/container/HashMap.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/interp/NativeBindingRegistrar.h"
+
+namespace {
+
+// Looked up once per native call instruction while a program is linked, never while it runs.
+std::unordered_map<std::uintptr_t, NativeLeafForm>& LeafForms()
+{
+    static std::unordered_map<std::uintptr_t, NativeLeafForm> forms;
+    return forms;
+}
+
+std::uintptr_t LeafKey(NativeHandler handler) noexcept
+{
+    return reinterpret_cast<std::uintptr_t>(handler);
+}
+
+} // namespace
+
+bool DeclareLeafNative(NativeHandler handler, NativeLeafForm form)
+{
+    if (handler == nullptr || form.body == nullptr) {
+        return false;
+    }
+    if (const NativeLeafForm* known = FindLeafNative(handler); known != nullptr) {
+        return known->body == form.body && known->argumentSlots == form.argumentSlots &&
+               known->resultSlots == form.resultSlots;
+    }
+    return LeafForms().emplace(LeafKey(handler), form).second;
+}
+
+const NativeLeafForm* FindLeafNative(NativeHandler handler) noexcept
+{
+    const auto& forms = LeafForms();
+    const auto found = handler != nullptr ? forms.find(LeafKey(handler)) : forms.end();
+    return found != forms.end() ? &found->second : nullptr;
+}
+
+void ForgetLeafNativeForTesting(NativeHandler handler) noexcept
+{
+    LeafForms().erase(LeafKey(handler));
+}
 
 NativeStatus NativeNotBuilt(NativeId id)
 {

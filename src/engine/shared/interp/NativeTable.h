@@ -18,6 +18,19 @@ class NativeBindingRegistrar;
 
 enum class NativeResultKind : std::uint8_t { None, Int, Bool, Float, Handle, Int64, Double, Time, Word, Word64 };
 
+// The stack slots a result of the kind takes.
+inline constexpr std::uint32_t NativeResultSlots(NativeResultKind kind) noexcept
+{
+    switch (kind) {
+    case NativeResultKind::None: return 0;
+    case NativeResultKind::Int64:
+    case NativeResultKind::Double:
+    case NativeResultKind::Time:
+    case NativeResultKind::Word64: return 2;
+    default: return 1;
+    }
+}
+
 struct NativeTableRow {
     NativeId id;
     NativeHandler notBuilt;         // the handler of a row nobody contributed

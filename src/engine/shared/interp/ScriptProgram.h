@@ -42,11 +42,22 @@ public:
 };
 
 // An operand that linking resolved; the operand word then holds its index in the side table.
+// A native call whose native has a leaf form (NativeHandler.h) that this call site passes enough
+// argument slots for also carries kLeafNativeCall in its word; its entry is the leaf body and the
+// entry after it the argument bytes the site was checked for, which the call compares with its
+// own (a word that only looks like a linked leaf call, in code jumped into the middle of, is
+// refused), and the result slots of the leaf form.
+inline constexpr std::uint32_t kLeafNativeCall = 0x80000000u;
+struct LinkedLeafCall {
+    std::uint32_t argumentBytes;
+    std::uint32_t resultSlots;
+};
 union LinkedOperand {
     const ScriptClass* scriptClass;
     const ValueTypeDescriptor* descriptor;
     NativeHandler native;
     const std::uint32_t* code;
+    LinkedLeafCall leafCall;
 };
 
 class ScriptProgram {

@@ -830,6 +830,186 @@ TEST_F(InterpExecute, aNativeClaimingMoreArgumentsThanTheStackHoldsFails)
     EXPECT_EQ(Run(0), RunStatus::Failed);
 }
 
+// --- Leaf natives ----------------------------------------------------------------------------
+
+// Natives called in both forms: registered through a guard that counts its calls, with the body
+// as the leaf form or without one. Where the site is linked to the leaf form the guard never runs.
+struct LeafCounts {
+    static inline int guardCalls = 0;
+};
+
+NativeStatus AddTenBody(InterpCallContext* context)
+{
+    return ReturnInt(context, InterpArgInt(context, 1) + 10);
+}
+NativeStatus FailsBody(InterpCallContext*)
+{
+    return NativeStatus::Error;
+}
+// Collects while the caller holds an object only on its stack.
+NativeStatus CollectsBody(InterpCallContext* context)
+{
+    ReferenceTable::Instance().Collect();
+    return ReturnFromNative(context);
+}
+template <std::uint32_t Slots, NativeHandler Body> NativeStatus Guarded(InterpCallContext* context)
+{
+    ++LeafCounts::guardCalls;
+    return InterpHasArgumentSlots(context, Slots) ? Body(context) : NativeStatus::Error;
+}
+
+constexpr NativeId kAddTen = TestNativeId(31), kFails = TestNativeId(32), kCollects = TestNativeId(33);
+
+class InterpLeafNatives : public InterpFixture {
+protected:
+    void SetUp() override
+    {
+        natives.extra = {{kAddTen, &Guarded<1, &AddTenBody>},
+                         {kFails, &Guarded<0, &FailsBody>},
+                         {kCollects, &Guarded<0, &CollectsBody>}};
+    }
+    void TearDown() override
+    {
+        InterpSetInstructionBudget(0);
+        Forget();
+        InterpFixture::TearDown();
+    }
+    static void Forget()
+    {
+        ForgetLeafNativeForTesting(&Guarded<1, &AddTenBody>);
+        ForgetLeafNativeForTesting(&Guarded<0, &FailsBody>);
+        ForgetLeafNativeForTesting(&Guarded<0, &CollectsBody>);
+    }
+    // Runs check over the program once with every native in its full form and once with the
+    // leaf forms declared (addTen's with `addTenResults` result slots), from a fresh start.
+    template <class Check> void InBothForms(Check check, std::uint32_t addTenResults = 1)
+    {
+        for (const bool leaf : {false, true}) {
+            SCOPED_TRACE(leaf ? "leaf forms" : "full calls");
+            Forget();
+            if (leaf) {
+                ASSERT_TRUE(DeclareLeafNative(&Guarded<1, &AddTenBody>, {&AddTenBody, 1, addTenResults}));
+                ASSERT_TRUE(DeclareLeafNative(&Guarded<0, &FailsBody>, {&FailsBody, 0, 0}));
+                ASSERT_TRUE(DeclareLeafNative(&Guarded<0, &CollectsBody>, {&CollectsBody, 0, 0}));
+            }
+            LeafCounts::guardCalls = 0;
+            Start();
+            check(leaf);
+            Stop();
+        }
+    }
+};
+
+TEST_F(InterpLeafNatives, aSitePassingTheSlotsTheBodyReadsCallsItWithoutTheGuard)
+{
+    // return addTen(5) + 1, twice in a loop; then addTen with no argument slots.
+    as.Enter(1, 0).Op(5).Op(171);
+    const auto top = as.NewLabel();
+    as.Bind(top);
+    as.PushInt(5).CallNative(kAddTen, 8).Op(35).Op(10);
+    as.Op(157).Op(35).Op(171).Op(157).Op(3, 2, 2).Jump(206, top);
+    as.PushInt(5).CallNative(kAddTen, 8).Op(35).Op(17);
+    const std::uint32_t short_ = as.Here();
+    as.Enter(0, 0).PushInt(5).CallNative(kAddTen, 0).Op(17);
+    // The call in a stretch too short for a run (an object made after it): it stands apart.
+    const std::uint32_t apart = as.Here();
+    as.Enter(0, 0).PushInt(5).CallNative(kAddTen, 8).Op(14).Word(kCountedType).Op(10).Op(35).Op(17);
+    InBothForms([&](bool leaf) {
+        ASSERT_EQ(Run(0), RunStatus::Finished);
+        EXPECT_EQ(Depth(), 1u);
+        EXPECT_EQ(Slot(0).AsInt(), 16);
+        EXPECT_EQ(LeafCounts::guardCalls, leaf ? 0 : 3);
+        LeafCounts::guardCalls = 0;
+        ASSERT_EQ(Run(apart), RunStatus::Finished);
+        EXPECT_EQ(Slot(0).AsInt(), 16);
+        EXPECT_EQ(LeafCounts::guardCalls, leaf ? 0 : 1);
+        LeafCounts::guardCalls = 0;
+        EXPECT_EQ(Run(short_), RunStatus::Failed) << "the short site keeps the guard";
+        EXPECT_EQ(LeafCounts::guardCalls, 1);
+    });
+}
+
+TEST_F(InterpLeafNatives, aFailingBodyLeavesTheCallAsTheFullCallDoes)
+{
+    as.Enter(2, 0).PushInt(7).PushInt(8).CallNative(kFails, 16).Op(17);
+    struct State {
+        const std::uint32_t* ip;
+        std::ptrdiff_t sp, fp, rec;
+        std::uint32_t recordArguments;
+        bool operator==(const State&) const = default;
+    };
+    std::vector<State> seen;
+    InBothForms([&](bool) {
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        const InterpStackBlock* block = call->base;
+        seen.push_back({call->ip, call->sp - block->values, call->fp - block->values, call->rec - block->records,
+                        call->rec->argumentBytes});
+        EXPECT_EQ(call->rec[-1].savedIp, InterpProgram()->CodeWords() + 8) << "the caller goes on after the call";
+        EXPECT_EQ(call->rec->fp, call->fp);
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0] == seen[1]);
+}
+
+TEST_F(InterpLeafNatives, aBodyLeavingOtherThanItsDeclaredResultsKeepsTheStackItWrote)
+{
+    as.Enter(0, 0).PushInt(5).CallNative(kAddTen, 8).Op(35).Op(17);
+    // Declared with two result slots, the body leaves one.
+    InBothForms(
+        [&](bool) {
+            ASSERT_EQ(Run(0), RunStatus::Finished);
+            EXPECT_EQ(Depth(), 1u);
+            EXPECT_EQ(Slot(0).AsInt(), 16);
+        },
+        2);
+}
+
+TEST_F(InterpLeafNatives, aCollectionInsideTheBodySeesWhatTheCallerHolds)
+{
+    // A new counted object, then five more that push it out of the table's recent objects; then
+    // the object only on the stack top, pushed after the last object was made, across collects().
+    as.Enter(1, 0).Op(14).Word(kCountedType).Op(171);
+    for (int i = 0; i < 5; ++i) {
+        as.Op(14).Word(kCountedType).Op(10);
+    }
+    as.Op(157).Op(182).Op(171).CallNative(kCollects, 0).Op(17);
+    InBothForms([&](bool) {
+        ASSERT_EQ(Run(0), RunStatus::Finished);
+        ASSERT_EQ(Depth(), 1u);
+        const ScriptObject* held = ReferenceTable::Instance().Lookup(Slot(0).AsInt());
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->flags & ReferenceTable::kMarkMask, ReferenceTable::Instance().GetMark())
+            << "the collection inside the native reached it";
+    });
+}
+
+TEST_F(InterpLeafNatives, everyBudgetStopsOnTheInstructionItEndsBefore)
+{
+    std::vector<std::uint32_t> order;
+    as.Enter(0, 0);
+    order.push_back(as.Here());
+    as.PushInt(5);
+    order.push_back(as.Here());
+    as.CallNative(kAddTen, 8);
+    order.push_back(as.Here());
+    as.Op(35);
+    order.push_back(as.Here());
+    as.Op(17);
+    InBothForms([&](bool) {
+        // The enter is the first instruction paid.
+        for (std::uint64_t budget = 1; budget <= order.size(); ++budget) {
+            SCOPED_TRACE(budget);
+            InterpSetInstructionBudget(budget);
+            ASSERT_EQ(Run(0), RunStatus::Failed);
+            EXPECT_TRUE(InterpBudgetExhausted());
+            EXPECT_EQ(IpOffset(), order[budget - 1]);
+        }
+        InterpSetInstructionBudget(order.size() + 1);
+        ASSERT_EQ(Run(0), RunStatus::Finished);
+        EXPECT_EQ(Slot(0).AsInt(), 16);
+    });
+}
+
 // --- Fused sequences ------------------------------------------------------------------------
 
 // One instruction of a sequence: its word and, for opcode 1, the constant word after it.

@@ -330,6 +330,45 @@ TEST_F(SuspensionInCalls, anAnswerDuringTheNativeGoesOnThroughTheFrames)
     EXPECT_EQ(Slot(0).AsInt(), 105 + 5 + 1 + 1);
 }
 
+// The same native declared a leaf by mistake: the call it suspends is left as the full call
+// leaves it (the native's frame over f's, g's and the run's), so the answer and the resume
+// still return through every frame, and an answer during the native still goes on.
+class SuspensionInCallsOfAWaitingLeaf : public SuspensionInCalls {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(DeclareLeafNative(&WaitingNative, {&WaitingNative, 1, 1}));
+        SuspensionInCalls::SetUp();
+    }
+    void TearDown() override
+    {
+        ForgetLeafNativeForTesting(&WaitingNative);
+        SuspensionInCalls::TearDown();
+    }
+};
+
+TEST_F(SuspensionInCallsOfAWaitingLeaf, theCallWaitsWithItsFramesAndResumesThroughThem)
+{
+    ResultObserver observer;
+    call = InterpOpenCall(InterpCurrentRuntime());
+    SetObserver(call, &observer);
+    ASSERT_EQ(InterpRunByOffset(call, main), RunStatus::Suspended);
+    EXPECT_EQ(call->rec - call->base->records, 4);
+    EXPECT_EQ(call->ip, nullptr);
+    ASSERT_EQ(PendingOperation::waiting.size(), 1u);
+    ASSERT_TRUE(Complete(PendingOperation::waiting[0], 105));
+    ASSERT_EQ(g_scheduled.size(), 1u);
+    EXPECT_EQ(ResumeCall(g_scheduled[0]), RunStatus::Finished);
+    EXPECT_EQ(observer.result, 105 + 5 + 1 + 1);
+    EXPECT_EQ(observer.depth, 1u);
+    call = nullptr;
+
+    PendingOperation::answerAtOnce = true;
+    ASSERT_EQ(Run(main), RunStatus::Finished);
+    EXPECT_EQ(Depth(), 1u);
+    EXPECT_EQ(Slot(0).AsInt(), 105 + 5 + 1 + 1);
+}
+
 TEST_F(Suspension, closingWithAnUnknownStatusLeavesTheCallOpen)
 {
     call = InterpOpenCall(InterpCurrentRuntime());

@@ -7,8 +7,19 @@ namespace interp_natives {
 std::uint32_t ContributeNativeRows(std::span<const NativeRow> rows)
 {
     std::uint32_t refused = 0;
+    NativeContributionList& table = EngineNativeContributions();
     for (const NativeRow& row : rows) {
-        if (!ContributeEngineNative(row.id, row.handler)) ++refused;
+        if (!table.Contribute(row.id, row.handler)) {
+            ++refused;
+            continue;
+        }
+        // A native the table says may wait needs its frame while it waits: it keeps the full call.
+        const NativeTableRow& declared = table.GetRow(static_cast<std::uint32_t>(table.FindRow(row.id)));
+        if (row.leaf.body != nullptr && !declared.suspends) {
+            NativeLeafForm leaf = row.leaf;
+            leaf.resultSlots = NativeResultSlots(declared.result);
+            DeclareLeafNative(row.handler, leaf);
+        }
     }
     return refused;
 }

@@ -46,9 +46,20 @@ template <std::uint32_t Slots, NativeHandler Body> NativeStatus Checked(InterpCa
 struct NativeRow {
     NativeId id;
     NativeHandler handler;
+    // The leaf form (NativeHandler.h) of a row made by LeafRow; none for the others.
+    NativeLeafForm leaf{};
 };
 
-// Contributes every row to the engine table; the number of rows the table refused.
+// The row of a native that neither runs script code nor suspends: registered as Checked, with
+// Body as its leaf form for the call sites that pass Slots argument slots (its result slots are
+// the table's result kind).
+template <std::uint32_t Slots, NativeHandler Body> constexpr NativeRow LeafRow(NativeId id)
+{
+    return {id, &Checked<Slots, Body>, {Body, Slots, 0}};
+}
+
+// Contributes every row to the engine table and declares the leaf forms of the rows that have
+// one, except where the table says the native suspends; the number of rows the table refused.
 std::uint32_t ContributeNativeRows(std::span<const NativeRow> rows);
 
 // The text of the string object named by the handle in slot; null unless it is a string.

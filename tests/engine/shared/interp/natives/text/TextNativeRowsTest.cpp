@@ -84,4 +84,48 @@ TEST(TextNativeRegistration, bindsEveryRowOfTheEngineTable)
     EngineNativeContributions().ResetForTesting();
 }
 
+// A leaf form is called without its argument count guard and with its stack top taken on trust:
+// its counts must be the table's. The text natives read values and make objects, never waiting.
+TEST(TextNativeRegistration, leafFormsReadAndLeaveTheSlotsTheTableGives)
+{
+    EngineNativeContributions().ResetForTesting();
+    RegisterScriptTextNatives();
+    std::uint32_t leaves = 0;
+    for (const NativeId id : AllRows()) {
+        const auto row = static_cast<std::uint32_t>(EngineNativeContributions().FindRow(id));
+        const NativeTableRow& declared = EngineNativeContributions().GetRow(row);
+        const NativeLeafForm* leaf = FindLeafNative(EngineNativeContributions().GetContributed(row));
+        if (leaf == nullptr) continue;
+        ++leaves;
+        EXPECT_FALSE(declared.suspends) << std::hex << id;
+        if (declared.argumentSlots != 0xFF) {
+            EXPECT_EQ(declared.argumentSlots, leaf->argumentSlots) << std::hex << id;
+        }
+        EXPECT_EQ(NativeResultSlots(declared.result), leaf->resultSlots) << std::hex << id;
+    }
+    EXPECT_EQ(ScriptStringNativeRows().size(), leaves);
+    EngineNativeContributions().ResetForTesting();
+}
+
+NativeStatus WaitsForAnAnswer(InterpCallContext*)
+{
+    return NativeStatus::Suspended;
+}
+
+// A native the table says may wait keeps its full call (and its frame) whatever its row says.
+TEST(TextNativeRegistration, aRowTheTableMarksAsWaitingGetsNoLeafForm)
+{
+    constexpr NativeId kWaits = 0x00990016;
+    const std::int32_t row = EngineNativeContributions().FindRow(kWaits);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(EngineNativeContributions().GetRow(static_cast<std::uint32_t>(row)).suspends);
+    EngineNativeContributions().ResetForTesting();
+    const NativeRow rows[] = {LeafRow<1, &WaitsForAnAnswer>(kWaits)};
+    EXPECT_EQ(0u, ContributeNativeRows(rows));
+    EXPECT_EQ(rows[0].handler, EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(row)));
+    EXPECT_EQ(nullptr, FindLeafNative(rows[0].handler));
+    ForgetLeafNativeForTesting(rows[0].handler);
+    EngineNativeContributions().ResetForTesting();
+}
+
 } // namespace
