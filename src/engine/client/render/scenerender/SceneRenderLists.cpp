@@ -139,20 +139,24 @@ class ObjectOrderKeys {
 public:
     // The storage only grows: a culled frame's walk begins with a place for every candidate
     // and keeps few, and zeroing the places again every frame would cost as much as the walk.
-    void Begin(std::uint32_t count)
+    // ranked: every place is given its rank too (a walk's routes); the long way's sort of a
+    // list gives none, and is not loaded with them.
+    void Begin(std::uint32_t count, bool ranked = false)
     {
         if (m_raw.size() < count) m_raw.resize(count);
-        if (m_ranks.size() < count) m_ranks.resize(count);
+        if (ranked && m_ranks.size() < count) m_ranks.resize(count);
         m_count = count;
+        m_ranked = ranked;
     }
 
     // Keeps the first count places.
     void Truncate(std::uint32_t count)
     {
         if (count > m_count) {
-            Begin(count);
-            std::fill(m_raw.begin() + m_count, m_raw.begin() + count, std::uint64_t{0});
-            std::fill(m_ranks.begin() + m_count, m_ranks.begin() + count, kNoRank);
+            const std::uint32_t had = m_count;
+            Begin(count, m_ranked);
+            std::fill(m_raw.begin() + had, m_raw.begin() + count, std::uint64_t{0});
+            if (m_ranked) std::fill(m_ranks.begin() + had, m_ranks.begin() + count, kNoRank);
         }
         m_count = count;
     }
@@ -162,7 +166,7 @@ public:
     void Set(std::uint32_t place, const SceneObject& object)
     {
         m_raw[place] = Key(object);
-        m_ranks[place] = Rank(object);
+        if (m_ranked) m_ranks[place] = Rank(object);
     }
     static std::uint64_t Key(const SceneObject& object)
     {
@@ -194,11 +198,11 @@ public:
             return last;
         }
         bool down = false;
-        const bool oneWay = g_orderFollowsLast && m_count >= 16 && OneWay(m_ranks.data(), m_count, down);
+        const bool oneWay = g_orderFollowsLast && m_ranked && m_count >= 16 && OneWay(m_ranks.data(), m_count, down);
         const std::uint64_t* sorted = oneWay ? FollowLastOrder(placeMask, down) : nullptr;
         if (sorted == nullptr) sorted = Sort(placeMask);
         m_lastMask = placeMask;
-        m_lastRanks.swap(m_ranks);
+        if (oneWay) m_lastRanks.swap(m_ranks);
         m_lastOneWay = oneWay;
         m_lastDown = down;
         return m_last.Keep(m_raw, m_count, sorted == m_spare.data() ? m_spare : m_words);
@@ -347,7 +351,8 @@ private:
     std::vector<Keyed> m_keyed;
     std::vector<Keyed> m_entered; // the places that entered since the last order, by key
     std::vector<std::uint32_t> m_newPlace; // each last place's place now, or none
-    bool m_lastOneWay = false; // the last sort's ranks went one way, down or up
+    bool m_ranked = false; // the places have their ranks
+    bool m_lastOneWay = false; // the last sort's ranks went one way, down or up (and are kept)
     bool m_lastDown = false;
 };
 
@@ -1228,8 +1233,9 @@ void SortByObjectOrder(Buffer<SceneObject*>& objects)
     original.assign(objects.begin(), objects.end());
     static ObjectOrderKeys keys;
     keys.Begin(n);
+    std::uint64_t* const places = keys.Places();
     for (std::uint32_t i = 0; i < n; ++i)
-        keys.Set(i, *original[i]);
+        places[i] = ObjectOrderKeys::Key(*original[i]);
     std::uint64_t placeMask = 0;
     const std::uint64_t* sorted = keys.SortedPlaces(placeMask);
     for (std::uint32_t i = 0; i < n; ++i)
@@ -1350,7 +1356,7 @@ void BeginDenseRoutes(std::uint32_t count)
     r.objects.resize(count);
     r.routes.resize(count);
     r.children.clear();
-    r.keys.Begin(count);
+    r.keys.Begin(count, true);
     r.open = true;
     r.dense = true;
     r.densePlaces = 0;
@@ -1378,7 +1384,7 @@ void RouteVisibleObject(std::uint32_t place, SceneObject& object)
         r.routes.assign(last.routes.begin(), last.routes.begin() + last.count);
         r.objects.resize(std::max<std::size_t>(r.objects.size(), place + 1));
         r.routes.resize(r.objects.size());
-        r.keys.Begin(static_cast<std::uint32_t>(r.objects.size()));
+        r.keys.Begin(static_cast<std::uint32_t>(r.objects.size()), true);
         for (std::uint32_t i = 0; i < last.count; ++i)
             r.keys.Set(i, *r.objects[i]);
         r.fromLast = false;

@@ -415,8 +415,8 @@ TEST_F(SceneRenderListsTest, objectOrderIsKindThenCreationForAnyInputOrder)
     }
 }
 
-// Lists that go down the scene's list (each object's place there is its list index), each a
-// few objects away from the last: the order carried from the last sort is the sorted order,
+// Routed lists that go down the scene's list (each object's place there is its list index),
+// each a few objects away from the last: the order carried from the last sort is the sorted order,
 // also when an object takes the list index another held last time (the list was rebuilt).
 TEST_F(SceneRenderListsTest, anObjectOrderCarriedFromTheLastSortIsTheSortedOrder)
 {
@@ -450,14 +450,19 @@ TEST_F(SceneRenderListsTest, anObjectOrderCarriedFromTheLastSortIsTheSortedOrder
             objects[a]->listIndex = static_cast<std::uint32_t>(a);
             objects[b]->listIndex = static_cast<std::uint32_t>(b);
         }
-        Buffer<SceneObject*> list;
+        // Routed as the filter's walk routes them, and placed.
+        ResetRenderLists(static_cast<std::uint32_t>(objects.size()));
+        Buffer<SceneObject*>& list = RenderList(VisibleList);
         std::vector<SceneObject*> expected;
         for (std::size_t i = objects.size(); i-- > 0;)
             if (in[i]) {
                 list.Add(objects[i].get());
                 expected.push_back(objects[i].get());
             }
-        SortByObjectOrder(list);
+        BeginVisibleRoutes(list.Count());
+        for (std::uint32_t i = 0; i < list.Count(); ++i)
+            RouteVisibleObject(i, *list[i]);
+        PlaceRoutedObjects(list);
         std::sort(expected.begin(), expected.end(), [](const SceneObject* a, const SceneObject* b) {
             return a->kind != b->kind ? a->kind < b->kind : a->serialNumber < b->serialNumber;
         });
