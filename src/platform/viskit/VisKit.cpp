@@ -250,6 +250,21 @@ void Cell::NoteChanged(Object* object)
     if (m_changed.size() > std::max<std::size_t>(64, m_objects.size() / 2)) ForgetSelections();
 }
 
+void Cell::BeforeMembershipChange()
+{
+    if (m_walks != 0 && (m_listsBefore.empty() || m_listsBefore.back().first != m_membership))
+        m_listsBefore.emplace_back(m_membership, m_objects);
+    ++m_membership;
+}
+
+const std::vector<Object*>& Cell::ObjectsAsOf(std::uint32_t membership) const
+{
+    if (membership != m_membership)
+        for (const auto& [at, objects] : m_listsBefore)
+            if (at == membership) return objects;
+    return m_objects;
+}
+
 void Cell::ForgetSelections()
 {
     ++m_changeCount;
@@ -307,10 +322,12 @@ void Object::setCell(Cell* cell)
     if (cell != nullptr) {
         cell->addReference();
         m_cellIndex = static_cast<std::uint32_t>(cell->m_objects.size());
+        cell->BeforeMembershipChange();
         cell->m_objects.push_back(this);
     }
     if (Cell* old = m_cell) {
         // Swap-remove keeps leaving a cell O(1).
+        old->BeforeMembershipChange();
         Object* last = old->m_objects.back();
         old->m_objects[oldIndex] = last;
         if (last != this) last->m_cellIndex = oldIndex;
@@ -512,6 +529,51 @@ void Camera::setCell(Cell* cell)
     m_cell = cell;
 }
 
+namespace resolve_detail {
+
+// A vector one visit of a resolution works in, taken from a pool and given back with its
+// storage: every frame resolves its views, and each visit of a cell would otherwise allocate
+// and free its planes and lists anew. Nested visits (portals, a command that resolves another
+// view) each take their own. Giving back never allocates: past the pool's room the storage
+// is freed.
+template <typename T>
+class Scratch {
+public:
+    Scratch()
+    {
+        std::vector<std::vector<T>>& pool = Pool();
+        if (!pool.empty()) {
+            m_items.swap(pool.back());
+            pool.pop_back();
+        }
+    }
+    ~Scratch()
+    {
+        std::vector<std::vector<T>>& pool = Pool();
+        m_items.clear();
+        if (pool.size() < pool.capacity()) pool.push_back(std::move(m_items));
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& operator*() { return m_items; }
+
+private:
+    static std::vector<std::vector<T>>& Pool()
+    {
+        static std::vector<std::vector<T>> pool = [] {
+            std::vector<std::vector<T>> made;
+            made.reserve(64);
+            return made;
+        }();
+        return pool;
+    }
+    std::vector<T> m_items;
+};
+
+} // namespace resolve_detail
+
+using resolve_detail::Scratch;
+
 // ---- resolution -----------------------------------------------------------------------------
 
 // One resolution: the walk over cells and portals and the commands it sends.
@@ -535,7 +597,8 @@ public:
         m_worldToCamera = Invert(m_cameraToWorld);
         m_commander.m_viewer.cameraToWorld = m_cameraToWorld;
         Send(Commander::QueryBegin, nullptr);
-        std::vector<Plane> planes;
+        Scratch<Plane> planeScratch;
+        std::vector<Plane>& planes = *planeScratch;
         FrustumPlanes(m_camera.m_frustum, planes);
         const std::int32_t full[4] = {0, 0, m_camera.m_width, m_camera.m_height};
         if (start != nullptr) {
@@ -553,6 +616,26 @@ public:
     }
 
 private:
+    // A walk of a cell's objects: while one is on, the cell keeps its list as the walk began
+    // at the first change, and gives the kept lists up when the last walk ends.
+    struct CellWalk {
+        // Held while walked: a command may drop what else holds the cell.
+        explicit CellWalk(Cell& walked) : cell(walked), membership(walked.m_membership)
+        {
+            cell.addReference();
+            ++cell.m_walks;
+        }
+        ~CellWalk()
+        {
+            if (--cell.m_walks == 0) cell.m_listsBefore.clear();
+            cell.release();
+        }
+        CellWalk(const CellWalk&) = delete;
+        CellWalk& operator=(const CellWalk&) = delete;
+        Cell& cell;
+        const std::uint32_t membership;
+    };
+
     void Send(Commander::Command code, Object* object)
     {
         m_commander.m_instance.object = object;
@@ -756,6 +839,9 @@ private:
         std::vector<Object*>& kept = selection.candidates;
         std::vector<Cell::Selection::Kept>& answers = selection.kept;
         const std::size_t count = cell.m_objects.size();
+        // A walk of the cell that reads the kept candidates as it sends commands stops
+        // reading them at a change: a resolution from one of its commands may refresh them.
+        ++cell.m_changeCount;
         if (!selection.valid || reuse == Reuse::Fresh) {
             // A new reference: these planes, seen from the camera.
             const Matrix4x4 cameraToCell = Invert(cellToCamera);
@@ -800,7 +886,8 @@ private:
             answers.resize(count, {kTestAgain, 0.0f, false});
             std::uint32_t mark = ++g_library.changeMark;
             if (mark == 0) mark = ++g_library.changeMark;
-            std::vector<Object*> again;
+            Scratch<Object*> againScratch;
+            std::vector<Object*>& again = *againScratch;
             for (std::size_t i = selection.changesRead; i < cell.m_changed.size(); ++i) {
                 Object* object = cell.m_changed[i];
                 if (object->m_changeMark == mark) continue;
@@ -919,14 +1006,17 @@ private:
     {
         const Matrix4x4 cellToCamera = Multiply(m_worldToCamera, cell.m_cellToWorld);
         SetView(cellToCamera, scissor);
-        std::vector<Plane> cellPlanes;
+        Scratch<Plane> cellPlaneScratch;
+        std::vector<Plane>& cellPlanes = *cellPlaneScratch;
         cellPlanes.reserve(planes.size());
         for (const Plane& p : planes) cellPlanes.push_back(PlaneInSpace(p, cellToCamera));
 
-        // The list may not change while commands run: copy the candidates first.
-        std::vector<Object*> objects = cell.m_objects;
-        std::vector<Object*> children;
-        std::vector<Object*> portals;
+        // Commands may change the cell's list: the walk goes over the list as it begins here
+        // (ObjectsAsOf), which the cell keeps at the first change.
+        const CellWalk walk(cell);
+        Scratch<Object*> childScratch, portalScratch;
+        std::vector<Object*>& children = *childScratch;
+        std::vector<Object*>& portals = *portalScratch;
         // `passed`: the object is known to be enabled and through the planes (or a portal or
         // a child), as a kept selection says.
         auto visit = [&](Object* object, bool passed) {
@@ -950,20 +1040,24 @@ private:
         PlaneShift shift;
         Cell::Selection* selection = g_library.steadyResolve ? SelectionFor(cell, cellPlanes, reuse, shift) : nullptr;
         if (selection == nullptr) {
-            for (Object* object : objects) visit(object, false);
+            for (std::size_t j = 0; j < cell.ObjectsAsOf(walk.membership).size(); ++j)
+                visit(cell.ObjectsAsOf(walk.membership)[j], false);
         } else {
             Refresh(cell, *selection, cellPlanes, cellToCamera, reuse, shift);
-            const std::vector<Object*> candidates = selection->candidates;
-            std::vector<std::uint32_t> positions;
-            positions.reserve(candidates.size());
-            for (const Object* object : candidates) positions.push_back(object->m_cellIndex);
+            // Read in place while no command changed the cell (a change is counted before
+            // anything rewrites the kept candidates), so neither is copied first. An object's
+            // place is read before its visit: until a change none has moved.
             const std::uint32_t changes = cell.m_changeCount;
+            const std::vector<Object*>& candidates = selection->candidates;
             for (std::size_t i = 0; i < candidates.size(); ++i) {
-                visit(candidates[i], true);
+                Object* object = candidates[i];
+                const std::uint32_t position = object->m_cellIndex;
+                visit(object, true);
                 if (cell.m_changeCount == changes) continue;
                 // A command changed an object of this cell: what the selection says about the
                 // rest no longer holds, so the rest is tested as it is now.
-                for (std::size_t j = positions[i] + 1; j < objects.size(); ++j) visit(objects[j], false);
+                for (std::size_t j = position + 1; j < cell.ObjectsAsOf(walk.membership).size(); ++j)
+                    visit(cell.ObjectsAsOf(walk.membership)[j], false);
                 break;
             }
         }
@@ -975,7 +1069,8 @@ private:
             Cell* target = static_cast<PhysicalPortal*>(portal)->getTargetCell();
             if (target == nullptr || depth + 1 >= kMaxPortalDepth || m_visits >= kMaxPortalVisits) continue;
             if (std::find(m_path.begin(), m_path.end(), target) != m_path.end()) continue;
-            std::vector<Plane> narrowed;
+            Scratch<Plane> narrowedScratch;
+            std::vector<Plane>& narrowed = *narrowedScratch;
             std::int32_t rect[4] = {scissor[0], scissor[1], scissor[2], scissor[3]};
             if (m_culling && !NarrowThroughPortal(*portal, cellToCamera, planes, narrowed, rect)) continue;
             ++m_visits;
@@ -1066,8 +1161,10 @@ private:
         --m_recursion;
         Send(Commander::PortalEnter, &portal);
         Send(Commander::RecursionBegin, &portal);
-        const std::vector<Object*> objects = target->m_cell->m_objects;
-        for (Object* object : objects) {
+        Cell& cell = *target->m_cell;
+        const CellWalk walk(cell);
+        for (std::size_t j = 0; j < cell.ObjectsAsOf(walk.membership).size(); ++j) {
+            Object* object = cell.ObjectsAsOf(walk.membership)[j];
             if (object == nullptr || !object->test(0) || object->m_kind == Object::Physical ||
                 object->m_kind == Object::Virtual)
                 continue;
@@ -1090,7 +1187,8 @@ private:
     std::uint32_t m_visits = 0;
     Matrix4x4 m_cameraToWorld;
     Matrix4x4 m_worldToCamera;
-    std::vector<Cell*> m_path;
+    Scratch<Cell*> m_pathScratch;
+    std::vector<Cell*>& m_path = *m_pathScratch;
 };
 
 void Camera::resolveVisibility(Commander* commander, std::int32_t recursionDepth, float importanceThreshold)

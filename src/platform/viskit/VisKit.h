@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::viskit {
@@ -169,6 +170,15 @@ private:
     Selection m_selections[kSelections];
     std::vector<Object*> m_changed; // objects whose test inputs changed, in order; may repeat
     std::uint32_t m_changeCount = 0;
+    // A command a resolution sends while it walks the cell's objects may add or remove some;
+    // the walk goes on over the list as it began. That list is kept at the first such change
+    // during a walk, rather than copied at every visit of the cell.
+    void BeforeMembershipChange();
+    // The object list as it stood when the membership count read `membership` (during a walk).
+    const std::vector<Object*>& ObjectsAsOf(std::uint32_t membership) const;
+    std::uint32_t m_membership = 0; // moves at every change to m_objects
+    std::uint32_t m_walks = 0; // resolutions walking m_objects now
+    std::vector<std::pair<std::uint32_t, std::vector<Object*>>> m_listsBefore;
 };
 
 class Object : public ReferenceCount {

@@ -1,7 +1,7 @@
 // A cell resolved through the same planes as before tests again only the objects that changed,
 // and through planes that moved a little only the objects the move may have carried across a
 // plane: over random sequences of moves, turns, cell changes and commands that change objects
-// while the resolution runs, its commands must be exactly those of testing every object.
+// (or move them to another cell) while the resolution runs, its commands must be exactly those of testing every object.
 #include "platform/viskit/VisKit.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,10 @@ public:
         const std::size_t next = static_cast<std::size_t>(tag) % m_objects.size();
         Object* other = m_objects[next];
         if (other == nullptr) return;
-        if ((m_frame & 1) != 0)
+        // Or it moves to the other cell, which changes the list the walk goes over.
+        if (m_frame % 3 == 2)
+            other->setCell(other->getCell() == m_cells[0] ? m_cells[1] : m_cells[0]);
+        else if ((m_frame & 1) != 0)
             other->set(0, !other->test(0));
         else
             other->setObjectToCellMatrix(Place());

@@ -122,6 +122,49 @@ TEST_F(VisKitScene, objectsBehindTheCameraOrOutsideTheFrustumAreNotReported)
     EXPECT_EQ(last.codes.back(), Commander::QueryEnd);
 }
 
+// Moves one object to another cell on the first report of another, as a caller's handler may.
+class MovingCommander final : public Commander {
+public:
+    void command(Command code) override
+    {
+        if (code != InstanceVisible) return;
+        visible.push_back(getInstance()->getUserPointer());
+        if (getInstance()->getObject() == trigger && moved != nullptr) {
+            moved->setCell(to);
+            moved = nullptr;
+        }
+    }
+    Object* trigger = nullptr;
+    Object* moved = nullptr;
+    Cell* to = nullptr;
+    std::vector<void*> visible;
+};
+
+// Leaving the cell swaps the last object into the place left: the walk under way still goes
+// over the objects as it found them, each once, in their order then.
+TEST_F(VisKitScene, anObjectMovedToAnotherCellDuringTheWalkLeavesTheWalkOverTheListItFound)
+{
+    for (const bool steady : {true, false}) {
+        SCOPED_TRACE(steady ? "steady" : "testing every object");
+        Library::setSteadyResolve(steady);
+        // Beside the portal's view, so that none is seen through it from cell B.
+        Object* first = AddBox(a, -3, 0, 5, &tags[0]);
+        Object* second = AddBox(a, -2, 0, 5, &tags[1]);
+        AddBox(a, 2, 0, 5, &tags[2]);
+        AddBox(a, 3, 0, 5, &tags[3]);
+        MovingCommander moving;
+        moving.trigger = first;
+        moving.moved = second;
+        moving.to = b;
+        camera->resolveVisibility(&moving, 1, 0.0f);
+        EXPECT_EQ(moving.visible, (std::vector<void*>{&tags[0], &tags[1], &tags[2], &tags[3]}));
+        EXPECT_EQ(Resolve(), (std::set<void*>{&tags[0], &tags[2], &tags[3]}));
+        for (Object* o : objects) o->release();
+        objects.clear();
+    }
+    Library::setSteadyResolve(true);
+}
+
 TEST_F(VisKitScene, thePortalNarrowsTheScissorToItsScreenExtent)
 {
     Resolve();

@@ -80,6 +80,27 @@ void VisibilityCommander::DrawDebugGeometry()
         if (debugSwitches[i] && debugDrawables[i] != nullptr) debugDrawables[i]->Draw();
 }
 
+// The library reports every visible instance of every view, each frame: that report goes
+// straight to its proxy, without the switch over every command.
+void VisibilityCommander::command(Command code)
+{
+    if (code == InstanceVisible) {
+        MarkInstanceVisible();
+        return;
+    }
+    OnCommand(static_cast<std::int32_t>(code));
+}
+
+void VisibilityCommander::MarkInstanceVisible()
+{
+    auto* proxy = static_cast<CullProxy*>(getInstance()->getUserPointer());
+    if (proxy == nullptr || owner == nullptr) return;
+    const SceneObject* object = proxy->GetOwner();
+    const bool lacksQueryFlag = object == nullptr || (object->flags & SceneObject::FlagQueryBatch) == 0;
+    if ((cellDepth != 0) == owner->portalViewSelector && (!owner->queryDrawingActive || lacksQueryFlag))
+        proxy->MarkVisible(owner->visibilityStamp);
+}
+
 void VisibilityCommander::OnCommand(std::int32_t code)
 {
     CullRenderPort& port = GetCullRenderPort();
@@ -126,15 +147,9 @@ void VisibilityCommander::OnCommand(std::int32_t code)
         port.SetScissor(scissor);
         break;
     }
-    case InstanceVisible: {
-        auto* proxy = static_cast<CullProxy*>(getInstance()->getUserPointer());
-        if (proxy == nullptr || owner == nullptr) break;
-        const SceneObject* object = proxy->GetOwner();
-        const bool lacksQueryFlag = object == nullptr || (object->flags & SceneObject::FlagQueryBatch) == 0;
-        if ((cellDepth != 0) == owner->portalViewSelector && (!owner->queryDrawingActive || lacksQueryFlag))
-            proxy->MarkVisible(owner->visibilityStamp);
+    case InstanceVisible:
+        MarkInstanceVisible();
         break;
-    }
     case InstanceReport: {
         SceneObject* object = OwnerOf(*this);
         if (object == nullptr) break;

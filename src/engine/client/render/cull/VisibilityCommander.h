@@ -85,7 +85,7 @@ public:
     explicit VisibilityCommander(CullServices* services);
     ~VisibilityCommander() override;
 
-    void command(Command code) override { OnCommand(static_cast<std::int32_t>(code)); }
+    void command(Command code) override;
     void OnCommand(std::int32_t code);
     void DrawDebugGeometry();
 
@@ -109,6 +109,7 @@ public:
     bool flaggedObjectSwitch = false;
 
 private:
+    void MarkInstanceVisible();
     void SortVisible(SceneObject& object);
     void FlushLists();
     void ReadQueryResult();

@@ -131,12 +131,6 @@ const Buffer<std::uint64_t>& CullProxyPort::CellKeys() const
     return none;
 }
 
-SceneVisibleReports& GetSceneVisibleReports()
-{
-    static SceneVisibleReports reports;
-    return reports;
-}
-
 SceneObject::~SceneObject()
 {
     if (SceneVisibleReports& reports = GetSceneVisibleReports(); !reports.IsEmpty()) reports.Forget();

@@ -115,8 +115,13 @@ private:
     bool m_complete = false;
     Buffer<SceneObject*> m_owners;
 };
-// Main thread only, as the scene objects.
-SceneVisibleReports& GetSceneVisibleReports();
+// Main thread only, as the scene objects. Inline: the culling notes every visible proxy
+// here, once per object and frame.
+inline SceneVisibleReports& GetSceneVisibleReports()
+{
+    static SceneVisibleReports reports;
+    return reports;
+}
 
 // A counted drawing aid that some kinds create.
 class SceneObjectAux {

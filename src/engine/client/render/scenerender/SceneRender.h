@@ -238,6 +238,11 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 void SetCulledFilterFollowsReports(bool on);
 std::uint64_t CulledFilterWalksOfReports();
 std::uint64_t CulledFilterWalks();
+// On (the default), the visible objects' object order is the last frame's, less the objects
+// that left and merged with those that entered, when few changed; off, it is sorted anew.
+// The count says how many orders were found so.
+void SetObjectOrderFollowsLast(bool on);
+std::uint64_t ObjectOrdersFollowed();
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // The frame's gathering in as few walks over the objects as its order allows. The filter
 // (FilterAndRouteVisibleObjects: out emptied first, then FilterVisibleObjects) also does the

@@ -92,24 +92,32 @@ const std::uint64_t* SortByHighBits(std::vector<std::uint64_t>& words, std::vect
 class LastSort {
 public:
     // The kept order when the keys are those it was kept for, else null.
-    const std::uint64_t* Find(const std::vector<std::uint64_t>& keys) const
+    const std::uint64_t* Find(const std::uint64_t* keys, std::size_t count) const
     {
-        return !keys.empty() && keys == m_keys ? m_sorted.data() : nullptr;
+        return count != 0 && count == m_count && std::equal(keys, keys + count, m_keys.data()) ? m_sorted.data()
+                                                                                                : nullptr;
     }
     // The kept order, for keys the caller knows to be those it was kept for.
-    const std::uint64_t* Kept() const { return m_sorted.empty() ? nullptr : m_sorted.data(); }
+    const std::uint64_t* Kept() const { return m_count == 0 ? nullptr : m_sorted.data(); }
 
-    // Keeps the order sorted from the keys and returns it. Both are taken by swapping, not
-    // copied: the caller sets every key and sorts again before its next Keep.
-    const std::uint64_t* Keep(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& sorted)
+    // Keeps the order sorted from the first count keys and returns it. Both are taken by
+    // swapping, not copied: the caller sets every key and sorts again before its next Keep.
+    const std::uint64_t* Keep(std::vector<std::uint64_t>& keys, std::size_t count, std::vector<std::uint64_t>& sorted)
     {
         m_keys.swap(keys);
+        m_count = count;
         m_sorted.swap(sorted);
         return m_sorted.data();
     }
+    // No order kept; the storage stays.
+    void Forget() { m_count = 0; }
+    // The keys the kept order was sorted from, by place.
+    const std::uint64_t* Keys() const { return m_keys.data(); }
+    std::size_t Count() const { return m_count; }
 
 private:
     std::vector<std::uint64_t> m_keys, m_sorted;
+    std::size_t m_count = 0;
 };
 
 // The object-order keys of one list by place: kind, then serial. Every kind is one bit, so
@@ -118,43 +126,177 @@ private:
 // 16, in as few passes as those bits need. A kind of more bits, or keys too wide for one
 // word, take a comparison sort of the full keys; (kind, serial) is unique, so both give
 // one order.
+//
+// Each place also holds its object's place in the list the walk went over (its rank). When
+// both this list and the last sorted one go down that list in one direction, the two differ
+// only by the objects that entered and left, found in one pass over both: the last order
+// without those that left, merged with those that entered, is the order, and a moving view
+// whose visible set changes at its edges sorts only what changed.
+bool g_orderFollowsLast = true;
+std::uint64_t g_ordersFollowed = 0;
+
 class ObjectOrderKeys {
 public:
-    void Begin(std::uint32_t count) { m_raw.resize(count); }
+    // The storage only grows: a culled frame's walk begins with a place for every candidate
+    // and keeps few, and zeroing the places again every frame would cost as much as the walk.
+    // ranked: every place is given its rank too (a walk's routes); the long way's sort of a
+    // list gives none, and is not loaded with them.
+    void Begin(std::uint32_t count, bool ranked = false)
+    {
+        if (m_raw.size() < count) m_raw.resize(count);
+        if (ranked && m_ranks.size() < count) m_ranks.resize(count);
+        m_count = count;
+        m_ranked = ranked;
+    }
 
     // Keeps the first count places.
-    void Truncate(std::uint32_t count) { m_raw.resize(count); }
+    void Truncate(std::uint32_t count)
+    {
+        if (count > m_count) {
+            const std::uint32_t had = m_count;
+            Begin(count, m_ranked);
+            std::fill(m_raw.begin() + had, m_raw.begin() + count, std::uint64_t{0});
+            if (m_ranked) std::fill(m_ranks.begin() + had, m_ranks.begin() + count, kNoRank);
+        }
+        m_count = count;
+    }
 
     // Only the key: the spans the packing needs are found when the keys are sorted, which a
     // list that comes again unchanged never is.
-    void Set(std::uint32_t place, const SceneObject& object) { m_raw[place] = Key(object); }
+    void Set(std::uint32_t place, const SceneObject& object)
+    {
+        m_raw[place] = Key(object);
+        if (m_ranked) m_ranks[place] = Rank(object);
+    }
     static std::uint64_t Key(const SceneObject& object)
     {
         return (std::uint64_t{object.kind} << 32) | object.serialNumber;
     }
-    // The keys by place, for a walk that sets them without going through Set.
+    static std::uint32_t Rank(const SceneObject& object) { return object.listIndex; }
+    // The keys and ranks by place, for a walk that sets them without going through Set.
     std::uint64_t* Places() { return m_raw.data(); }
+    std::uint32_t* Ranks() { return m_ranks.data(); }
 
     // Words in object order whose bits under placeMask are the places given to Set; the
     // last order when the keys are the last sort's, and then kept is set.
     // keysKept: the caller knows the keys are the last sort's (they are not compared).
     const std::uint64_t* SortedPlaces(std::uint64_t& placeMask, bool* kept = nullptr, bool keysKept = false)
     {
-        const std::uint64_t* last = keysKept ? m_last.Kept() : m_last.Find(m_raw);
+        // No places have one order, whatever came before: a frame that keeps nothing (all
+        // culled) keeps the last placing's empty lists rather than filling them again.
+        if (m_count == 0) {
+            m_last.Forget();
+            m_lastOneWay = false;
+            if (kept != nullptr) *kept = true;
+            placeMask = 0;
+            return m_raw.data();
+        }
+        const std::uint64_t* last = keysKept ? m_last.Kept() : m_last.Find(m_raw.data(), m_count);
         if (kept != nullptr) *kept = last != nullptr;
         if (last != nullptr) {
             placeMask = m_lastMask;
             return last;
         }
-        const std::uint64_t* sorted = Sort(placeMask);
+        bool down = false;
+        const bool oneWay = g_orderFollowsLast && m_ranked && m_count >= 16 && OneWay(m_ranks.data(), m_count, down);
+        const std::uint64_t* sorted = oneWay ? FollowLastOrder(placeMask, down) : nullptr;
+        if (sorted == nullptr) sorted = Sort(placeMask);
         m_lastMask = placeMask;
-        return m_last.Keep(m_raw, sorted == m_spare.data() ? m_spare : m_words);
+        if (oneWay) m_lastRanks.swap(m_ranks);
+        m_lastOneWay = oneWay;
+        m_lastDown = down;
+        return m_last.Keep(m_raw, m_count, sorted == m_spare.data() ? m_spare : m_words);
     }
 
 private:
+    static constexpr std::uint32_t kNoRank = 0xFFFFFFFFu;
+
+    // Whether the ranks of the first n places go one way, and which (down: each greater than
+    // the next). One pass of compares, without a branch an element.
+    static bool OneWay(const std::uint32_t* ranks, std::uint32_t n, bool& down)
+    {
+        if (n < 2 || ranks[0] == ranks[1]) return false;
+        down = ranks[0] > ranks[1];
+        bool ok = true;
+        if (down)
+            for (std::uint32_t i = 0; i + 1 < n; ++i) ok &= ranks[i] > ranks[i + 1];
+        else
+            for (std::uint32_t i = 0; i + 1 < n; ++i) ok &= ranks[i] < ranks[i + 1];
+        return ok;
+    }
+
+    // The order from the last sorted one and what entered and left since (see above); null
+    // when the ranks do not go one way in both, when an object's rank names another object
+    // than last time, or when so many changed that the sort costs less.
+    const std::uint64_t* FollowLastOrder(std::uint64_t& placeMask, bool down)
+    {
+        const std::uint32_t n = m_count;
+        const auto m = static_cast<std::uint32_t>(m_last.Count());
+        const std::uint64_t* lastSorted = m_last.Kept();
+        if (!m_lastOneWay || m_lastDown != down || m == 0 || lastSorted == nullptr || m_lastRanks.size() < m)
+            return nullptr;
+        const std::uint64_t* lastKeys = m_last.Keys();
+        const std::uint32_t* lastRanks = m_lastRanks.data();
+        const std::uint32_t* ranks = m_ranks.data();
+        const std::uint64_t* keys = m_raw.data();
+        const std::uint32_t budget = std::max(n, m) / 16;
+        constexpr std::uint32_t kLeft = 0xFFFFFFFFu;
+        m_newPlace.resize(m);
+        m_entered.clear();
+        std::uint32_t changes = 0;
+        std::uint32_t i = 0, j = 0;
+        // Both go one way: a rank not in the other list comes before the other's next.
+        while (i < n && j < m) {
+            const std::uint32_t now = ranks[i], then = lastRanks[j];
+            if (now == then) {
+                if (keys[i] != lastKeys[j]) return nullptr;
+                m_newPlace[j++] = i++;
+            } else if ((now > then) == down) {
+                m_entered.push_back({keys[i], i});
+                ++i;
+                if (++changes > budget) return nullptr;
+            } else {
+                m_newPlace[j++] = kLeft;
+                if (++changes > budget) return nullptr;
+            }
+        }
+        changes += (n - i) + (m - j);
+        if (changes > budget) return nullptr;
+        for (; i < n; ++i) m_entered.push_back({keys[i], i});
+        for (; j < m; ++j) m_newPlace[j] = kLeft;
+        std::sort(m_entered.begin(), m_entered.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        m_words.resize(n);
+        std::uint64_t* out = m_words.data();
+        std::uint32_t written = 0;
+        std::size_t e = 0;
+        const std::uint64_t lastMask = m_lastMask;
+        const std::size_t entered = m_entered.size();
+        for (std::uint32_t k = 0; k < m; ++k) {
+            const auto from = static_cast<std::uint32_t>(lastSorted[k] & lastMask);
+            if (from >= m) return nullptr;
+            const std::uint32_t to = m_newPlace[from];
+            if (to == kLeft) continue;
+            if (e < entered) {
+                const std::uint64_t key = lastKeys[from];
+                while (e < entered && m_entered[e].key < key) out[written++] = m_entered[e++].place;
+                // One object at two places: the sort decides their order.
+                if (e < entered && m_entered[e].key == key) return nullptr;
+            }
+            // Each place stayed or entered once, so this never runs past n; if it would, the
+            // sort decides.
+            if (written + (entered - e) >= n) return nullptr;
+            out[written++] = to;
+        }
+        while (e < m_entered.size()) out[written++] = m_entered[e++].place;
+        if (written != n) return nullptr;
+        ++g_ordersFollowed;
+        placeMask = 0xFFFFFFFFu;
+        return m_words.data();
+    }
+
     const std::uint64_t* Sort(std::uint64_t& placeMask)
     {
-        const auto n = static_cast<std::uint32_t>(m_raw.size());
+        const auto n = static_cast<std::uint32_t>(m_count);
         m_words.resize(n);
         placeMask = 0xFFFFFFFFu;
         if (n < 2) {
@@ -164,7 +306,8 @@ private:
         }
         bool singleBitKinds = true;
         std::uint32_t lowRank = 31, lowSerial = 0xFFFFFFFFu, highSerial = 0;
-        for (const std::uint64_t key : m_raw) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint64_t key = m_raw[i];
             const auto kind = static_cast<std::uint32_t>(key >> 32);
             const auto serial = static_cast<std::uint32_t>(key);
             if (kind == 0 || (kind & (kind - 1)) != 0) {
@@ -200,10 +343,17 @@ private:
         std::uint64_t key;
         std::uint32_t place;
     };
-    std::vector<std::uint64_t> m_raw, m_words, m_spare;
+    std::vector<std::uint64_t> m_raw, m_words, m_spare; // m_raw: m_count keys, and room
+    std::vector<std::uint32_t> m_ranks, m_lastRanks; // by place, as m_raw and the last sort's keys
+    std::uint32_t m_count = 0;
     LastSort m_last;
     std::uint64_t m_lastMask = 0;
     std::vector<Keyed> m_keyed;
+    std::vector<Keyed> m_entered; // the places that entered since the last order, by key
+    std::vector<std::uint32_t> m_newPlace; // each last place's place now, or none
+    bool m_ranked = false; // the places have their ranks
+    bool m_lastOneWay = false; // the last sort's ranks went one way, down or up (and are kept)
+    bool m_lastDown = false;
 };
 
 constexpr std::uint32_t Route(SceneRenderList list)
@@ -311,6 +461,7 @@ struct RouteSlots {
     SceneObject** objects = nullptr;
     std::uint32_t* routes = nullptr;
     std::uint64_t* keys = nullptr;
+    std::uint32_t* ranks = nullptr;
     // The last placing's objects and routes by place; lastCount is 0 unless the walk is steady.
     SceneObject* const* lastObjects = nullptr;
     const std::uint32_t* lastRoutes = nullptr;
@@ -485,6 +636,7 @@ RouteSlots CurrentRouteSlots()
     slots.objects = r.objects.data();
     slots.routes = r.routes.data();
     slots.keys = r.keys.Places();
+    slots.ranks = r.keys.Ranks();
     slots.lastObjects = last.objects.data();
     slots.lastRoutes = last.routes.data();
     slots.lastCount = r.steady ? std::min<std::uint32_t>(last.count, static_cast<std::uint32_t>(last.objects.size())) : 0;
@@ -522,6 +674,7 @@ void EndRouteSlots(const RouteSlots& slots)
     slots.routes[place] = routes;
     slots.sameAsLast = slots.sameAsLast && placedAsLast && routes == slots.lastRoutes[place];
     slots.keys[place] = ObjectOrderKeys::Key(object);
+    slots.ranks[place] = ObjectOrderKeys::Rank(object);
     if (object.parent != nullptr) g_visibleRoutes.children.push_back(&object);
 }
 
@@ -884,6 +1037,16 @@ void SetCulledFilterFollowsReports(bool on)
     g_filterFollowsReports = on;
 }
 
+void SetObjectOrderFollowsLast(bool on)
+{
+    g_orderFollowsLast = on;
+}
+
+std::uint64_t ObjectOrdersFollowed()
+{
+    return g_ordersFollowed;
+}
+
 std::uint64_t CulledFilterWalksOfReports()
 {
     return g_reportedWalks;
@@ -1070,8 +1233,9 @@ void SortByObjectOrder(Buffer<SceneObject*>& objects)
     original.assign(objects.begin(), objects.end());
     static ObjectOrderKeys keys;
     keys.Begin(n);
+    std::uint64_t* const places = keys.Places();
     for (std::uint32_t i = 0; i < n; ++i)
-        keys.Set(i, *original[i]);
+        places[i] = ObjectOrderKeys::Key(*original[i]);
     std::uint64_t placeMask = 0;
     const std::uint64_t* sorted = keys.SortedPlaces(placeMask);
     for (std::uint32_t i = 0; i < n; ++i)
@@ -1123,11 +1287,11 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
         bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
         packed[i] = (std::uint64_t{~bits} << 32) | i;
     }
-    const std::uint64_t* sorted = mine->last.Find(packed);
+    const std::uint64_t* sorted = mine->last.Find(packed.data(), packed.size());
     if (sorted == nullptr) {
         words = packed;
         sorted = SortByHighBits(words, spare, 32);
-        sorted = mine->last.Keep(packed, sorted == spare.data() ? spare : words);
+        sorted = mine->last.Keep(packed, n, sorted == spare.data() ? spare : words);
     }
     mine->objects.assign(original.begin(), original.end());
     mine->depthChanges = SceneObject::sortDepthChanges;
@@ -1192,7 +1356,7 @@ void BeginDenseRoutes(std::uint32_t count)
     r.objects.resize(count);
     r.routes.resize(count);
     r.children.clear();
-    r.keys.Begin(count);
+    r.keys.Begin(count, true);
     r.open = true;
     r.dense = true;
     r.densePlaces = 0;
@@ -1220,9 +1384,9 @@ void RouteVisibleObject(std::uint32_t place, SceneObject& object)
         r.routes.assign(last.routes.begin(), last.routes.begin() + last.count);
         r.objects.resize(std::max<std::size_t>(r.objects.size(), place + 1));
         r.routes.resize(r.objects.size());
-        r.keys.Begin(static_cast<std::uint32_t>(r.objects.size()));
+        r.keys.Begin(static_cast<std::uint32_t>(r.objects.size()), true);
         for (std::uint32_t i = 0; i < last.count; ++i)
-            r.keys.Places()[i] = ObjectOrderKeys::Key(*r.objects[i]);
+            r.keys.Set(i, *r.objects[i]);
         r.fromLast = false;
         r.sameAsLast = false;
     }

@@ -502,4 +502,44 @@ TEST_F(SceneCulledSelection, theFadesADistanceWakesLeaveWhatWakingThemAllLeavesF
     }
 }
 
+// The object order carried from the last frame (less what left, merged with what entered)
+// against the order sorted anew: the same random walk of a turning camera, with moves, fades,
+// a light going dark and back, objects added, removed, parented and entering and leaving the
+// cell, and a second view, leaves the same lists in the same order after every frame; the
+// frames that turn a little (not those that turn far, or change much) took the carried order.
+TEST_F(SceneCulledSelection, theObjectOrderCarriedFromTheLastFrameIsTheOrderSortedAnewFrameByFrame)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    for (const std::uint32_t seed : {31u, 32u, 33u, 34u}) {
+        const bool twoViews = seed == 34u;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        constexpr int kFrames = 160;
+        std::vector<FrameRecord> sorted, carried;
+        std::uint64_t followed = 0;
+        for (const bool follow : {false, true}) {
+            SetObjectOrderFollowsLast(follow);
+            const std::uint64_t before = ObjectOrdersFollowed();
+            CulledWorld world(true, seed, twoViews, true, seed % 2 == 0);
+            for (int f = 0; f < kFrames; ++f)
+                (follow ? carried : sorted).push_back(world.Frame(f));
+            if (follow)
+                followed = ObjectOrdersFollowed() - before;
+            else
+                EXPECT_EQ(ObjectOrdersFollowed(), before);
+        }
+        SetObjectOrderFollowsLast(true);
+        for (int f = 0; f < kFrames; ++f) {
+            const FrameRecord& a = sorted[static_cast<std::size_t>(f)];
+            const FrameRecord& b = carried[static_cast<std::size_t>(f)];
+            EXPECT_EQ(a.candidates, b.candidates) << "frame " << f;
+            EXPECT_EQ(a.visible, b.visible) << "frame " << f;
+            EXPECT_EQ(a.deferred, b.deferred) << "frame " << f;
+            EXPECT_EQ(a.states, b.states) << "frame " << f;
+            if (!(a == b)) break;
+        }
+        EXPECT_GT(followed, static_cast<std::uint64_t>(kFrames) / 10);
+    }
+}
+
 } // namespace

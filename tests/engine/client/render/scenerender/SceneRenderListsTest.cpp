@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -412,6 +413,62 @@ TEST_F(SceneRenderListsTest, objectOrderIsKindThenCreationForAnyInputOrder)
         });
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), list.begin())) << "odd kind " << oddKind;
     }
+}
+
+// Routed lists that go down the scene's list (each object's place there is its list index),
+// each a few objects away from the last: the order carried from the last sort is the sorted order,
+// also when an object takes the list index another held last time (the list was rebuilt).
+TEST_F(SceneRenderListsTest, anObjectOrderCarriedFromTheLastSortIsTheSortedOrder)
+{
+    const std::uint32_t kinds[] = {SceneObject::KindCell, SceneObject::KindEntity, SceneObject::KindDecal,
+                                   SceneObject::KindLight};
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        objects.push_back(std::make_unique<TestSceneObject>(kinds[(i * 7) % 4]));
+        objects.back()->listIndex = i;
+    }
+    std::mt19937 random(7);
+    std::vector<bool> in(objects.size());
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = random() % 3 != 0;
+    const std::uint64_t before = ObjectOrdersFollowed();
+    for (int step = 0; step < 200; ++step) {
+        for (int c = static_cast<int>(random() % 6); c-- > 0;) {
+            const std::size_t at = random() % in.size();
+            in[at] = !in[at];
+        }
+        // Now and then the last of the walk leaves, or the first enters.
+        if (step % 7 == 3) {
+            const auto first = std::find(in.begin(), in.end(), true);
+            if (first != in.end()) *first = false;
+        }
+        if (step % 7 == 5) in.back() = true;
+        // Now and then another object stands at a place that one held: its list index moves.
+        if (step % 10 == 9) {
+            const std::size_t a = random() % objects.size(), b = random() % objects.size();
+            std::swap(objects[a], objects[b]);
+            objects[a]->listIndex = static_cast<std::uint32_t>(a);
+            objects[b]->listIndex = static_cast<std::uint32_t>(b);
+        }
+        // Routed as the filter's walk routes them, and placed.
+        ResetRenderLists(static_cast<std::uint32_t>(objects.size()));
+        Buffer<SceneObject*>& list = RenderList(VisibleList);
+        std::vector<SceneObject*> expected;
+        for (std::size_t i = objects.size(); i-- > 0;)
+            if (in[i]) {
+                list.Add(objects[i].get());
+                expected.push_back(objects[i].get());
+            }
+        BeginVisibleRoutes(list.Count());
+        for (std::uint32_t i = 0; i < list.Count(); ++i)
+            RouteVisibleObject(i, *list[i]);
+        PlaceRoutedObjects(list);
+        std::sort(expected.begin(), expected.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->kind != b->kind ? a->kind < b->kind : a->serialNumber < b->serialNumber;
+        });
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), list.begin(), list.end())) << "step " << step;
+    }
+    EXPECT_GT(ObjectOrdersFollowed() - before, 100u);
 }
 
 TEST_F(SceneRenderListsTest, farToNearKeepsTheOrderOfObjectsAtOneDepth)
