@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -260,7 +261,7 @@ std::string ReadWholeFile(const std::string& path)
 
 namespace {
 
-// The machine's load average per processor when first asked, between 1 and kMaxMeasuredTimeScale.
+// The machine's load average per processor now, between 1 and kMaxMeasuredTimeScale.
 double LoadTimeScale()
 {
     double load = 0.0;
@@ -407,7 +408,19 @@ bool WaitForAnotherText(const std::string& path, const std::string& text, std::s
 
 double TestTimeScale()
 {
-    static const double scale = MeasuredTimeScale();
+    // Measured anew every few seconds: a machine that grows busy while a suite runs (other builds
+    // starting beside it) stretches the waits that begin after, not only those of a suite that
+    // started busy.
+    constexpr auto kRemeasureAfter = std::chrono::seconds(5);
+    static std::mutex guard;
+    static double scale = 0.0;
+    static std::chrono::steady_clock::time_point measured;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto now = std::chrono::steady_clock::now();
+    if (scale == 0.0 || now - measured >= kRemeasureAfter) {
+        scale = MeasuredTimeScale();
+        measured = now;
+    }
     return scale;
 }
 

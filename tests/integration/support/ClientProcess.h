@@ -109,8 +109,8 @@ private:
 bool WaitForAnotherText(const std::string& path, const std::string& text, std::size_t before, ClientProcess& process,
                         std::chrono::milliseconds limit);
 
-// How much longer than on an idle machine a scenario's waits may take here, computed once: the
-// machine's load average per processor when the first wait began (between 1 and
+// How much longer than on an idle machine a scenario's waits may take here, as a wait begins: the
+// machine's load average per processor, measured again every few seconds (between 1 and
 // kMaxMeasuredTimeScale), and at least QORIN_TEST_TIME_SCALE when that is a number of at least 1.
 // A scenario's own checks do not change with it: only how long a wait for what it caused may last.
 inline constexpr double kMaxMeasuredTimeScale = 4.0;
