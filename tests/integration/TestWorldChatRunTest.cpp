@@ -520,6 +520,17 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     EndCleanly();
 }
 
+// "/identity": the scripts read the data-file cache's identity stamp text and say it. The test
+// world's files carry no identity record, so it is the zero GUID's text; while no cache answered
+// the identity texts the native said false and the line was empty.
+TEST_F(TestWorldChatScenario, theScriptsShouldReadTheDataFileCachesIdentityText)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/identity"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: 00000000-0000-0000-0000-000000000000")) << Everything();
+    EndCleanly();
+}
+
 // "/help" answers in the pane with the chat commands the scripts registered (it was once refused
 // as a command nobody knew, and the player saw nothing).
 TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)

@@ -193,6 +193,11 @@ TEST_F(TestWorldPorts, thePortsAndMethodsAtTheirStandInShouldBeExactlyTheAllowLi
     EXPECT_NE(log.find("builds no contents: the data cache does not load in place"), std::string::npos)
         << Everything();
     EXPECT_EQ(log.find("static objects and "), std::string::npos) << Everything();
+    // The scripts' identity texts answer once the data files are open: the test world's files carry
+    // no identity record, so they read its absent form.
+    EXPECT_NE(log.find("The identity texts answer from the data-file cache: 00000000-0000-0000-0000-000000000000 ''"),
+              std::string::npos)
+        << Everything();
 }
 
 // The application's title is a text of the data: the window is made with the test world's.

@@ -39,6 +39,11 @@ void ClearCacheIdentitySource(const CacheIdentitySource* source)
     g_cacheIdentitySource.compare_exchange_strong(expected, nullptr);
 }
 
+const CacheIdentitySource* GetCacheIdentitySource()
+{
+    return g_cacheIdentitySource.load();
+}
+
 bool GetIdentityGuid(GUID& out)
 {
     const CacheIdentitySource* source = g_cacheIdentitySource.load();

@@ -12,7 +12,7 @@ bool GetBuildVersion(RefString& out);
 
 // What the identity texts need of the data-file cache: its identity record, a GUID and a
 // name (16 zero bytes and the empty text when the cache has no such record). The cache
-// installs itself while it exists.
+// installs itself when it opens its files and removes itself when it goes.
 class CacheIdentitySource {
 public:
     virtual ~CacheIdentitySource() = default;
@@ -23,6 +23,8 @@ public:
 void SetCacheIdentitySource(CacheIdentitySource* source);
 // Removes the source, only when it is the installed one (the cache, at its shutdown).
 void ClearCacheIdentitySource(const CacheIdentitySource* source);
+// The installed source; null while no cache exists.
+const CacheIdentitySource* GetCacheIdentitySource();
 
 // The identity record's GUID; false while no cache exists.
 bool GetIdentityGuid(GUID& out);

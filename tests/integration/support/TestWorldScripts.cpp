@@ -1735,6 +1735,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kContactName);
     const std::uint32_t vitalPointNames = as.StringCount();
     as.AddString(kVitalPointCommand);
+    const std::uint32_t identityTextNames = as.StringCount();
+    as.AddString(kIdentityTextCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1908,6 +1910,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, galleryTooltipNames, kGalleryTooltipFunction);
     RegisterCommand(as, contactNoticeNames, kContactNoticeFunction);
     RegisterCommand(as, vitalPointNames, kVitalPointFunction);
+    RegisterCommand(as, identityTextNames, kIdentityTextFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2983,6 +2986,17 @@ std::vector<std::uint8_t> ProgramImage()
     {
         constexpr std::uint32_t kVitalPointNotice = 0x01350002;
         as.Enter(0, 3).Op(14).Word(kVitalPointType).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "identity" (self, the text, the words): the cache's identity stamp text into a new string
+    // (local 0), said on the channel.
+    const std::uint32_t identityText = as.Here();
+    {
+        constexpr std::uint32_t kIdentityStampText = 0x00D40004;
+        as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0);
+        as.OpS(67, 0).CallNative(kIdentityStampText, kOneArgument).Op(10);
+        as.OpS(67, 0);
+        SendToChannel(as);
+        as.Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4403,7 +4417,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The contact notices the physics watch lists hear
                   contactNotice,
                   // The player's vital point the entity vitals elements hear
-                  vitalPoint},
+                  vitalPoint,
+                  // The data-file cache's identity text the scripts read
+                  identityText},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4466,7 +4482,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The contact notices the physics watch lists hear
                   140,
                   // The player's vital point the entity vitals elements hear
-                  141}});
+                  141,
+                  // The data-file cache's identity text the scripts read
+                  142}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -933,6 +933,11 @@ inline constexpr char16_t kContactName[] = u"Old Friend";
 inline constexpr std::uint32_t kVitalPointFunction = (std::uint32_t{224} << 16) | 219;
 inline constexpr char16_t kVitalPointCommand[] = u"vitalpoint";
 inline constexpr std::uint32_t kVitalPointType = 386;
+// "identity" has the scripts read the data-file cache's identity stamp text (native 0x00D40004) into
+// a new string and say it on the say channel: the test world's files carry no identity record, so
+// it is the zero GUID's text; without a cache the native answers false and the string stays empty.
+inline constexpr std::uint32_t kIdentityTextFunction = (std::uint32_t{224} << 16) | 220;
+inline constexpr char16_t kIdentityTextCommand[] = u"identity";
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

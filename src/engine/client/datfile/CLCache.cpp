@@ -268,6 +268,7 @@ CLCache::~CLCache()
             g_ready = false;
         }
     }
+    ClearCacheIdentitySource(this);
     if (m_substitutions != nullptr) {
         m_substitutions->Release();
         m_substitutions = nullptr;
@@ -389,6 +390,7 @@ bool CLCache::Init(const CLCacheInitParams& params)
         std::lock_guard<std::mutex> guard(g_controlLock);
         if (g_control == nullptr) g_control = this;
     }
+    if (ok && GetCacheIdentitySource() == nullptr) SetCacheIdentitySource(this);
     g_ready = ok;
     StartWorker();
     return ok;
@@ -597,6 +599,12 @@ bool CLCache::GetVersionStamp(DatStamp& stamp, std::uint32_t& number)
     DataArchive* archive = FindArchiveEntry(m_masterArchive);
     if (archive == nullptr || !archive->controller.IsOpen()) return false;
     return archive->controller.GetDatStamp(&stamp, &number);
+}
+
+void CLCache::GetIdentityRecord(GUID& guid, RefWString& name) const
+{
+    guid = GUID{};
+    name = RefWString();
 }
 
 bool CLCache::GetOutOfDateValue(const DataFileId& id, std::uint32_t& out) const

@@ -31,6 +31,7 @@
 
 #include "core/container/BitSet.h"
 #include "core/container/HashMap.h"
+#include "core/util/BuildVersion.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/datfile/CompoundDiskController.h"
 #include "engine/client/datfile/ThreadedDBCache.h"
@@ -156,7 +157,10 @@ struct DataFileOpenRequest {
 int OpenDataFile(CompoundDiskController& controller, const DataFileKind& row, const DataFileOpenRequest& request,
                  std::string* nameOut = nullptr);
 
-class CLCache : public ThreadedDBCache, public DataFileControllerSource, public ResourceSetControl {
+class CLCache : public ThreadedDBCache,
+                public DataFileControllerSource,
+                public ResourceSetControl,
+                public CacheIdentitySource {
 public:
     // The archive, with the file source through which the database cache reads it.
     struct DataArchive {
@@ -230,6 +234,11 @@ public:
     // archive that names the master DID map (the "general" file of the last resource set).
     // False before Init succeeded, or when that archive is closed.
     bool GetVersionStamp(DatStamp& stamp, std::uint32_t& number);
+
+    // The identity texts' record. No data file this cache opens carries one, so it reads as the
+    // record that is absent: 16 zero bytes and the empty name. The first cache to open its files
+    // answers the identity texts until it goes.
+    void GetIdentityRecord(GUID& guid, RefWString& name) const override;
 
     // Saves and closes every archive (the fatal exit path and shutdown).
     void SaveAndCloseArchives();

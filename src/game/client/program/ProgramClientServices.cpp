@@ -67,6 +67,8 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
+#include "core/reflect/EnumNameSource.h"
+#include "core/util/BuildVersion.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/CWorldPropertySource.h"
@@ -181,6 +183,9 @@ void LogSearchedFolders(const std::string& searchPath)
     LogPrintfChannel(kLogLevelError, kLogChannelDefault,
                      "The data files (client_general.dat and the rest) were looked for in %s\n", searched.c_str());
 }
+
+// The enumeration names of reflected fields, while the data files that hold the mappers are open.
+const EnumMapperNames g_enumNames;
 
 } // namespace programservices_detail
 
@@ -542,6 +547,13 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
     DataFileObjectResolver::Install().SetCache(cache);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are open from '%s' (%u archives)\n",
                      cache->GetDataDirectory().c_str(), cache->ArchiveCount());
+    SetEnumNameSource(&g_enumNames);
+    // The scripts' identity texts are read through the same calls.
+    RefString identityGuid;
+    RefString identityName;
+    if (GetIdentityGuidText(identityGuid) && GetIdentityNameText(identityName))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The identity texts answer from the data-file cache: %s '%s'\n",
+                         identityGuid.CStr(), identityName.CStr());
     // Movies that UI states name by file are looked up beside the data files.
     SetUIMovieFolder(RefString(cache->GetDataDirectory().c_str()));
     // The game's compiled scripts, as soon as the database that holds them is open.
@@ -604,6 +616,7 @@ void ProgramClientServices::ShutdownDataFileCache()
     m_cache->RemoveListener(m_events.get());
     m_cache->SaveAndCloseArchives();
     DataFileObjectResolver::Install().SetCache(nullptr);
+    if (GetEnumNameSource() == &programservices_detail::g_enumNames) SetEnumNameSource(nullptr);
     m_cache->Release();
     m_cache = nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are closed\n");

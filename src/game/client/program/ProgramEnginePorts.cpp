@@ -5,6 +5,11 @@
 #include <typeinfo>
 
 #include "core/ports/PortOverrides.h"
+#include "core/reflect/EnumNameSource.h"
+#include "core/util/BuildVersion.h"
+#include "engine/client/datfile/CLCache.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "platform/ime/Ime.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/movement/CInputMovementMode.h"
@@ -242,6 +247,12 @@ const EnginePort kEnginePorts[] = {
     {"ContextMenuHost", [] { return Installed(GetContextMenuHost()); }},
     // The sound manager's emitters' world, installed when a sound device opens.
     {"SoundEmitterWorld", [] { return Installed(sound::SoundEmitterWorld::Get()); }},
+    // The data-file cache's identity record, installed by the cache that opens its files first.
+    {"CacheIdentitySource", [] { return Installed(GetCacheIdentitySource()); }},
+    // The enumeration names reflected fields write, installed while the data files are open.
+    {"EnumNameSource", [] { return Installed(GetEnumNameSource()); }},
+    // The input method under the composition code: the null backend has none.
+    {"ImeBackend", [] { return BeyondDefault(platform::GetImeBackend()); }},
     // The store platform's client library: the null backend says it never runs.
     {"SteamBackend",
      [] {
@@ -552,6 +563,60 @@ PortMethods MaterialDeviceMethods()
     return MaterialDeviceMethodsOf<D3D9MaterialDevice>(WhichIsInstalled<D3D9MaterialDevice>(installed));
 }
 
+// A port installed through a global setter, read by its owner's class (a class derived from the
+// owner, such as the game's data-file cache, is the owner too).
+template <class Owner, class Port> PortInstalled WhichOwnerIsInstalledAt(const Port* installed)
+{
+    if (installed == nullptr) return PortInstalled::Missing;
+    return dynamic_cast<const Owner*>(installed) != nullptr ? PortInstalled::Owner : PortInstalled::Other;
+}
+
+// The identity texts read the data-file cache's record.
+PortMethods CacheIdentitySourceMethods()
+{
+    using Owner = CLCache;
+    using Port = CacheIdentitySource;
+    return MethodsByInstalled(WhichOwnerIsInstalledAt<Owner>(GetCacheIdentitySource()),
+                              {QORIN_PORT_METHOD(Owner, Port, GetIdentityRecord)});
+}
+
+// Reflected enumeration fields take their values' names from the data files' mappers.
+PortMethods EnumNameSourceMethods()
+{
+    using Owner = EnumMapperNames;
+    using Port = EnumNameSource;
+    return MethodsByInstalled(WhichOwnerIsInstalledAt<Owner>(GetEnumNameSource()),
+                              {QORIN_PORT_METHOD(Owner, Port, LookupName)});
+}
+
+// The input method calls of the composition code. Only the null backend exists: no input method
+// is available, nothing opens or composes. Its name is the log's, whatever is installed.
+PortMethods ImeBackendMethods()
+{
+    using Port = platform::ImeBackend;
+    const Port& installed = platform::GetImeBackend();
+    const PortInstalled which = typeid(installed) == typeid(Port) ? PortInstalled::Missing : PortInstalled::Other;
+    return MethodsByInstalled(which, {
+                                         PortMethodRow{"CreateContext", false},
+                                         PortMethodRow{"DestroyContext", false},
+                                         PortMethodRow{"GetContext", false},
+                                         PortMethodRow{"AssociateContextEx", false},
+                                         PortMethodRow{"GetOpenStatus", false},
+                                         PortMethodRow{"SetOpenStatus", false},
+                                         PortMethodRow{"SetCompositionFont", false},
+                                         PortMethodRow{"SetCompositionWindow", false},
+                                         PortMethodRow{"GetCompositionString", false},
+                                         PortMethodRow{"NotifyIME", false},
+                                         PortMethodRow{"SetCompositionString", false},
+                                         PortMethodRow{"IsUIMessage", false},
+                                         PortMethodRow{"GetConversionStatus", false},
+                                         PortMethodRow{"SetConversionStatus", false},
+                                         PortMethodRow{"IsAvailable", false},
+                                         PortMethodRow{"GetKeyboardLanguage", false},
+                                         QORIN_PORT_DEFAULT_ANSWERS(Name),
+                                     });
+}
+
 struct EnginePortMethods {
     const char* name;
     PortMethodsProbe probe;
@@ -851,6 +916,9 @@ const EnginePortMethods kEnginePortMethods[] = {
                                                          "GetTurnRate", "GetCameraHeading"});
      }},
     {"MoveReportSink", [] { return UnlessEngineOwner(GetMoveReportSink(), {"ShouldSend", "Send"}); }},
+    {"CacheIdentitySource", &CacheIdentitySourceMethods},
+    {"EnumNameSource", &EnumNameSourceMethods},
+    {"ImeBackend", &ImeBackendMethods},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({

@@ -14,6 +14,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/database/GeneralDataFile.h"
 #include "core/serialize/Archive.h"
+#include "core/util/BuildVersion.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "support/TempHome.h"
 
@@ -102,6 +103,27 @@ TEST_F(CLCacheTest, generalDataFileAccessorsAnswerTheGeneralArchive)
     DiskController* general = cache->GetDataFileController(kGeneralDataFileId);
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(stamp, general->GetVersionRecord().first.ToGuid());
+}
+
+// The scripts' identity texts answer from the cache only while an opened one exists; no data file
+// carries the identity record, so they read the absent record's zero GUID and empty name.
+TEST_F(CLCacheTest, theIdentityTextsShouldAnswerFromTheOpenCacheUntilItGoes)
+{
+    RefString text("kept");
+    ASSERT_FALSE(GetIdentityGuidText(text));
+    ASSERT_TRUE(BuildClientSet(Dir(), ClientSetLayout()));
+    CLCache& c = NewCache();
+    EXPECT_FALSE(GetIdentityNameText(text)) << "a cache that has not opened its files answers nothing";
+    ASSERT_TRUE(c.Init(ParamsFor(Dir())));
+    EXPECT_EQ(GetCacheIdentitySource(), static_cast<const CacheIdentitySource*>(&c));
+    ASSERT_TRUE(GetIdentityGuidText(text));
+    EXPECT_STREQ(text.CStr(), "00000000-0000-0000-0000-000000000000");
+    ASSERT_TRUE(GetIdentityNameText(text));
+    EXPECT_TRUE(text.IsEmpty());
+    cache->Release();
+    cache = nullptr;
+    EXPECT_EQ(GetCacheIdentitySource(), nullptr);
+    EXPECT_FALSE(GetIdentityGuidText(text));
 }
 
 TEST_F(CLCacheTest, unsafeResourceSetNamesAreRefusedAsError201)

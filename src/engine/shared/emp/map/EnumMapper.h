@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/container/HashMap.h"
+#include "core/reflect/EnumNameSource.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -116,4 +117,14 @@ private:
     NameMap m_names{11};
     ValueMap m_values{11};
     TextMap m_texts{11};
+};
+
+// The names reflected fields write for their enumeration values: the mappers of the open data
+// files, looked up by mapper key. The program installs one while its data files are open.
+class EnumMapperNames final : public EnumNameSource {
+public:
+    bool LookupName(std::uint32_t enumId, std::uint32_t value, RefString& name) const override
+    {
+        return EnumMapper::LookupName(enumId, value, name);
+    }
 };

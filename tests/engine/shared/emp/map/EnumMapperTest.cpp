@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pfile/PFileNode.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
@@ -69,6 +71,35 @@ TEST_F(EnumMapperTest, chainLookupsPreferTheNearestMapper)
     EXPECT_STREQ(EnumMapper::NameOrNumber(2, 42).CStr(), "42");
     EXPECT_STREQ(EnumMapper::NameOrNumber(2, 3).CStr(), "red");
     EXPECT_FALSE(EnumMapper::LookupName(99, 1, name)); // unknown key
+}
+
+// Reflected enumeration fields write the name the data's mapper gives, through the chain; a value
+// the mapper does not name leaves the node without a child.
+TEST_F(EnumMapperTest, theInstalledNamesShouldNameReflectedEnumerationValuesFromTheMappers)
+{
+    const EnumMapperNames names;
+    SetEnumNameSource(&names);
+    struct Case {
+        std::uint32_t key;
+        std::uint32_t value;
+        const char* name; // null: no name
+    };
+    const Case cases[] = {{2, 3, "red"}, {2, 1, "one"}, {3, 5, "Five"}, {2, 42, nullptr}, {99, 1, nullptr}};
+    for (const Case& c : cases) {
+        PFileNode* node = PFileNode::Create();
+        const std::uint32_t value = c.value;
+        EXPECT_EQ(WriteEnumNodeFieldFor(c.key, &value, node), c.name != nullptr) << c.key << "/" << c.value;
+        if (c.name != nullptr) {
+            ASSERT_EQ(node->GetChildCount(), 1u);
+            RefString text;
+            EXPECT_TRUE(node->GetChild(0)->GetText(text));
+            EXPECT_STREQ(text.CStr(), c.name);
+        } else {
+            EXPECT_EQ(node->GetChildCount(), 0u);
+        }
+        node->Release();
+    }
+    SetEnumNameSource(nullptr);
 }
 
 TEST_F(EnumMapperTest, didMapServesAsAFlatTable)
