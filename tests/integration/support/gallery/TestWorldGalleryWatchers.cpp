@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -11,6 +12,8 @@
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
+#include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
@@ -25,11 +28,15 @@ namespace {
 // and the two balances write their amount of the wallet's first currency in their text child
 // ("Cost: N", the slot strings' amount line), the balances the player's own, read as the player
 // appears; the portrait writes the kind it follows ("Slot N") in its kind text; the key label
-// writes the key the test world binds to the options action in its key text.
+// writes the key the test world binds to the options action in its key text; the record counter
+// writes the scripts' count of the offer window's item record in the count text its layout names.
 constexpr std::uint32_t kWatcherDrawing[] = {
     ColorSwatchPicker::kClassId,          CurrencyCostElement::kClassId, CurrencyBalanceElement::kClassId,
     CurrencyTypeBalanceElement::kClassId, EntityPortrait::kClassId,      ActionKeyLabel::kClassId,
+    RecordCountSlotPanel::kClassId,
 };
+// The record counter's count text.
+constexpr UIElementID kWatcherCountText = 0x7E0C0F10;
 
 struct WatcherReason {
     std::uint32_t classId;
@@ -94,8 +101,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the test world holds no descriptor and no editor window"},
     {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
                  "what the store and web services return when pressed; nothing presses them in a cell"},
-    {0x100001A0, "RecordCountSlotPanel: shows the record its layout names in an item slot and the scripts' number "
-                 "for it in a text, both children its layout gives; a bare cell names no record"},
     {0x100001A5, "AppearanceSetPanel: the player's base and set views, set rows and slots are children its layout "
                  "gives; nothing of its own draws"},
     {0x100001A6, "StatTreePanel: a container of a stat tree and a check box its layout gives; nothing of its own "
@@ -191,6 +196,11 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetEnum(ActionKeyLabel::kAction, kOptionsAction);
         element.AddChild(Element(ActionKeyLabel::kKeyText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
+    if (classId == RecordCountSlotPanel::kClassId) {
+        element.properties.SetUInt(RecordCountSlotPanel::kRecord, NpcOfferFrame::kItemRecord);
+        element.properties.SetEnum(RecordCountSlotPanel::kCountChild, kWatcherCountText);
+        element.AddChild(Element(kWatcherCountText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
 }
@@ -203,6 +213,9 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         AddMasterDefinitions(layout, {{ColorSwatchPicker::kInitialColor, PropertyType::Color}});
     if (MasterProperty::Get()->FindDefinition(CurrencyCostElement::kCurrencyProperty) == nullptr)
         AddMasterDefinitions(layout, {{CurrencyCostElement::kCurrencyProperty, PropertyType::UInt32}});
+    for (const auto& [id, type] : {std::pair{RecordCountSlotPanel::kRecord, PropertyType::UInt32},
+                                   std::pair{RecordCountSlotPanel::kCountChild, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     if (MasterProperty::Get()->FindDefinition(ActionKeyLabel::kAction) == nullptr)
         AddMasterDefinitions(layout, {{ActionKeyLabel::kAction, PropertyType::Enum}});
 }
