@@ -13,6 +13,7 @@
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
@@ -29,11 +30,13 @@ namespace {
 // ("Cost: N", the slot strings' amount line), the balances the player's own, read as the player
 // appears; the portrait writes the kind it follows ("Slot N") in its kind text; the key label
 // writes the key the test world binds to the options action in its key text; the record counter
-// writes the scripts' count of the offer window's item record in the count text its layout names.
+// writes the scripts' count of the offer window's item record in the count text its layout names;
+// the record slot display names the record the scripts give it once the player exists, and with
+// none its own "no record" text, in its name label.
 constexpr std::uint32_t kWatcherDrawing[] = {
     ColorSwatchPicker::kClassId,          CurrencyCostElement::kClassId, CurrencyBalanceElement::kClassId,
     CurrencyTypeBalanceElement::kClassId, EntityPortrait::kClassId,      ActionKeyLabel::kClassId,
-    RecordCountSlotPanel::kClassId,
+    RecordCountSlotPanel::kClassId,       RecordSlotDisplay::kClassId,
 };
 // The record counter's count text.
 constexpr UIElementID kWatcherCountText = 0x7E0C0F10;
@@ -113,8 +116,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "layout gives; nothing of its own draws"},
     {0x100001B1, "EnumWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
                  "the test world holds no descriptor and no editor window"},
-    {0x100001BB, "RecordSlotDisplay: shows the record the scripts name once the player exists, in name, count and "
-                 "slot children its layout gives; the test world's scripts name none"},
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
                  "record list its layout gives; nothing of its own draws"},
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
@@ -151,8 +152,9 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
                  "shows; a bare cell holds no grid"},
-    {0x1000023A, "TrackedEntityCountPanel: writes the number a value notice brings (\"/balance\") into the text of "
-                 "its child 0x1000403F, which its layout gives; a bare cell holds none"},
+    {0x1000023A, "TrackedEntityCountPanel: writes the number a value notice (\"/balance\") brings for the data id "
+                 "DID map 0x10000193 names at index 10 into a text of its child 0x1000403F; the test world holds no "
+                 "such map, so no balance is its value"},
     {0x1000023B, "ScriptedCollectionPanel: fills the grid its layout gives with the collection's entries as it "
                  "shows; a bare cell holds no grid"},
     {0x1000023D, "PlayerTrackingPanel: a listener that keeps a subscription to the player's presence; its name "
@@ -201,6 +203,8 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetEnum(RecordCountSlotPanel::kCountChild, kWatcherCountText);
         element.AddChild(Element(kWatcherCountText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
+    if (classId == RecordSlotDisplay::kClassId)
+        element.AddChild(Element(RecordSlotDisplay::kNameLabel, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
 }
