@@ -1,7 +1,7 @@
 // What the gallery's watching panels draw: the classes that follow the local player (or the
 // game's notices) and draw from what they hear. A few draw something of their own from the
 // layout or the log-on alone (a colour swatch, an amount of a currency, the kind their portrait
-// follows); the others are containers and listeners that draw nothing of their own, or draw only
+// follows, a key, a record's count or name); the others are containers and listeners that draw nothing of their own, or draw only
 // what an owner window or a source the test world lacks gives them, each with what it waits for.
 #pragma once
 
