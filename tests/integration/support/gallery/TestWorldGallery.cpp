@@ -1,5 +1,6 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
@@ -492,7 +493,11 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGallerySlotsParts(element, row.id);
                 GiveGalleryGameElementParts(element, row.id);
                 GiveGalleryPanelParts(element, row.id);
+<<<<<<< HEAD
                 GiveGalleryEntryListParts(element, row.id);
+=======
+                GiveGalleryWatcherParts(element, row.id);
+>>>>>>> gal273zg
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -550,7 +555,11 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryListLayouts(layout, dataVersion);
     AddGalleryGameElementLayouts(layout, dataVersion);
     AddGalleryPanelLayouts(layout, dataVersion);
+<<<<<<< HEAD
     AddGalleryEntryListLayouts(layout, dataVersion);
+=======
+    AddGalleryWatcherLayouts(layout, dataVersion);
+>>>>>>> gal273zg
     AddGalleryTooltip(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})

@@ -1,0 +1,227 @@
+#include "integration/support/gallery/TestWorldGalleryWatchers.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
+#include "game/client/ui/entities/panel/EntityPortrait.h"
+#include "game/client/ui/items/currency/CurrencyBalanceElement.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
+#include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/gallery/TestWorldGallery.h"
+
+namespace testworld {
+
+namespace {
+
+// The watching classes whose cells draw as their page opens: the colour picker shows the colour
+// its layout gives in its swatch (the palette and its popup are not needed for that); the cost
+// and the two balances write their amount of the wallet's first currency in their text child
+// ("Cost: N", the slot strings' amount line), the balances the player's own, read as the player
+// appears; the portrait writes the kind it follows ("Slot N") in its kind text; the key label
+// writes the key the test world binds to the options action in its key text; the record counter
+// writes the scripts' count of the offer window's item record in the count text its layout names;
+// the record slot display names the record the scripts give it once the player exists, and with
+// none its own "no record" text, in its name label.
+constexpr std::uint32_t kWatcherDrawing[] = {
+    ColorSwatchPicker::kClassId,          CurrencyCostElement::kClassId, CurrencyBalanceElement::kClassId,
+    CurrencyTypeBalanceElement::kClassId, EntityPortrait::kClassId,      ActionKeyLabel::kClassId,
+    RecordCountSlotPanel::kClassId,       RecordSlotDisplay::kClassId,
+};
+// The record counter's count text.
+constexpr UIElementID kWatcherCountText = 0x7E0C0F10;
+
+struct WatcherReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+// The watching classes that draw nothing in their cells, each with why.
+constexpr WatcherReason kWatcherReasons[] = {
+    {0x100000E8, "ScaledPanel: a container that resizes itself and the children its layout gives by the scale the "
+                 "game announces for the element it names; nothing of its own draws"},
+    {0x100000EB, "GameUIElement_BasicType14: the family's bare element, with no target, watched properties or "
+                 "request kind; its display operation does nothing, so only what its layout gives draws"},
+    {0x100000ED, "RosterPermissionsPanel: fills its rank and member list, permission boxes and buttons from a "
+                 "roster the game opens it on; closed, it ignores the roster's notices (\"/rosternotices\"), and a "
+                 "gallery cell is never opened on a roster"},
+    {0x100000EE, "TimedOfferElement: one offer of the game's shop, its title, dates, countdown and quantity from "
+                 "the offer record a shop notice hands it; the test world's shop sends none"},
+    {0x100000F1, "PlacementAdjustPanel: its sliders and slot follow an item the player drops on a placement point "
+                 "and the world object it places; nothing is dropped in a gallery cell"},
+    {0x100000F3, "OwnedObjectQueryPanel: shows its button only while the player owns an object (0x100019C2); the "
+                 "test world's player owns none, so the panel hides"},
+    {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
+                 "gives; it only follows the player to start the action's script, drawing nothing of its own"},
+    {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
+                 "each described by the game scripts; the test world's player has no linked entity and its "
+                 "scripts describe none"},
+    {0x100000FB, "OwnedObjectActionPanel: shows its button only while the player owns an object (0x100019C2); the "
+                 "test world's player owns none, so the panel hides"},
+    {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives; a bare cell "
+                 "holds no list box (it logs the player's counted record with \"no list to show it\")"},
+    {0x10000129, "CounterPanel: draws only through its children (a state strip, a state element, an item slot and "
+                 "a description text) and hides itself until the scripts' count (package 0x08E0) reaches its state "
+                 "element, which its layout marks; its cell holds the strip and slot it listens with, no state element"},
+    {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
+                 "gives; nothing of its own draws"},
+    {0x1000014F, "NoticeGatedPanel: shows its gated child only once a notice (0x100000C7) sets its flag, and fills "
+                 "its list from the game's reply for the instance kept; the test world raises neither"},
+    {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
+                 "the test world's scripts name no slotted entity, and its empty and occupied views are children "
+                 "its layout gives"},
+    {0x1000015A, "StateGatedMenuElement: shows itself only while the player's state 0x10002A3A is 5; the test "
+                 "world's player holds no such state, so it hides"},
+    {0x10000161, "BankRepositoryPanel: shows its busy element until a storage notice of its container brings the "
+                 "contents; \"/bank\" opens another kind's storage, which it leaves, and its rows, meter and tabs are "
+                 "children its layout gives"},
+    {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
+                 "window binds the record, and a cell of its own has none"},
+    {0x10000169, "RecordListPanel: lists the records the server's record list notice (0x10000388) sends of its "
+                 "kind, in the list its layout gives; the test world sends none"},
+    {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
+                 "has no store window and no page"},
+    {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
+                 "layout gives; a cell of its own is fed none"},
+    {0x10000174, "TargetedActionElement: shows the entity or the action the player's game state names "
+                 "(0x100030A8) through the children its layout gives, or hides; the test world's player names none"},
+    {0x1000018B, "PointerPopupPanel: shows itself only beside an anchor it is told of, with the side's picture "
+                 "its layout names; \"/pointer\" names an anchor on another page"},
+    {0x10000194, "BoolWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
+                 "the test world holds no descriptor and no editor window"},
+    {0x10000195, "StringWorldPropertyRow: a row of the world-property editor, bound to a world-property "
+                 "descriptor; the test world holds no descriptor and no editor window"},
+    {0x10000196, "IntWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
+                 "the test world holds no descriptor and no editor window"},
+    {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
+                 "what the store and web services return when pressed; nothing presses them in a cell"},
+    {0x100001A5, "AppearanceSetPanel: the player's base and set views, set rows and slots are children its layout "
+                 "gives; nothing of its own draws"},
+    {0x100001A6, "StatTreePanel: a container of a stat tree and a check box its layout gives; nothing of its own "
+                 "draws"},
+    {0x100001A7, "PlayerAppearancePanel: the player's model and property list are children its layout gives; "
+                 "nothing of its own draws"},
+    {0x100001AF, "RequestStatusPanel: shows the members of the player's request (state 0x10003DCA, 1 to 7) in its "
+                 "layout's rows; the test world's player is in no request state"},
+    {0x100001B0, "SingleRequestPanel: a request made of the mask and filter panels and the slot display its "
+                 "layout gives; nothing of its own draws"},
+    {0x100001B1, "EnumWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
+                 "the test world holds no descriptor and no editor window"},
+    {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
+                 "record list its layout gives; nothing of its own draws"},
+    {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
+                 "tree list its layout gives; a bare cell holds no tree list"},
+    {0x100001C9, "MaskFilterPanel: toggle buttons paired with the masks of its layout's list (0x100041BD), "
+                 "buttons its layout gives; a bare cell gives none"},
+    {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
+                 "the player's game state names (0x100030A8); the test world's player names none"},
+    {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
+                 "shown only with a countdown child; the test world raises no such notice"},
+    {0x100001D1, "StateGatedProgressElement: shows itself only in the player's state 5 and for the marked kind; "
+                 "the test world's player is in neither, so it hides"},
+    {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
+                 "arrows draw, nothing of its own"},
+    {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
+                 "(0x100008A5) through the scripts; a bare cell names no record and holds no meter"},
+    {0x100001D9, "EventStatusElement: hides itself as it is built and shows the player's event (0x10004A0F) as its "
+                 "notices come; the test world's player takes part in no event"},
+    {0x100001DB, "EventMemberFrame: hides itself as it is built and shows one member an event announces; the test "
+                 "world announces none"},
+    {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
+                 "it keeps no properties and draws nothing of its own"},
+    {0x100001E0, "FloatWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
+                 "the test world holds no descriptor and no editor window"},
+    {0x100001E2, "PlayerLevelText: writes the player's value 0x10004CAA as a number of table 0x1000001A, which "
+                 "neither the test world's player nor its texts hold"},
+    {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
+                 "script answers; the test world's scripts answer no such question, so it shows no portrait"},
+    {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
+                 "in the shortcut list its layout gives; a bare cell holds no list"},
+    {0x1000020F, "PlayerStateBindingSlotElement: a binding slot showing the info block the player-state scripts "
+                 "give its key; the test world's scripts hold no such binding"},
+    {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
+                 "edits on and draws nothing of its own"},
+    {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
+                 "shows; a bare cell holds no grid"},
+    {0x1000023A, "TrackedEntityCountPanel: writes the number a value notice (\"/balance\") brings for the data id "
+                 "DID map 0x10000193 names at index 10 into a text of its child 0x1000403F; the test world holds no "
+                 "such map, so no balance is its value"},
+    {0x1000023B, "ScriptedCollectionPanel: fills the grid its layout gives with the collection's entries as it "
+                 "shows; a bare cell holds no grid"},
+    {0x1000023D, "PlayerTrackingPanel: a listener that keeps a subscription to the player's presence; its name "
+                 "entry is a child its layout gives, and nothing of its own draws"},
+};
+
+constexpr std::uint32_t kWatcherTextType = 16, kWatcherPanelType = 14;
+
+} // namespace
+
+bool GalleryWatcherDraws(std::uint32_t classId)
+{
+    return std::find(std::begin(kWatcherDrawing), std::end(kWatcherDrawing), classId) != std::end(kWatcherDrawing);
+}
+
+const char* GalleryWatcherBlankReason(std::uint32_t classId)
+{
+    for (const WatcherReason& row : kWatcherReasons)
+        if (row.classId == classId) return row.reason;
+    return nullptr;
+}
+
+void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
+{
+    using P = GalleryPlace;
+    if (classId == ColorSwatchPicker::kClassId) {
+        // The button only has to be there for the picker to show its colour; the swatch covers it.
+        element.AddChild(Element(ColorSwatchPicker::kButton, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight));
+        element.AddChild(Element(ColorSwatchPicker::kSwatch, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight));
+        constexpr std::uint32_t c = kGalleryWatcherSwatchColour;
+        element.properties.SetVector4(ColorSwatchPicker::kInitialColor,
+                                      Color{((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                                            ((c >> 24) & 0xFF) / 255.0f});
+    }
+    if (classId == CurrencyCostElement::kClassId || classId == CurrencyBalanceElement::kClassId ||
+        classId == CurrencyTypeBalanceElement::kClassId) {
+        element.properties.SetUInt(CurrencyCostElement::kCurrencyProperty, scripts::kWalletBalances[0].currency);
+        element.AddChild(Element(CurrencyCostElement::kTextChild, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    if (classId == ActionKeyLabel::kClassId) {
+        element.properties.SetEnum(ActionKeyLabel::kAction, kOptionsAction);
+        element.AddChild(Element(ActionKeyLabel::kKeyText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    if (classId == RecordCountSlotPanel::kClassId) {
+        element.properties.SetUInt(RecordCountSlotPanel::kRecord, NpcOfferFrame::kItemRecord);
+        element.properties.SetEnum(RecordCountSlotPanel::kCountChild, kWatcherCountText);
+        element.AddChild(Element(kWatcherCountText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    if (classId == RecordSlotDisplay::kClassId)
+        element.AddChild(Element(RecordSlotDisplay::kNameLabel, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    if (classId == EntityPortrait::kClassId)
+        element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+}
+
+void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t)
+{
+    // The swatch's colour is the picker's own layout value; the currency's id is the game
+    // window's (a data id), defined here only when no data set defines it.
+    if (MasterProperty::Get()->FindDefinition(ColorSwatchPicker::kInitialColor) == nullptr)
+        AddMasterDefinitions(layout, {{ColorSwatchPicker::kInitialColor, PropertyType::Color}});
+    if (MasterProperty::Get()->FindDefinition(CurrencyCostElement::kCurrencyProperty) == nullptr)
+        AddMasterDefinitions(layout, {{CurrencyCostElement::kCurrencyProperty, PropertyType::UInt32}});
+    for (const auto& [id, type] : {std::pair{RecordCountSlotPanel::kRecord, PropertyType::UInt32},
+                                   std::pair{RecordCountSlotPanel::kCountChild, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    if (MasterProperty::Get()->FindDefinition(ActionKeyLabel::kAction) == nullptr)
+        AddMasterDefinitions(layout, {{ActionKeyLabel::kAction, PropertyType::Enum}});
+}
+
+} // namespace testworld

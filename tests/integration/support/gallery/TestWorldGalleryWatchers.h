@@ -1,0 +1,29 @@
+// What the gallery's watching panels draw: the classes that follow the local player (or the
+// game's notices) and draw from what they hear. A few draw something of their own from the
+// layout or the log-on alone (a colour swatch, an amount of a currency, the kind their portrait
+// follows, a key, a record's count or name); the others are containers and listeners that draw nothing of their own, or draw only
+// what an owner window or a source the test world lacks gives them, each with what it waits for.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testworld {
+
+// The swatch colour the colour picker's cell gives it: an opaque red, far from the backdrop, the
+// captions and the other families' fills.
+inline constexpr std::uint32_t kGalleryWatcherSwatchColour = 0xFFE02020;
+
+// The watching classes whose cell's own area shows what they draw as their page opens.
+bool GalleryWatcherDraws(std::uint32_t classId);
+// Why a watching class draws nothing in its cell; null for the others.
+const char* GalleryWatcherBlankReason(std::uint32_t classId);
+
+// The children and properties a watching class's cell holds.
+void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId);
+// The definitions those properties need.
+void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
