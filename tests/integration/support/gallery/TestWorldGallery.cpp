@@ -5,7 +5,11 @@
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
+<<<<<<< HEAD
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+=======
+#include "integration/support/gallery/TestWorldGalleryContainers.h"
+>>>>>>> gal273zh
 
 #include <algorithm>
 #include <atomic>
@@ -494,10 +498,14 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryGameElementParts(element, row.id);
                 GiveGalleryPanelParts(element, row.id);
 <<<<<<< HEAD
+<<<<<<< HEAD
                 GiveGalleryEntryListParts(element, row.id);
 =======
                 GiveGalleryWatcherParts(element, row.id);
 >>>>>>> gal273zg
+=======
+                GiveGalleryContainerParts(element, row.id);
+>>>>>>> gal273zh
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -556,10 +564,14 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryGameElementLayouts(layout, dataVersion);
     AddGalleryPanelLayouts(layout, dataVersion);
 <<<<<<< HEAD
+<<<<<<< HEAD
     AddGalleryEntryListLayouts(layout, dataVersion);
 =======
     AddGalleryWatcherLayouts(layout, dataVersion);
 >>>>>>> gal273zg
+=======
+    AddGalleryContainerLayouts(layout, dataVersion);
+>>>>>>> gal273zh
     AddGalleryTooltip(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})

@@ -386,4 +386,28 @@ TEST_F(WatchedElements, thePropertiesElementAppliesTheListOfTheValueToNamedChild
     EXPECT_TRUE(child->IsPropertyTrue(0x7B20));
 }
 
+TEST_F(WatchedElements, thePropertiesElementMadeWhileThePlayerHoldsAKeyedValueAppliesItsSettingAtOnce)
+{
+    WorldEntity* player = PlayerEnters(kPlayer);
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMood, 7);
+    ElementDesc desc = Desc(0xB00, EntityStatePropertiesElement::kClassId);
+    DescEnum(desc, EntityStatePropertiesElement::kWatched, kMood);
+    PropertyValue flag(0x7B20);
+    flag.SetBool(true);
+    PropertyValue values(EntityStatePropertiesElement::kValues);
+    values.Append(flag);
+    PropertyValue child(EntityStatePropertiesElement::kChild);
+    child.SetEnum(0xB01);
+    PropertyValue settings(EntityStatePropertiesElement::kSettings);
+    settings.Append(Record({child, values}));
+    PropertyValue table(EntityStatePropertiesElement::kSettingsTable);
+    table.Append(Record({KeyList({{kMood, 7}}, EntityStatePropertiesElement::kKeys), settings}));
+    desc.properties.Set(table);
+    desc.AddChild(Desc(0xB01, 14));
+    auto* element = Build<EntityStatePropertiesElement>(desc);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->FindDescendant(0xB01)->IsPropertyTrue(0x7B20))
+        << "the value the player already holds picks its setting without waiting for a change";
+}
+
 } // namespace watched_test

@@ -140,6 +140,10 @@ void EntityStatePropertiesElement::UpdateChildren()
     m_watcher.AddProperty(m_watchedProperty);
     PropertyValue settings;
     if (GetProperty(kSettingsTable, settings)) LoadSettings(settings);
+    // Listening told of the value the entity already holds before the settings were read (they
+    // keep only keys of a watched property); without this an element made after the value came
+    // would show its setting only at the next change.
+    if (WorldEntity* entity = GetEntityByInstanceID(m_watcher.GetWatchedId())) EntityUpdate(entity->instanceID, entity);
 }
 
 void EntityStatePropertiesElement::LoadSettings(const PropertyValue& list)
