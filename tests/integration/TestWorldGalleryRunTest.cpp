@@ -40,15 +40,9 @@
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
-<<<<<<< HEAD
-<<<<<<< HEAD
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
-=======
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
->>>>>>> gal273zg
-=======
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
->>>>>>> gal273zh
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -143,15 +137,8 @@ bool GalleryDraws(std::uint32_t classId)
            GalleryDrawsLayoutText(classId) || testworld::GalleryListDrawsRow(classId) ||
            testworld::GallerySlotsDraw(classId) || testworld::GalleryDrawsGameElement(classId) ||
            std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0 ||
-<<<<<<< HEAD
-<<<<<<< HEAD
-           std::ranges::count(testworld::GalleryEntryListDrawingClasses(), classId) != 0;
-=======
-           testworld::GalleryWatcherDraws(classId);
->>>>>>> gal273zg
-=======
-           testworld::GalleryContainerDraws(classId);
->>>>>>> gal273zh
+           std::ranges::count(testworld::GalleryEntryListDrawingClasses(), classId) != 0 ||
+           testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId);
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -296,15 +283,9 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryGameElementReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryPanelBlankReason(row.id)) return reason;
-<<<<<<< HEAD
-<<<<<<< HEAD
     if (const char* reason = testworld::GalleryEntryListBlankReason(row.id)) return reason;
-=======
     if (const char* reason = testworld::GalleryWatcherBlankReason(row.id)) return reason;
->>>>>>> gal273zg
-=======
     if (const char* reason = testworld::GalleryContainerBlankReason(row.id)) return reason;
->>>>>>> gal273zh
     if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
     if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
     if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";

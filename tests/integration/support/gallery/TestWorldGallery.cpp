@@ -5,11 +5,8 @@
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
-<<<<<<< HEAD
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
-=======
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
->>>>>>> gal273zh
 
 #include <algorithm>
 #include <atomic>
@@ -497,15 +494,9 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGallerySlotsParts(element, row.id);
                 GiveGalleryGameElementParts(element, row.id);
                 GiveGalleryPanelParts(element, row.id);
-<<<<<<< HEAD
-<<<<<<< HEAD
                 GiveGalleryEntryListParts(element, row.id);
-=======
                 GiveGalleryWatcherParts(element, row.id);
->>>>>>> gal273zg
-=======
                 GiveGalleryContainerParts(element, row.id);
->>>>>>> gal273zh
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -563,15 +554,9 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryListLayouts(layout, dataVersion);
     AddGalleryGameElementLayouts(layout, dataVersion);
     AddGalleryPanelLayouts(layout, dataVersion);
-<<<<<<< HEAD
-<<<<<<< HEAD
     AddGalleryEntryListLayouts(layout, dataVersion);
-=======
     AddGalleryWatcherLayouts(layout, dataVersion);
->>>>>>> gal273zg
-=======
     AddGalleryContainerLayouts(layout, dataVersion);
->>>>>>> gal273zh
     AddGalleryTooltip(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})
