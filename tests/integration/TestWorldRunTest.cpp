@@ -1156,6 +1156,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(lookAt - 30, 300);
     EXPECT_NE(log.find("Entity messages: 2 damage reports handed to damage report components"), std::string::npos)
         << log.substr(lookAt - 30, 300);
+    // Both reports are on the player, so the game rules hear each start and end; neither names
+    // an entry.
+    EXPECT_NE(log.find("Damage report handler: 2 local report starts, 2 local report ends, 0 entries shown"),
+              std::string::npos)
+        << log.substr(lookAt - 30, 300);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
     // which decides for the authority a follower run follows, so only the first start runs it;
     // its target port, read with the stored scriptlet, gives it the object itself, so it is not
