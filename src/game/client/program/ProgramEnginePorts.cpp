@@ -50,6 +50,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/cell/block/PlacementSpawner.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
@@ -156,6 +157,8 @@ const EnginePort kEnginePorts[] = {
     // service its move reports go to.
     {"InputTurnSource", [] { return Installed(GetInputTurnSource()); }},
     {"MoveReportSink", [] { return Installed(GetMoveReportSink()); }},
+    // The server's attachment messages, which the physics component takes.
+    {"EntityAttachmentHandler", [] { return Installed(GetEntityAttachmentHandler()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -851,6 +854,8 @@ const EnginePortMethods kEnginePortMethods[] = {
                                                          "GetTurnRate", "GetCameraHeading"});
      }},
     {"MoveReportSink", [] { return UnlessEngineOwner(GetMoveReportSink(), {"ShouldSend", "Send"}); }},
+    {"EntityAttachmentHandler",
+     [] { return UnlessEngineOwner(GetEntityAttachmentHandler(), {"AddAttachment", "RemoveAttachment"}); }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({
