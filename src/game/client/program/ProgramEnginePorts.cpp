@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "core/crash/ScriptStackReportSection.h"
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlock.h"
@@ -159,6 +160,8 @@ const EnginePort kEnginePorts[] = {
     {"MoveReportSink", [] { return Installed(GetMoveReportSink()); }},
     // The server's attachment messages, which the physics component takes.
     {"EntityAttachmentHandler", [] { return Installed(GetEntityAttachmentHandler()); }},
+    // The script system's calls for a fault report's "Script System Stack Trace" section.
+    {"ScriptCallStackSource", [] { return Installed(GetScriptCallStackSource()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -856,6 +859,11 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"MoveReportSink", [] { return UnlessEngineOwner(GetMoveReportSink(), {"ShouldSend", "Send"}); }},
     {"EntityAttachmentHandler",
      [] { return UnlessEngineOwner(GetEntityAttachmentHandler(), {"AddAttachment", "RemoveAttachment"}); }},
+    {"ScriptCallStackSource",
+     [] {
+         return UnlessEngineOwner(GetScriptCallStackSource(),
+                                  {"GetScriptThreadId", "GetCallDepth", "GetCallDescription"});
+     }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({
