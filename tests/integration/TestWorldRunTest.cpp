@@ -15,6 +15,7 @@
 
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "game/client/eventmsg/EntityScriptRunMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
@@ -307,6 +308,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     auto* secondReport = new Msg_0060();
     secondReport->request.second = 2;
     m_server.Send(secondReport, kFirstCharacter);
+    // Taking off an attachment the player does not have reaches its physics component, which
+    // finds nothing under the key.
+    m_server.Send(new RemoveAttachmentMessage(MakeGuid(0x51A7C0DE, 0x0001, 0x0002, 0x0003, 0x000000000004ull)),
+                  kFirstCharacter);
     SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
     const auto deadline = testsupport::Deadline(kStepLimit);
@@ -1155,6 +1160,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log.substr(lookAt - 30, 300);
     EXPECT_NE(log.find("Entity messages: 2 damage reports handed to damage report components"), std::string::npos)
+        << log.substr(lookAt - 30, 300);
+    // Both reports are on the player, so the game rules hear each start and end; neither names
+    // an entry.
+    EXPECT_NE(log.find("Damage report handler: 2 local report starts, 2 local report ends, 0 entries shown"),
+              std::string::npos)
+        << log.substr(lookAt - 30, 300);
+    EXPECT_NE(log.find("Entity attachments: a removal reached the physics component of 0x0200000000000001 (no "
+                       "attachment under the key)"),
+              std::string::npos)
         << log.substr(lookAt - 30, 300);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
     // which decides for the authority a follower run follows, so only the first start runs it;

@@ -15,6 +15,11 @@ void SetScriptCallStackSource(ScriptCallStackSource* source)
     script_section_detail::g_source.store(source);
 }
 
+ScriptCallStackSource* GetScriptCallStackSource()
+{
+    return script_section_detail::g_source.load();
+}
+
 RefString ScriptStackReportSection::Body(FaultReport& report, const ThreadSnapshot& snapshot,
                                          std::uint32_t timeLimitMs)
 {

@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kScriptCallDepthLimit = 64;
 
 // Installs the source (null removes it). Not while a report runs.
 void SetScriptCallStackSource(ScriptCallStackSource* source);
+ScriptCallStackSource* GetScriptCallStackSource();
 
 class ScriptStackReportSection : public ReportSection {
 public:

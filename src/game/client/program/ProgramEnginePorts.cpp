@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "core/crash/ScriptStackReportSection.h"
 #include "core/ports/PortOverrides.h"
 #include "core/reflect/EnumNameSource.h"
 #include "core/util/BuildVersion.h"
@@ -55,6 +56,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/cell/block/PlacementSpawner.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
@@ -161,6 +163,10 @@ const EnginePort kEnginePorts[] = {
     // service its move reports go to.
     {"InputTurnSource", [] { return Installed(GetInputTurnSource()); }},
     {"MoveReportSink", [] { return Installed(GetMoveReportSink()); }},
+    // The server's attachment messages, which the physics component takes.
+    {"EntityAttachmentHandler", [] { return Installed(GetEntityAttachmentHandler()); }},
+    // The script system's calls for a fault report's "Script System Stack Trace" section.
+    {"ScriptCallStackSource", [] { return Installed(GetScriptCallStackSource()); }},
     {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
     {"MovementEntityServices",
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
@@ -919,6 +925,13 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"CacheIdentitySource", &CacheIdentitySourceMethods},
     {"EnumNameSource", &EnumNameSourceMethods},
     {"ImeBackend", &ImeBackendMethods},
+    {"EntityAttachmentHandler",
+     [] { return UnlessEngineOwner(GetEntityAttachmentHandler(), {"AddAttachment", "RemoveAttachment"}); }},
+    {"ScriptCallStackSource",
+     [] {
+         return UnlessEngineOwner(GetScriptCallStackSource(),
+                                  {"GetScriptThreadId", "GetCallDepth", "GetCallDescription"});
+     }},
     {"TerrainPhysicsPort",
      [] {
          return BuiltInOwnerMethods({

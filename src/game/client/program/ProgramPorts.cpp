@@ -440,6 +440,8 @@ const ProgramPort kProgramPorts[] = {
     // The gameplay root's own services, the entity messages, the options and the web views.
     {"AlertServices", [] { return UnlessOwnDefault(GetAlertServices(), S); }},
     {"EntityMessageOps", [] { return UnlessNull(GetEntityMessageOps()); }},
+    // The game rules decide what the damage report components show and which reactions run.
+    {"DamageReportHandler", [] { return UnlessNull(GetDamageReportHandler()); }},
     {"OptionsServices", [] { return UnlessOwnDefault(OptionsServices::Get(), S); }},
     {"OverheadDisplayServices", [] { return UnlessOwnDefault(GetOverheadDisplayServices(), S); }},
     {"TargetMenuServices", [] { return UnlessOwnDefault(GetTargetMenuServices(), S); }},
@@ -1021,6 +1023,21 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_METHOD(Owner, Port, GetPassSwitches),
                                        QORIN_PORT_METHOD(Owner, Port, GetSceneToolSwitch),
                                        QORIN_PORT_METHOD(Owner, Port, GetRenderTime),
+                                   });
+     }},
+    {"DamageReportHandler",
+     [] {
+         using Owner = GameRulesService;
+         using Port = DamageReportHandler;
+         return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetDamageReportHandler()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, AddScriptProperties),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowDamageEntry),
+                                       QORIN_PORT_METHOD(Owner, Port, OnLocalReportStart),
+                                       QORIN_PORT_METHOD(Owner, Port, OnLocalReportEnd),
+                                       QORIN_PORT_METHOD(Owner, Port, GetVitalDamageMask),
+                                       QORIN_PORT_METHOD(Owner, Port, WantsReactionScript),
+                                       QORIN_PORT_METHOD(Owner, Port, KeepsEarlierReactions),
                                    });
      }},
     {"EntityMessageOps",

@@ -314,12 +314,88 @@ void RegisterGameRulesService()
     if (registry == nullptr) return;
     IUnknown* existing = nullptr;
     if (registry->Lookup(GameRulesService::ClassId, &existing) >= 0 && existing != nullptr) {
+        // The registry's reference keeps the filed service alive for the handler.
+        if (auto* filed = dynamic_cast<GameRulesService*>(existing)) SetDamageReportHandler(filed);
         existing->Release();
         return;
     }
     auto* service = new GameRulesService();
     registry->Register(GameRulesService::ClassId, service);
+    SetDamageReportHandler(service);
     service->Release();
+}
+
+// --- Damage reports ---------------------------------------------------------------------------
+
+namespace {
+
+DamageHandlerCounts g_damageHandlerCounts;
+
+// A report's damage as a combat record of kind 256 aimed at the reporting entity, so that its
+// reaction script and its entries hear the same hit properties as any other damage record.
+CombatRecord DamageRecordOf(WorldEntity* entity, std::uint32_t kind)
+{
+    CombatRecord record;
+    record.kind = kind;
+    if (entity != nullptr) record.entries.push_back({1u, entity->instanceID});
+    return record;
+}
+
+// The vital a damage type falls on: the mask of vital 1 is type 256 alone, and every other vital
+// takes every type, so the rest go to vital 2 (the vital a report shows first).
+std::uint32_t VitalOfType(std::uint32_t type)
+{
+    return type == 256u ? 1u : 2u;
+}
+
+InstanceID IdOf(WorldEntity* entity)
+{
+    return entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID;
+}
+
+} // namespace
+
+void GameRulesService::AddScriptProperties(WorldEntity* entity, const DamageReportData& report, PropertyCollection& out)
+{
+    CombatRecord record = DamageRecordOf(entity, kRecordKindDamage);
+    for (const DamageReportEntry& entry : report.entries)
+        record.damage.AddDamage(VitalOfType(entry.damageType), entry.damageType, entry.amount);
+    FillHitPropertiesForRecord(IdOf(entity), record, out);
+}
+
+void GameRulesService::ShowDamageEntry(WorldEntity* entity, std::uint32_t reportNumber, const DamageReportEntry& entry)
+{
+    ++g_damageHandlerCounts.entriesShown;
+    // The entry's damage type is one bit, and the record kinds the rules show are those bits.
+    CombatRecord record = DamageRecordOf(entity, entry.damageType);
+    record.damage.AddDamage(VitalOfType(entry.damageType), entry.damageType, entry.amount);
+    CombatScript script;
+    script.ownerWord = reportNumber;
+    HandleCombatRecord(IdOf(entity), script, record);
+}
+
+void GameRulesService::OnLocalReportStart(WorldEntity* entity, std::uint32_t value)
+{
+    ++g_damageHandlerCounts.localStarts;
+    ScriptQueryA(entity, static_cast<std::int32_t>(value));
+}
+
+void GameRulesService::OnLocalReportEnd(WorldEntity* entity, std::uint32_t value)
+{
+    ++g_damageHandlerCounts.localEnds;
+    ScriptQueryB(entity, static_cast<std::int32_t>(value));
+}
+
+bool GameRulesService::WantsReactionScript(const DamageReportData&)
+{
+    // A report always names its entity, and the client's report records carry no restriction
+    // byte, so a report's reaction is unrestricted.
+    return TargetAllowed(true, 0);
+}
+
+DamageHandlerCounts GetDamageHandlerCounts() noexcept
+{
+    return g_damageHandlerCounts;
 }
 
 RunStatus GameRulesService::ScriptQueryA(const WorldEntity* entity, std::int32_t value) const

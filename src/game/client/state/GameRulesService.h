@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/object/Interface.h"
+#include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/component/damage/DamageReport.h"
@@ -85,7 +86,11 @@ void SetRulesWorld(RulesWorld* world);
 // Whether the built-in one (the entity service's) is installed.
 bool IsBuiltInRulesWorld();
 
-class GameRulesService final : public IUnknown {
+// The service is also the damage report components' handler: the handler's operations are the
+// rules' slots 1-4, 7, 9 and 10 in that order (the hit properties, the combat record, the two
+// script questions, the record-kind mask, the target check and the player flag), so each hands
+// its call to the slot it stands on.
+class GameRulesService final : public IUnknown, public DamageReportHandler {
 public:
     // {0B3BB1B8-2B71-4740-BF54-07A30EB67A13}: class id and service id.
     static constexpr CLSID ClassId = MakeGuid(0x0B3BB1B8, 0x2B71, 0x4740, 0xBF54, 0x07A30EB67A13ull);
@@ -152,11 +157,33 @@ public:
     // 0 without the entity or when the target is not live.
     float BearingTo(InstanceID entity, InstanceID target) const;
 
+    // DamageReportHandler.
+    void AddScriptProperties(WorldEntity* entity, const DamageReportData& report, PropertyCollection& out) override;
+    void ShowDamageEntry(WorldEntity* entity, std::uint32_t reportNumber, const DamageReportEntry& entry) override;
+    void OnLocalReportStart(WorldEntity* entity, std::uint32_t value) override;
+    void OnLocalReportEnd(WorldEntity* entity, std::uint32_t value) override;
+    std::uint32_t GetVitalDamageMask(std::uint32_t vital) override { return RecordKindMask(vital); }
+    bool WantsReactionScript(const DamageReportData& report) override;
+    bool KeepsEarlierReactions() override { return LocalPlayerFlag(); }
+
 private:
-    ~GameRulesService() = default;
+    // A service the registry lets go of stops handling reports.
+    ~GameRulesService()
+    {
+        if (GetDamageReportHandler() == this) SetDamageReportHandler(nullptr);
+    }
 
     std::atomic<std::uint32_t> m_references{1};
 };
 
-// Files a GameRulesService under its id unless one is filed.
+// Files a GameRulesService under its id unless one is filed, and installs the filed one as the
+// damage report handler.
 void RegisterGameRulesService();
+
+// What the handler was asked, for the session's closing lines.
+struct DamageHandlerCounts {
+    std::uint32_t localStarts = 0;
+    std::uint32_t localEnds = 0;
+    std::uint32_t entriesShown = 0;
+};
+DamageHandlerCounts GetDamageHandlerCounts() noexcept;

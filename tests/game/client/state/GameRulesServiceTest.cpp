@@ -203,9 +203,27 @@ TEST_F(GameRulesServiceTest, AnswersItsInterfacesAndIsRegisteredOnce)
     IUnknown* second = nullptr;
     ASSERT_GE(registry->Lookup(GameRulesService::ClassId, &second), 0);
     EXPECT_EQ(first, second);
+    // The filed service is the damage report components' handler until the registry lets it go.
+    EXPECT_EQ(GetDamageReportHandler(), static_cast<DamageReportHandler*>(dynamic_cast<GameRulesService*>(first)));
     first->Release();
     second->Release();
     registry->Unregister(GameRulesService::ClassId);
+    EXPECT_EQ(GetDamageReportHandler(), nullptr);
+}
+
+// The handler's answers are the rules' own: the record-kind mask for a vital, an unrestricted
+// target for a report's reaction and the player's flag for keeping earlier reactions.
+TEST_F(GameRulesServiceTest, theDamageHandlerAnswersWithTheRulesSlots)
+{
+    DamageReportHandler& handler = *m_rules;
+    EXPECT_EQ(handler.GetVitalDamageMask(1), 0x100u);
+    EXPECT_EQ(handler.GetVitalDamageMask(2), 0xFFFFFFFFu);
+    EXPECT_TRUE(handler.WantsReactionScript(DamageReportData{}));
+    EXPECT_FALSE(handler.KeepsEarlierReactions());
+    m_world.bools[{kRulesPlayer, 0x1000330F}] = true;
+    EXPECT_TRUE(handler.KeepsEarlierReactions());
+    m_world.player = kInvalidEntityInstanceID;
+    EXPECT_FALSE(handler.KeepsEarlierReactions());
 }
 
 } // namespace

@@ -96,6 +96,11 @@ void SetEntityAttachmentHandler(EntityAttachmentHandler* handler) noexcept
     g_attachmentHandler = handler;
 }
 
+EntityAttachmentHandler* GetEntityAttachmentHandler() noexcept
+{
+    return g_attachmentHandler;
+}
+
 void SetPlacementWaitResumer(ScriptWaitResumer resumer) noexcept
 {
     g_waitResumer = resumer;

@@ -64,6 +64,7 @@ protected:
 };
 // Not owned; null uninstalls.
 void SetEntityAttachmentHandler(EntityAttachmentHandler* handler) noexcept;
+EntityAttachmentHandler* GetEntityAttachmentHandler() noexcept;
 
 // The classes an attachment message may create (entered at start-up next to their factory).
 using AttachmentListenerClasses = ClassAllowList<struct AttachmentListenerPurpose>;

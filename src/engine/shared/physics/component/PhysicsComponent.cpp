@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -14,6 +15,7 @@
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyType.h"
@@ -1469,6 +1471,36 @@ public:
 };
 PhysicsAttachmentHooks g_attachmentHooks;
 
+// The server's attachment messages land on the entity's attachment set; an entity without a
+// physics component has none, so they do nothing there.
+class PhysicsAttachmentMessages final : public EntityAttachmentHandler {
+public:
+    void AddAttachment(WorldEntity* entity, const GUID& key, IUnknown* attachment) override
+    {
+        PhysicsComponent* physics = GetPhysicsComponent(entity);
+        if (physics == nullptr || attachment == nullptr) return;
+        void* raw = nullptr;
+        if (FAILED(attachment->QueryInterface(AttachmentListener::InterfaceId, &raw)) || raw == nullptr) return;
+        auto* listener = static_cast<AttachmentListener*>(raw);
+        physics->AddAttachment(listener, &key);
+        listener->Release();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Entity attachments: an attachment was added to 0x%016llX\n",
+                         static_cast<unsigned long long>(entity->instanceID));
+    }
+    void RemoveAttachment(WorldEntity* entity, const GUID& key) override
+    {
+        PhysicsComponent* physics = GetPhysicsComponent(entity);
+        if (physics == nullptr) return;
+        const bool removed = physics->RemoveAttachment(key);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Entity attachments: a removal reached the physics component of 0x%016llX (%s)\n",
+                         static_cast<unsigned long long>(entity->instanceID),
+                         removed ? "removed" : "no attachment under the key");
+    }
+};
+PhysicsAttachmentMessages g_attachmentMessages;
+
 PropertyObserver* PhysicsHookObserver(EntityComponent* component)
 {
     return static_cast<PhysicsComponent*>(component);
@@ -1480,6 +1512,7 @@ void RegisterPhysicsComponentClass()
     RegisterClassFactoryOnce<PhysicsComponent>(PhysicsComponent::ClassId);
     EntityComponentClasses::Register(PhysicsComponent::ClassId);
     SetEntityAttachmentHooks(&g_attachmentHooks);
+    SetEntityAttachmentHandler(&g_attachmentMessages);
     // The shape, body and filter properties of the entity itself reach OnPropertyChanged through
     // the entity's property source; filed once, since a repeated id would run its hook twice.
     static const bool hooked = [] {

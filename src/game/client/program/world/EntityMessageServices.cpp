@@ -1,4 +1,5 @@
 #include "game/client/program/world/EntityMessageServices.h"
+#include "game/client/state/GameRulesService.h"
 
 #include <bit>
 
@@ -162,6 +163,10 @@ void EntityMessageServices::Uninstall()
                      m_scriptRuns, m_intensityChanges);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity messages: %u damage reports handed to damage report components\n", m_damageReports);
+    const DamageHandlerCounts handled = GetDamageHandlerCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Damage report handler: %u local report starts, %u local report ends, %u entries shown\n",
+                     handled.localStarts, handled.localEnds, handled.entriesShown);
     if (KeyedPropertyStore::GetCurrent() == &m_keyedValues) KeyedPropertyStore::SetCurrent(nullptr);
     if (GetEntityMessageOps() != this) return;
     SetEntityMessageOps(nullptr);

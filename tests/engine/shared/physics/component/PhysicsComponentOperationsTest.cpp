@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/component/PhysicsContact.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
@@ -28,6 +29,28 @@ public:
     void OnCellChanged(std::uint32_t, const Position&) override {}
     std::uint32_t refs = 1;
     std::vector<Position> moves;
+};
+
+// A listener that answers the attachment interface, as one a message brings does.
+class AttachedMoveLog final : public AttachmentListener {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != AttachmentListener::InterfaceId && iid != IID_Base) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *out = static_cast<AttachmentListener*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    void OnMoved(std::uint32_t, const Position&) override { ++moves; }
+    void OnLandblockChanged(std::uint32_t, const Position&) override {}
+    void OnCellChanged(std::uint32_t, const Position&) override {}
+    std::uint32_t refs = 1;
+    int moves = 0;
 };
 
 class FakePhantom final : public EntityPhantom {
@@ -265,6 +288,29 @@ TEST(PhysicsContactTest, aNewRecordNamesNothingOrTheGivenObjectWithNeutralFields
     EXPECT_EQ(Vec3(), made.velocity);
     EXPECT_EQ(0, made.firstFlag + made.secondFlag);
     EXPECT_FALSE(made.position.IsLocationValid());
+}
+
+// The attachment messages go to the entity's attachment set: an added object hears the entity
+// move under the message's key, and the key's removal lets it go.
+TEST_F(PhysicsComponentOperationsTest, theAttachmentMessagesReachTheEntitysAttachmentSet)
+{
+    EntityAttachmentHandler* handler = GetEntityAttachmentHandler();
+    ASSERT_NE(handler, nullptr);
+    PhysicsComponent* physics = Placed(0x7A2);
+    WorldEntity* entity = physics->GetEntity();
+    const GUID key = MakeGuid(0x7A2, 1, 2, 3, 4);
+    AttachedMoveLog attached;
+    handler->AddAttachment(entity, key, &attached);
+    EXPECT_EQ(attached.refs, 2u);
+    ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 25, 35)), 0));
+    EXPECT_EQ(attached.moves, 1);
+    handler->RemoveAttachment(entity, key);
+    EXPECT_EQ(attached.refs, 1u);
+    ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 30, 35)), 0));
+    EXPECT_EQ(attached.moves, 1);
+    // An entity without physics has no attachment set to reach.
+    handler->RemoveAttachment(nullptr, key);
+    physics->RemoveAttachmentByValue(&listener);
 }
 
 } // namespace

@@ -56,6 +56,11 @@ void SetDamageReportHandler(DamageReportHandler* handler) noexcept
     g_handler = handler;
 }
 
+DamageReportHandler* GetDamageReportHandler() noexcept
+{
+    return g_handler;
+}
+
 double DamageReportDueTime(double time, float delay) noexcept
 {
     return std::isfinite(delay) && delay >= 0.0f ? time + delay : -1.0;

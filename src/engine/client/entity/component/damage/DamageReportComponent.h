@@ -61,6 +61,7 @@ protected:
 };
 // Not owned; null removes it.
 void SetDamageReportHandler(DamageReportHandler* handler) noexcept;
+DamageReportHandler* GetDamageReportHandler() noexcept;
 
 class DamageReportComponent final : public EntityComponentBase, public ScriptTimerOwner {
 public:
