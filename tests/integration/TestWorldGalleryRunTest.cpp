@@ -40,6 +40,7 @@
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -133,7 +134,8 @@ bool GalleryDraws(std::uint32_t classId)
                std::end(kGalleryDrawingClasses) ||
            GalleryDrawsLayoutText(classId) || testworld::GalleryListDrawsRow(classId) ||
            testworld::GallerySlotsDraw(classId) || testworld::GalleryDrawsGameElement(classId) ||
-           std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0;
+           std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0 ||
+           std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -278,6 +280,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryGameElementReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryPanelBlankReason(row.id)) return reason;
+    if (const char* reason = testworld::GalleryListenerBlankReason(row.id)) return reason;
     if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
     if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
     if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";
