@@ -107,8 +107,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "neither (its head leaving on \"/notices\" is checked by its log line)"},
     {0x10000067, "WebPageWindow: the window a script opens a web page in; it starts hidden and no script opens "
                  "one in the test world"},
-    {0x1000006D, "PlayerPropertyIndicator: its look is the state its layout's value table gives the player's "
-                 "value; the cell gives no table, so it hides"},
+    {0x1000006D, "PlayerPropertyIndicator: its look is the state its value table gives the player's value of the "
+                 "property the scripts name for its key (0x011B0001); the test world's scripts name only the fury "
+                 "(kind 6), which the player never holds (its definition's default only), so it stays hidden"},
     {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported; "
                  "the game reports none to a cell"},
     {0x10000074, "RecordDetailsView: the entries of the record its DataID 0x10000D18 chooses, from the record store "
