@@ -10,6 +10,7 @@
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
+#include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicatorPlain.h"
@@ -25,6 +26,8 @@ namespace testworld {
 namespace {
 
 constexpr std::uint32_t kListenerPanelType = 14, kListenerTextType = 16;
+// The active entry display's name text, which its layout names.
+constexpr UIElementID kGalleryListenerEntryName = 0x7E0C0D0C;
 
 // The tracked-id indicators: each refreshes as its layout names its kind, and shows its status
 // child while the player's tracking flag is off (the test world's scripts set no such flag). The
@@ -43,9 +46,12 @@ constexpr std::uint32_t kListenerTrackedKind = 3;
 // The network status graph shows, by the player's option (on in the test world), the look of the
 // state the connection's statistics reports give it (the test server answers at once: good).
 // The progress counters write the count they require ("Gather 0 embers": none set by an owner)
-// into their label as their children are bound.
+// into their label as their children are bound. The active entry display writes the name the
+// scripts give the player's active collection entry ("Keepsake") into the name text its layout
+// names.
 constexpr std::uint32_t kListenerOwnDrawn[] = {PlayerFlagStateElement::kClassId, NetworkStatusGraph::kClassId,
-                                               RecordProgressCounter::kClassId, PlayerRecordProgressCounter::kClassId};
+                                               RecordProgressCounter::kClassId, PlayerRecordProgressCounter::kClassId,
+                                               collections::ActiveEntryDisplay::kClassId};
 
 struct GalleryListenerReason {
     std::uint32_t classId;
@@ -132,8 +138,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "entity of the world"},
     {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
                  "it; no offer reaches a cell"},
-    {0x100000B5, "ActiveEntryDisplay: the name, description and icon of the player's active collection entry, in "
-                 "the three children its layout names by 0x10001579 to 0x1000157B; the cell names none"},
     {0x100000BE, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
                  "through its button, both children its layout gives; draws nothing of its own"},
     {0x100000BF, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
@@ -238,6 +242,11 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
             look.actions.push_back(face);
             element.AddState(look);
         }
+    if (classId == collections::ActiveEntryDisplay::kClassId) {
+        using D = collections::ActiveEntryDisplay;
+        element.properties.SetEnum(D::kNameProperty, kGalleryListenerEntryName);
+        element.AddChild(Element(kGalleryListenerEntryName, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
     if (classId == RecordProgressCounter::kClassId || classId == PlayerRecordProgressCounter::kClassId)
         element.AddChild(
             Element(RecordProgressCounter::kLabel, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
@@ -247,6 +256,7 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
 {
     ListenerDefineOnce(layout, TrackedIdIndicator::kKindProperty, PropertyType::Enum);
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
+    ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,
                           PlayerFlagStateElement::kStateWhenClear})
         ListenerDefineOnce(layout, id, PropertyType::Enum);

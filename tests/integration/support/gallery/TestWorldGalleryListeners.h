@@ -3,7 +3,8 @@
 // Where the player the gallery runs with already gives it, the cell holds the children or looks
 // the class sets: the tracked-id indicators show their status child while the player's tracking
 // flag is off, the flag state element takes the look of the player's flag, and the progress
-// counters write their required count into their label. The others keep the builder's log line,
+// counters write their required count into their label, the active entry display the name of the
+// player's active collection entry into its name text. The others keep the builder's log line,
 // each with what it waits for or why it has nothing of its own to draw.
 #pragma once
 
