@@ -97,6 +97,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "cell belongs to no chat window"},
     {0x10000042, "ScriptProgressPanelElement: its bar fills by the ratio the scripts give (0x010E0004), which the "
                  "test world's scripts do not; its bar's text is checked by its log line"},
+    {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
+                 "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
+                 "no summary and the cell names no record"},
     {0x1000004C, "EntityKindText: writes the player's name (kind 8) when the player's property 852 changes, or a "
                  "kind's text when the game says the kind is available; the gallery's player keeps its name and "
                  "\"/kindgone\" only empties it"},
