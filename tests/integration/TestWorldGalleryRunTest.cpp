@@ -43,6 +43,7 @@
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -138,7 +139,8 @@ bool GalleryDraws(std::uint32_t classId)
            testworld::GallerySlotsDraw(classId) || testworld::GalleryDrawsGameElement(classId) ||
            std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0 ||
            std::ranges::count(testworld::GalleryEntryListDrawingClasses(), classId) != 0 ||
-           testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId);
+           testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId) ||
+           std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -286,6 +288,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     if (const char* reason = testworld::GalleryEntryListBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryWatcherBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryContainerBlankReason(row.id)) return reason;
+    if (const char* reason = testworld::GalleryListenerBlankReason(row.id)) return reason;
     if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
     if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
     if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";

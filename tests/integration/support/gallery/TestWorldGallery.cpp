@@ -7,6 +7,7 @@
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 
 #include <algorithm>
 #include <atomic>
@@ -497,6 +498,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryEntryListParts(element, row.id);
                 GiveGalleryWatcherParts(element, row.id);
                 GiveGalleryContainerParts(element, row.id);
+                GiveGalleryListenerParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -557,6 +559,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryEntryListLayouts(layout, dataVersion);
     AddGalleryWatcherLayouts(layout, dataVersion);
     AddGalleryContainerLayouts(layout, dataVersion);
+    AddGalleryListenerLayouts(layout, dataVersion);
     AddGalleryTooltip(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})

@@ -1,0 +1,270 @@
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/hud/NetworkStatusGraph.h"
+#include "game/client/ui/records/collections/ActiveEntryDisplay.h"
+#include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicatorPlain.h"
+#include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
+#include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/records/TestWorldCountdownBar.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr std::uint32_t kListenerPanelType = 14, kListenerTextType = 16;
+// The active entry display's name text, which its layout names.
+constexpr UIElementID kGalleryListenerEntryName = 0x7E0C0D0C;
+
+// The tracked-id indicators: each refreshes as its layout names its kind, and shows its status
+// child while the player's tracking flag is off (the test world's scripts set no such flag). The
+// status child starts hidden, so only the indicator shows it. The timer variant is given the same
+// cell, though it hides that child again (its reason below).
+constexpr std::uint32_t kListenerTrackedIds[] = {
+    TrackedIdIndicator::kClassId,
+    TrackedIdIndicatorPlain::kClassId,
+    TrackedIdFlagIndicator::kClassId,
+    TrackedIdMatchIndicator::kClassId,
+};
+constexpr std::uint32_t kListenerTrackedKind = 3;
+
+// The flag state element follows the player's switch that lets its countdown bars show, which the
+// server sets on as the player enters the world: its "set" look.
+// The network status graph shows, by the player's option (on in the test world), the look of the
+// state the connection's statistics reports give it (the test server answers at once: good).
+// The progress counters write the count they require ("Gather 0 embers": none set by an owner)
+// into their label as their children are bound. The active entry display writes the name the
+// scripts give the player's active collection entry ("Keepsake") into the name text its layout
+// names.
+constexpr std::uint32_t kListenerOwnDrawn[] = {PlayerFlagStateElement::kClassId, NetworkStatusGraph::kClassId,
+                                               RecordProgressCounter::kClassId, PlayerRecordProgressCounter::kClassId,
+                                               collections::ActiveEntryDisplay::kClassId};
+
+struct GalleryListenerReason {
+    std::uint32_t classId;
+    const char* reason;
+};
+constexpr GalleryListenerReason kGalleryListenerReasons[] = {
+    {0x10000005, "TrackedIdTimerIndicator: its status child follows the fourth flag of the scripts' cooldown window "
+                 "for its kind (0x00FE0013) and its bar runs over that window; the test world's scripts give no "
+                 "window, so it hides the status child its cell gives as it refreshes"},
+    {0x10000007, "EntityChoicePrompt: shows only while a choice of the player's is pending and its menu (0x100003B1) "
+                 "holds the scripts' locations; the cell holds no menu, so \"/notices\"' choice (its log line) "
+                 "leaves it hidden"},
+    {0x10000009, "ConditionalShortcutBar: shown only while the player takes part: the player's bool its layout "
+                 "names by 0x10000999 must be true, and the cell names none, so the bar hides"},
+    {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
+                 "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
+    {0x1000000E, "PlayerFlagsVisibilityElement: shown only while the player's bool 0x100009E8 is true, and the "
+                 "server sets it only when a scenario asks (the first screen's square); hidden here"},
+    {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
+                 "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
+    {0x10000014, "MessageReadPanel: shows the letter its letter window hands it (sender, cash, attached items); "
+                 "no letter window owns a gallery cell"},
+    {0x10000019, "CollapsibleScaledFrame: opens, closes and scales its check, frame and title children and takes "
+                 "its look from its state properties; a frame of the children its layout gives, with no content "
+                 "of its own"},
+    {0x1000001F, "EntityBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
+                 "gallery's player has none until \"/value\" steps it, which no page types (the first screen's "
+                 "badge checks its looks at 1 and 3)"},
+    {0x10000020, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x10000021, "LayoutItemList: fills its list box from the layouts its layout data names, with section "
+                 "captions; its cell names none (its text-list twin 0x100000C4 is checked by its text)"},
+    {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
+                 "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
+                 "of its own draws"},
+    {0x1000002A, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
+                 "only the images and children its layout gives"},
+    {0x1000002E, "EntityFrameElement: the name and component views of the entity its 0x1000031E names, in children "
+                 "its layout gives; no layout value names an entity of the world"},
+    {0x10000036, "EntityIdBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
+                 "gallery's player has none until \"/value\" steps it (the first screen's twin badge checks it)"},
+    {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
+                 "cell belongs to no chat window"},
+    {0x10000042, "ScriptProgressPanelElement: its bar fills by the ratio the scripts give (0x010E0004), which the "
+                 "test world's scripts do not; its bar's text is checked by its log line"},
+    {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
+                 "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
+                 "no summary and the cell names no record"},
+    {0x1000004C, "EntityKindText: writes the player's name (kind 8) when the player's property 852 changes, or a "
+                 "kind's text when the game says the kind is available; the gallery's player keeps its name and "
+                 "\"/kindgone\" only empties it"},
+    {0x10000052, "PetPortraitElement: hidden until the game names the player's pet; \"/pet\" names one and "
+                 "\"/nopet\" takes it back on the same page, so it hides again before its page is looked at"},
+    {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
+                 "cell holds no conversation's lines"},
+    {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
+                 "entries offered to it; nothing is offered to a cell"},
+    {0x10000058, "ActivatableEntryElement: the icon, name and description of the record its DataID 0x10000E07 "
+                 "names, in children its layout gives; the cell names no record"},
+    {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "
+                 "the game scripts write into its text and list children (0x10000254, 0x10002354); the cell holds "
+                 "neither (its head leaving on \"/notices\" is checked by its log line)"},
+    {0x10000067, "WebPageWindow: the window a script opens a web page in; it starts hidden and no script opens "
+                 "one in the test world"},
+    {0x1000006D, "PlayerPropertyIndicator: its look is the state its value table gives the player's value of the "
+                 "property the scripts name for its key (0x011B0001); the test world's scripts name only the fury "
+                 "(kind 6), which the player never holds (its definition's default only), so it stays hidden"},
+    {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported; "
+                 "the game reports none to a cell"},
+    {0x10000074, "RecordDetailsView: the entries of the record its DataID 0x10000D18 chooses, from the record store "
+                 "a record log panel hands it; a cell has no such panel"},
+    {0x10000077, "SurveyWindow: shows a survey page when the server asks for one; it starts hidden and the test "
+                 "world's server asks for none"},
+    {0x10000078, "EntityVitalsElement: builds the vital bars its layout's entry list (0x1000074F) names over "
+                 "children its layout gives; the cell names none (its point notice is checked by its log line)"},
+    {0x1000007A, "TrackedEntityStateElement: its look is the state the tracked entity's property 0x10000919 picks; "
+                 "\"/trackedstate\" hides and shows it, and the cell gives no look for any state"},
+    {0x1000007C, "EntityInspectorPanel: a developer panel that shows the answer to an inspection in its texts and "
+                 "tree, children its layout gives (its \"/inspect\" answer is checked by its log line)"},
+    {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
+                 "gives; a window opens it for an object, none for a cell"},
+    {0x10000091, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
+                 "only the images and children its layout gives"},
+    {0x100000A5, "PetCommandBarElement: starts hidden and shows only while it holds a valid pet (0x1000031E), "
+                 "which a cell does not"},
+    {0x100000AA, "EntityInfoPanel: hidden until an entity is bound by its 0x100009A6; no layout value names an "
+                 "entity of the world"},
+    {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
+                 "it; no offer reaches a cell"},
+    {0x100000BE, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000BF, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000C0, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000C1, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000C2, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000C3, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
+                 "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
+    {0x100000D1, "WorldEventPanel: a developer list rebuilt from the world event list \"/worldevents\" sends, in "
+                 "the list child its layout gives (its log line)"},
+    {0x100000D2, "EntityWatchList: one frame a watched entity, made from the frame layout its layout names in "
+                 "its list child; the cell names neither, so \"/watch\"' walker (its log line) gets no frame"},
+    {0x100000D3, "DualSlotPanelElement: shows only while the player's 0x10000C6E (in combat) is set, which the "
+                 "gallery's player is not; its record and countdown go to children its layout gives"},
+    {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
+                 "handed none"},
+    {0x100000D8, "EntityActionPanel: the entity another window binds, in children its layout gives; shows only "
+                 "while the player's switch 0x10001713 is on"},
+    {0x100000DB, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
+                 "through its button, both children its layout gives; draws nothing of its own"},
+    {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
+                 "0x10001123; \"/progressrecord\" adds and removes one on its page (its log lines)"},
+    {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
+                 "only its progress list does (checked in that list's log lines)"},
+    {0x100000E1, "RecordCountText: a text about the record it watches, which an owner sets; a cell watches none"},
+};
+
+bool ListenerTracksId(std::uint32_t classId)
+{
+    return std::find(std::begin(kListenerTrackedIds), std::end(kListenerTrackedIds), classId) !=
+           std::end(kListenerTrackedIds);
+}
+
+void ListenerFace(ElementDesc& element, DID image)
+{
+    auto* face = new SetImageAction();
+    face->image = image;
+    element.actions.push_back(face);
+}
+
+void ListenerDefineOnce(clcachetest::ClientSetLayout& layout, PropertyID id, PropertyType type)
+{
+    if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+}
+
+} // namespace
+
+const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
+{
+    static const std::vector<std::uint32_t> classes = [] {
+        std::vector<std::uint32_t> all(std::begin(kListenerTrackedIds), std::end(kListenerTrackedIds));
+        all.insert(all.end(), std::begin(kListenerOwnDrawn), std::end(kListenerOwnDrawn));
+        return all;
+    }();
+    return classes;
+}
+
+const char* GalleryListenerBlankReason(std::uint32_t classId)
+{
+    for (const GalleryListenerReason& reason : kGalleryListenerReasons)
+        if (reason.classId == classId) return reason.reason;
+    return nullptr;
+}
+
+void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
+{
+    using P = GalleryPlace;
+    if (ListenerTracksId(classId) || classId == TrackedIdTimerIndicator::kClassId) {
+        element.properties.SetEnum(TrackedIdIndicator::kKindProperty, kListenerTrackedKind);
+        ElementDesc status = Element(TrackedIdIndicator::kStatusChild, kListenerPanelType, 0, 0, P::kElementWidth,
+                                     P::kElementHeight);
+        status.properties.SetBool(uiprop::kHidden, true);
+        ListenerFace(status, kGalleryListenerFace);
+        element.AddChild(status);
+    }
+    if (classId == PlayerFlagStateElement::kClassId) {
+        element.properties.SetEnum(PlayerFlagStateElement::kWatched, CountdownBarPlace::kShowProperty);
+        element.properties.SetEnum(PlayerFlagStateElement::kStateWhenSet, kGalleryListenerSetState);
+        element.properties.SetEnum(PlayerFlagStateElement::kStateWhenClear, kGalleryListenerClearState);
+        StateDesc set;
+        set.stateId = kGalleryListenerSetState;
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        set.actions.push_back(face);
+        element.AddState(set);
+        StateDesc clear;
+        clear.stateId = kGalleryListenerClearState;
+        element.AddState(clear);
+    }
+    if (classId == NetworkStatusGraph::kClassId)
+        for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
+            StateDesc look;
+            look.stateId = state;
+            auto* face = new SetImageAction();
+            face->image = kGalleryListenerFace;
+            look.actions.push_back(face);
+            element.AddState(look);
+        }
+    if (classId == collections::ActiveEntryDisplay::kClassId) {
+        using D = collections::ActiveEntryDisplay;
+        element.properties.SetEnum(D::kNameProperty, kGalleryListenerEntryName);
+        element.AddChild(Element(kGalleryListenerEntryName, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    if (classId == RecordProgressCounter::kClassId || classId == PlayerRecordProgressCounter::kClassId)
+        element.AddChild(
+            Element(RecordProgressCounter::kLabel, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+}
+
+void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    ListenerDefineOnce(layout, TrackedIdIndicator::kKindProperty, PropertyType::Enum);
+    ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
+    ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
+    for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,
+                          PlayerFlagStateElement::kStateWhenClear})
+        ListenerDefineOnce(layout, id, PropertyType::Enum);
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kGalleryListenerFace, kGalleryListenerFaceColour, 32, dataVersion));
+}
+
+} // namespace testworld

@@ -1,0 +1,37 @@
+// What the gallery's listener panels of family 14 (and their few plain siblings) draw from: most
+// follow the local player, an entity or a window the game hands them, and draw what those give.
+// Where the player the gallery runs with already gives it, the cell holds the children or looks
+// the class sets: the tracked-id indicators show their status child while the player's tracking
+// flag is off, the flag state element takes the look of the player's flag, and the progress
+// counters write their required count into their label, the active entry display the name of the
+// player's active collection entry into its name text. The others keep the builder's log line,
+// each with what it waits for or why it has nothing of its own to draw.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testworld {
+
+// The looks the listener cells' children and states take: one opaque green, far from the
+// backdrop, the captions and the other families' fills.
+inline constexpr DID kGalleryListenerFace = 0x417E0B1F;
+inline constexpr std::uint32_t kGalleryListenerFaceColour = 0xFF20D070;
+// The flag state element's two states: only the "set" one has a look, so the cell draws only
+// while the element follows the player's flag, which is on.
+inline constexpr std::uint32_t kGalleryListenerSetState = 0x7E0C0D0A, kGalleryListenerClearState = 0x7E0C0D0B;
+
+// The listener classes whose cell's own area shows what they set as their page opens.
+const std::vector<std::uint32_t>& GalleryListenerDrawingClasses();
+// Why a listener class draws nothing in its cell; null for the others.
+const char* GalleryListenerBlankReason(std::uint32_t classId);
+
+// The children, properties and looks a listener class's cell holds.
+void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId);
+// The looks' pictures and the definitions the cells' properties need.
+void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
