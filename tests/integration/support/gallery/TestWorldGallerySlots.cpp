@@ -129,7 +129,7 @@ void GiveGallerySlotsParts(ElementDesc& element, std::uint32_t classId)
         return;
     }
     if (SlotsHold(std::begin(kButtonTextClasses), std::end(kButtonTextClasses), classId))
-        return SetText(element, u"BUTTON");
+        return SetText(element, u"PRESS");
     if (SlotsHold(std::begin(kItemSlotClasses), std::end(kItemSlotClasses), classId)) {
         element.AddChild(Element(kSlotIconChild, kSlotIconClass, 0, 0, GalleryPlace::kElementWidth,
                                  GalleryPlace::kElementHeight));
