@@ -742,8 +742,8 @@ namespace {
 
 const ProgramPortMethods kProgramPortMethods[] = {
     // The panel's own bodies are its owner: they reach the player, the game data and the sets'
-    // script calls. The set limit, lock and every-set tests and the slot item calls have no
-    // owner yet and answer from their inline stand-ins.
+    // script calls. The set limit, lock and every-set tests and the slot item calls answer from
+    // their inline stand-ins: no script call of the sets' package is named for them.
     {"AppearancePanelServices",
      [] {
          return MethodsByInstalled(WhichIsInstalled<AppearancePanelServices>(GetAppearancePanelServices()),
