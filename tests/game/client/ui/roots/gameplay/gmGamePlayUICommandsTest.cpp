@@ -134,6 +134,14 @@ public:
     std::vector<std::uint32_t> opened, closed;
 };
 
+// The shortcut bars' lock notice, which the lock option's change raises.
+class LockNotices : public ECM_Game82 {
+public:
+    LockNotices() { ECM_Game82::Subscribe(kId_1000012F, this); }
+    void RecvNotice_1000012F() override { ++heard; }
+    int heard = 0;
+};
+
 class GamePlayCommands : public ::testing::Test {
 protected:
     GamePlayCommands()
@@ -181,6 +189,19 @@ TEST_F(GamePlayCommands, scriptFlagAndEndCommandsReachTheGameAndTheHideCommandFl
     root->Update(6, 0x10000072);
     root->Update(7, 0);
     EXPECT_TRUE(root->IsSessionEnding());
+}
+
+// The lock command flips the player's lock option each time and tells the shortcut bars each
+// time, as the options window does when the player changes it there.
+TEST_F(GamePlayCommands, theLockCommandFlipsTheOptionAndTellsTheShortcutBarsEachTime)
+{
+    LockNotices lock;
+    root->Update(6, 0x10000006);
+    EXPECT_TRUE(services.bools[0x10000BEB]);
+    EXPECT_EQ(lock.heard, 1);
+    root->Update(6, 0x10000006);
+    EXPECT_FALSE(services.bools[0x10000BEB]);
+    EXPECT_EQ(lock.heard, 2);
 }
 
 // The game scripts' client events open the dialog they describe, close the dialogs holding a

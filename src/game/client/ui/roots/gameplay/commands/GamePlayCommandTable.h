@@ -8,7 +8,7 @@
 enum class GamePlayCommand : std::uint8_t {
     FlipChildElement, // the second child handler's element 0x10001242
     Escape,
-    ToggleLocalFlag,  // the local player's bool 0x10000BEB, with its change notice
+    ToggleLocalFlag,  // the local player's bool 0x10000BEB, with its change notice 0x1000012F
     LeaveWorldScript, // script 0x018D0002, the registered handler 1, close notices
     RequestEndSession,
     PlayerScript,     // a script function with the player

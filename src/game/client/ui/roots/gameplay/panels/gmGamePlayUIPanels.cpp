@@ -56,6 +56,9 @@ void gmGamePlayUI::RunCommand(std::uint32_t command)
         bool value = false;
         m_services.GetPlayerBool(row->argument, value);
         m_services.SetPlayerBool(row->argument, !value);
+        // The option locks the shortcut bars: they read it again on its change notice, as when
+        // the options window changes it.
+        ECM_Game82::SendNotice_1000012F();
         break;
     }
     case GamePlayCommand::LeaveWorldScript:
