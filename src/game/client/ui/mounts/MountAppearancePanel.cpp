@@ -246,6 +246,9 @@ void MountAppearancePanel::UpdateCurrentSet(bool force)
     if (previous >= 0 && static_cast<std::size_t>(previous) < m_setButtons.size() && m_setButtons[previous] != nullptr)
         m_setButtons[previous]->SetState(kNormal);
     if (m_setButtons[current] != nullptr) m_setButtons[current]->SetState(kSelected);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountAppearancePanel 0x%08X: the player's set %d is current, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(current),
+                     m_setButtons[current] != nullptr ? "its button selected" : "no button of it");
 }
 
 void MountAppearancePanel::RecvNotice_10000466(Entity*, std::uint32_t kind, NoticeObjectList* names)

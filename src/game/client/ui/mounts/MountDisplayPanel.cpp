@@ -403,7 +403,14 @@ void MountDisplayPanel::OnPropertyChanged(void* owner, const PropertyValue& oldV
     } else if (id == kPlayerMode) {
         UIElement* popup = PagePopup();
         std::uint32_t mode = 0;
-        if ((popup == nullptr || !popup->IsVisible()) && newValue.GetEnum(mode) && mode != 0) SelectPage(mode);
+        if ((popup == nullptr || !popup->IsVisible()) && newValue.GetEnum(mode) && mode != 0) {
+            SelectPage(mode);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "MountDisplayPanel 0x%08X: the player's mode %u selects its page, mode indicator state "
+                             "0x%08X\n",
+                             static_cast<unsigned>(GetElementID()), static_cast<unsigned>(mode),
+                             static_cast<unsigned>(m_modeIndicator != nullptr ? m_modeIndicator->GetState() : 0));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -146,7 +147,13 @@ void MountSummaryPanel::UpdateModeIndicator()
     PropertyValue value;
     std::uint32_t mode = 0;
     if (EntityProperties::Inq(player, kMode, value)) value.GetEnum(mode);
+    const StateID before = indicator->GetState();
     indicator->SetState(mode == 2 ? kModeTwo : mode == 1 ? kModeOne : kModeOther);
+    if (indicator->GetState() != before)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "MountSummaryPanel 0x%08X: the player's mode %u, its indicator in state 0x%08X\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(mode),
+                         static_cast<unsigned>(indicator->GetState()));
 }
 
 void MountSummaryPanel::RefreshSummaryPreview()

@@ -289,6 +289,9 @@ void ShortcutBar::UpdateLockState()
     }
     std::uint32_t named = 0;
     GetEnumProperty(kLockProperty, named);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ShortcutBar 0x%08X: the player's lock 0x%08X is %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(named),
+                     locked ? "on" : "off");
     RefWString empty;
     ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(named), &empty, 0, false);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -96,7 +97,17 @@ void ModeValueElement::Refresh()
 
 void ModeValueElement::ShowNoticeValue(InstanceID id)
 {
-    ShowValue(id == kInvalidEntityInstanceID ? 0.0f : GetStatDisplayScripts().ObjectValue(id));
+    const float value = id == kInvalidEntityInstanceID ? 0.0f : GetStatDisplayScripts().ObjectValue(id);
+    ShowValue(value);
+    if (id == kInvalidEntityInstanceID)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ModeValueElement 0x%08X: an item notice of mode %d's flags, no object: shows %.1f\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<int>(m_mode), static_cast<double>(value));
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ModeValueElement 0x%08X: an item notice of mode %d's flags for 0x%016llX: shows %.1f\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<int>(m_mode),
+                         static_cast<unsigned long long>(id), static_cast<double>(std::max(value, 0.0f)));
 }
 
 void ModeValueElement::RecvNotice_10000021(std::uint64_t id, std::uint32_t flags, std::uint32_t, std::uint32_t,
