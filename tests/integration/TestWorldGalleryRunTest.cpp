@@ -20,11 +20,18 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/character/sheet/ModeValueElement.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldScripts.h"
@@ -54,7 +61,11 @@ using namespace std::chrono_literals;
 using testworld::GalleryPlace;
 
 constexpr auto kGalleryStepLimit = std::chrono::milliseconds(60s);
+// What a notice of the client's own sources (RaiseOwnSourceNotices) may take to reach its cell.
+constexpr auto kGalleryOwnSourceLimit = std::chrono::milliseconds(15s);
 constexpr unsigned long kGalleryPrintKey = 0xFF61;
+// The key '5', which the test world binds to the command locking the shortcut bars.
+constexpr unsigned long kGalleryLockKey = 0x35;
 // More changed pixels than an edge nearby smears into an area.
 constexpr int kGalleryDrawnPixels = 20;
 
@@ -835,21 +846,21 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
          "only the social window's share box raises it, on a click, and that window stands under the page: the "
          "first screen's watch list hears it (TestWorldSocialRunTest)"},
         {0x10000023, "0x100000D1, 0x1000007F",
-         "nothing in the game raises 0x100000D1 (its family's listings name it, no window fires it); 0x1000007F "
-         "comes only from a selection list whose entry the player selects, and the gallery's selection list "
-         "(0x1000009D) stands on a page of its own family, not beside this one"},
-        {0x1000018B, "0x100000D1, 0x1000007F", "as the screen anchor's"},
-        {0x10000039, "0x1000012F",
-         "only the options window raises it, as the player changes the option that locks the shortcut bars, and "
-         "that window stands under the page"},
+         "nothing in the game raises 0x100000D1: the id tables (src/**/*.tsv) name it only in its family's "
+         "listing, and the anchors, the popups and the selection list only subscribe to it; 0x1000007F reaches the anchor as it reaches its page's popup (the "
+         "catalogue window's selection list reports the other link after \"/unpoint\"), and an anchor leaves "
+         "the family's close requests: only the popup acts on them"},
+        {0x1000018B, "0x100000D1", "nothing raises it, as the screen anchor's says"},
         {0x10000175, "0x10000093",
-         "only the options window's key binding row raises it, as the player resets a binding, under the page"},
+         "only the options window's key binding rows raise it, as a binding of their action changes (the key map "
+         "port's change notice 0x100000A3, or the player mapping or clearing a key in the open window), and no "
+         "key of the test world's map changes while a page is open; the cell names no action either"},
         {0x100001F5, "0x10000021, 0x100001B8",
          "it hears neither: it follows two of the player's properties; the mode value element beside it is the one "
          "that hears them"},
-        {0x1000017C, "0x10000021, 0x100001B8",
-         "it subscribes to them only with a mode of its layout and no stat property, and a bare cell has no mode; "
-         "only the client's inventory watcher raises them, as a watched item in the player's bags moves"},
+        {0x100001F1, "the player's mount pages (0x1D6, 0x10004A69)",
+         "it marks them, and chooses a page, only for the mount display that holds it (the first such "
+         "ancestor, its owner), and a cell stands under none; the display's own cell follows the player's mode"},
         {0x10000215, "0x10000218",
          "a panel subscribes only once its layout gives its medal icons and toggles, which a bare cell lacks"},
     };
@@ -992,9 +1003,9 @@ protected:
     }
 
     // Waits until the log holds the text at least `times` times.
-    bool WaitForCount(const std::string& text, int times)
+    bool WaitForCount(const std::string& text, int times, std::chrono::milliseconds limit = kGalleryStepLimit)
     {
-        const auto end = std::chrono::steady_clock::now() + kGalleryStepLimit;
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (CountInLog(text) < times) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(100ms);
@@ -1026,6 +1037,98 @@ protected:
             << Everything();
     }
 
+    // The notices whose sources are the client's own and no chat command's, raised from those
+    // sources while the page of a cell that hears them is open; each cell's line once it heard:
+    // - the selection list of the record catalogue's window (made with the first screen, hidden)
+    //   takes each link as an item and, the second time, as its selection, which it reports as
+    //   0x1000007F: "/unpoint" twice has it report the other link, and the pointer popup, which
+    //   "/pointer" on its page had point for the first, hides;
+    // - the lock key (5) runs the game's command that flips the player's option locking the
+    //   shortcut bars and tells them (0x1000012F): the bar's cell, which follows that option,
+    //   locks and frees itself;
+    // - the server moves the given item through two container slots under the mode value's flags
+    //   and back to its backpack slot: the inventory watcher's item notices of the moves
+    //   (0x10000021 with the item, 0x100001B8 with none) reach the mode value's cell;
+    // - the server gives the player another mount mode (1, then 2): the mount summary's cell sets
+    //   its mode indicator's state by it, and the mount display's cell selects that page; and
+    //   another current mount set (1): the mount appearance panel's cell selects that set's button.
+    void RaiseOwnSourceNotices(const testworld::GalleryPage& page, const testworld::GalleryCell& cell,
+                               std::vector<std::string>& heard)
+    {
+        char line[192];
+        if (cell.classId == PointerPopupPanel::kClassId) {
+            std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X", cell.element,
+                          static_cast<unsigned>(testworld::scripts::kPointerLink));
+            const int before = CountInLog(line);
+            for (int i = 0; i < 3 && CountInLog(line) == before; ++i) {
+                ASSERT_NO_FATAL_FAILURE(Type("/unpoint"));
+                if (i > 0) WaitForCount(line, before + 1, std::chrono::milliseconds(5s));
+            }
+            EXPECT_GT(CountInLog(line), before) << page.family << ": the selection list's report did not reach the popup";
+            std::printf("Gallery %s notices: 0x%08X \"%s\" after the selection list's report\n", page.family.c_str(),
+                        cell.classId, line);
+            heard.emplace_back(line);
+            // The first "/unpoint" hides the page's anchor, which "/pointer" showed.
+            for (const testworld::GalleryCell& anchor : page.cells)
+                if (anchor.classId == ScreenAnchorElement::kClassId) {
+                    std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X hidden, it showed for ",
+                                  anchor.element);
+                    heard.emplace_back(line);
+                }
+        } else if (cell.classId == ShortcutBar::kClassId) {
+            for (const char* state : {"on", "off"}) {
+                std::snprintf(line, sizeof line, "ShortcutBar 0x%08X: the player's lock 0x%08X is %s", cell.element,
+                              static_cast<unsigned>(testworld::kLockBarsOption), state);
+                const int before = CountInLog(line);
+                ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kGalleryLockKey));
+                EXPECT_TRUE(WaitForCount(line, before + 1, kGalleryOwnSourceLimit))
+                    << page.family << ": the lock key did not reach the bar";
+                std::printf("Gallery %s notices: 0x%08X \"%s\" after the lock key\n", page.family.c_str(),
+                            cell.classId, line);
+            }
+        } else if (cell.classId == ModeValueElement::kClassId) {
+            for (const std::uint32_t code : testworld::kGalleryModeValueSlots)
+                testworld::SendItemSlotCode(m_server, testworld::kStackItem, code);
+            testworld::SendItemSlotCode(m_server, testworld::kStackItem, testworld::kStackItemSlot);
+            std::snprintf(line, sizeof line, "ModeValueElement 0x%08X: an item notice of mode 2's flags, no object: shows 0.0",
+                          cell.element);
+            EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
+                << page.family << ": the item moves did not reach the mode value";
+            std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+            std::snprintf(line, sizeof line, "ModeValueElement 0x%08X: an item notice of mode 2's flags for 0x%016llX",
+                          cell.element, static_cast<unsigned long long>(testworld::kStackItem));
+            EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
+                << page.family << ": the item's own notice did not reach the mode value";
+            std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+        } else if (cell.classId == MountAppearancePanel::kClassId) {
+            testworld::SendPlayerProperty(m_server, MountAppearancePanel::kCurrentSet, PropertyType::Int,
+                                          [](PropertyValue& value) { value.SetInt(1); });
+            std::snprintf(line, sizeof line, "MountAppearancePanel 0x%08X: the player's set 1 is current, its button selected",
+                          cell.element);
+            EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
+                << page.family << ": the player's current set did not reach its cell";
+            std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+        } else if (cell.classId == MountSummaryPanel::kClassId || cell.classId == MountDisplayPanel::kClassId) {
+            m_mountMode = m_mountMode == 1 ? 2 : 1;
+            const std::uint32_t mode = m_mountMode;
+            testworld::SendPlayerProperty(m_server, MountSummaryPanel::kMode, PropertyType::Enum,
+                                          [mode](PropertyValue& value) { value.SetEnum(mode); });
+            if (cell.classId == MountSummaryPanel::kClassId)
+                std::snprintf(line, sizeof line, "MountSummaryPanel 0x%08X: the player's mode %u, its indicator in state 0x%08X",
+                              cell.element, mode,
+                              static_cast<unsigned>(mode == 1 ? MountSummaryPanel::kModeOne : MountSummaryPanel::kModeTwo));
+            else
+                std::snprintf(line, sizeof line,
+                              "MountDisplayPanel 0x%08X: the player's mode %u selects its page, mode indicator state 0x%08X",
+                              cell.element, mode,
+                              static_cast<unsigned>(mode == 1 ? MountDisplayPanel::kPageOneState
+                                                              : MountDisplayPanel::kPageTwoState));
+            EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
+                << page.family << ": the player's mount mode did not reach its cell";
+            std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+        }
+    }
+
     void EndCleanly()
     {
         m_client.Terminate();
@@ -1042,6 +1145,8 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    // The player's mount mode the server gave last (none yet).
+    std::uint32_t m_mountMode = 0;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -1053,6 +1158,9 @@ using namespace gallery_run_test;
 TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCellsInsideTheScreen)
 {
     const std::vector<testworld::GalleryPage> pages = testworld::GalleryPages();
+    // The stack item, which the inventory watcher holds once it comes: the server moves it while
+    // the mode value's page shows.
+    testworld::QueueHeldStackItem(m_server, testworld::kGivenItemIcon);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     // The player's state the state countdown's cell shows in.
     testworld::SendPlayerProperty(m_server, testworld::GalleryPlayerState, PropertyType::Enum,
@@ -1122,6 +1230,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::map<std::string, std::string> notWaiting;
     std::map<std::string, int> waitedHow;
     testsupport::Picture lastShot;
+    // The lines the cells log as the notices RaiseOwnSourceNotices raises reach them.
+    std::vector<std::string> ownSourceLines;
     // Where the gallery's part of the log begins.
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
@@ -1328,6 +1438,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 EXPECT_TRUE(WaitForLog(line)) << page.family << ": the gate did not tell its element";
                 std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
             }
+        for (const testworld::GalleryCell& cell : page.cells)
+            ASSERT_NO_FATAL_FAILURE(RaiseOwnSourceNotices(page, cell, ownSourceLines));
     }
     // The classes whose notices their pages do not raise, and why.
     for (const testworld::GalleryPage& page : pages)
@@ -1605,6 +1717,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
                 heardLines.push_back(own);
             }
+    heardLines.insert(heardLines.end(), ownSourceLines.begin(), ownSourceLines.end());
     for (const char* prefix : {"element 0x7E0B", "is left out"}) {
         const std::size_t at = GalleryFirstUnheardAt(log, prefix, heardLines);
         EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 300);

@@ -873,6 +873,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kCountdownListAction, kCountdownListKeyCode},         // Insert: the countdown item list window
     {kNpcEntriesAction, kNpcEntriesKeyCode},               // ,: the entry list window of your own entries
     {CatalogueWindow::kAction, CatalogueWindow::kKeyCode}, // 4: the record catalogue's window
+    {kLockBarsAction, kLockBarsKeyCode},                   // 5: lock or free the shortcut bars
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -925,7 +926,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
                                                kPlayerTextAction, kCategoryTabsAction, kTabbedWindowAction, TargetActionPlace::kNextAction,
                                                ItemSearchFrame::kAction, kCountdownListAction,
-                                               kNpcEntriesAction, CatalogueWindow::kAction};
+                                               kNpcEntriesAction, CatalogueWindow::kAction, kLockBarsAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of

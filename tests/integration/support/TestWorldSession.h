@@ -145,6 +145,11 @@ inline constexpr std::uint32_t kScreenshotKeyCode = 0xB7;
 // The command that opens and closes the options window, and the key bound to it (O's code).
 inline constexpr std::uint32_t kOptionsAction = 0x10000038;
 inline constexpr std::uint32_t kOptionsKeyCode = 0x18;
+// The command that flips the player's option locking the shortcut bars (bool 0x10000BEB), and
+// the key bound to it (5's code).
+inline constexpr std::uint32_t kLockBarsAction = 0x10000006;
+inline constexpr std::uint32_t kLockBarsKeyCode = 0x06;
+inline constexpr PropertyID kLockBarsOption = 0x10000BEB;
 // The world view's target commands and their keys: Tab selects the first of the target list (the
 // nearby-target cycler's nearest valid target), F1 the player itself (and, when the player is its
 // own target already, the object the scripts name nearest).

@@ -39,6 +39,7 @@
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
@@ -48,6 +49,8 @@
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/messages/gmCountdownBar.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/list/RecordOptionPicker.h"
 #include "game/client/ui/requests/entries/RequestEntries.h"
 #include "game/client/ui/requests/entries/RequestList.h"
@@ -334,18 +337,26 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
 namespace {
 
 // What a cell's class needs of its layout to follow the notices an existing command raises: the
-// screen anchor waits for the link "/pointer" activates, so that its cell shows for it.
+// screen anchor waits for the link "/pointer" activates, so that its cell shows for it; the
+// shortcut bar follows the player's option that the lock key (5) flips, whose change notice it
+// hears.
 void GiveGalleryNoticeParts(ElementDesc& element, std::uint32_t classId)
 {
     if (classId == ScreenAnchorElement::kClassId)
         element.properties.SetEnum(ScreenAnchorElement::kWaitedId, static_cast<std::uint32_t>(scripts::kPointerLink));
+    if (classId == ShortcutBar::kClassId) element.properties.SetEnum(ShortcutBar::kLockProperty, kLockBarsOption);
 }
 
-// The definitions of what GiveGalleryNoticeParts gives.
+// The definitions of what GiveGalleryNoticeParts gives, the option the lock key flips and the
+// player's mount mode and current set, which the server gives while the mount panels' cells show.
 void AddGalleryNoticeDefinitions(clcachetest::ClientSetLayout& layout)
 {
-    if (MasterProperty::Get()->FindDefinition(ScreenAnchorElement::kWaitedId) == nullptr)
-        AddMasterDefinitions(layout, {{ScreenAnchorElement::kWaitedId, PropertyType::Enum}});
+    for (const auto& [id, type] : {std::pair{ScreenAnchorElement::kWaitedId, PropertyType::Enum},
+                                   std::pair{ShortcutBar::kLockProperty, PropertyType::Enum},
+                                   std::pair{kLockBarsOption, PropertyType::Bool},
+                                   std::pair{MountSummaryPanel::kMode, PropertyType::Enum},
+                                   std::pair{MountAppearancePanel::kCurrentSet, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
 }
 
 } // namespace

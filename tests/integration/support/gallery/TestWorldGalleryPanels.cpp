@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -8,6 +9,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountDisplayPanel.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
@@ -58,7 +60,7 @@ constexpr std::uint32_t kFacedPanels[] = {
 // fills its bar by it; the pip counter makes its pool's pips in its list, from the list's template
 // (the first screen's pip layout, TestWorldPanel: one square with a picture for each state).
 // The mount display marks the page it follows the player on (the third, as it attaches) on its mode
-// indicator, whose look only that page's state gives.
+// indicator, whose looks only the pages' states give.
 constexpr std::uint32_t kChildDrawnPanels[] = {collections::ItemCollectionPanel::kClassId, PipCounter::kClassId,
                                                MountDisplayPanel::kClassId};
 constexpr DID kPipLayout = 0x22000320;
@@ -150,20 +152,37 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
         }
         element.AddChild(list);
     }
-    // An indicator whose look only the state the class should give it holds.
-    const auto indicator = [&](UIElementID id, StateID state) {
+    // An indicator whose looks only the states the class gives it hold: the first the one it
+    // takes as its page opens, the others those the player's mount mode (which the server gives
+    // on the page) chooses.
+    const auto indicator = [&](UIElementID id, std::initializer_list<StateID> states) {
         constexpr std::uint32_t kPanelType = 14;
         ElementDesc shown = Element(id, kPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
-        StateDesc look;
-        look.stateId = state;
-        auto* face = new SetImageAction();
-        face->image = kGalleryPanelFace;
-        look.actions.push_back(face);
-        shown.AddState(look);
+        for (const StateID state : states) {
+            StateDesc look;
+            look.stateId = state;
+            auto* face = new SetImageAction();
+            face->image = kGalleryPanelFace;
+            look.actions.push_back(face);
+            shown.AddState(look);
+        }
         element.AddChild(shown);
     };
-    if (classId == MountDisplayPanel::kClassId) indicator(MountDisplayPanel::kModeIndicator, MountDisplayPanel::kPageThreeState);
-    if (classId == MountSummaryPanel::kClassId) indicator(MountSummaryPanel::kModeIndicator, MountSummaryPanel::kModeOther);
+    if (classId == MountDisplayPanel::kClassId)
+        indicator(MountDisplayPanel::kModeIndicator, {MountDisplayPanel::kPageThreeState, MountDisplayPanel::kPageOneState,
+                                                      MountDisplayPanel::kPageTwoState});
+    if (classId == MountSummaryPanel::kClassId)
+        indicator(MountSummaryPanel::kModeIndicator,
+                  {MountSummaryPanel::kModeOther, MountSummaryPanel::kModeOne, MountSummaryPanel::kModeTwo});
+    // The mount appearance panel marks the player's current set on its button: the first two
+    // sets' buttons, side by side.
+    if (classId == MountAppearancePanel::kClassId)
+        for (std::uint32_t set = 0; set < 2; ++set) {
+            constexpr std::uint32_t kPanelType = 14;
+            element.AddChild(Element(MountAppearancePanel::kFirstSetButton + 4 * set, kPanelType,
+                                     static_cast<std::int32_t>(set) * P::kElementWidth / 2, 0, P::kElementWidth / 2,
+                                     P::kElementHeight));
+        }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;

@@ -49,8 +49,10 @@ constexpr std::uint32_t kStatShareClasses[] = {0x1000000B, 0x100000D9, 0x100000A
 // The entity property text shows the player's name, which the log-on gives, in the value text.
 constexpr std::uint32_t kPlayerNameClass = 0x100000A3;
 // The mode value shows the scripts' value of its mode, 0 where their call fails, with one decimal.
+// Mode 2 has notice flags of its own (0x10000, kGalleryModeValueSlots): the cell hears the item
+// notices of the bag slots under them.
 constexpr std::uint32_t kModeValueClass = 0x1000017C;
-constexpr std::uint32_t kModeValueMode = 1;
+constexpr std::uint32_t kModeValueMode = 2;
 
 // The query texts whose display puts the late answer's text into their template (0x10000031,
 // 0x100000B1) or shows it as it comes (0x10000152); each asks for a kind that holds a structure.

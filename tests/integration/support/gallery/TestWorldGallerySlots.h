@@ -23,6 +23,12 @@ bool GallerySlotsDrawAnswer(std::uint32_t classId);
 // What a class of this group waits for when its cell stays blank; null for any other class.
 const char* GallerySlotsBlankReason(std::uint32_t classId);
 
+// The bag slot codes the server moves the given item through while the mode value's cell shows:
+// into a container slot under the cell's mode flags (0x10000), on to another, and then back to
+// its backpack slot (kGivenItemSlot). The inventory watcher raises the item notices of each
+// move; those that leave a slot under the flags carry them, and the cell shows the value they name.
+inline constexpr std::uint32_t kGalleryModeValueSlots[] = {0x20010001, 0x20010002};
+
 // The face, text, properties, template or icon child a class's cell holds; the registered game
 // class elements among its children (an item slot's icon).
 void GiveGallerySlotsParts(ElementDesc& element, std::uint32_t classId);
