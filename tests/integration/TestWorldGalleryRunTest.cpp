@@ -22,6 +22,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
@@ -39,6 +40,9 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/options/TestWorldOptionPages.h"
+#include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/panels/TestWorldPanel.h"
@@ -851,10 +855,6 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
          "catalogue window's selection list reports the other link after \"/unpoint\"), and an anchor leaves "
          "the family's close requests: only the popup acts on them"},
         {0x1000018B, "0x100000D1", "nothing raises it, as the screen anchor's says"},
-        {0x10000175, "0x10000093",
-         "only the options window's key binding rows raise it, as a binding of their action changes (the key map "
-         "port's change notice 0x100000A3, or the player mapping or clearing a key in the open window), and no "
-         "key of the test world's map changes while a page is open; the cell names no action either"},
         {0x100001F5, "0x10000021, 0x100001B8",
          "it hears neither: it follows two of the player's properties; the mode value element beside it is the one "
          "that hears them"},
@@ -1051,7 +1051,10 @@ protected:
     //   (0x10000021 with the item, 0x100001B8 with none) reach the mode value's cell;
     // - the server gives the player another mount mode (1, then 2): the mount summary's cell sets
     //   its mode indicator's state by it, and the mount display's cell selects that page; and
-    //   another current mount set (1): the mount appearance panel's cell selects that set's button.
+    //   another current mount set (1): the mount appearance panel's cell selects that set's button;
+    // - the options window's keys page (O, its fifth tab) clears quick slot 1's key and its Undo
+    //   puts it back: the key binding row tells each change (0x10000093), and the key label's
+    //   cell, which shows that slot's key, empties and shows it again.
     void RaiseOwnSourceNotices(const testworld::GalleryPage& page, const testworld::GalleryCell& cell,
                                std::vector<std::string>& heard)
     {
@@ -1100,6 +1103,8 @@ protected:
             EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
                 << page.family << ": the item's own notice did not reach the mode value";
             std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+        } else if (cell.classId == ActionKeyLabel::kClassId) {
+            ASSERT_NO_FATAL_FAILURE(RebindOnTheKeysPage(page, cell));
         } else if (cell.classId == MountAppearancePanel::kClassId) {
             testworld::SendPlayerProperty(m_server, MountAppearancePanel::kCurrentSet, PropertyType::Int,
                                           [](PropertyValue& value) { value.SetInt(1); });
@@ -1127,6 +1132,42 @@ protected:
                 << page.family << ": the player's mount mode did not reach its cell";
             std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
         }
+    }
+
+    void RebindOnTheKeysPage(const testworld::GalleryPage& page, const testworld::GalleryCell& cell)
+    {
+        using F = testworld::OptionsFrame;
+        using K = testworld::KeyRowPlace;
+        constexpr unsigned long kOptionsKey = 0x006F; // O
+        constexpr int kKeysTab = 4;                  // the tabs' fifth button
+        const auto click = [&](int x, int y) { EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); };
+        const std::string opened = "OptionsWindow: opened", closed = "OptionsWindow: closed";
+        const std::string relabelled = "ShortcutBar: entry 0 shows the key of shortcut " + std::to_string(testworld::kQuickSlot) + " again";
+        char shown[128];
+        std::snprintf(shown, sizeof shown, "ActionKeyLabel: action 0x%08X shows \"1\"",
+                      static_cast<unsigned>(testworld::kQuickSlotAction));
+        int before = CountInLog(opened);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsKey));
+        ASSERT_TRUE(WaitForCount(opened, before + 1, kGalleryOwnSourceLimit)) << page.family << ": O opened no options window";
+        std::this_thread::sleep_for(700ms);
+        click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
+              F::kY + F::kTabsY + (kKeysTab / F::kTabsPerLine) * F::kTabHeight + F::kTabHeight / 2);
+        std::this_thread::sleep_for(1500ms);
+        const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
+        // Clear: the binding row tells the change; the bar's entry and the label lose the key.
+        before = CountInLog(relabelled);
+        click(rowX + K::kClearX + K::kClearWidth / 2, rowY + F::kRowHeight / 2);
+        EXPECT_TRUE(WaitForCount(relabelled, before + 1, kGalleryOwnSourceLimit)) << page.family << ": Clear told no change";
+        // Undo: the key comes back, and the label shows it again.
+        before = CountInLog(shown);
+        click(rowX + F::kUndoX + F::kButtonWidth / 2, rowY + F::kButtonsY + F::kButtonHeight / 2);
+        EXPECT_TRUE(WaitForCount(shown, before + 1, kGalleryOwnSourceLimit))
+            << page.family << ": the key label did not show the key Undo put back";
+        std::printf("Gallery %s notices: 0x%08X \"%s\" after the keys page's Clear and Undo\n", page.family.c_str(),
+                    cell.classId, shown);
+        before = CountInLog(closed);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsKey));
+        ASSERT_TRUE(WaitForCount(closed, before + 1, kGalleryOwnSourceLimit)) << page.family << ": O left the options window open";
     }
 
     void EndCleanly()

@@ -16,6 +16,7 @@
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -29,7 +30,7 @@ namespace {
 // and the two balances write their amount of the wallet's first currency in their text child
 // ("Cost: N", the slot strings' amount line), the balances the player's own, read as the player
 // appears; the portrait writes the kind it follows ("Slot N") in its kind text; the key label
-// writes the key the test world binds to the options action in its key text; the record counter
+// writes the key the test world binds to quick slot 1 in its key text; the record counter
 // writes the scripts' count of the offer window's item record in the count text its layout names;
 // the record slot display names the record the scripts give it once the player exists, and with
 // none its own "no record" text, in its name label.
@@ -194,8 +195,10 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetUInt(CurrencyCostElement::kCurrencyProperty, scripts::kWalletBalances[0].currency);
         element.AddChild(Element(CurrencyCostElement::kTextChild, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
+    // The key label shows quick slot 1's key, "1": the options window's keys page lists that
+    // binding first, and its cell's page clears it there and puts it back.
     if (classId == ActionKeyLabel::kClassId) {
-        element.properties.SetEnum(ActionKeyLabel::kAction, kOptionsAction);
+        element.properties.SetEnum(ActionKeyLabel::kAction, kQuickSlotAction);
         element.AddChild(Element(ActionKeyLabel::kKeyText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
     if (classId == RecordCountSlotPanel::kClassId) {
