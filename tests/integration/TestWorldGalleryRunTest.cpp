@@ -55,6 +55,7 @@
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
