@@ -13,6 +13,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
+class WorldEntity;
+
 class ModeValueElement : public UIElement_Text,
                          public ECM_Game04,
                          public ECM_Game52,
