@@ -1949,7 +1949,12 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     // pin is done, so each notice meets the walker where the server put it. The shot and the
     // reload come at their cues (the moved notice keeps its time: its pins follow the walker's
     // walk up to it).
+    // A client so loaded that it has not drawn the world by the operate start binds the launcher
+    // before the ground under its aim stands, places no pin, and places none again until the
+    // launcher moves, which the next hold keeps from happening: the operate start waits for the
+    // world's first frame (a cue before its time changes nothing).
     using EarlyCue = testsupport::TestWorldServer::EarlyCue;
+    m_server.HoldForCue(kOperateStartAfter);
     m_server.HoldForCue(kOperateStartAfter + std::chrono::milliseconds(1));
     m_server.HoldForCue(LauncherNoticeTimes::kShot, EarlyCue::kBringsTheMomentForward);
     m_server.HoldForCue(LauncherNoticeTimes::kReload, EarlyCue::kBringsTheMomentForward);
@@ -1964,6 +1969,8 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     const auto roundsSeen = [&](std::size_t count) {
         return [this, count] { return AimRounds(testsupport::ReadWholeFile(LogPath())).size() >= count; };
     };
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    m_server.Cue();
     // Bind, moved, reload.
     ASSERT_TRUE(waitFor(roundsSeen(1))) << "no pins for the bind" << Everything();
     m_server.Cue();
