@@ -1780,6 +1780,10 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
+    // An operate start that reaches a client still loading the world binds nothing (seen under
+    // the sanitizers on a loaded machine): it waits for the world's first frame (a cue before its
+    // time changes nothing).
+    m_server.HoldForCue(kOperateStartAfter);
     m_server.Start();
     ASSERT_TRUE(StartClient());
     EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) + " of " +
@@ -1787,6 +1791,7 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
                            " roles named, " + std::to_string(ControlledRoleList::kNoticeDecoders) + " notice decoders"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    m_server.Cue();
     // The portrait is given the walker's own record, the description it was created from.
     char portrait[16];
     std::snprintf(portrait, sizeof portrait, "0x%08X", static_cast<unsigned>(scripts::kWalkerScriptObject));
