@@ -101,7 +101,10 @@ public:
 
 private:
     struct Context {
-        bool open = false;
+        // The input method may compose once the context is given to a window: the user turns
+        // it to direct typing and back with the input method's own keys, which the window
+        // system does not report.
+        bool open = true;
         std::int32_t fontHeight = 0;
         COMPOSITIONFORM form;
         bool formSet = false;

@@ -4,8 +4,9 @@
 // pair: a burst of SIZE_CHANGED events is closed by one WM_EXITSIZEMOVE when the queue runs
 // dry, so the device layer applies the resize once. Joystick and game-controller arrivals and
 // removals (delivered while the input layers keep SDL's joystick subsystem running) become
-// WM_DEVICECHANGE / DBT_DEVNODES_CHANGED. SDL_Init(VIDEO) is made once per back end and
-// undone when it goes away.
+// WM_DEVICECHANGE / DBT_DEVNODES_CHANGED. Text input and composition events go to the text
+// event sink (the input method layer) when one is installed, and its messages are queued in
+// their place. SDL_Init(VIDEO) is made once per back end and undone when it goes away.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>

@@ -221,7 +221,11 @@ TEST_F(TextInputMethodTest, aWindowWithoutAnOpenContextShouldGetCharactersAndNoC
     const Case cases[] = {
         {"closed", [](TextInputMethod& ime, HIMC c) { ime.SetOpenStatus(c, false); }},
         {"no context", [](TextInputMethod& ime, HIMC) { ime.AssociateContextEx(kWindow, 0, 0); }},
-        {"the default context, closed", [](TextInputMethod& ime, HIMC) { ime.AssociateContextEx(kWindow, 0, IACE_DEFAULT); }},
+        {"the default context, closed",
+         [](TextInputMethod& ime, HIMC) {
+             ime.AssociateContextEx(kWindow, 0, IACE_DEFAULT);
+             ime.SetOpenStatus(ime.GetContext(kWindow), false);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,6 +278,7 @@ TEST_F(TextInputMethodTest, textInputShouldRunWhileTypedTextIsWantedOrAWindowHas
     // Whatever the window system started by itself is stopped.
     EXPECT_EQ(log.textInput, std::vector<bool>{false});
     const HIMC c = ime.CreateContext();
+    ime.SetOpenStatus(c, false);
     ime.AssociateContextEx(kWindow, c, 0);
     EXPECT_FALSE(ime.IsTextInputOn());
     ime.SetTypedTextWanted(true);
@@ -318,8 +323,8 @@ TEST_F(TextInputMethodTest, contextsShouldBeKeptAsTheInputMethodManagerKeepsThem
     EXPECT_FALSE(ime.GetOpenStatus(context));
     EXPECT_EQ(ime.FindComposition(context), nullptr);
     EXPECT_TRUE(ime.GetCompositionString(context, static_cast<DWORD>(GCS_COMPSTR)).empty());
-    // A new context is closed.
-    EXPECT_FALSE(ime.GetOpenStatus(ime.CreateContext()));
+    // A new context is open: the input method composes once a window has it.
+    EXPECT_TRUE(ime.GetOpenStatus(ime.CreateContext()));
 }
 
 TEST_F(TextInputMethodTest, theCompositionWindowAndFontShouldPlaceTheInputRectangle)
