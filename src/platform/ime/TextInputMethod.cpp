@@ -78,8 +78,10 @@ TextInputMethod::TextInputMethod(std::unique_ptr<TextInputDevice> device, Langua
                                  const char* name)
     : m_device(std::move(device)), m_keyboardLanguage(keyboardLanguage), m_name(name)
 {
-    // The window system may have started text input by itself: it runs only when wanted.
-    if (m_device != nullptr) m_device->SetTextInput(false);
+    // Until an input method is seen composing, text input runs everywhere: a key typed right
+    // after the one that opens an edit box must not be lost to a late start.
+    m_textInputOn = true;
+    if (m_device != nullptr) m_device->SetTextInput(true);
 }
 
 TextInputMethod::~TextInputMethod()
@@ -311,6 +313,10 @@ TextInputMethod::Context* TextInputMethod::OpenContextOf(WindowId window, HIMC* 
 
 void TextInputMethod::OnTextEditing(WindowId window, std::string_view utf8, int cursor, int selected)
 {
+    if (!utf8.empty() && !m_inputMethodSeen) {
+        m_inputMethodSeen = true;
+        ApplyTextInput();
+    }
     // A window without an open context takes no composition: the input method shows its own,
     // if any, and the committed text comes as characters.
     Context* c = OpenContextOf(window);
@@ -375,7 +381,7 @@ void TextInputMethod::SetTypedTextWanted(bool wanted)
 
 void TextInputMethod::ApplyTextInput()
 {
-    bool on = m_typedTextWanted;
+    bool on = m_typedTextWanted || !m_inputMethodSeen;
     for (const auto& [window, handle] : m_associated)
         if (const Context* c = Find(handle); c != nullptr && c->open) on = true;
     if (on == m_textInputOn) return;

@@ -11,9 +11,11 @@
 // WM_IME_ messages the composition code reads, in the order Windows sends them, and the result
 // string into WM_CHARs as the default window procedure does.
 //
-// Text input runs only while the client wants typed text (an edit box has the keyboard) or a
-// window has an open context: outside edit boxes keys stay keys, and the input method does
-// not take them. Compositions reach the client only for a window with an open context; any
+// Once an input method has been seen composing, text input runs only while the client wants
+// typed text (an edit box has the keyboard) or a window has an open context: outside edit
+// boxes keys stay keys, and the input method does not take them. Before that it runs all the
+// time, as the window system starts it: without an input method nothing takes the keys, and
+// text typed before an edit box has the keyboard is not lost to a late start. Compositions reach the client only for a window with an open context; any
 // other window gets the committed text as characters and nothing of the composition.
 //
 // Without a device (the headless path) the layer answers as a system without an input
@@ -130,6 +132,7 @@ private:
     std::map<WindowId, HIMC> m_defaults;
     HIMC m_next = 1;
     bool m_typedTextWanted = false;
+    bool m_inputMethodSeen = false;
     bool m_textInputOn = false;
     std::deque<WindowMessage> m_outbox;
 };

@@ -134,6 +134,9 @@ TEST_F(SdlTextInput, aCancelFromTheClientShouldBeQueuedAndTheLayoutChangeSaid)
 TEST_F(SdlTextInput, textInputAndTheInputMethodsOwnDrawingShouldFollowTheClient)
 {
     EXPECT_TRUE(SDL_IsTextInputActive());
+    // Seen composing: from now on text input follows the client.
+    PushEditing("ka", 2, 0);
+    Messages();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_IME_INTERNAL_EDITING), "1");
     m_ime->IsUIMessage(kSdlWindow, WM_IME_SETCONTEXT, 1, 0);
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_IME_INTERNAL_EDITING), "0");

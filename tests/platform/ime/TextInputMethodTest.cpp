@@ -275,11 +275,15 @@ TEST_F(TextInputMethodTest, textInputShouldRunWhileTypedTextIsWantedOrAWindowHas
 {
     DeviceLog log;
     TextInputMethod ime(std::make_unique<FakeDevice>(log), nullptr, "test");
-    // Whatever the window system started by itself is stopped.
-    EXPECT_EQ(log.textInput, std::vector<bool>{false});
     const HIMC c = ime.CreateContext();
     ime.SetOpenStatus(c, false);
     ime.AssociateContextEx(kWindow, c, 0);
+    // Until an input method is seen composing, text runs everywhere, whatever the client asks.
+    ime.SetTypedTextWanted(true);
+    ime.SetTypedTextWanted(false);
+    EXPECT_TRUE(ime.IsTextInputOn());
+    EXPECT_EQ(log.textInput, std::vector<bool>{true});
+    ime.OnTextEditing(kWindow, "x", 1, 0);
     EXPECT_FALSE(ime.IsTextInputOn());
     ime.SetTypedTextWanted(true);
     ime.SetTypedTextWanted(true);
@@ -289,13 +293,13 @@ TEST_F(TextInputMethodTest, textInputShouldRunWhileTypedTextIsWantedOrAWindowHas
     ime.SetTypedTextWanted(false);
     EXPECT_TRUE(ime.IsTextInputOn());
     ime.AssociateContextEx(kWindow, 0, 0);
-    EXPECT_EQ(log.textInput, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(log.textInput, (std::vector<bool>{true, false, true, false, true, false}));
     // Its open status stays with the context.
     EXPECT_TRUE(ime.GetOpenStatus(c));
     ime.AssociateContextEx(kWindow, c, 0);
     ime.DestroyContext(c);
     EXPECT_EQ(ime.GetContext(kWindow), 0u);
-    EXPECT_EQ(log.textInput, (std::vector<bool>{false, true, false, true, false, true, false}));
+    EXPECT_EQ(log.textInput, (std::vector<bool>{true, false, true, false, true, false, true, false}));
 }
 
 TEST_F(TextInputMethodTest, contextsShouldBeKeptAsTheInputMethodManagerKeepsThem)
@@ -400,6 +404,8 @@ TEST(TextInputMethodInstall, theLayerShouldUninstallItselfAndTakeTheTypedTextWis
     DeviceLog log;
     {
         TextInputMethod ime(std::make_unique<FakeDevice>(log), [] { return std::uint16_t{0x0412}; }, "test");
+        // An input method composing for a window without a context.
+        ime.OnTextEditing(kWindow, "x", 1, 0);
         SetTypedTextWanted(true);
         EXPECT_FALSE(ime.IsTextInputOn());
         SetImeBackend(&ime);
