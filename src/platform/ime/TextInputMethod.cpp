@@ -23,10 +23,10 @@ bool IsLowSurrogate(char16_t c)
 
 // The code unit where the character of the given index starts (the end for one past it or
 // more); a negative index is the end, where the input method's caret usually is.
-std::uint32_t UnitOfCharacter(const std::u16string& text, int character)
+std::uint32_t UnitOfCharacter(const std::u16string& text, std::int64_t character)
 {
     if (character < 0) return static_cast<std::uint32_t>(text.size());
-    int seen = 0;
+    std::int64_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && IsLowSurrogate(text[i]) && !IsLowSurrogate(text[i - 1])) continue;
         if (seen++ == character) return static_cast<std::uint32_t>(i);
@@ -332,7 +332,9 @@ void TextInputMethod::OnTextEditing(WindowId window, std::string_view utf8, int 
         Post(window, WM_IME_STARTCOMPOSITION, 0, 0);
     }
     const std::uint32_t from = UnitOfCharacter(text, cursor);
-    const std::uint32_t to = selected > 0 && cursor >= 0 ? UnitOfCharacter(text, cursor + selected) : from;
+    // Both come from outside: their sum is taken where it cannot overflow.
+    const std::uint32_t to =
+        selected > 0 && cursor >= 0 ? UnitOfCharacter(text, std::int64_t{cursor} + selected) : from;
     composition.text = std::move(text);
     composition.cursor = from;
     composition.selectionStart = from;

@@ -197,6 +197,8 @@ TEST_F(TextInputMethodTest, theCursorAndTheSelectedSegmentShouldBeCountedInCodeU
         {"a selection past the end stops at it", "ab", 1, 9, 1, 1, {0, 1}},
         {"a cursor past the end is the end", "ab", 5, 0, 2, 0, {0, 0}},
         {"a negative cursor is the end", "abc", -1, 2, 3, 0, {0, 0, 0}},
+        {"the largest cursor and selection", "ab", 0x7FFFFFFF, 0x7FFFFFFF, 2, 0, {0, 0}},
+        {"a selection as long as it can be", "ab", 1, 0x7FFFFFFF, 1, 1, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

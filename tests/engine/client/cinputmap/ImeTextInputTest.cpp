@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "platform/ime/TextInputMethod.h"
 
@@ -69,6 +70,8 @@ struct JoinHarness {
     {
         SetImeBackend(&ime);
         RegisterImeOption();
+        // The player's choice, whatever an earlier preference left: the input method is used.
+        Console::ApplyPreference(RefString(kUseImeVariable), RefString("0"));
     }
     ~JoinHarness()
     {

@@ -904,11 +904,15 @@ TEST_F(TextInputLayerTest, theFocusedEditBoxShouldShowTheCompositionInPlaceAndTa
         text->SetBoolProperty(textprop::kEditable, true);
         text->SetLiteralText(u"ab");
         text->SetCaret(2, 2);
-        if (c.focused) text->SendMessage(9, 1, 0);
+        bool focused = c.focused;
+        if (focused) text->SendMessage(9, 1, 0);
         for (const Step& step : c.steps) {
             if (step.kind == Step::Editing) m_layer.OnTextEditing(kLayerWindow, step.text, -1, 0);
             if (step.kind == Step::Input) m_layer.OnTextInput(kLayerWindow, step.text);
-            if (step.kind == Step::Unfocus) text->SendMessage(9, 0, 0);
+            if (step.kind == Step::Unfocus) {
+                text->SendMessage(9, 0, 0);
+                focused = false;
+            }
             Pump();
         }
         std::int32_t first = -1;
@@ -919,7 +923,7 @@ TEST_F(TextInputLayerTest, theFocusedEditBoxShouldShowTheCompositionInPlaceAndTa
             shown.push_back(text->GetStore().CharAt(static_cast<std::uint32_t>(first) + i)->code);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(Plain(text->GetText()), c.text);
-        if (text->HasKeyboardFocus()) text->SendMessage(9, 0, 0);
+        if (focused) text->SendMessage(9, 0, 0);
         Pump();
     }
 }
