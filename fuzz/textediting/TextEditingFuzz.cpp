@@ -15,7 +15,7 @@ namespace {
 class QuietDevice final : public platform::TextInputDevice {
 public:
     void SetTextInput(bool) override {}
-    void SetTextInputRect(const platform::RECT&) override {}
+    void SetTextInputRect(const RECT&) override {}
     void ClearComposition() override {}
     void SetImeDrawsComposition(bool) override {}
     void SetImeShowsCandidates(bool) override {}
