@@ -723,8 +723,8 @@ TEST_F(ClientRunStartup, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero
     EXPECT_LT(entityLoads, worldManager);
     EXPECT_LT(movementGone, entityRequests);
     // At exit the composition state gives the window its default input context back through
-    // the null input method (nothing composed without a user).
-    const auto ime = log.find("IME: shut down (null input method, 0 compositions)");
+    // the headless input method, which has none (nothing composed without a user).
+    const auto ime = log.find("IME: shut down (no input method, 0 compositions)");
     ASSERT_NE(ime, std::string::npos) << log;
     EXPECT_LT(stopped, ime);
     // The instance number the log took is given back with its lock file.

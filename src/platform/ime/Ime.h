@@ -1,7 +1,7 @@
 // Ime: the input method calls (the Imm32 ones) the composition code makes, behind one
 // replaceable back end. The default back end is null: no input method is available, nothing
-// opens or composes, every composition string is empty. An SDL text-editing bridge or a test
-// double installs its own.
+// opens or composes, every composition string is empty. The client installs the layer over the
+// window system's text input (TextInputMethod.h) at start-up; tests install their doubles.
 #pragma once
 
 #include <cstdint>
@@ -71,5 +71,10 @@ public:
 ImeBackend& GetImeBackend() noexcept;
 // Not owned; null restores the null back end.
 void SetImeBackend(ImeBackend* backend) noexcept;
+
+// The client wants typed text now (an edit box has the keyboard) or no longer. The window
+// system's text input follows it when the installed back end is the text input layer
+// (TextInputMethod); other back ends have no text input to start.
+void SetTypedTextWanted(bool wanted);
 
 } // namespace platform

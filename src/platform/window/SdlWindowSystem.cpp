@@ -4,8 +4,9 @@
 // pair: a burst of SIZE_CHANGED events is closed by one WM_EXITSIZEMOVE when the queue runs
 // dry, so the device layer applies the resize once. Joystick and game-controller arrivals and
 // removals (delivered while the input layers keep SDL's joystick subsystem running) become
-// WM_DEVICECHANGE / DBT_DEVNODES_CHANGED. SDL_Init(VIDEO) is made once per back end and
-// undone when it goes away.
+// WM_DEVICECHANGE / DBT_DEVNODES_CHANGED. Text input and composition events go to the text
+// event sink (the input method layer) when one is installed, and its messages are queued in
+// their place. SDL_Init(VIDEO) is made once per back end and undone when it goes away.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <string_view>
 
 #include "platform/crt/Utf16.h"
 #include "platform/window/WindowSystem.h"
@@ -317,6 +319,9 @@ public:
     bool PollMessage(WindowMessage& message) override
     {
         while (m_pending.empty()) {
+            // What the input method layer queued (from the last event, or between frames) goes
+            // first, so its messages keep their place among the events.
+            if (TakeTextEventMessages()) continue;
             SDL_Event event;
             if (SDL_PollEvent(&event) == 0) {
                 if (m_resizeBurst) {
@@ -504,6 +509,26 @@ private:
         m.time = SDL_GetTicks();
         m_pending.push_back(std::move(m));
     }
+    // Moves the sink's messages into the queue; false when it had none.
+    bool TakeTextEventMessages()
+    {
+        TextEventSink* sink = GetTextEventSink();
+        if (sink == nullptr) return false;
+        bool any = false;
+        WindowMessage m;
+        while (sink->TakeMessage(m)) {
+            if (m.time == 0) m.time = SDL_GetTicks();
+            m_pending.push_back(std::move(m));
+            any = true;
+        }
+        return any;
+    }
+    // An event's fixed text buffer, read no further than its size even when unterminated.
+    static std::string_view BoundedText(const char* text, std::size_t size)
+    {
+        const void* end = std::memchr(text, '\0', size);
+        return std::string_view(text, end != nullptr ? static_cast<const char*>(end) - text : size);
+    }
     void PushMouse(WindowId window, UINT message, int x, int y, WPARAM extra = 0)
     {
         Push(window, message, extra, MakeLParam(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
@@ -537,11 +562,31 @@ private:
             break;
         }
         case SDL_TEXTINPUT: {
+            if (TextEventSink* sink = GetTextEventSink()) {
+                sink->OnTextInput(e.text.windowID, BoundedText(e.text.text, sizeof e.text.text));
+                break;
+            }
             const std::u16string text = Utf8ToUtf16Lossy(e.text.text);
             for (char16_t c : text)
                 Push(e.text.windowID, WM_CHAR, c, 1);
             break;
         }
+        case SDL_TEXTEDITING:
+            if (TextEventSink* sink = GetTextEventSink())
+                sink->OnTextEditing(e.edit.windowID, BoundedText(e.edit.text, sizeof e.edit.text), e.edit.start,
+                                    e.edit.length);
+            break;
+        // A composition too long for the event's own buffer (the extended form is asked for by
+        // the input method layer); the text is ours to free.
+        case SDL_TEXTEDITING_EXT:
+            if (TextEventSink* sink = GetTextEventSink(); sink != nullptr && e.editExt.text != nullptr)
+                sink->OnTextEditing(e.editExt.windowID, e.editExt.text, e.editExt.start, e.editExt.length);
+            SDL_free(e.editExt.text);
+            break;
+        // The keyboard layout or the preferred languages changed: the input method's handler
+        // is chosen by the layout's language.
+        case SDL_KEYMAPCHANGED:
+        case SDL_LOCALECHANGED: Push(0, WM_INPUTLANGCHANGE, 0, 0); break;
         case SDL_MOUSEMOTION: PushMouse(e.motion.windowID, WM_MOUSEMOVE, e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -590,7 +635,14 @@ private:
         switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE: Push(e.windowID, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Push(e.windowID, WM_ACTIVATE, WA_ACTIVE, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Push(e.windowID, WM_ACTIVATE, WA_INACTIVE, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A composition running in the window ends before the window hears it lost the focus.
+            if (TextEventSink* sink = GetTextEventSink()) {
+                sink->OnFocusLost(e.windowID);
+                TakeTextEventMessages();
+            }
+            Push(e.windowID, WM_ACTIVATE, WA_INACTIVE, 0);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED: Push(e.windowID, WM_SIZE, SIZE_MINIMIZED, 0); break;
         case SDL_WINDOWEVENT_RESTORED: Push(e.windowID, WM_ACTIVATE, WA_ACTIVE, 0); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

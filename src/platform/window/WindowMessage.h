@@ -72,11 +72,26 @@ inline constexpr UINT WM_APP_FRAME = 0x8001;
 // ImmNotifyIME actions, ImmSetCompositionString, ImmAssociateContextEx, the composition
 // window style and the conversion modes.
 inline constexpr WPARAM IMN_SETOPENSTATUS = 0x0008;
+inline constexpr LPARAM GCS_COMPREADSTR = 0x0001;
 inline constexpr LPARAM GCS_COMPSTR = 0x0008;
+inline constexpr LPARAM GCS_COMPATTR = 0x0010;
+inline constexpr LPARAM GCS_CURSORPOS = 0x0080;
+inline constexpr LPARAM GCS_RESULTREADSTR = 0x0200;
+inline constexpr LPARAM GCS_RESULTSTR = 0x0800;
+inline constexpr LPARAM CS_INSERTCHAR = 0x2000;
+inline constexpr LPARAM CS_NOMOVECARET = 0x4000;
+// The composition attributes GCS_COMPATTR gives, one a character.
+inline constexpr char16_t ATTR_INPUT = 0x00;
+inline constexpr char16_t ATTR_TARGET_CONVERTED = 0x01;
+// WM_IME_SETCONTEXT lParam: which of the input method's own windows it shows.
+inline constexpr LPARAM ISC_SHOWUICANDIDATEWINDOW = 0x00000001;
+inline constexpr LPARAM ISC_SHOWUIALLCANDIDATEWINDOW = 0x0000000F;
+inline constexpr LPARAM ISC_SHOWUICOMPOSITIONWINDOW = static_cast<LPARAM>(0x80000000u);
 inline constexpr DWORD NI_COMPOSITIONSTR = 0x0015;
 inline constexpr DWORD CPS_CANCEL = 0x0004;
 inline constexpr DWORD SCS_SETSTR = 0x0009;
 inline constexpr DWORD IACE_DEFAULT = 0x0010;
+inline constexpr DWORD CFS_DEFAULT = 0x0000;
 inline constexpr DWORD CFS_RECT = 0x0001;
 inline constexpr DWORD IME_CMODE_NATIVE = 0x0001;
 inline constexpr DWORD IME_CMODE_ROMAN = 0x0010;

@@ -6,7 +6,18 @@ namespace platform {
 
 namespace {
 WindowSystem* g_installedWindowSystem = nullptr;
+TextEventSink* g_textEventSink = nullptr;
 } // namespace
+
+TextEventSink* GetTextEventSink()
+{
+    return g_textEventSink;
+}
+
+void SetTextEventSink(TextEventSink* sink)
+{
+    g_textEventSink = sink;
+}
 
 WindowSystem& GetWindowSystem()
 {

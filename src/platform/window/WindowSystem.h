@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -146,6 +147,28 @@ public:
     // end has no OpenGL (the null back end) or the driver refuses.
     virtual std::unique_ptr<GlContext> CreateGlContext(WindowId /*window*/) { return nullptr; }
 };
+
+// Where a window back end hands the text events of its system's input method (a composition
+// being typed, text committed, the keyboard focus leaving a window). The sink turns them into
+// window messages and keeps them until the back end takes them, in order, into its queue;
+// it may also queue messages of its own between events (a composition it cancels). Without a
+// sink a back end gives committed text as WM_CHAR and drops compositions.
+class TextEventSink {
+public:
+    virtual ~TextEventSink() = default;
+    // A composition's text as the system gives it (UTF-8, unchecked), with its cursor and the
+    // length of its selected part counted in characters; empty text: no composition.
+    virtual void OnTextEditing(WindowId window, std::string_view utf8, int cursor, int selected) = 0;
+    // Text the input method committed, or typed without one.
+    virtual void OnTextInput(WindowId window, std::string_view utf8) = 0;
+    virtual void OnFocusLost(WindowId window) = 0;
+    // The next queued message; false when none waits.
+    virtual bool TakeMessage(WindowMessage& message) = 0;
+};
+
+// The installed sink (null: none). Not owned; the caller uninstalls it before it goes away.
+TextEventSink* GetTextEventSink();
+void SetTextEventSink(TextEventSink* sink);
 
 // The current back end: the installed one, else the process-wide null back end.
 WindowSystem& GetWindowSystem();

@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "platform/d9/NullRuntime.h"
 #include "platform/d9gl/GlRuntime.h"
+#include "platform/ime/TextInputMethod.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/client/RenderEngineDevice.h"
@@ -18,12 +20,25 @@ namespace clientservices_detail {
 
 // The SDL back end, once chosen; it lives until exit like the window layer's state.
 std::unique_ptr<platform::WindowSystem> g_sdlWindows;
+// The input method over the chosen window system's text input (none headless); made after the
+// window system, so it goes before it at exit.
+std::unique_ptr<platform::TextInputMethod> g_inputMethod;
 
 bool HasDisplay()
 {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != 0) || (wayland != nullptr && *wayland != 0);
+}
+
+// The option that carries the input method's availability registered before the window
+// system was chosen: it reads the availability again.
+void InstallInputMethod(std::unique_ptr<platform::TextInputMethod> method, bool withWindows)
+{
+    g_inputMethod = std::move(method);
+    platform::SetImeBackend(g_inputMethod.get());
+    platform::SetTextEventSink(withWindows ? g_inputMethod.get() : nullptr);
+    RefreshImeSupport();
 }
 
 } // namespace clientservices_detail
@@ -53,6 +68,7 @@ void ClientServices::PrepareWindowSystem(bool headless)
     if (headless || !HasDisplay()) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DEVICE|  No display in use: running headless\n");
         StopNullRuntimeCallLog();
+        InstallInputMethod(platform::CreateHeadlessInputMethod(), false);
         return;
     }
     std::string reason;
@@ -68,9 +84,11 @@ void ClientServices::PrepareWindowSystem(bool headless)
         std::fflush(stderr);
         SetCoreMessagesOnDesktop(false);
         StopNullRuntimeCallLog();
+        InstallInputMethod(platform::CreateHeadlessInputMethod(), false);
         return;
     }
     platform::SetWindowSystem(g_sdlWindows.get());
+    InstallInputMethod(platform::CreateWindowInputMethod(), true);
     // With a window system the pixels come from the OpenGL runtime: it takes "d3d9.dll" over
     // from the null runtime registered at process start, which stays when OpenGL is unfit.
     std::string error;

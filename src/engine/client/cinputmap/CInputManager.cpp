@@ -17,6 +17,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "platform/dinput/DInput.h"
+#include "platform/ime/Ime.h"
 #include "platform/kernel/Clock.h"
 #include "platform/window/WindowSystem.h"
 
@@ -793,6 +794,9 @@ void CInputManager::SetMouseLookMode(bool on)
 void CInputManager::SetTextInputMode(bool on)
 {
     m_textInputMode = on;
+    // The window system's text input (and with it the input method) runs only while text is
+    // wanted: elsewhere the keys stay the key map's.
+    platform::SetTypedTextWanted(on);
     BroadcastMode();
 }
 

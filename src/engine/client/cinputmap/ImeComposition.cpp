@@ -230,6 +230,11 @@ void RegisterImeOption()
     g_ime.supported = GetImeBackend().IsAvailable();
 }
 
+void RefreshImeSupport()
+{
+    if (g_optionRegistered) g_ime.supported = GetImeBackend().IsAvailable();
+}
+
 bool InitIME(std::uint32_t window)
 {
     g_ime.window = window;

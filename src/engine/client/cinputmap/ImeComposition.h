@@ -131,6 +131,9 @@ inline constexpr const char* kUseImeVariable = "International.UseIME";
 // Registers "International.UseIME" (a bool, "A flag to use IME") and takes the availability
 // flag from the input method back end. Once; later calls do nothing.
 void RegisterImeOption();
+// The input method back end is chosen with the window system, after the option registered:
+// the availability flag then follows the back end installed. Nothing before registration.
+void RefreshImeSupport();
 // When the input method is available: makes the client's own context, leaves the window
 // without one (typing outside text fields does not go through the input method) and picks
 // the handler. Answers the availability.

@@ -11,6 +11,7 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "platform/ime/Ime.h"
+#include "platform/ime/TextInputMethod.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/movement/CInputMovementMode.h"
@@ -257,7 +258,8 @@ const EnginePort kEnginePorts[] = {
     {"CacheIdentitySource", [] { return Installed(GetCacheIdentitySource()); }},
     // The enumeration names reflected fields write, installed while the data files are open.
     {"EnumNameSource", [] { return Installed(GetEnumNameSource()); }},
-    // The input method under the composition code: the null backend has none.
+    // The input method under the composition code: the layer over the window system's text
+    // input, installed with the window system (the null backend before).
     {"ImeBackend", [] { return BeyondDefault(platform::GetImeBackend()); }},
     // The store platform's client library: the null backend says it never runs.
     {"SteamBackend",
@@ -595,32 +597,33 @@ PortMethods EnumNameSourceMethods()
                               {QORIN_PORT_METHOD(Owner, Port, LookupName)});
 }
 
-// The input method calls of the composition code. Only the null backend exists: no input method
-// is available, nothing opens or composes. Its name is the log's, whatever is installed.
+// The input method calls of the composition code, answered by the layer over the window
+// system's text input (headless: one without an input method). The window system keeps no
+// conversion modes and takes no composition text back, so those stay at the port's bodies.
 PortMethods ImeBackendMethods()
 {
+    using Owner = platform::TextInputMethod;
     using Port = platform::ImeBackend;
-    const Port& installed = platform::GetImeBackend();
-    const PortInstalled which = typeid(installed) == typeid(Port) ? PortInstalled::Missing : PortInstalled::Other;
-    return MethodsByInstalled(which, {
-                                         PortMethodRow{"CreateContext", false},
-                                         PortMethodRow{"DestroyContext", false},
-                                         PortMethodRow{"GetContext", false},
-                                         PortMethodRow{"AssociateContextEx", false},
-                                         PortMethodRow{"GetOpenStatus", false},
-                                         PortMethodRow{"SetOpenStatus", false},
-                                         PortMethodRow{"SetCompositionFont", false},
-                                         PortMethodRow{"SetCompositionWindow", false},
-                                         PortMethodRow{"GetCompositionString", false},
-                                         PortMethodRow{"NotifyIME", false},
-                                         PortMethodRow{"SetCompositionString", false},
-                                         PortMethodRow{"IsUIMessage", false},
-                                         PortMethodRow{"GetConversionStatus", false},
-                                         PortMethodRow{"SetConversionStatus", false},
-                                         PortMethodRow{"IsAvailable", false},
-                                         PortMethodRow{"GetKeyboardLanguage", false},
-                                         QORIN_PORT_DEFAULT_ANSWERS(Name),
-                                     });
+    return MethodsByInstalled(WhichIsInstalled<Owner>(platform::GetImeBackend()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateContext),
+                                  QORIN_PORT_METHOD(Owner, Port, DestroyContext),
+                                  QORIN_PORT_METHOD(Owner, Port, GetContext),
+                                  QORIN_PORT_METHOD(Owner, Port, AssociateContextEx),
+                                  QORIN_PORT_METHOD(Owner, Port, GetOpenStatus),
+                                  QORIN_PORT_METHOD(Owner, Port, SetOpenStatus),
+                                  QORIN_PORT_METHOD(Owner, Port, SetCompositionFont),
+                                  QORIN_PORT_METHOD(Owner, Port, SetCompositionWindow),
+                                  QORIN_PORT_METHOD(Owner, Port, GetCompositionString),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyIME),
+                                  QORIN_PORT_METHOD(Owner, Port, SetCompositionString),
+                                  QORIN_PORT_METHOD(Owner, Port, IsUIMessage),
+                                  QORIN_PORT_METHOD(Owner, Port, GetConversionStatus),
+                                  QORIN_PORT_METHOD(Owner, Port, SetConversionStatus),
+                                  QORIN_PORT_METHOD(Owner, Port, IsAvailable),
+                                  QORIN_PORT_METHOD(Owner, Port, GetKeyboardLanguage),
+                                  QORIN_PORT_DEFAULT_ANSWERS(Name),
+                              });
 }
 
 struct EnginePortMethods {

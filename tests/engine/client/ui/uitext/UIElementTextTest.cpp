@@ -22,6 +22,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "platform/ime/TextInputMethod.h"
 #include "platform/window/WindowSystem.h"
 
 using texttest::kGlyphWidth;
@@ -803,6 +804,128 @@ TEST_F(TextImeTest, eachComposedCharacterReplacesTheInlineComposition)
     // The input method sizes its compositions by the element's room.
     text->SetIntProperty(textprop::kMaxLength, 6);
     EXPECT_EQ(target->GetMaxLength(), 6);
+}
+
+// A text input device that does nothing: the edit box needs the layer, not the window system.
+struct SilentTextInputDevice final : platform::TextInputDevice {
+    void SetTextInput(bool) override {}
+    void SetTextInputRect(const RECT&) override {}
+    void ClearComposition() override {}
+    void SetImeDrawsComposition(bool) override {}
+    void SetImeShowsCandidates(bool) override {}
+};
+
+// The edit box under the text input layer on a Korean keyboard, its window set up as the input
+// layer sets it up (no context outside an edit).
+class TextInputLayerTest : public TextEditingTest {
+protected:
+    TextInputLayerTest()
+        : m_layer(std::make_unique<SilentTextInputDevice>(), [] { return std::uint16_t{0x0412}; }, "test")
+    {
+        platform::SetImeBackend(&m_layer);
+        GetImeState().supported = true;
+        InitIME(kLayerWindow);
+    }
+    ~TextInputLayerTest() override
+    {
+        ShutdownIme();
+        GetImeState().supported = false;
+        GetImeState().compositions = 0;
+        GetImeState().window = 0;
+        GetImeState().savedContext = 0;
+        platform::SetImeBackend(nullptr);
+    }
+    // The layer's messages through the window hook; the characters it leaves go where the input
+    // manager hands them, to the character listener.
+    void Pump()
+    {
+        platform::WindowMessage m;
+        while (m_layer.TakeMessage(m)) {
+            bool handled = false;
+            IMEWindowHook(m.window, m.message, m.wParam, m.lParam, handled);
+            if (!handled && m.message == platform::WM_CHAR && m_host.listener != nullptr)
+                m_host.listener->OnTextCharacter(static_cast<char16_t>(m.wParam));
+        }
+    }
+    static constexpr std::uint32_t kLayerWindow = 3;
+    platform::TextInputMethod m_layer;
+};
+
+TEST_F(TextInputLayerTest, theFocusedEditBoxShouldShowTheCompositionInPlaceAndTakeTheCommittedText)
+{
+    struct Step {
+        enum Kind { Editing, Input, Unfocus } kind;
+        const char* text = "";
+    };
+    struct Case {
+        const char* what;
+        bool focused;
+        std::vector<Step> steps;
+        std::u16string shown;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"each composed character replaces the one before in place",
+         true,
+         {{Step::Editing, "\xE3\x85\x8E"}, {Step::Editing, "\xED\x95\x9C"}},
+         u"\uD55C",
+         u"ab"},
+        {"the commit takes the composition's place as typed text",
+         true,
+         {{Step::Editing, "\xE3\x85\x8E"}, {Step::Editing, "\xED\x95\x9C"}, {Step::Input, "\xED\x95\x9C"}},
+         u"",
+         u"ab\uD55C"},
+        {"an emptied composition leaves the text as it was",
+         true,
+         {{Step::Editing, "\xE3\x85\x8E"}, {Step::Editing, ""}},
+         u"",
+         u"ab"},
+        {"a 4-byte character typed without a composition arrives whole",
+         true,
+         {{Step::Input, "\xF0\x9F\x98\x80"}},
+         u"",
+         u"ab\U0001F600"},
+        {"losing the focus commits the composition",
+         true,
+         {{Step::Editing, "\xE3\x85\x8E"}, {Step::Unfocus}},
+         u"",
+         u"ab\u314E"},
+        {"an edit box without the focus gets neither the composition nor the text",
+         false,
+         {{Step::Editing, "\xE3\x85\x8E"}, {Step::Input, "\xED\x95\x9C"}},
+         u"",
+         u"ab"},
+    };
+    UIElementID id = 0x100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* text = Make(16, 200, 40, id++);
+        ASSERT_NE(text, nullptr);
+        text->SetBoolProperty(textprop::kEditable, true);
+        text->SetLiteralText(u"ab");
+        text->SetCaret(2, 2);
+        bool focused = c.focused;
+        if (focused) text->SendMessage(9, 1, 0);
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Editing) m_layer.OnTextEditing(kLayerWindow, step.text, -1, 0);
+            if (step.kind == Step::Input) m_layer.OnTextInput(kLayerWindow, step.text);
+            if (step.kind == Step::Unfocus) {
+                text->SendMessage(9, 0, 0);
+                focused = false;
+            }
+            Pump();
+        }
+        std::int32_t first = -1;
+        std::uint32_t count = 0;
+        text->GetComposition(first, count);
+        std::u16string shown;
+        for (std::uint32_t i = 0; i < count; ++i)
+            shown.push_back(text->GetStore().CharAt(static_cast<std::uint32_t>(first) + i)->code);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Plain(text->GetText()), c.text);
+        if (focused) text->SendMessage(9, 0, 0);
+        Pump();
+    }
 }
 
 // The input manager as the router sees it: a settable pointer, no triggers.
