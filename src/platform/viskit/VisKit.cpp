@@ -33,6 +33,9 @@ LibraryState g_library;
 // Beyond these a resolution stops walking: portal graphs come from data.
 constexpr std::uint32_t kMaxPortalDepth = 256;
 constexpr std::uint32_t kMaxPortalVisits = 65536;
+// How many candidates ahead a cell's walk asks the memory for: enough to cover its latency
+// with the visits between.
+constexpr std::size_t kAhead = 8;
 
 bool Finite(const Vector3& v)
 {
@@ -1049,7 +1052,12 @@ private:
             // place is read before its visit: until a change none has moved.
             const std::uint32_t changes = cell.m_changeCount;
             const std::vector<Object*>& candidates = selection->candidates;
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const std::size_t n = candidates.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                // The candidates lie apart in memory, and a report reads what each one's user
+                // pointer names: both are asked for ahead, the object first.
+                if (i + 2 * kAhead < n) __builtin_prefetch(candidates[i + 2 * kAhead]);
+                if (i + kAhead < n) __builtin_prefetch(candidates[i + kAhead]->getUserPointer());
                 Object* object = candidates[i];
                 const std::uint32_t position = object->m_cellIndex;
                 visit(object, true);

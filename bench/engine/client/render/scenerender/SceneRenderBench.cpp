@@ -240,7 +240,12 @@ void BM_ReplayTheDrawsAndSortTheChangedKeys(benchmark::State& state)
     const FrameCalls counts = CountCallsOfAFrame(bench);
     // The objects in the order the frame drew them: its draw list.
     const Buffer<SceneObject*>& drawn = RenderList(DrawList);
-    std::vector<SceneObject*> order(drawn.begin(), drawn.end());
+    // Filled one by one: built from the list's range, g++ 12 saw a free at an offset that is
+    // not there once the benchmark unit grew.
+    std::vector<SceneObject*> order;
+    order.reserve(drawn.Count());
+    for (SceneObject* object : drawn)
+        order.push_back(object);
     if (order.empty()) {
         state.SkipWithError("the frame drew nothing");
         return;

@@ -7,7 +7,9 @@
 //   - BM_SceneWorldFrame: SceneRender::Render of that scene, one frame per iteration;
 //   - BM_ReplayDeviceCallsOfAWorldFrame: the device calls the same frames made, counted by
 //     kind over a whole cycle and replayed frame by frame: the frame ÷ the replay is the ratio
-//     the still frame's benchmarks report;
+//     the still frame's benchmarks report; BM_ReplayDeviceCallsOfAWorldFrameInOrder the same
+//     calls in the order each frame made them, where a light added after a reset binds one
+//     light (replayed by kind, each addition after the eighth binds eight);
 //   - BM_SceneWorldFrameAllCulled: the same scene with the camera turned away, every object
 //     culled (nothing drawn), against BM_SceneWorldFrameEmpty, a frame of an empty scene;
 //     BM_SceneWorldFrameAllCulledStill the same with the camera still, with the culled
@@ -322,5 +324,88 @@ void BM_ReplayDeviceCallsOfAWorldFrame(benchmark::State& state)
     state.counters["scissors"] = static_cast<double>(sum.scissors) / kCycle;
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAWorldFrame)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The kinds of call, as a frame made them one after another.
+enum class FrameCall : std::uint8_t { Reset, Add, Draw, Scissor };
+
+// Every call of the counted kinds in the order made: a light added after a reset binds one
+// light, after eight additions eight, and the device's work follows what is bound.
+class SequenceDevice final : public SceneRenderDevice {
+public:
+    void ResetLightBinding() override
+    {
+        calls->Add(FrameCall::Reset);
+        SceneRenderDevice::ResetLightBinding();
+    }
+    void AddLight(const SceneLight& l, float i, bool p) override
+    {
+        calls->Add(FrameCall::Add);
+        SceneRenderDevice::AddLight(l, i, p);
+    }
+    void SetStencilRef(std::uint32_t r) override
+    {
+        calls->Add(FrameCall::Draw);
+        SceneRenderDevice::SetStencilRef(r);
+    }
+    void ScissorOff() override
+    {
+        calls->Add(FrameCall::Scissor);
+        SceneRenderDevice::ScissorOff();
+    }
+    Buffer<FrameCall>* calls = nullptr;
+};
+
+void ReplaySequence(const FrameCall* call, const FrameCall* end, SceneRenderDevice& device, const SceneLight& light)
+{
+    for (; call != end; ++call) {
+        switch (*call) {
+        case FrameCall::Reset: device.ResetLightBinding(); break;
+        case FrameCall::Add: device.AddLight(light, 1.0f, true); break;
+        case FrameCall::Draw: device.SetStencilRef(0); break;
+        case FrameCall::Scissor: device.ScissorOff(); break;
+        }
+    }
+}
+
+// The same frames' device calls replayed in the order each frame made them. The replay by
+// kind adds every light after every reset, so that past the eighth each addition binds eight
+// lights where the frame's bound one: this replay costs what the frame's calls cost.
+void BM_ReplayDeviceCallsOfAWorldFrameInOrder(benchmark::State& state)
+{
+    StartedSceneRender render;
+    if (!render.started) {
+        state.SkipWithError("the scene render did not start");
+        return;
+    }
+    WorldScene world(state.range(0));
+    SetSceneRenderDevice(nullptr);
+    Settle(world);
+    // The cycle's calls one after another, and where each frame's end.
+    Buffer<FrameCall> calls;
+    std::uint32_t ends[kCycle] = {};
+    SequenceDevice device;
+    device.calls = &calls;
+    SetSceneRenderDevice(&device);
+    for (std::uint32_t& end : ends) {
+        world.Frame();
+        end = calls.Count();
+    }
+    SetSceneRenderDevice(nullptr);
+    std::size_t counts[4] = {0, 0, 0, 0};
+    for (const FrameCall call : calls)
+        ++counts[static_cast<std::size_t>(call)];
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    const SceneLight light;
+    std::size_t at = 0;
+    for (auto _ : state) {
+        ReplaySequence(calls.Data() + (at == 0 ? 0 : ends[at - 1]), calls.Data() + ends[at], plain, light);
+        at = at + 1 == kCycle ? 0 : at + 1;
+    }
+    state.counters["resets"] = static_cast<double>(counts[0]) / kCycle;
+    state.counters["lights"] = static_cast<double>(counts[1]) / kCycle;
+    state.counters["drawn"] = static_cast<double>(counts[2]) / kCycle;
+    state.counters["scissors"] = static_cast<double>(counts[3]) / kCycle;
+}
+BENCHMARK(BM_ReplayDeviceCallsOfAWorldFrameInOrder)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace

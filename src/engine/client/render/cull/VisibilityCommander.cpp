@@ -95,10 +95,14 @@ void VisibilityCommander::MarkInstanceVisible()
 {
     auto* proxy = static_cast<CullProxy*>(getInstance()->getUserPointer());
     if (proxy == nullptr || owner == nullptr) return;
-    const SceneObject* object = proxy->GetOwner();
-    const bool lacksQueryFlag = object == nullptr || (object->flags & SceneObject::FlagQueryBatch) == 0;
-    if ((cellDepth != 0) == owner->portalViewSelector && (!owner->queryDrawingActive || lacksQueryFlag))
-        proxy->MarkVisible(owner->visibilityStamp);
+    if ((cellDepth != 0) != owner->portalViewSelector) return;
+    // The owner's flags matter only while queries are drawn: otherwise its object is not
+    // loaded here, for every visible instance of every frame.
+    if (owner->queryDrawingActive) {
+        const SceneObject* object = proxy->GetOwner();
+        if (object != nullptr && (object->flags & SceneObject::FlagQueryBatch) != 0) return;
+    }
+    proxy->MarkVisible(owner->visibilityStamp);
 }
 
 void VisibilityCommander::OnCommand(std::int32_t code)

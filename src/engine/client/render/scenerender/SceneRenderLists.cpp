@@ -846,9 +846,16 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
             }
         }
     } else {
-        for (std::uint32_t i = candidates.Count(); i-- > 0;) {
-            // Backwards: the place as many before, which wraps past the first to none.
-            PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
+        const std::uint32_t n = candidates.Count();
+        for (std::uint32_t i = n; i-- > 0;) {
+            // Backwards: the place as many before, which wraps past the first to none. The
+            // object's proxy, whose stamp the visit reads first, is asked for once the object
+            // asked for a round before has arrived.
+            PrefetchSceneObject<128>(candidate, n, i - 2 * kSceneObjectPrefetchDistance);
+            if (Culling && i - kSceneObjectPrefetchDistance < n) {
+                const SceneObject* ahead = candidate[i - kSceneObjectPrefetchDistance];
+                if (ahead != nullptr && ahead->firstProxy != nullptr) __builtin_prefetch(ahead->firstProxy);
+            }
             SceneObject* object = candidate[i];
             if (object == nullptr) continue;
             visit(object);

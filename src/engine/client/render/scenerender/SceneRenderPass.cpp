@@ -36,17 +36,18 @@ bool SortKeyOrder(const SceneObject* a, const SceneObject* b)
     return DistanceOrder(a, b);
 }
 
-float BoxDistanceSquared(const BoundingBox& box, const Vec3& p)
+// How far v lies outside [lo, hi].
+inline float OutsideSpan(float v, float lo, float hi)
 {
-    float s = 0.0f;
-    const float v[3] = {p.x, p.y, p.z};
-    const float lo[3] = {box.min.x, box.min.y, box.min.z};
-    const float hi[3] = {box.max.x, box.max.y, box.max.z};
-    for (int i = 0; i < 3; ++i) {
-        const float d = v[i] < lo[i] ? lo[i] - v[i] : (v[i] > hi[i] ? v[i] - hi[i] : 0.0f);
-        s += d * d;
-    }
-    return s;
+    return v < lo ? lo - v : (v > hi ? v - hi : 0.0f);
+}
+
+inline float BoxDistanceSquared(const BoundingBox& box, const Vec3& p)
+{
+    const float x = OutsideSpan(p.x, box.min.x, box.max.x);
+    const float y = OutsideSpan(p.y, box.min.y, box.max.y);
+    const float z = OutsideSpan(p.z, box.min.z, box.max.z);
+    return x * x + y * y + z * z;
 }
 
 // The opaque list drawn by the chosen drawer, with or without the shadowed light passes.
@@ -93,8 +94,19 @@ void AssignLights(const SceneCamera& camera)
         if (owner == nullptr && d == frame.keyLight) owner = GetSceneRenderServices().GetLocalPlayerRenderObject();
         const Vec3 at = light->worldBounds.Center();
         const float rangeSquared = d->range * d->range;
+        SceneObject* const* neighbours = light->neighbours.Data();
         for (std::uint32_t i = light->neighbours.Count(); i-- > 0;) {
-            SceneObject* o = light->neighbours[i];
+            // The neighbours lie apart in memory: their stamps and bounds are asked for a few
+            // places ahead, as the walk goes backwards.
+            if (i >= kSceneObjectPrefetchDistance) {
+                const SceneObject* ahead = neighbours[i - kSceneObjectPrefetchDistance];
+                if (ahead != nullptr) {
+                    __builtin_prefetch(&ahead->flags);
+                    __builtin_prefetch(&ahead->viewStamp[frame.viewIndex & 3u]);
+                    __builtin_prefetch(&ahead->worldBounds);
+                }
+            }
+            SceneObject* o = neighbours[i];
             if (o == nullptr || o->viewStamp[frame.viewIndex] != frame.cullFrame) continue;
             if ((o->flags & (0x2u | 0x4u | 0x10u)) != 0) continue;
             if (o->kind == SceneObject::KindLandscape && d->skipLandscape) continue;

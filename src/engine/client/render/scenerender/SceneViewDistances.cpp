@@ -88,8 +88,20 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
     for (std::uint32_t view = 0; view < 4; ++view) {
         if (!views.active[view]) continue;
         const Vec3 c = position.BlockDisplacement(views.cameras[view]) + views.cameras[view].GetOffset();
-        for (SceneObject* object : objects)
-            if (object != nullptr) WriteDistances(*object, view, c);
+        const std::uint32_t n = objects.Count();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            // A moving camera gives every object new distances: the lines that hold the
+            // objects' flags, this view's values and their bounds are asked for a few places
+            // ahead.
+            if (i + kSceneObjectPrefetchDistance < n) {
+                if (const SceneObject* ahead = objects[i + kSceneObjectPrefetchDistance]) {
+                    __builtin_prefetch(&ahead->flags);
+                    __builtin_prefetch(&ahead->views[view]);
+                    __builtin_prefetch(&ahead->worldBounds);
+                }
+            }
+            if (SceneObject* object = objects[i]) WriteDistances(*object, view, c);
+        }
         SceneViewSlot& slot = scene.viewSlots[view];
         slot.hasPosition = true;
         slot.cachedPosition = views.cameras[view];

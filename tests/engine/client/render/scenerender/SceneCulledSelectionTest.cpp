@@ -2,6 +2,7 @@
 // same random run of world frames, once with each, must leave the same candidates, visible
 // list and culling state after every frame.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -539,6 +540,220 @@ TEST_F(SceneCulledSelection, theObjectOrderCarriedFromTheLastFrameIsTheOrderSort
             if (!(a == b)) break;
         }
         EXPECT_GT(followed, static_cast<std::uint64_t>(kFrames) / 10);
+    }
+}
+
+// An object of a lit world that says who it is when drawn: its draw sets its stencil
+// reference to its index, after the lights chosen for it are bound.
+class DrawnObject final : public SceneTestObject {
+public:
+    DrawnObject(int objectIndex, std::uint32_t objectKind, std::uint32_t objectFlags, const Vec3& at)
+        : SceneTestObject(objectKind), index(objectIndex), home(at)
+    {
+        SetFlags(objectFlags);
+        KeepRouteAnswers();
+        box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
+        position.frame.origin = at;
+        const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+        CullProxy* proxy = nullptr;
+        if (CullProxy::CreateBox(bounds, this, proxy) == S_OK) firstProxy = proxy;
+    }
+    SceneLightDescription* GetLightDescription() const override { return light; }
+    void Draw(std::uint32_t, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(kDrawnBase + index); }
+
+    static constexpr std::uint32_t kDrawnBase = 0x10000;
+    int index;
+    Vec3 home;
+    SceneLightDescription* light = nullptr;
+};
+
+// One draw: the object's index and the lights bound to it (position and intensity each).
+struct DrawnCall {
+    std::uint32_t object = 0;
+    std::vector<std::array<float, 4>> lights;
+    bool operator==(const DrawnCall&) const = default;
+};
+
+// The frame's draws in their order, with the light binding each one found.
+class DrawRecorder final : public SceneRenderDevice {
+public:
+    void ResetLightBinding() override
+    {
+        m_bound.clear();
+        SceneRenderDevice::ResetLightBinding();
+    }
+    void AddLight(const SceneLight& light, float intensity, bool plain) override
+    {
+        m_bound.push_back({light.position[0], light.position[1], light.position[2], intensity});
+        SceneRenderDevice::AddLight(light, intensity, plain);
+    }
+    void SetStencilRef(std::uint32_t reference) override
+    {
+        if (reference >= DrawnObject::kDrawnBase) draws.push_back({reference - DrawnObject::kDrawnBase, m_bound});
+        SceneRenderDevice::SetStencilRef(reference);
+    }
+    std::vector<DrawnCall> draws;
+
+private:
+    std::vector<std::array<float, 4>> m_bound;
+};
+
+// A lit grid of objects ahead of a camera, as the world draws them: every third a cell, every
+// seventh translucent, two lamps whose neighbours are the entities, a share of the objects
+// moving each frame (far enough to cross a lamp's reach and the view's edges), some fading
+// or hidden for a while, and the camera swaying or still. Object 0 moves every frame across
+// the view's left edge; object `kStill` never changes.
+class DrawnWorld {
+public:
+    static constexpr int kCount = 240;
+    static constexpr int kStill = 124;
+
+    DrawnWorld(bool followChanges, int movingShare, bool sways) : m_movingShare(movingShare), m_sways(sways)
+    {
+        m_startTime = FrameTimeSeconds.load();
+        Scene::Create(m_scene);
+        // What follows the changes, or recomputes every frame: the culled selection, the
+        // cells' kept answers, the filter of the reported candidates and the carried order.
+        m_scene->steadyCulledSelection = followChanges;
+        platform::viskit::Library::setSteadyResolve(followChanges);
+        SetCulledFilterFollowsReports(followChanges);
+        SetObjectOrderFollowsLast(followChanges);
+        for (int l = 0; l < 2; ++l) {
+            m_lights[l].type = SceneLightDescription::Point;
+            m_lights[l].range = l == 0 ? 30.0f : 400.0f;
+            m_lights[l].light.position = {l == 0 ? 20.0f : 60.0f, 30.0f, 4.0f};
+            m_lights[l].light.diffuse = {1.0f, 0.5f * static_cast<float>(l), 0.0f, 1.0f};
+            m_lamps[l] = new DrawnObject(-1 - l, SceneObject::KindLight, 0, Vec3{l == 0 ? 20.0f : 60.0f, 30.0f, 4.0f});
+            m_lamps[l]->light = &m_lights[l];
+            m_scene->AddObject(m_lamps[l], false);
+        }
+        constexpr int side = 16;
+        for (int i = 0; i < kCount; ++i) {
+            const Vec3 at{4.0f + 5.0f * static_cast<float>(i % side), 4.0f + 5.0f * static_cast<float>(i / side), 0.5f};
+            auto* object = new DrawnObject(i, i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
+                                           i % 7 == 0 ? 0x800u : 0u, at);
+            if (object->kind == SceneObject::KindEntity)
+                for (DrawnObject* lamp : m_lamps)
+                    lamp->AddNeighbour(object);
+            m_scene->AddObject(object, false);
+            m_objects.push_back(object);
+        }
+        m_camera.fieldOfView = 60.0f;
+        m_camera.farDistance = 1000.0f;
+        SetSceneRenderDevice(&m_recorder);
+    }
+    ~DrawnWorld()
+    {
+        SetSceneRenderDevice(nullptr);
+        FrameTimeSeconds.store(m_startTime);
+        m_scene->Release();
+        platform::viskit::Library::setSteadyResolve(true);
+        SetCulledFilterFollowsReports(true);
+        SetObjectOrderFollowsLast(true);
+    }
+    DrawnWorld(const DrawnWorld&) = delete;
+    DrawnWorld& operator=(const DrawnWorld&) = delete;
+
+    std::vector<DrawnCall> Frame(int frame)
+    {
+        Change(frame);
+        const float sway = m_sways ? 14.0f * std::sin(0.21f * static_cast<float>(frame)) : 0.0f;
+        Position where = SceneTestPlace();
+        where.frame.origin = Vec3{40.0f + sway, -30.0f, 6.0f};
+        Matrix4 transform;
+        transform.SetRow(3, where.frame.origin, 1.0f);
+        m_camera.worldPosition = where;
+        m_camera.SetTransform(where, transform);
+        FrameTimeSeconds.store(m_startTime + 0.05 * frame);
+        m_recorder.draws.clear();
+        SceneRender::Render(*m_scene, 0, 0, m_camera, m_camera, m_params, nullptr);
+        return m_recorder.draws;
+    }
+
+private:
+    void Change(int frame)
+    {
+        // Object 0 walks in and out across the left edge of the view; the share steps round
+        // circles wide enough to leave the near lamp's reach and come back.
+        DrawnObject& walker = *m_objects[0];
+        walker.position.frame.origin = walker.home + Vec3{-40.0f + 3.0f * static_cast<float>(frame % 24), 0.0f, 0.0f};
+        walker.MarkMoved();
+        const float angle = 0.4f * static_cast<float>(frame);
+        const Vec3 offset{6.0f * std::cos(angle) - 6.0f, 6.0f * std::sin(angle), 0.0f};
+        for (int i = 1 + frame % m_movingShare; i < kCount; i += m_movingShare) {
+            if (i == kStill) continue;
+            DrawnObject& object = *m_objects[static_cast<std::size_t>(i)];
+            object.position.frame.origin = object.home + offset;
+            object.MarkMoved();
+        }
+        // Some fade out and back in, some are hidden for a few frames and come back.
+        DrawnObject& fading = *m_objects[static_cast<std::size_t>(5 + frame % 40)];
+        fading.SetAlpha(frame % 2 == 0 ? 0.25f : 1.0f);
+        fading.WakeFade();
+        DrawnObject& hiding = *m_objects[static_cast<std::size_t>(100 + (frame / 5) % 20)];
+        hiding.SetHidden(frame % 5 != 4);
+        // Now and then the near lamp steps, changing what it reaches of objects that stood.
+        if (frame % 9 == 4) {
+            m_lamps[0]->position.frame.origin = Vec3{20.0f + 10.0f * static_cast<float>((frame / 9) % 3), 30.0f, 4.0f};
+            m_lights[0].light.position = {m_lamps[0]->position.frame.origin.x, 30.0f, 4.0f};
+            m_lamps[0]->MarkMoved();
+        }
+    }
+
+    int m_movingShare;
+    bool m_sways;
+    double m_startTime = 0.0;
+    SceneLightDescription m_lights[2];
+    DrawnObject* m_lamps[2] = {nullptr, nullptr};
+    Scene* m_scene = nullptr;
+    std::vector<DrawnObject*> m_objects;
+    SceneCamera m_camera;
+    SceneRenderParams m_params; // culling on
+    DrawRecorder m_recorder;
+};
+
+bool Drew(const std::vector<DrawnCall>& draws, std::uint32_t object)
+{
+    return std::any_of(draws.begin(), draws.end(), [object](const DrawnCall& d) { return d.object == object; });
+}
+
+// The frames that follow what changed against frames that recompute everything: for moving
+// shares large and small, with the camera swaying or still, every frame draws the same
+// objects in the same order with the same lights bound, a moving object that leaves and comes
+// back and a still one among them.
+TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDraws)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    struct Shape {
+        int movingShare;
+        bool sways;
+    };
+    for (const Shape shape : {Shape{3, true}, Shape{50, true}, Shape{3, false}, Shape{50, false}}) {
+        SCOPED_TRACE("one in " + std::to_string(shape.movingShare) +
+                     (shape.sways ? " moving, swaying" : " moving, still"));
+        constexpr int kFrames = 72;
+        std::vector<std::vector<DrawnCall>> full, followed;
+        for (const bool follow : {false, true}) {
+            DrawnWorld world(follow, shape.movingShare, shape.sways);
+            for (int f = 0; f < kFrames; ++f)
+                (follow ? followed : full).push_back(world.Frame(f));
+        }
+        bool walkerLeft = false, walkerDrawn = false, someUnlit = false, someLit = false;
+        for (int f = 0; f < kFrames; ++f) {
+            const std::vector<DrawnCall>& a = full[static_cast<std::size_t>(f)];
+            const std::vector<DrawnCall>& b = followed[static_cast<std::size_t>(f)];
+            ASSERT_EQ(a, b) << "frame " << f;
+            if (f < 8) continue; // the first views' fades settle
+            EXPECT_TRUE(Drew(a, DrawnWorld::kStill)) << "frame " << f;
+            (Drew(a, 0) ? walkerDrawn : walkerLeft) = true;
+            for (const DrawnCall& d : a)
+                (d.lights.empty() ? someUnlit : someLit) = true;
+        }
+        EXPECT_TRUE(walkerDrawn);
+        EXPECT_TRUE(walkerLeft);
+        EXPECT_TRUE(someLit);
+        EXPECT_TRUE(someUnlit);
     }
 }
 
