@@ -1069,7 +1069,8 @@ std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue*
 #undef COMPARE_LABELS
     };
     // The entry's guards: the pass must fit the budget, the stack and the frame records its calls
-    // take, every local lie below the stack top, every local a pass reads hold an int, and every reference name a stack slot.
+    // take, every local lie below the stack top, every local a pass reads hold an int, and every
+    // reference name a stack slot.
     const std::uint64_t cost = loop.passCost;
     if (allowance < cost || stackEnd - sp < static_cast<std::ptrdiff_t>(loop.depth) ||
         freeRecords < static_cast<std::ptrdiff_t>(loop.calls)) {

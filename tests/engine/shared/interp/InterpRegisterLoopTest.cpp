@@ -173,7 +173,9 @@ private:
         if (m_inCallee != nullptr) {
             // Its arguments, and the locals it wrote.
             std::vector<std::int16_t> readable;
-            for (std::int16_t a = 1; a <= m_inCallee->arguments; ++a) readable.push_back(static_cast<std::int16_t>(-a));
+            for (std::int16_t a = 1; a <= m_inCallee->arguments; ++a) {
+                readable.push_back(static_cast<std::int16_t>(-a));
+            }
             for (std::int16_t l = 0; l < m_inCallee->locals; ++l) {
                 if ((m_calleeWritten & (1u << l)) != 0) readable.push_back(l);
             }
@@ -533,7 +535,8 @@ TEST_F(InterpRegisterLoopTest, callsInsideLoopsActAsTheirInstructionsUnderEveryB
         {"aFunctionWithLocalsAndTwoArguments", CallCase::InMemory,
          [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).Op(159).CallCode(f[0]).Op(23).Op(173); },
          {[](ScriptAssembler& a, const Offsets&) {
-             a.Enter(2, 2).Op(156).Op(69).Op(27).Op(171).Op(157).Op(3, 3, 2).Op(23).Op(172).Op(158).Op(156).Op(25).Op(17);
+             a.Enter(2, 2).Op(156).Op(69).Op(27).Op(171);            // a = x * y
+             a.Op(157).Op(3, 3, 2).Op(23).Op(172).Op(158).Op(156).Op(25).Op(17); // b = a + 3; return b - x
          }},
          ints({0x7FFFFFF0}), 1},
         // h(x) { x = x * 2 } for nothing, then s = s + 1
