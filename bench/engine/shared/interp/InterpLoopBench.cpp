@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/object/GuidSequence.h"
@@ -16,6 +18,7 @@
 #include "InterpBenchProgram.h"
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/interp/InterpInternal.h"
+#include "engine/shared/interp/InterpRegisterLoop.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/interp/Interpreter.h"
@@ -67,6 +70,10 @@ void StartOnce()
     e.Op(157).Op(17);
     g_loops.callInstructions = 3 + 10.0 * kLoopCount + 2;
     g_words = e.words;
+    // The register tier runs f's body as the loop's own instructions: without it
+    // (QORIN_BENCH_REGISTER_LOOPS=0) the call loop measures the call and the return themselves.
+    if (const char* tier = std::getenv("QORIN_BENCH_REGISTER_LOOPS"); tier != nullptr && std::string(tier) == "0")
+        InterpSetRegisterLoops(false);
     StartInterpreterWith(g_words);
 }
 

@@ -1212,7 +1212,7 @@ RunStatus RunLoop(InterpCallContext* work)
             }
             {
                 const std::uint64_t before_ = allowance + 1;
-                allowance = InterpRunRegisterLoop(entry_.loop, fp, sp, stackBase, stackEnd, before_);
+                allowance = InterpRunRegisterLoop(entry_.loop, fp, sp, stackBase, stackEnd, before_, lastRecord - rec);
                 entry_.stackPassesFirst = before_ - allowance < 2 * std::uint64_t{entry_.loop.passCost}
                                               ? std::min(entry_.stackPassesFirst * 2, kMostStackPassesFirst)
                                               : kStackPassesFirst;

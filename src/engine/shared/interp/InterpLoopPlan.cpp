@@ -243,6 +243,8 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         starts[insn.at] = true;
     }
     std::vector<std::uint32_t> callees(codeWords, 0);
+    // The same for the register loops, -1 where a word is no call with a known enter.
+    std::vector<std::int32_t> callTargets(codeWords, -1);
     const bool calls = labels.call != nullptr && labels.startCall != nullptr && links != nullptr;
     const bool returns = labels.returns != nullptr && labels.startReturns != nullptr;
     for (Insn& insn : insns) {
@@ -287,6 +289,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         insn.effect = Stack(0, 0, 0);
         insn.effect.unconditional = true;
         callees[insn.at] = enter;
+        callTargets[insn.at] = static_cast<std::int32_t>(enter);
     }
     auto endsRun = [&](std::size_t i) {
         const std::uint32_t op = code[insns[i].at] & 0xFFu;
@@ -819,7 +822,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             continue;
         }
         RegisterLoopEntry entry;
-        if (!InterpCompileRegisterLoop(code, codeWords, head, insn.at, entry.loop)) {
+        if (!InterpCompileRegisterLoop(code, codeWords, head, insn.at, entry.loop, callTargets.data())) {
             continue;
         }
         entry.head = head;

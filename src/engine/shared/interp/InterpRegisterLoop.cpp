@@ -11,6 +11,7 @@ namespace {
 bool g_registerLoops = true;
 
 constexpr std::uint32_t kTagInt = 2;
+constexpr std::uint32_t kCalleeEnterOp = 16, kScriptCallOp = 22;
 // A pass longer than this, or a loop over more locals or a deeper stack, stays in the stack
 // forms: the register file is one fixed array.
 constexpr std::size_t kMaxPassInsns = 256;
@@ -99,7 +100,8 @@ bool IsCompareBranch(std::uint32_t op) noexcept
 
 // A value on the pass's stack as the compiler follows it.
 struct Entry {
-    enum Kind : std::uint8_t { Reg, Imm, Local, Marker, Index } kind = Imm;
+    // Unset: a callee's local before its first store (the enter fills it with no value).
+    enum Kind : std::uint8_t { Reg, Imm, Local, Marker, Index, Unset } kind = Imm;
     std::uint8_t reg = 0;    // Reg: its register
     std::uint32_t imm = 0;   // Imm: the value; Index: the slot the reference names, plus a constant
     std::int32_t local = 0;  // Local: its index in the loop's locals
@@ -109,16 +111,36 @@ struct Entry {
     std::int32_t xLocal = 0;
 };
 
+// An instruction of a pass in the order it runs: the loop's own, and those of the functions its
+// calls run, between the call and the callee's return.
+struct PassInsn {
+    enum Kind : std::uint8_t { Plain, Call, Return } kind = Plain;
+    bool inCallee = false;
+    bool last = false;         // the branch back to the head
+    std::uint32_t word = 0;
+    std::uint32_t operand = 0; // the word after a push of a word constant
+    std::uint32_t at = 0;      // where the instruction lies, for the branches out
+    std::uint16_t arguments = 0, locals = 0; // Call: the callee's frame, in slots
+    std::uint8_t results = 0;  // Return: the slots it leaves
+};
+
+// A callee the pass runs: its body one straight path to its return, over its own arguments and
+// locals, constants and the arithmetic the pass takes. A longer one stays a call.
+constexpr std::uint32_t kMaxCalleeInsns = 64;
+constexpr std::uint32_t kMaxCalleeSlots = 16;
+
 class Compiler {
 public:
-    Compiler(const std::uint32_t* code, std::uint32_t head, std::uint32_t back, InterpRegisterLoop& loop, bool hot)
-        : m_code(code), m_head(head), m_back(back), m_loop(loop), m_hot(hot)
+    Compiler(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t head, std::uint32_t back,
+             const std::int32_t* callTargets, InterpRegisterLoop& loop, bool hot)
+        : m_code(code), m_codeWords(codeWords), m_head(head), m_back(back), m_callTargets(callTargets), m_loop(loop),
+          m_hot(hot)
     {
     }
 
     bool Compile()
     {
-        if (!Scan()) return false;
+        if (!Flatten() || !Scan()) return false;
         Assign();
         if (m_hot) {
             return Pass(0) && Allocate();
@@ -136,19 +158,130 @@ public:
     }
 
 private:
+    // The pass's instructions in the order they run; false where a call's callee is not one
+    // the pass can run (InlineCall).
+    bool Flatten()
+    {
+        for (std::uint32_t at = m_head; at <= m_back;) {
+            const std::uint32_t word = m_code[at];
+            const std::uint32_t op = word & 0xFFu;
+            const std::uint32_t length = op == 1 || op == kScriptCallOp ? 2 : 1;
+            if (at + length > m_back + 1) return false;
+            if (op == kScriptCallOp) {
+                if (!InlineCall(at)) return false;
+            } else {
+                PassInsn insn;
+                insn.word = word;
+                insn.operand = length == 2 ? m_code[at + 1] : 0;
+                insn.at = at;
+                insn.last = at == m_back;
+                m_insns.push_back(insn);
+            }
+            at += length;
+        }
+        return true;
+    }
+
+    // A call whose callee runs straight from its enter to its return, touching only its own
+    // frame: the pass runs its instructions as its own, and the call costs nothing of its own.
+    // What the call writes beyond the registers (the callee's frame above the stack top, the
+    // frame records) is only ever rebuilt by the pass the instructions replay, which makes the
+    // call itself, as a pass in the stack forms does.
+    bool InlineCall(std::uint32_t at)
+    {
+        if (m_callTargets == nullptr || m_callTargets[at] < 0) return false;
+        const auto enter = static_cast<std::uint32_t>(m_callTargets[at]);
+        if (enter + 2 > m_codeWords || (m_code[enter] & 0xFFu) != kCalleeEnterOp) return false;
+        const std::uint32_t frame = m_code[enter + 1];
+        if ((frame & 7u) != 0 || ((frame >> 16) & 7u) != 0) return false;
+        const std::uint32_t arguments = (frame >> 16) / 8, locals = (frame & 0xFFFFu) / 8;
+        if (arguments + locals > kMaxCalleeSlots) return false;
+        PassInsn call;
+        call.kind = PassInsn::Call;
+        call.at = at;
+        call.arguments = static_cast<std::uint16_t>(arguments);
+        call.locals = static_cast<std::uint16_t>(locals);
+        m_insns.push_back(call);
+        std::uint32_t count = 0;
+        for (std::uint32_t p = enter + 2; p < m_codeWords && ++count <= kMaxCalleeInsns;) {
+            const std::uint32_t word = m_code[p];
+            const std::uint32_t op = word & 0xFFu;
+            if (op == 17 || op == 19) {
+                PassInsn ret;
+                ret.kind = PassInsn::Return;
+                ret.inCallee = true;
+                ret.at = p;
+                ret.results = op == 17 ? 1 : 0;
+                m_insns.push_back(ret);
+                return true;
+            }
+            const bool slotted = IsLoad(op) || IsStore(op);
+            const bool taken = slotted || op == 1 || op == 3 || op == 5 || op == 7 || op == 182 || op == 23 ||
+                               op == 25 || op == 27 || op == 35 || op == 37 || op == 190 || op == 10 || op == 0;
+            if (!taken) return false;
+            if (slotted) {
+                const std::int32_t slot = SlotOf(word);
+                if (slot < -static_cast<std::int32_t>(arguments) || slot >= static_cast<std::int32_t>(locals)) {
+                    return false;
+                }
+            }
+            const std::uint32_t length = op == 1 ? 2 : 1;
+            if (p + length > m_codeWords) return false;
+            PassInsn insn;
+            insn.inCallee = true;
+            insn.word = word;
+            insn.operand = length == 2 ? m_code[p + 1] : 0;
+            insn.at = p;
+            m_insns.push_back(insn);
+            p += length;
+        }
+        return false;
+    }
+
     // The locals, which of them a pass reads before writing, the deepest stack, the cost, and
     // whether every instruction is one the register form takes.
     bool Scan()
     {
         std::int32_t depth = 0;
         std::uint32_t count = 0;
-        for (std::uint32_t at = m_head; at <= m_back;) {
-            const std::uint32_t word = m_code[at];
+        // The callee running, if any: where its frame starts on the pass's stack, and which of
+        // its locals it wrote.
+        bool inCallee = false;
+        std::int32_t calleeFp = 0, calleeArguments = 0, calleeLocals = 0;
+        std::uint32_t calleeWritten = 0;
+        for (const PassInsn& insn : m_insns) {
+            const std::uint32_t word = insn.word;
             const std::uint32_t op = word & 0xFFu;
-            const std::uint32_t length = op == 1 ? 2 : 1;
-            if (at + length > m_back + 1 || ++count > kMaxPassInsns) return false;
             std::int32_t pops = 0, pushes = 0;
-            if (IsLoad(op) || IsStore(op)) {
+            if (insn.kind == PassInsn::Call) {
+                // The call and the callee's enter.
+                count += 2;
+                if (depth < insn.arguments) return false;
+                inCallee = true;
+                calleeFp = depth;
+                calleeArguments = insn.arguments;
+                calleeLocals = insn.locals;
+                calleeWritten = 0;
+                m_loop.calls = 1;
+                pushes = insn.locals;
+            } else if (insn.kind == PassInsn::Return) {
+                ++count;
+                if (depth - (calleeFp + calleeLocals) < insn.results) return false;
+                depth = calleeFp - calleeArguments + insn.results;
+                inCallee = false;
+            } else if (++count > kMaxPassInsns) {
+                return false;
+            } else if (insn.inCallee && (IsLoad(op) || IsStore(op))) {
+                const std::int32_t slot = SlotOf(word);
+                if (IsLoad(op)) {
+                    // A local read before its first store holds no value: the callee stays a call.
+                    if (slot >= 0 && (calleeWritten & (1u << slot)) == 0) return false;
+                    pushes = 1;
+                } else {
+                    if (slot >= 0) calleeWritten |= 1u << slot;
+                    pops = 1;
+                }
+            } else if (IsLoad(op) || IsStore(op)) {
                 const std::int32_t slot = SlotOf(word);
                 const std::size_t index = LocalIndex(slot);
                 if (index >= kMaxLocals) return false;
@@ -181,8 +314,8 @@ private:
                 pops = 2, pushes = 1;
             } else if (IsCompareBranch(op) || op == 86) {
                 const std::int32_t offset = static_cast<std::int16_t>(word >> 16);
-                const std::int64_t to = std::int64_t{at} + 1 + offset / 4;
-                const bool last = at == m_back;
+                const std::int64_t to = std::int64_t{insn.at} + 1 + offset / 4;
+                const bool last = insn.last;
                 if ((offset & 3) != 0) return false;
                 // One path a pass: the branch back comes last, and every other branch leaves.
                 if (last ? to != m_head : (to >= m_head && to <= m_back)) return false;
@@ -191,11 +324,11 @@ private:
             } else {
                 return false;
             }
-            if (depth < pops) return false;
+            // A callee takes only what it pushed itself: never its locals nor what lies below.
+            if (depth - pops < (inCallee && insn.kind == PassInsn::Plain ? calleeFp + calleeLocals : 0)) return false;
             depth += pushes - pops;
             m_depth = std::max<std::uint32_t>(m_depth, static_cast<std::uint32_t>(std::max(depth, 0)));
             if (m_depth > kMaxDepth) return false;
-            at += length;
         }
         m_loop.passCost = count;
         m_loop.depth = m_depth;
@@ -441,10 +574,81 @@ private:
         m_stack.clear();
         m_passStart = m_loop.ops.size();
         m_lastOpen = false;
-        for (std::uint32_t at = m_head; at <= m_back;) {
-            const std::uint32_t word = m_code[at];
+        // The callee running, if any, as Scan follows it.
+        bool inCallee = false;
+        std::size_t calleeFp = 0, calleeArguments = 0;
+        for (const PassInsn& insn : m_insns) {
+            const std::uint32_t word = insn.word;
             const std::uint32_t op = word & 0xFFu;
-            at += op == 1 ? 2 : 1;
+            if (insn.kind == PassInsn::Call) {
+                // The arguments stay where they are, the callee's frame starts above them and
+                // its locals hold no value yet.
+                for (std::size_t k = m_stack.size() - insn.arguments; k < m_stack.size(); ++k) {
+                    if (m_stack[k].kind == Entry::Marker || m_stack[k].kind == Entry::Index) return false;
+                }
+                inCallee = true;
+                calleeFp = m_stack.size();
+                calleeArguments = insn.arguments;
+                m_stack.resize(m_stack.size() + insn.locals, Entry{Entry::Unset});
+                m_lastOpen = false;
+                continue;
+            }
+            if (insn.kind == PassInsn::Return) {
+                // The results take the place of the arguments.
+                Entry result{};
+                if (insn.results == 1) result = m_stack.back();
+                m_stack.resize(calleeFp - calleeArguments);
+                inCallee = false;
+                if (insn.results == 1) {
+                    if (result.kind == Entry::Reg) {
+                        const std::uint8_t to = Temp(m_stack.size());
+                        if (result.reg != to) {
+                            InterpRegisterOp* p = Producer(result.reg);
+                            if (p != nullptr) {
+                                p->dst = to;
+                            } else {
+                                Emit(kMov, to, result.reg);
+                            }
+                        }
+                        result.reg = to;
+                    } else if (result.kind != Entry::Imm && result.kind != Entry::Local) {
+                        return false;
+                    }
+                    m_stack.push_back(result);
+                }
+                continue;
+            }
+            if (inCallee && (IsLoad(op) || IsStore(op))) {
+                const auto position = static_cast<std::size_t>(static_cast<std::int64_t>(calleeFp) + SlotOf(word));
+                if (IsLoad(op)) {
+                    Entry e = m_stack[position];
+                    if (e.kind == Entry::Reg) {
+                        // Two places of the stack cannot share a temporary: the copy takes its own.
+                        Emit(kMov, Temp(m_stack.size()), e.reg);
+                        e.reg = Temp(m_stack.size());
+                    } else if (e.kind != Entry::Imm && e.kind != Entry::Local) {
+                        return false;
+                    }
+                    m_stack.push_back(e);
+                } else {
+                    Entry value = m_stack.back();
+                    m_stack.pop_back();
+                    if (value.kind == Entry::Reg) {
+                        const std::uint8_t to = Temp(position);
+                        InterpRegisterOp* p = Producer(value.reg);
+                        if (p != nullptr) {
+                            p->dst = to;
+                        } else {
+                            Emit(kMov, to, value.reg);
+                        }
+                        value.reg = to;
+                    } else if (value.kind != Entry::Imm && value.kind != Entry::Local) {
+                        return false;
+                    }
+                    m_stack[position] = value;
+                }
+                continue;
+            }
             if (IsLoad(op)) {
                 m_stack.push_back(Entry{Entry::Local, 0, 0, static_cast<std::int32_t>(LocalIndex(SlotOf(word)))});
             } else if (IsStore(op)) {
@@ -465,7 +669,7 @@ private:
                     Emit(kMov, to, v.reg);
                 }
             } else if (op == 1) {
-                m_stack.push_back(Entry{Entry::Imm, 0, m_code[at - 1]});
+                m_stack.push_back(Entry{Entry::Imm, 0, insn.operand});
             } else if (op == 3) {
                 m_stack.push_back(Entry{Entry::Imm, 0, static_cast<std::uint32_t>(static_cast<std::int16_t>(word >> 16))});
             } else if (op == 5 || op == 7 || op == 182) {
@@ -519,7 +723,7 @@ private:
                 }
                 // The branch is taken when the comparison fails: out of the loop inside the
                 // body, back to the head at its end.
-                const bool exitOn = at > m_back;
+                const bool exitOn = insn.last;
                 InterpRegisterOp& compare = Emit(static_cast<std::uint16_t>(kCompare + cc * 4 + (b.isImm ? 2 : 0) +
                                                                             (exitOn ? 1 : 0)),
                                                  0, a.reg, b.reg);
@@ -533,7 +737,10 @@ private:
     }
 
     const std::uint32_t* m_code;
+    std::uint32_t m_codeWords;
     std::uint32_t m_head, m_back;
+    const std::int32_t* m_callTargets;
+    std::vector<PassInsn> m_insns;
     InterpRegisterLoop& m_loop;
     std::uint32_t m_depth = 0;
     std::int32_t m_referenceLow = INT32_MAX, m_referenceHigh = INT32_MIN;
@@ -834,13 +1041,13 @@ bool InterpRegisterLoopsEnabled() noexcept
 }
 
 bool InterpCompileRegisterLoop(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t head,
-                               std::uint32_t back, InterpRegisterLoop& loop)
+                               std::uint32_t back, InterpRegisterLoop& loop, const std::int32_t* callTargets)
 {
     loop = InterpRegisterLoop{};
     if (head > back || back >= codeWords) return false;
     // Machine registers where the loop fits them, the register file in memory otherwise.
     for (const bool hot : {true, false}) {
-        Compiler compiler(code, head, back, loop, hot);
+        Compiler compiler(code, codeWords, head, back, callTargets, loop, hot);
         if (compiler.Compile()) {
             return true;
         }
@@ -850,7 +1057,8 @@ bool InterpCompileRegisterLoop(const std::uint32_t* code, std::uint32_t codeWord
 }
 
 std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue* fp, InterpValue* sp,
-                                    InterpValue* stackBase, InterpValue* stackEnd, std::uint64_t allowance)
+                                    InterpValue* stackBase, InterpValue* stackEnd, std::uint64_t allowance,
+                                    std::ptrdiff_t freeRecords)
 {
     static const void* const kLabels[kKinds] = {
         &&mov, &&movi, &&add, &&addi, &&addaddi, &&sub, &&rsubi, &&mul, &&muli, &&muladd, &&muliadd, &&muliaddi,
@@ -860,10 +1068,14 @@ std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue*
         COMPARE_LABELS(5) COMPARE_LABELS(6) COMPARE_LABELS(7) COMPARE_LABELS(8) COMPARE_LABELS(9)
 #undef COMPARE_LABELS
     };
-    // The entry's guards: the pass must fit the budget and the stack, every local lie below the
-    // stack top, every local a pass reads hold an int, and every reference name a stack slot.
+    // The entry's guards: the pass must fit the budget, the stack and the frame records its calls
+    // take, every local lie below the stack top, every local a pass reads hold an int, and every
+    // reference name a stack slot.
     const std::uint64_t cost = loop.passCost;
-    if (allowance < cost || stackEnd - sp < static_cast<std::ptrdiff_t>(loop.depth)) return allowance;
+    if (allowance < cost || stackEnd - sp < static_cast<std::ptrdiff_t>(loop.depth) ||
+        freeRecords < static_cast<std::ptrdiff_t>(loop.calls)) {
+        return allowance;
+    }
     if (loop.referenceLow < loop.referenceHigh &&
         (fp + loop.referenceLow < stackBase || fp + loop.referenceHigh > stackEnd)) {
         return allowance;

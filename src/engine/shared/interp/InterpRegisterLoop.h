@@ -6,7 +6,12 @@
 // with branches out of the loop on the way) over int locals, int constants, 32-bit add, subtract
 // and multiply, compares and one-slot element reads of the frame's own slots is compiled into
 // register operations: the locals and the values the body pushes become registers of one small
-// file, and a pass is a handful of operations without stack writes.
+// file, and a pass is a handful of operations without stack writes. A call in the body whose
+// callee goes straight from its enter to its return over its own arguments and locals (a helper
+// computing a value) is compiled with the pass: its arguments, locals and result are registers
+// too, so the call costs no frame while the register form runs. What the call would leave above
+// the stack top and in the frame records is made by the replayed pass below, which runs the call
+// as an instruction; a callee that does anything else keeps the loop in the instructions.
 //
 // The register form must leave exactly what the instructions would, and it never writes the
 // stack while it runs. So it runs only passes it can finish: it is entered at the loop's head
@@ -24,6 +29,7 @@
 // pass costs no copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +56,7 @@ struct InterpRegisterLoop {
     std::vector<Local> locals;
     std::uint32_t passCost = 0; // instructions a pass counts against the budget
     std::uint32_t depth = 0;    // the stack a pass grows at its highest
+    std::uint32_t calls = 0;    // the frame records a pass's calls take at their deepest
     // The frame slots the pass takes references to, as [referenceLow, referenceHigh) from fp.
     std::int32_t referenceLow = 0, referenceHigh = 0;
     // The machine-register form: one copy of the pass over at most five registers (the written
@@ -62,15 +69,21 @@ struct InterpRegisterLoop {
 };
 
 // Compiles the loop from the instruction at word `head` to the branch back at word `back`;
-// false when the body holds anything the register form does not take.
+// false when the body holds anything the register form does not take. `callTargets` gives, by
+// the word of a call (opcode 22), the word of the enter it calls as linked, -1 where unknown
+// (null: no call is known): a pass runs a callee that goes straight from its enter to its return
+// over its own frame as instructions of its own.
 bool InterpCompileRegisterLoop(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t head,
-                               std::uint32_t back, InterpRegisterLoop& loop);
+                               std::uint32_t back, InterpRegisterLoop& loop,
+                               const std::int32_t* callTargets = nullptr);
 
 // Runs the loop's passes over the frame at `fp` with the stack top at `sp`, given the allowance
-// with the head's instruction unpaid; writes back the locals and returns the allowance left for
-// the instructions resuming at the head (the head unpaid again).
+// with the head's instruction unpaid and the frame records free above the running function's;
+// writes back the locals and returns the allowance left for the instructions resuming at the
+// head (the head unpaid again).
 std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue* fp, InterpValue* sp,
-                                    InterpValue* stackBase, InterpValue* stackEnd, std::uint64_t allowance);
+                                    InterpValue* stackBase, InterpValue* stackEnd, std::uint64_t allowance,
+                                    std::ptrdiff_t freeRecords);
 
 // Whether plans compile loops into the register form (on by default; tests compare both).
 void InterpSetRegisterLoops(bool enabled) noexcept;

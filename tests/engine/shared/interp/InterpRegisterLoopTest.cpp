@@ -1,7 +1,8 @@
 // Loops run in registers must leave exactly what their instructions leave. Each case is a
 // generated loop (random bodies of locals, constants, arithmetic that overflows, element reads
 // through references, branches out, locals at and above the stack top, a local that holds no
-// int at entry) run under several budgets, some running out inside a pass; every run is made
+// int at entry, calls of functions that branch, fail or read a local before storing it now and
+// then) run under several budgets, some running out inside a pass; every run is made
 // once with the register form and once without, and the status, the instruction it stopped
 // on, the stack depth and the stack block's slots (above the top too) must agree.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "InterpTestSupport.h"
 #include "engine/shared/interp/InterpRegisterLoop.h"
+#include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/interp/ScriptProgram.h"
 
 namespace {
@@ -30,14 +32,90 @@ struct Outcome {
     std::vector<InterpValue> slots;
 };
 
-// Writes one random loop with the generator's choices; the same seed writes the same loop.
+// Writes one random loop with the generator's choices; the same seed writes the same loop. Its
+// body may call functions written after it, which the register form runs as its own
+// instructions where they go straight to their return over their own frame.
 class LoopWriter {
 public:
     // A narrow loop keeps to a few locals and short statements, which the machine-register form
     // takes; a wide one needs the register file in memory.
     LoopWriter(std::uint32_t seed, bool narrow) : m_random(seed), m_narrow(narrow) {}
 
+    // The loop's function at offset 0 and the functions it calls after it. The calls name their
+    // callees' offsets, known once the loop is written: a first writing with the same choices
+    // measures them.
+    static void WriteProgram(ScriptAssembler& as, std::uint32_t seed, bool narrow)
+    {
+        ScriptAssembler measure;
+        LoopWriter first(seed, narrow);
+        first.Write(measure);
+        LoopWriter second(seed, narrow);
+        second.m_calleeOffsets = first.m_calleeOffsets;
+        second.Write(as);
+    }
+
     void Write(ScriptAssembler& as)
+    {
+        // Up to two functions the body may call: each takes up to two arguments, keeps up to
+        // two locals, and gives one value or none.
+        m_callees.clear();
+        for (std::int32_t k = Pick(0, 2); k > 0; --k) {
+            m_callees.push_back(Callee{static_cast<std::int16_t>(Pick(0, 2)), static_cast<std::int16_t>(Pick(0, 2)),
+                                       Pick(0, 3) != 0, static_cast<std::uint32_t>(m_random())});
+        }
+        m_calleeOffsets.resize(m_callees.size(), 0);
+        WriteLoop(as);
+        for (std::size_t k = 0; k < m_callees.size(); ++k) {
+            m_calleeOffsets[k] = as.Here();
+            WriteCallee(as, m_callees[k]);
+        }
+    }
+
+private:
+    struct Callee {
+        std::int16_t arguments, locals;
+        bool returnsValue;
+        std::uint32_t seed;
+    };
+
+    // A callee's body: stores into its arguments and locals, then its result. Now and then it
+    // reads a local before storing it, or branches, or touches an object: the loop then keeps
+    // the call (and, for the object, fails inside it).
+    void WriteCallee(ScriptAssembler& as, const Callee& c)
+    {
+        std::mt19937 saved = m_random;
+        m_random.seed(c.seed);
+        as.Enter(static_cast<std::uint16_t>(c.locals), static_cast<std::uint16_t>(c.arguments));
+        m_inCallee = &c;
+        m_calleeWritten = 0;
+        const std::int32_t oddity = Pick(0, 11);
+        for (std::int32_t k = Pick(0, 2); k > 0; --k) {
+            if (c.arguments + c.locals == 0) break;
+            Expression(as, 1);
+            const auto slot = static_cast<std::int16_t>(Pick(-c.arguments, c.locals - 1));
+            Store(as, slot);
+            if (slot >= 0) m_calleeWritten |= 1u << slot;
+        }
+        if (oddity == 0 && c.locals > 0) {
+            as.OpS(67, static_cast<std::int16_t>(c.locals - 1)).Op(10); // a local that may hold no value
+        } else if (oddity == 1) {
+            auto over = as.NewLabel();
+            as.Op(7).Op(5).Jump(196, over).Op(0);
+            as.Bind(over);
+        } else if (oddity == 2) {
+            as.Op(9).Op(74, 0).Op(10); // a member of no object: the call fails
+        }
+        if (c.returnsValue) {
+            Expression(as, 1);
+            as.Op(17);
+        } else {
+            as.Op(19);
+        }
+        m_inCallee = nullptr;
+        m_random = saved;
+    }
+
+    void WriteLoop(ScriptAssembler& as)
     {
         as.Enter(kLocals, 2);
         // i (0) counts the passes up to the bound (1); the others are the body's.
@@ -73,7 +151,6 @@ public:
         as.Op(19);
     }
 
-private:
     std::int32_t Pick(std::int32_t low, std::int32_t high)
     {
         return std::uniform_int_distribution<std::int32_t>(low, high)(m_random);
@@ -93,6 +170,18 @@ private:
     // above the stack top (6 and 7) now and then.
     std::int16_t Slot(bool storing)
     {
+        if (m_inCallee != nullptr) {
+            // Its arguments, and the locals it wrote.
+            std::vector<std::int16_t> readable;
+            for (std::int16_t a = 1; a <= m_inCallee->arguments; ++a) {
+                readable.push_back(static_cast<std::int16_t>(-a));
+            }
+            for (std::int16_t l = 0; l < m_inCallee->locals; ++l) {
+                if ((m_calleeWritten & (1u << l)) != 0) readable.push_back(l);
+            }
+            if (readable.empty()) return kNoSlot;
+            return readable[static_cast<std::size_t>(Pick(0, static_cast<std::int32_t>(readable.size()) - 1))];
+        }
         const std::int32_t roll = Pick(0, 19);
         if (roll == 0) return static_cast<std::int16_t>(kLocals + Pick(0, 1));
         if (roll <= 2) return static_cast<std::int16_t>(-Pick(1, 2));
@@ -121,9 +210,20 @@ private:
     }
     void Expression(ScriptAssembler& as, int depth)
     {
-        const std::int32_t roll = depth == 0 ? Pick(0, 1) : Pick(0, 9);
+        std::int32_t roll = depth == 0 ? Pick(0, 1) : Pick(0, 9);
+        if (m_inCallee != nullptr && (roll == 6 || roll == 8)) {
+            roll = 2; // no references nor calls in a callee
+        }
         switch (roll) {
-        case 0: Load(as, Slot(false)); return;
+        case 0: {
+            const std::int16_t slot = Slot(false);
+            if (slot == kNoSlot) {
+                PushConstant(as);
+            } else {
+                Load(as, slot);
+            }
+            return;
+        }
         case 1: PushConstant(as); return;
         case 2:
         case 3:
@@ -149,6 +249,16 @@ private:
             as.Op(190).Op(Pick(0, 1) == 0 ? 23 : 27);
             return;
         case 8:
+            if (!m_callees.empty() && Pick(0, 1) == 0) {
+                // A call: its arguments, then a value whatever it returns.
+                const auto k = static_cast<std::size_t>(Pick(0, static_cast<std::int32_t>(m_callees.size()) - 1));
+                for (std::int16_t a = 0; a < m_callees[k].arguments; ++a) {
+                    Expression(as, depth - 1);
+                }
+                as.CallCode(m_calleeOffsets[k]);
+                if (!m_callees[k].returnsValue) PushConstant(as);
+                return;
+            }
             Expression(as, depth - 1);
             Expression(as, 0);
             as.Op(10);
@@ -188,9 +298,15 @@ private:
         }
     }
 
+    static constexpr std::int16_t kNoSlot = 0x7FFF;
+
     std::mt19937 m_random;
     bool m_narrow;
     ScriptAssembler::Label m_exit{};
+    std::vector<Callee> m_callees;
+    std::vector<std::uint32_t> m_calleeOffsets;
+    const Callee* m_inCallee = nullptr;
+    std::uint32_t m_calleeWritten = 0;
 };
 
 class InterpRegisterLoopTest : public InterpFixture {
@@ -203,7 +319,7 @@ protected:
     }
 
     struct Compiled {
-        std::size_t hot = 0, inMemory = 0;
+        std::size_t hot = 0, inMemory = 0, withCalls = 0;
     };
     // Runs the program `write` writes once under each budget, with the register form or without
     // it; `seed` picks the arguments.
@@ -238,6 +354,7 @@ protected:
         }
         for (const auto& entry : InterpProgram()->LoopPlan().RegisterLoops()) {
             ++(entry.loop.hot ? compiled.hot : compiled.inMemory);
+            compiled.withCalls += entry.loop.calls != 0 ? 1 : 0;
         }
         Stop();
         return outcomes;
@@ -283,14 +400,16 @@ TEST_F(InterpRegisterLoopTest, everyGeneratedLoopActsAsItsInstructions)
             budgets.push_back(std::uniform_int_distribution<std::uint64_t>(1, k < 3 ? 60 : 1500)(pick));
         }
         const Compiled loops = ExpectSameRuns(
-            [seed](ScriptAssembler& a) { LoopWriter(seed, seed % 2 == 0).Write(a); }, seed, budgets);
+            [seed](ScriptAssembler& a) { LoopWriter::WriteProgram(a, seed, seed % 2 == 0); }, seed, budgets);
         compiled.hot += loops.hot;
         compiled.inMemory += loops.inMemory;
+        compiled.withCalls += loops.withCalls;
         if (HasFailure()) break;
     }
     // The generator must write many loops each form takes, or it tests little.
     EXPECT_GT(compiled.hot, kLoops / 6);
     EXPECT_GT(compiled.inMemory, kLoops / 6);
+    EXPECT_GT(compiled.withCalls, kLoops / 20);
 }
 
 // Loops as scripts write them, each with the form it must get, under every budget up to one that
@@ -355,6 +474,201 @@ TEST_F(InterpRegisterLoopTest, loopsOfEveryRegisterCountActAsTheirInstructionsUn
         const Compiled compiled = ExpectSameRuns(write, 1, budgets);
         EXPECT_EQ(compiled.hot, c.hot ? 1u : 0u);
         EXPECT_EQ(compiled.inMemory, c.hot ? 0u : 1u);
+    }
+}
+
+// Natives a callee calls: one answers at once, one makes the call wait.
+constexpr NativeId kAnswerNative = TestNativeId(40), kWaitingNative = TestNativeId(41);
+NativeStatus AnsweringCalleeNative(InterpCallContext* context)
+{
+    return ReturnInt(context, InterpArgInt(context, 1) + 100);
+}
+NativeStatus WaitingCalleeNative(InterpCallContext* context)
+{
+    InterpSetPendingNative(context, kWaitingNative);
+    return NativeStatus::Suspended;
+}
+
+// Loops whose body calls a function, each with the form it must get (none where the callee is no
+// straight path over its own frame), run with and without the register form under every budget
+// up to one that lets them finish or stop.
+struct CallCase {
+    const char* name;
+    enum { None, Hot, InMemory } form;
+    // Writes the body between the head and the step of local 0 (i), the bound being local 1; the
+    // callees' offsets are given in the order of `callees`.
+    std::function<void(ScriptAssembler&, const std::vector<std::uint32_t>&)> body;
+    std::vector<std::function<void(ScriptAssembler&, const std::vector<std::uint32_t>&)>> callees;
+    // Locals 2, 3, ... at entry, written by the function before the loop.
+    std::function<void(ScriptAssembler&)> locals;
+    std::uint16_t localCount;
+};
+
+TEST_F(InterpRegisterLoopTest, callsInsideLoopsActAsTheirInstructionsUnderEveryBudget)
+{
+    using Offsets = std::vector<std::uint32_t>;
+    auto ints = [](std::vector<std::int32_t> values) {
+        return [values](ScriptAssembler& a) {
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                a.PushInt(values[k]).OpS(72, static_cast<std::int16_t>(2 + k));
+            }
+        };
+    };
+    // f(x) = x + 1
+    auto increment = [](ScriptAssembler& a, const Offsets&) { a.Enter(0, 1).Op(69).Op(35).Op(17); };
+    // The loop's function calls itself `levels` deep before its loop (its last argument counts
+    // them down), so that the loop's call takes the last frame record, or finds none left.
+    auto atDepth = [](std::int32_t levels) {
+        return [levels](ScriptAssembler& a) {
+            auto counting = a.NewLabel(), loop = a.NewLabel();
+            a.Op(69).Op(5).Jump(200, counting).Op(156).PushInt(levels).CallCode(0).Op(19);
+            a.Bind(counting);
+            a.Op(69).Op(5).Jump(202, loop).Op(156).Op(69).Op(37).CallCode(0).Op(19);
+            a.Bind(loop);
+        };
+    };
+    const std::vector<CallCase> cases = {
+        {"aFunctionOfTheCounter", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {increment}, ints({3}), 1},
+        // g(x, y) { a = x * y; b = a + 3; return b - x }, called as s = s + g(i, s)
+        {"aFunctionWithLocalsAndTwoArguments", CallCase::InMemory,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).Op(159).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) {
+             a.Enter(2, 2).Op(156).Op(69).Op(27).Op(171);            // a = x * y
+             a.Op(157).Op(3, 3, 2).Op(23).Op(172).Op(158).Op(156).Op(25).Op(17); // b = a + 3; return b - x
+         }},
+         ints({0x7FFFFFF0}), 1},
+        // h(x) { x = x * 2 } for nothing, then s = s + 1
+        {"aFunctionForNothing", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(157).CallCode(f[0]).Op(159).Op(35).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) { a.Enter(0, 1).Op(69).Op(190).Op(23).Op(170).Op(19); }},
+         ints({0}), 1},
+        // The result of a call as the argument of the next: s = f(f(i)) + s
+        {"aCallOfACallsResult", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(157).CallCode(f[0]).CallCode(f[0]).Op(159).Op(23).Op(173); },
+         {increment}, ints({-4}), 1},
+        // u(x) { return l0 + x }: its local holds no value when it reads it
+        {"aFunctionReadingALocalBeforeStoringIt", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) { a.Enter(1, 1).Op(157).Op(69).Op(23).Op(17); }}, ints({0}), 1},
+        // r(x) { if (x == 0) return 0; return r(x - 1) + 1 }, called as s = s + r(2)
+        {"recursion", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(3, 2, 2).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets& f) {
+             auto deeper = a.NewLabel();
+             a.Enter(0, 1).Op(69).Op(5).Jump(198, deeper).Op(5).Op(17);
+             a.Bind(deeper);
+             a.Op(69).Op(37).CallCode(f[0]).Op(35).Op(17);
+         }},
+         ints({0}), 1},
+        // e(x) { return e(x) }: the frame records run out inside the first pass
+        {"endlessRecursion", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(157).CallCode(f[0]).Op(173); },
+         {[](ScriptAssembler& a, const Offsets& f) { a.Enter(0, 1).Op(69).CallCode(f[0]).Op(17); }}, ints({0}), 1},
+        // n(x) { return f(x) + 1 }: a callee that calls
+        {"aCalleeThatCalls", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets& f) { a.Enter(0, 1).Op(69).CallCode(f[1]).Op(35).Op(17); }, increment},
+         ints({0}), 1},
+        // w(ref) { *ref = *ref + i }, called with a reference to t (local 3), then s = s + t: the
+        // call changes a variable the loop reads
+        {"aCallThatChangesWhatTheLoopReads", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) {
+             a.OpS(82, 3).Op(157).CallCode(f[0]).Op(159).Op(160).Op(23).Op(173);
+         },
+         {[](ScriptAssembler& a, const Offsets&) {
+             a.Enter(0, 3).Op(155).Op(156).Op(220).Op(69).Op(23).Op(155).Op(156).Op(222).Op(10).Op(19);
+         }},
+         ints({0, 5}), 2},
+        // A callee that reads a member of no object: the call fails in its first pass
+        {"aCallThatFails", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) { a.Enter(0, 1).Op(9).Op(74, 0).Op(17); }}, ints({0}), 1},
+        // A callee that fails on the fourth pass only: if (x == 3) fail; return x
+        {"aCallThatFailsLater", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) {
+             auto fine = a.NewLabel();
+             a.Enter(0, 1).Op(69).Op(3, 3, 2).Jump(196, fine).Op(9).Op(74, 0).Op(17);
+             a.Bind(fine);
+             a.Op(69).Op(17);
+         }},
+         ints({0}), 1},
+        {"aCallOfANativeThatAnswers", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) { a.Enter(0, 1).Op(69).CallNative(kAnswerNative, 8).Op(17); }},
+         ints({0}), 1},
+        {"aCallThatWaits", CallCase::None,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {[](ScriptAssembler& a, const Offsets&) { a.Enter(0, 1).Op(69).CallNative(kWaitingNative, 8).Op(17); }},
+         ints({0}), 1},
+        // Locals of every type around the call: a float (3), a 64-bit integer (4, 5), a double
+        // (6, 7), a handle (8) and a time (9, 10), none of which the pass reads or writes.
+        {"localsOfEveryTypeAroundTheCall", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {increment},
+         [](ScriptAssembler& a) {
+             a.Op(5).Op(173).PushFloat(1.5f).Op(174).PushInt64(-7).OpS(73, 4).PushDouble(2.25).OpS(73, 6);
+             a.Op(9).OpS(72, 8).PushDouble(3.5).Op(66).OpS(73, 9);
+         },
+         9},
+        {"aCallWithOneFrameRecordLeft", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {increment}, atDepth(508), 1},
+        {"aCallWithNoFrameRecordLeft", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(159).Op(157).CallCode(f[0]).Op(23).Op(173); },
+         {increment}, atDepth(509), 1},
+        // The argument a float local: the pass reads a local without an int, so the loop stays in
+        // the instructions.
+        {"aFloatArgument", CallCase::Hot,
+         [](ScriptAssembler& a, const Offsets& f) { a.Op(160).CallCode(f[0]).Op(173); }, {increment},
+         [](ScriptAssembler& a) { a.Op(5).Op(173).PushFloat(1.5f).Op(174); }, 2},
+    };
+    natives.extra = {{kAnswerNative, &AnsweringCalleeNative}, {kWaitingNative, &WaitingCalleeNative}};
+    for (const CallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The loop's function first, its callees after it at offsets a first writing measures.
+        auto writeWith = [&c](ScriptAssembler& a, const Offsets& offsets) {
+            a.Enter(static_cast<std::uint16_t>(2 + c.localCount), 2);
+            a.Op(5).Op(171).PushInt(9).Op(172);
+            c.locals(a);
+            auto head = a.NewLabel();
+            a.Bind(head);
+            c.body(a, offsets);
+            a.Op(157).Op(35).Op(171);
+            a.Op(157).Op(158).Jump(206, head);
+            a.Op(19);
+            for (const auto& callee : c.callees) {
+                callee(a, offsets);
+            }
+        };
+        auto write = [&](ScriptAssembler& a) {
+            ScriptAssembler measure;
+            Offsets offsets(c.callees.size(), 0);
+            writeWith(measure, offsets);
+            std::uint32_t at = measure.Here();
+            for (std::size_t k = c.callees.size(); k-- > 0;) {
+                ScriptAssembler one;
+                c.callees[k](one, offsets);
+                at -= one.Here();
+                offsets[k] = at;
+            }
+            writeWith(a, offsets);
+        };
+        std::vector<std::uint64_t> budgets = {0};
+        for (std::uint64_t b = 1; b <= 400; ++b) {
+            budgets.push_back(b);
+        }
+        // The deep cases reach their loop after some 6,000 instructions.
+        for (std::uint64_t b = 5800; b <= 6600; b += 3) {
+            budgets.push_back(b);
+        }
+        budgets.push_back(1000000);
+        const Compiled compiled = ExpectSameRuns(write, 1, budgets);
+        EXPECT_EQ(compiled.hot, c.form == CallCase::Hot ? 1u : 0u);
+        EXPECT_EQ(compiled.inMemory, c.form == CallCase::InMemory ? 1u : 0u);
+        EXPECT_EQ(compiled.withCalls, c.form == CallCase::None ? 0u : 1u);
     }
 }
 
