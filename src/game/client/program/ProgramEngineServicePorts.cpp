@@ -6,6 +6,7 @@
 #include "game/client/program/ProgramPorts.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <typeinfo>
 
 #include "core/log/EnumNameLookup.h"
@@ -101,57 +102,62 @@ bool SceneDeviceIsBuiltIn()
 
 PortMethods SceneRenderDeviceMethods()
 {
-    return MethodsByInstalled(SceneDeviceIsBuiltIn() ? PortInstalled::Owner : PortInstalled::Missing,
-                              {
-                                  QORIN_PORT_DEFAULT_ANSWERS(ResetLightBinding),
-                                  QORIN_PORT_DEFAULT_ANSWERS(AddLight),
-                                  QORIN_PORT_STAND_IN(ClearCurrentLights),
-                                  QORIN_PORT_DEFAULT_ANSWERS(HasStencil),
-                                  QORIN_PORT_DEFAULT_ANSWERS(IsFixedFunction),
-                                  QORIN_PORT_DEFAULT_ANSWERS(LevelWord),
-                                  QORIN_PORT_DEFAULT_ANSWERS(HardwareClass),
-                                  QORIN_PORT_DEFAULT_ANSWERS(IsWireframe),
-                                  QORIN_PORT_DEFAULT_ANSWERS(CanChangeBlendOperation),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SupportsShadowMaps),
-                                  QORIN_PORT_DEFAULT_ANSWERS(BakesLandscapeLighting),
-                                  QORIN_PORT_DEFAULT_ANSWERS(ScreenWidth),
-                                  QORIN_PORT_DEFAULT_ANSWERS(ScreenHeight),
-                                  QORIN_PORT_DEFAULT_ANSWERS(ResetRenderStates),
-                                  QORIN_PORT_STAND_IN(ResetTextureCache),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetColorWriteMask),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetStencilEnable),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetStencilFunc),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetStencilPass),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetStencilRef),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetStencilMasks),
-                                  QORIN_PORT_DEFAULT_ANSWERS(Clear),
-                                  QORIN_PORT_DEFAULT_ANSWERS(ScissorOff),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetUserClipPlane),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetFillMode),
-                                  QORIN_PORT_STAND_IN(SetStatePreset),
-                                  // The flags are kept on the scene's device, where no draw reads
-                                  // them.
-                                  QORIN_PORT_STAND_IN(SetOverlayFlag),
-                                  QORIN_PORT_STAND_IN(SetPassFlag),
-                                  QORIN_PORT_STAND_IN(SetSilhouetteFlag),
-                                  QORIN_PORT_STAND_IN(SetPostProcessInputFlag),
-                                  QORIN_PORT_STAND_IN(SetDeshadeFactor),
-                                  QORIN_PORT_STAND_IN(ClearShadowWords),
-                                  QORIN_PORT_STAND_IN(SetLandscapePair),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetFogConstants),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetAmbientColours),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetSpecularPowerScale),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetShaderTime),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetDirectionalLight),
-                                  QORIN_PORT_DEFAULT_ANSWERS(SetPointLight),
-                                  QORIN_PORT_STAND_IN(SetWashConstants),
-                                  QORIN_PORT_DEFAULT_ANSWERS(DrawScreenQuad),
-                                  QORIN_PORT_DEFAULT_ANSWERS(BeginText),
-                                  QORIN_PORT_DEFAULT_ANSWERS(DrawText),
-                                  QORIN_PORT_DEFAULT_ANSWERS(EndText),
-                                  QORIN_PORT_DEFAULT_ANSWERS(CharWidth),
-                                  QORIN_PORT_DEFAULT_ANSWERS(LineHeight),
-                              });
+    static const PortMethodRow kRows[] = {
+        QORIN_PORT_DEFAULT_ANSWERS(ResetLightBinding),
+        QORIN_PORT_DEFAULT_ANSWERS(AddLight),
+        QORIN_PORT_STAND_IN(ClearCurrentLights),
+        QORIN_PORT_DEFAULT_ANSWERS(HasStencil),
+        QORIN_PORT_DEFAULT_ANSWERS(IsFixedFunction),
+        QORIN_PORT_DEFAULT_ANSWERS(LevelWord),
+        QORIN_PORT_DEFAULT_ANSWERS(HardwareClass),
+        QORIN_PORT_DEFAULT_ANSWERS(IsWireframe),
+        QORIN_PORT_DEFAULT_ANSWERS(CanChangeBlendOperation),
+        QORIN_PORT_DEFAULT_ANSWERS(SupportsShadowMaps),
+        QORIN_PORT_DEFAULT_ANSWERS(BakesLandscapeLighting),
+        QORIN_PORT_DEFAULT_ANSWERS(ScreenWidth),
+        QORIN_PORT_DEFAULT_ANSWERS(ScreenHeight),
+        QORIN_PORT_DEFAULT_ANSWERS(ResetRenderStates),
+        QORIN_PORT_STAND_IN(ResetTextureCache),
+        QORIN_PORT_DEFAULT_ANSWERS(SetColorWriteMask),
+        QORIN_PORT_DEFAULT_ANSWERS(SetStencilEnable),
+        QORIN_PORT_DEFAULT_ANSWERS(SetStencilFunc),
+        QORIN_PORT_DEFAULT_ANSWERS(SetStencilPass),
+        QORIN_PORT_DEFAULT_ANSWERS(SetStencilRef),
+        QORIN_PORT_DEFAULT_ANSWERS(SetStencilMasks),
+        QORIN_PORT_DEFAULT_ANSWERS(Clear),
+        QORIN_PORT_DEFAULT_ANSWERS(ScissorOff),
+        QORIN_PORT_DEFAULT_ANSWERS(SetUserClipPlane),
+        QORIN_PORT_DEFAULT_ANSWERS(SetFillMode),
+        QORIN_PORT_STAND_IN(SetStatePreset),
+        // The flags are kept on the scene's device, where no draw reads
+        // them.
+        QORIN_PORT_STAND_IN(SetOverlayFlag),
+        QORIN_PORT_STAND_IN(SetPassFlag),
+        QORIN_PORT_STAND_IN(SetSilhouetteFlag),
+        QORIN_PORT_STAND_IN(SetPostProcessInputFlag),
+        QORIN_PORT_STAND_IN(SetDeshadeFactor),
+        QORIN_PORT_STAND_IN(ClearShadowWords),
+        QORIN_PORT_STAND_IN(SetLandscapePair),
+        QORIN_PORT_DEFAULT_ANSWERS(SetFogConstants),
+        QORIN_PORT_DEFAULT_ANSWERS(SetAmbientColours),
+        QORIN_PORT_DEFAULT_ANSWERS(SetSpecularPowerScale),
+        QORIN_PORT_DEFAULT_ANSWERS(SetShaderTime),
+        QORIN_PORT_DEFAULT_ANSWERS(SetDirectionalLight),
+        QORIN_PORT_DEFAULT_ANSWERS(SetPointLight),
+        QORIN_PORT_STAND_IN(SetWashConstants),
+        QORIN_PORT_DEFAULT_ANSWERS(DrawScreenQuad),
+        QORIN_PORT_DEFAULT_ANSWERS(BeginText),
+        QORIN_PORT_DEFAULT_ANSWERS(DrawText),
+        QORIN_PORT_DEFAULT_ANSWERS(EndText),
+        QORIN_PORT_DEFAULT_ANSWERS(CharWidth),
+        QORIN_PORT_DEFAULT_ANSWERS(LineHeight),
+    };
+    PortMethods methods{static_cast<std::uint32_t>(std::size(kRows)), {}};
+    // A device in the built-in one's place stands in for every method, the built-in's own bodies too.
+    const bool builtIn = SceneDeviceIsBuiltIn();
+    for (const PortMethodRow& row : kRows)
+        if (!builtIn || !row.ownerAnswers) methods.standIn.emplace_back(row.name);
+    return methods;
 }
 
 PortState SceneRenderDeviceState()
