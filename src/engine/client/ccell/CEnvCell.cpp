@@ -49,6 +49,11 @@ void SetCellWorldObserver(CellWorldObserver* observer)
     g_cellObserver = observer;
 }
 
+CellWorldObserver* GetCellWorldObserver()
+{
+    return g_cellObserver;
+}
+
 CEnvCell::~CEnvCell()
 {
     if (mode == 1 && m_announced && g_cellObserver != nullptr) g_cellObserver->OnCellObjectRemoved(*this);

@@ -46,6 +46,7 @@ public:
     virtual void OnCellObjectRemoved(CEnvCell& cell) = 0;
 };
 void SetCellWorldObserver(CellWorldObserver* observer);
+CellWorldObserver* GetCellWorldObserver();
 
 class CEnvCell : public EnvCell {
 public:

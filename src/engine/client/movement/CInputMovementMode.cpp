@@ -63,6 +63,11 @@ void SetSurfaceProbe(SurfaceProbe* probe) noexcept
     g_probe = probe;
 }
 
+SurfaceProbe* GetSurfaceProbe() noexcept
+{
+    return g_probe;
+}
+
 namespace {
 
 class QueryServiceSurfaceProbe final : public SurfaceProbe {

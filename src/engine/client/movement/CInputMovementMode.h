@@ -54,6 +54,7 @@ protected:
     ~SurfaceProbe() = default;
 };
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept;
+SurfaceProbe* GetSurfaceProbe() noexcept;
 // Installs the probe the program uses: a ray through the collision query service that passes
 // through the entity's own body.
 void InstallQueryServiceSurfaceProbe() noexcept;

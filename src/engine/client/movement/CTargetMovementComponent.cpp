@@ -26,6 +26,11 @@ void SetTargetSourceWatch(TargetSourceWatch* watch) noexcept
     g_watch = watch;
 }
 
+TargetSourceWatch* GetTargetSourceWatch() noexcept
+{
+    return g_watch;
+}
+
 void SetTargetStopRequestSender(TargetStopRequestSender sender) noexcept
 {
     g_stopSender = sender;

@@ -30,6 +30,7 @@ protected:
     ~TargetSourceWatch() = default;
 };
 void SetTargetSourceWatch(TargetSourceWatch* watch) noexcept;
+TargetSourceWatch* GetTargetSourceWatch() noexcept;
 
 // Sends request message 0x95 with its two words; false when there is no connection.
 using TargetStopRequestSender = bool (*)(std::uint32_t lastArgument, std::uint32_t stopArgument);

@@ -125,12 +125,12 @@ void EntityWaitHandler::ContinueWithSecond()
     Request(m_secondId, true);
 }
 
-Entity* EntityWaitHandler::GetFirstEntity() const
+WorldEntity* EntityWaitHandler::GetFirstEntity() const
 {
     return FindWaitEntity(m_firstId);
 }
 
-Entity* EntityWaitHandler::GetSecondEntity() const
+WorldEntity* EntityWaitHandler::GetSecondEntity() const
 {
     return FindWaitEntity(m_secondId);
 }

@@ -19,7 +19,7 @@
 #include "core/object/SerializableObject.h"
 
 class Archive;
-class Entity;
+class WorldEntity;
 class MessageSendOptions;
 
 // The interface a request message holds its handler by.
@@ -71,8 +71,8 @@ public:
     // Skips to the second entity: stage flag set, second requested.
     void ContinueWithSecond();
 
-    Entity* GetFirstEntity() const;
-    Entity* GetSecondEntity() const;
+    WorldEntity* GetFirstEntity() const;
+    WorldEntity* GetSecondEntity() const;
     std::uint64_t GetFirstId() const noexcept { return m_firstId; }
     std::uint64_t GetSecondId() const noexcept { return m_secondId; }
     bool IsStageSet() const noexcept { return m_stage; }

@@ -16,7 +16,7 @@ EntityWaitWorld* GetEntityWaitWorld()
     return entitywaitworld_detail::g_world;
 }
 
-Entity* FindWaitEntity(std::uint64_t instanceId)
+WorldEntity* FindWaitEntity(std::uint64_t instanceId)
 {
     EntityWaitWorld* world = entitywaitworld_detail::g_world;
     return world != nullptr ? world->GetEntityByInstanceID(instanceId) : nullptr;

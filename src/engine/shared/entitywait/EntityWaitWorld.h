@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-class Entity;
+class WorldEntity;
 
 class EntityWaitWorld {
 public:
     // The entity of the 64-bit instance id, or null when the client does not know it.
-    virtual Entity* GetEntityByInstanceID(std::uint64_t instanceId) = 0;
+    virtual WorldEntity* GetEntityByInstanceID(std::uint64_t instanceId) = 0;
     // The instance id that no entity has.
     virtual std::uint64_t GetInvalidInstanceID() const = 0;
 
@@ -26,6 +26,6 @@ void SetEntityWaitWorld(EntityWaitWorld* world);
 EntityWaitWorld* GetEntityWaitWorld();
 
 // Through the installed world: null / 0 without one. (Named apart from the entity core's
-// GetEntityByInstanceID, which answers WorldEntity pointers.)
-Entity* FindWaitEntity(std::uint64_t instanceId);
+// GetEntityByInstanceID, which the entity layer's world answers with.)
+WorldEntity* FindWaitEntity(std::uint64_t instanceId);
 std::uint64_t GetInvalidInstanceID();

@@ -11,6 +11,11 @@ void SetNoticeSourceLookup(NoticeSourceLookup* lookup) noexcept
     g_noticeSourceLookup = lookup;
 }
 
+NoticeSourceLookup* GetNoticeSourceLookup() noexcept
+{
+    return g_noticeSourceLookup;
+}
+
 void ClearNoticeSourceLookup(const NoticeSourceLookup* lookup) noexcept
 {
     if (g_noticeSourceLookup == lookup) {

@@ -36,6 +36,7 @@ protected:
 
 // Installs the lookup (not owned).
 void SetNoticeSourceLookup(NoticeSourceLookup* lookup) noexcept;
+NoticeSourceLookup* GetNoticeSourceLookup() noexcept;
 // Uninstalls `lookup` when it is the installed one; another lookup stays.
 void ClearNoticeSourceLookup(const NoticeSourceLookup* lookup) noexcept;
 

@@ -24,6 +24,11 @@ void SetEntityPropertyService(EntityPropertyService* service) noexcept
     g_entityPropertyService = service;
 }
 
+EntityPropertyService* GetEntityPropertyService() noexcept
+{
+    return g_entityPropertyService;
+}
+
 bool EntityProperties::InqObject(void* object, PropertyID id, PropertyValue& out)
 {
     return g_entityPropertyService != nullptr && g_entityPropertyService->Inq(object, id, out);

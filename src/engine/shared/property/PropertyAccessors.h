@@ -24,6 +24,7 @@ protected:
 };
 
 void SetEntityPropertyService(EntityPropertyService* service) noexcept;
+EntityPropertyService* GetEntityPropertyService() noexcept;
 
 // The property layer's way to an object's properties through the installed service. Named apart
 // from the entity routing's Inq/Set so that a WorldEntity* never picks one or the other by the

@@ -134,6 +134,11 @@ void SetCreatableDescCollector(CreatableDescCollector* collector)
     entity_desc_set_creatable_detail::g_collector = collector;
 }
 
+CreatableDescCollector* GetCreatableDescCollector()
+{
+    return entity_desc_set_creatable_detail::g_collector;
+}
+
 std::vector<std::uint32_t> ReadPlacementModes(const EntityDesc& desc)
 {
     PropertyValue modes;

@@ -74,6 +74,7 @@ protected:
     ~CreatableDescCollector() = default;
 };
 void SetCreatableDescCollector(CreatableDescCollector* collector);
+CreatableDescCollector* GetCreatableDescCollector();
 
 // Property 1230 of the description (a list of enumerations) against the mode: no list or an
 // empty one matches; otherwise an element 2, an element equal to mode, or an element 1 while

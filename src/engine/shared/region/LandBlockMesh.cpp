@@ -55,6 +55,11 @@ void SetTerrainTreeBuilder(TerrainTreeBuilder* builder)
     g_treeBuilder = builder;
 }
 
+TerrainTreeBuilder* GetTerrainTreeBuilder()
+{
+    return g_treeBuilder;
+}
+
 // Both fills start from a block copy of what every block shares (the vertices' x and y, each
 // cell's triangles for its default diagonal) and then write only what this block's data
 // changes: the heights, and the cells whose diagonal is set. The per-block work is then one

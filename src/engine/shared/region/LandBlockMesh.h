@@ -39,6 +39,7 @@ public:
                                                                    const float (&axisTolerance)[4]) = 0;
 };
 void SetTerrainTreeBuilder(TerrainTreeBuilder* builder);
+TerrainTreeBuilder* GetTerrainTreeBuilder();
 
 HRESULT BuildSurfaceMesh(LandBlockData& data, std::uint32_t surface, bool allowTreeBuild, bool cacheTree,
                          std::unique_ptr<SurfaceMesh>& out);

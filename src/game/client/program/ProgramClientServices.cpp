@@ -67,6 +67,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
+#include "core/log/EnumNameLookup.h"
 #include "core/reflect/EnumNameSource.h"
 #include "core/util/BuildVersion.h"
 #include "engine/client/datfile/CLCache.h"
@@ -111,6 +112,7 @@
 #include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/EntityWaitLookup.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/app/gmClient.h"
@@ -328,11 +330,14 @@ void ProgramClientServices::TicketHandlerFrameStep()
 void ProgramClientServices::StartEntityService()
 {
     StartGameUIEntityRegistries();
+    // The entity waits find their entities in the entity factory's table.
+    SetEntityWaitWorld(&GetEntityLookupWaitWorld());
 }
 
 void ProgramClientServices::StopEntityService()
 {
     StopGameUIEntityRegistries();
+    if (GetEntityWaitWorld() == &GetEntityLookupWaitWorld()) SetEntityWaitWorld(nullptr);
     // The entities' runtimes are gone with the entities; the program goes before the database.
     StopGameInterpreter();
 }
@@ -548,6 +553,8 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are open from '%s' (%u archives)\n",
                      cache->GetDataDirectory().c_str(), cache->ArchiveCount());
     SetEnumNameSource(&g_enumNames);
+    // The same mappers turn names back into values (the language and the log types by name).
+    SetEnumNameLookup(&g_enumNames);
     // The scripts' identity texts are read through the same calls.
     RefString identityGuid;
     RefString identityName;
@@ -617,6 +624,7 @@ void ProgramClientServices::ShutdownDataFileCache()
     m_cache->SaveAndCloseArchives();
     DataFileObjectResolver::Install().SetCache(nullptr);
     if (GetEnumNameSource() == &programservices_detail::g_enumNames) SetEnumNameSource(nullptr);
+    if (GetEnumNameLookup() == &programservices_detail::g_enumNames) SetEnumNameLookup(nullptr);
     m_cache->Release();
     m_cache = nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are closed\n");

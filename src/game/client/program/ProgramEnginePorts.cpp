@@ -982,4 +982,5 @@ void RegisterEnginePorts()
         RegisterPort(port.name, port.probe);
     for (const EnginePortMethods& port : kEnginePortMethods)
         RegisterPortMethods(port.name, port.probe);
+    RegisterEngineServicePorts();
 }

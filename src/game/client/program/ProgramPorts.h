@@ -14,6 +14,9 @@ void RegisterProgramPorts();
 // The engine's and the platform's process-wide ports the program's subsystems install (the land
 // blocks' and the world's services, what the script nodes reach, the render front end's devices).
 void RegisterEnginePorts();
+// The engine's narrower services (the entity layer's lookups and routes, physics and placement,
+// the script run-time's routes, the cameras, the scene's device), registered by RegisterEnginePorts.
+void RegisterEngineServicePorts();
 
 // The client services' methods at their stand-in with these services installed: those the
 // installed class leaves to the shell's stand-in bodies when it is the program's own or the

@@ -110,9 +110,9 @@ private:
 
 class FakeWaitWorld final : public EntityWaitWorld {
 public:
-    Entity* GetEntityByInstanceID(std::uint64_t id) override
+    WorldEntity* GetEntityByInstanceID(std::uint64_t id) override
     {
-        return known.count(id) != 0 ? reinterpret_cast<Entity*>(&m_anchor) : nullptr;
+        return known.count(id) != 0 ? reinterpret_cast<WorldEntity*>(&m_anchor) : nullptr;
     }
     std::uint64_t GetInvalidInstanceID() const override { return kInvalid; }
 

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/log/EnumNameLookup.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/access/EntityWaitLookup.h"
+#include "engine/shared/entitywait/EntityWaitWorld.h"
+#include "engine/shared/region/LandBlockMesh.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
@@ -205,3 +213,114 @@ TEST_F(ProgramEnginePorts, theNativesChatAndMenuPortsAndTheDebugMaterialsShowUnt
 }
 
 } // namespace engineports
+
+namespace engineserviceports {
+
+using engineports::EngineMethodAtStandIn;
+using engineports::EngineRowState;
+
+class ProgramEngineServicePorts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearPortRegistry();
+        RegisterProgramPorts();
+    }
+    void TearDown() override { ClearPortRegistry(); }
+};
+
+// The entity waits and the names-to-values lookup are joined to their owners: without them the
+// rows and their methods show, with them nothing does.
+TEST_F(ProgramEngineServicePorts, theEntityWaitsAndTheEnumerationLookupShowUntilTheirOwnersAreIn)
+{
+    EntityWaitWorld* waitsBefore = GetEntityWaitWorld();
+    const EnumNameLookup* lookupBefore = GetEnumNameLookup();
+    SetEntityWaitWorld(nullptr);
+    SetEnumNameLookup(nullptr);
+    EXPECT_EQ(EngineRowState("EntityWaitWorld"), PortState::StandIn);
+    EXPECT_EQ(EngineRowState("EnumNameLookup"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("EntityWaitWorld.GetEntityByInstanceID"));
+    EXPECT_TRUE(EngineMethodAtStandIn("EntityWaitWorld.GetInvalidInstanceID"));
+    EXPECT_TRUE(EngineMethodAtStandIn("EnumNameLookup.ValueFromName"));
+
+    const EnumMapperNames names;
+    SetEntityWaitWorld(&GetEntityLookupWaitWorld());
+    SetEnumNameLookup(&names);
+    EXPECT_EQ(EngineRowState("EntityWaitWorld"), PortState::Real);
+    EXPECT_EQ(EngineRowState("EnumNameLookup"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("EntityWaitWorld.GetEntityByInstanceID"));
+    EXPECT_FALSE(EngineMethodAtStandIn("EntityWaitWorld.GetInvalidInstanceID"));
+    EXPECT_FALSE(EngineMethodAtStandIn("EnumNameLookup.ValueFromName"));
+    // The lookup world answers from the entity core: no entity has the invalid id.
+    EXPECT_EQ(GetInvalidInstanceID(), kInvalidEntityInstanceID);
+    EXPECT_EQ(FindWaitEntity(0x7000000000000001ull), nullptr);
+
+    SetEntityWaitWorld(waitsBefore);
+    SetEnumNameLookup(lookupBefore);
+}
+
+class RecordingSceneDevice final : public SceneRenderDevice {};
+
+// The scene's built-in device is its owner, with the state no render device operation takes yet
+// at its stand-in; a device put in its place shows whole.
+TEST_F(ProgramEngineServicePorts, theScenesBuiltInDeviceIsPartlyJoinedAndADeviceInItsPlaceShows)
+{
+    SetSceneRenderDevice(nullptr);
+    EXPECT_EQ(EngineRowState("SceneRenderDevice"), PortState::Partly);
+    EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.SetWashConstants"));
+    EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.ClearShadowWords"));
+    EXPECT_FALSE(EngineMethodAtStandIn("SceneRenderDevice.SetShaderTime"));
+    EXPECT_FALSE(EngineMethodAtStandIn("SceneRenderDevice.SetFogConstants"));
+
+    RecordingSceneDevice recording;
+    SetSceneRenderDevice(&recording);
+    EXPECT_EQ(EngineRowState("SceneRenderDevice"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.SetFogConstants"));
+    SetSceneRenderDevice(nullptr);
+}
+
+class AnyEventRouter final : public ScriptEventRouter {
+public:
+    void OnLocalPlayerEvent(std::uint32_t, IUnknown*, double) override {}
+    void OnEntityEvent(InstanceID, std::uint32_t, IUnknown*) override {}
+};
+
+class AnyTreeBuilder final : public TerrainTreeBuilder {
+public:
+    std::shared_ptr<const std::vector<std::uint8_t>> Build(const SurfaceMesh&, float, const float (&)[4]) override
+    {
+        return nullptr;
+    }
+};
+
+// Services with no owner in the program: at their stand-in while nothing is set, joined with
+// whatever is.
+TEST_F(ProgramEngineServicePorts, aServiceWithoutItsOwnerShowsUntilOneIsSet)
+{
+    AnyEventRouter router;
+    AnyTreeBuilder builder;
+    struct Case {
+        const char* port;
+        const char* method;
+        void (*put)(void*);
+        void* owner;
+    };
+    const Case cases[] = {
+        {"ScriptEventRouter", "ScriptEventRouter.OnEntityEvent",
+         [](void* p) { SetScriptEventRouter(static_cast<ScriptEventRouter*>(p)); }, &router},
+        {"TerrainTreeBuilder", "TerrainTreeBuilder.Build",
+         [](void* p) { SetTerrainTreeBuilder(static_cast<TerrainTreeBuilder*>(p)); }, &builder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        c.put(nullptr);
+        EXPECT_EQ(EngineRowState(c.port), PortState::StandIn);
+        EXPECT_TRUE(EngineMethodAtStandIn(c.method));
+        c.put(c.owner);
+        EXPECT_EQ(EngineRowState(c.port), PortState::Real);
+        EXPECT_FALSE(EngineMethodAtStandIn(c.method));
+        c.put(nullptr);
+    }
+}
+
+} // namespace engineserviceports

@@ -30,6 +30,11 @@ void SetAfterEffectResources(AfterEffectResources* resources)
     g_resources = resources;
 }
 
+AfterEffectResources* GetAfterEffectResources()
+{
+    return g_resources;
+}
+
 void AfterEffect::StartWith(const AfterEffectTiming& timing)
 {
     persistent = timing.persistent;

@@ -53,6 +53,7 @@ public:
     virtual AfterEffectMaterial* LoadMaterial(std::uint32_t id) = 0;
 };
 void SetAfterEffectResources(AfterEffectResources* resources);
+AfterEffectResources* GetAfterEffectResources();
 
 // The invalid data id: no resource asked for.
 inline constexpr std::uint32_t kInvalidDataId = 0;

@@ -73,6 +73,11 @@ void SetSceneRenderDevice(SceneRenderDevice* device)
     g_inUse = device != nullptr ? device : &g_builtIn;
 }
 
+SceneRenderDevice& GetBuiltInSceneRenderDevice()
+{
+    return g_builtIn;
+}
+
 void SceneRenderDevice::ResetLightBinding()
 {
     m_binding.count = 0;
@@ -223,6 +228,14 @@ void SceneRenderDevice::SetAmbientColours(const std::array<float, 4>& upper, con
 void SceneRenderDevice::SetSpecularPowerScale(float scale)
 {
     if (RenderDevice* device = Device()) device->State().specularPowerScale = scale;
+}
+
+void SceneRenderDevice::SetShaderTime(float seconds)
+{
+    shaderTime = seconds;
+    RenderDevice* device = Device();
+    if (device == nullptr) return;
+    if (float* time = device->State().Slot(kConstTime)) time[0] = seconds;
 }
 
 void SceneRenderDevice::SetDirectionalLight(const std::array<float, 3>& direction, const std::array<float, 4>& colour,

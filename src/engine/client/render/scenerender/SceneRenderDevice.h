@@ -75,7 +75,8 @@ public:
     virtual void SetFogConstants(const std::array<float, 4>& colour, float start, float end, float range);
     virtual void SetAmbientColours(const std::array<float, 4>& upper, const std::array<float, 4>& lower);
     virtual void SetSpecularPowerScale(float scale);
-    virtual void SetShaderTime(float seconds) { shaderTime = seconds; }
+    // The shaders' time constant.
+    virtual void SetShaderTime(float seconds);
     virtual void SetDirectionalLight(const std::array<float, 3>& direction, const std::array<float, 4>& colour,
                                      const std::array<float, 4>& second);
     // The environment's point light: the device's secondary light (position, colour, second
@@ -122,3 +123,5 @@ inline SceneRenderDevice& GetSceneRenderDevice()
     return *scenerenderdevice_detail::g_inUse;
 }
 void SetSceneRenderDevice(SceneRenderDevice* device);
+// The built-in device over the current render device (what the scene uses unless another is set).
+SceneRenderDevice& GetBuiltInSceneRenderDevice();

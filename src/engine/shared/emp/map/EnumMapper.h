@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/container/HashMap.h"
+#include "core/log/EnumNameLookup.h"
 #include "core/reflect/EnumNameSource.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
@@ -119,12 +120,17 @@ private:
     TextMap m_texts{11};
 };
 
-// The names reflected fields write for their enumeration values: the mappers of the open data
-// files, looked up by mapper key. The program installs one while its data files are open.
-class EnumMapperNames final : public EnumNameSource {
+// The names reflected fields write for their enumeration values, and the values of names the
+// log-type parser and the client's language read: the mappers of the open data files, looked up
+// by mapper key. The program installs one while its data files are open.
+class EnumMapperNames final : public EnumNameSource, public EnumNameLookup {
 public:
     bool LookupName(std::uint32_t enumId, std::uint32_t value, RefString& name) const override
     {
         return EnumMapper::LookupName(enumId, value, name);
+    }
+    bool ValueFromName(std::uint32_t enumId, const RefString& name, std::uint32_t& value) const override
+    {
+        return EnumMapper::LookupValue(enumId, name, value);
     }
 };

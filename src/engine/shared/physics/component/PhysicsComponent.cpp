@@ -168,6 +168,11 @@ void SetShapeSourceResolver(ShapeSourceResolver* resolver) noexcept
 {
     g_shapeResolver = resolver;
 }
+
+ShapeSourceResolver* GetShapeSourceResolver() noexcept
+{
+    return g_shapeResolver;
+}
 void SetPhysicsTraceHook(PhysicsTraceHook hook) noexcept
 {
     g_traceHook = hook;

@@ -72,6 +72,7 @@ protected:
     ~ShapeSourceResolver() = default;
 };
 void SetShapeSourceResolver(ShapeSourceResolver* resolver) noexcept;
+ShapeSourceResolver* GetShapeSourceResolver() noexcept;
 
 // Receives the debug-trace texts (bounds and scale warnings, the convexity diagnostic).
 using PhysicsTraceHook = void (*)(const char* text);

@@ -61,6 +61,11 @@ void SetQueryCallbackRunner(QueryCallbackRunner* runner) noexcept
     g_runner = runner;
 }
 
+QueryCallbackRunner* GetQueryCallbackRunner() noexcept
+{
+    return g_runner;
+}
+
 void QueryCallbackRecord::Serialize(Archive& archive)
 {
     std::uint8_t kindByte = static_cast<std::uint8_t>(kind);

@@ -47,6 +47,7 @@ protected:
     ~QueryCallbackRunner() = default;
 };
 void SetQueryCallbackRunner(QueryCallbackRunner* runner) noexcept;
+QueryCallbackRunner* GetQueryCallbackRunner() noexcept;
 
 template <class HandlerFace> class QueryCompletionMessage : public NetMessage {
 public:

@@ -140,6 +140,11 @@ void SetScriptEntityAttachments(ScriptEntityAttachments* attachments) noexcept
     g_attachments = attachments;
 }
 
+ScriptEntityAttachments* GetScriptEntityAttachments() noexcept
+{
+    return g_attachments;
+}
+
 ScriptComponent::ScriptComponent()
 {
     ++g_counts.components;

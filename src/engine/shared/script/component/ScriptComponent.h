@@ -101,6 +101,7 @@ protected:
     ~ScriptEntityAttachments() = default;
 };
 void SetScriptEntityAttachments(ScriptEntityAttachments* attachments) noexcept;
+ScriptEntityAttachments* GetScriptEntityAttachments() noexcept;
 
 class ScriptComponent final : public EntityComponentBase,
                               public EntityScriptComponent,

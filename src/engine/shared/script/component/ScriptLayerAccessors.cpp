@@ -36,6 +36,11 @@ void SetScriptEventRouter(ScriptEventRouter* router) noexcept
     g_router = router;
 }
 
+ScriptEventRouter* GetScriptEventRouter() noexcept
+{
+    return g_router;
+}
+
 ScriptEventRouteCounts GetScriptEventRouteCounts() noexcept
 {
     return g_routeCounts;

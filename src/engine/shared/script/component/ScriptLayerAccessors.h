@@ -66,6 +66,7 @@ protected:
     ~ScriptEventRouter() = default;
 };
 void SetScriptEventRouter(ScriptEventRouter* router) noexcept;
+ScriptEventRouter* GetScriptEventRouter() noexcept;
 
 // Reports the event when it asks to be and resets it in every case.
 void RouteScriptEvent(ScriptEventView& event);

@@ -36,6 +36,11 @@ void SetScriptRunResultRoute(ScriptRunResultRoute* route)
     g_route = route;
 }
 
+ScriptRunResultRoute* GetInstalledScriptRunResultRoute()
+{
+    return g_route;
+}
+
 // --- The return record -------------------------------------------------------------------------
 
 HRESULT ScriptRunLink::QueryInterface(REFIID iid, void** out)
@@ -200,6 +205,11 @@ void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages)
     g_synchronizerMessages = messages;
 }
 
+ScriptSynchronizerMessages* GetInstalledScriptSynchronizerMessages()
+{
+    return g_synchronizerMessages;
+}
+
 template <class Class> ScalarBlendSynchronizer<Class>::~ScalarBlendSynchronizer()
 {
     // The object's listeners must not keep a synchronizer that is gone.
@@ -280,6 +290,11 @@ ScriptImpulseAccumulator* g_impulses = nullptr;
 void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator)
 {
     g_impulses = accumulator;
+}
+
+ScriptImpulseAccumulator* GetScriptImpulseAccumulator()
+{
+    return g_impulses;
 }
 
 bool ImpulseSelfRequest::Apply() const

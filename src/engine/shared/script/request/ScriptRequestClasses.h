@@ -40,6 +40,8 @@ protected:
 };
 // Null puts the run-script messages' own route back.
 void SetScriptRunResultRoute(ScriptRunResultRoute* route);
+// What was set (null while the script messages' own route serves).
+ScriptRunResultRoute* GetInstalledScriptRunResultRoute();
 
 // The run-result return record: the entity whose script component holds the run-script
 // instance, and that instance's key.
@@ -167,6 +169,7 @@ protected:
     ~ScriptImpulseAccumulator() = default;
 };
 void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator);
+ScriptImpulseAccumulator* GetScriptImpulseAccumulator();
 
 // Where another object was at the time an impulse reaches it.
 class ImpulseOtherRequest final : public ScriptStateObjectBase<ImpulseOtherRequest>, public ScriptTimerOwner {
@@ -212,6 +215,8 @@ protected:
 };
 // Null puts the script messages' own route back.
 void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages);
+// What was set (null while the script messages' own route serves).
+ScriptSynchronizerMessages* GetInstalledScriptSynchronizerMessages();
 
 // The value a scalar-blend node follows: persistent (it keeps listening) or read once.
 struct PersistentBlendClass {

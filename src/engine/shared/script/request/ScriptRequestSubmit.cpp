@@ -26,6 +26,11 @@ void SetScriptRequestSubmitRoute(ScriptRequestSubmitRoute* route)
     g_submitRoute = route;
 }
 
+ScriptRequestSubmitRoute* GetScriptRequestSubmitRoute()
+{
+    return g_submitRoute;
+}
+
 HRESULT SubmitScriptRequest(ScriptRunRequest& request, std::uint32_t mode)
 {
     // The offer may hand the last other reference on; keep the request alive until the end.

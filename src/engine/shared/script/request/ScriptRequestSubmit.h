@@ -25,6 +25,7 @@ protected:
     ~ScriptRequestSubmitRoute() = default;
 };
 void SetScriptRequestSubmitRoute(ScriptRequestSubmitRoute* route);
+ScriptRequestSubmitRoute* GetScriptRequestSubmitRoute();
 
 // The submit modes that stay on this client: the request is only offered locally.
 inline constexpr std::uint32_t kSubmitLocalOnly = 1;

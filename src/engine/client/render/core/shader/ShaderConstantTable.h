@@ -38,6 +38,7 @@ enum ShaderConstantId : std::uint32_t {
     kConstMaterialDyeColor = 16,
     kConstMaterialDiffuseTimesAmbientLight = 19,
     kConstMaterialSpecularPower = 20,
+    kConstTime = 21,
     kConstDistanceFogNear = 23,
     kConstDistanceFogRange = 24,
     kConstViewportConfig = 27,

@@ -69,6 +69,11 @@ constexpr NativeRow kEntityLinkRows[] = {
 
 void SetEntityComponentOperations(EntityComponentOperations* operations) noexcept { entity_link_natives::g_operations = operations; }
 
+EntityComponentOperations* GetEntityComponentOperations() noexcept
+{
+    return entity_link_natives::g_operations;
+}
+
 bool ReadScriptLinkRecord(ScriptHandle record, InstanceID& other, bool& withFrame)
 {
     const ScriptObject* object = ReferenceTable::Instance().Lookup(record);

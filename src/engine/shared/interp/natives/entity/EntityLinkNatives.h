@@ -30,6 +30,7 @@ protected:
 
 // Not owned; null uninstalls.
 void SetEntityComponentOperations(EntityComponentOperations* operations) noexcept;
+EntityComponentOperations* GetEntityComponentOperations() noexcept;
 
 // The owner of the link operations: an entity's link component is its projectile component
 // (type 27). The script's link record is a script object whose first two slots hold the
