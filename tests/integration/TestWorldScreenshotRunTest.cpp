@@ -442,10 +442,11 @@ protected:
     // The client's one picture, taken once the window shows what `shows` looks for: for a scenario
     // in which each picture the client takes leaves a line in its chat pane.
     template <class Shows>
-    Picture ShotOnceShown(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    Picture ShotOnceShown(const char* keep, const testsupport::XWindowInfo& window, Shows shows,
+                          std::chrono::milliseconds limit = 10s)
     {
         const std::string what = std::string("the window to show what ") + keep + " is checked for";
-        WindowUntil(window, shows, what.c_str());
+        WindowUntil(window, shows, what.c_str(), limit);
         return TakeShot(keep, window);
     }
     // Waits until the window shows the world with its interface: the cue before the scenario acts.
@@ -2651,7 +2652,9 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     // A loaded machine may not have drawn a frame with the panel yet: look again until it shows.
-    const Picture shot = ShotUntil("test-world-scoreboard.jpg", window, [](const Picture& p) {
+    // The window is read until it does (a screenshot key pressed before the client takes keys is
+    // lost), then the client takes its one picture.
+    const Picture shot = ShotOnceShown("test-world-scoreboard.jpg", window, [](const Picture& p) {
         return PixelsNear(p, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour) >= S::kWidth * (S::kTableY - 4) / 2;
     }, 15s);
     const int frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
@@ -3184,8 +3187,9 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
         return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
                PixelsNear(p, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour) >= besideWidth * (P::kHeight - 40) * 3 / 4 &&
                PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >= P::kListWidth * P::kRowHeight / 2 &&
-               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4;
-    }, "the character screen's panel with the character's row and name");
+               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
+               LitPixels(p, P::kRowX + P::kDetailX, P::kRowY + P::kNameY, P::kDetailWidth, P::kNameHeight) >= kTitlePixels / 4;
+    }, "the character screen's panel with the character's row, name, race and class");
     ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-screen.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
@@ -3316,13 +3320,20 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    const Picture shot = WindowUntil(window, [](const Picture& p) {
+    const Picture shot = WindowUntil(window, [&](const Picture& p) {
         using P = CharacterScreenPanel;
         const int rowArea = P::kListWidth * P::kRowHeight;
-        return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
-               PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRaceRowColour) >= rowArea / 2 &&
-               PixelsNear(p, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kClassRowColour) >= rowArea / 2;
-    }, "the first race's and the first class's rows");
+        if (p.width < P::kX + P::kWidth || p.height < P::kY + P::kHeight) return false;
+        for (const auto& [count, firstY, colour] : {std::tuple{races, P::kRowY, P::kRaceRowColour},
+                                                    std::tuple{classes, P::kClassRowY, P::kClassRowColour}})
+            for (std::size_t row = 0; row < count; ++row) {
+                const int y = firstY + static_cast<int>(row) * P::kRowHeight;
+                if (PixelsNear(p, P::kRowX, y, P::kListWidth, P::kRowHeight, colour) < rowArea / 2 ||
+                    LitPixels(p, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight) < kTitlePixels / 4)
+                    return false;
+            }
+        return true;
+    }, "every race's and class's row with its name");
     ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-creation.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
@@ -3390,8 +3401,11 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
         return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
                PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour) >= rowArea / 2 &&
                LitPixels(p, boxX, boxY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
-               PixelsNear(p, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour) >= rowArea / 2;
-    }, "the preset's row, the typed name and the option's row");
+               PixelsNear(p, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour) >= rowArea / 2 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kClassRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >=
+                   kTitlePixels / 4;
+    }, "the preset's row and name, the typed name and the option's row and label");
     ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-naming.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
@@ -3471,7 +3485,7 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const std::uint32_t windowColour = (std::uint32_t{TestPluginWindowPlace::kRed} << 16) |
                                        (std::uint32_t{TestPluginWindowPlace::kGreen} << 8) | TestPluginWindowPlace::kBlue;
-    const Picture shot = ShotUntil("test-world-plugin-window.jpg", window, [&](const Picture& p) {
+    const Picture shot = ShotOnceShown("test-world-plugin-window.jpg", window, [&](const Picture& p) {
         using W = TestPluginWindowPlace;
         return PixelsNear(p, W::kX + 4, W::kY + 36, 100, 16, windowColour) >= 100 * 16 * 3 / 4;
     });
