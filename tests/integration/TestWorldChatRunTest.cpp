@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldDrawn.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -196,13 +197,25 @@ protected:
         return top;
     }
 
-    // Chooses a row of the context menu of `rows` rows opened at x, which ends at the window's
-    // bottom edge (its picture kept under the label).
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        const std::string what = "the client's picture " + label + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows, what.c_str());
+    }
+    // The picture of a context menu opened at the pointer (x, y), which ends at the window's
+    // bottom edge: the first in which the menu's panel rises above the pointer.
+    testsupport::Picture MenuShot(int x, int y, const std::string& label)
+    {
+        return ShotUntil(label, [&](const testsupport::Picture& shot) { return MenuTopIn(shot, x) < y; });
+    }
+
+    // Chooses a row of the context menu of `rows` rows opened at x on the tab strip, which ends at
+    // the window's bottom edge (its picture kept under the label).
     void ChooseMenuRow(int x, int row, int rows, const std::string& label)
     {
         using C = testworld::ChatWindowPlace;
-        std::this_thread::sleep_for(500ms);
-        const testsupport::Picture menu = Shot(label);
+        const testsupport::Picture menu = MenuShot(x, C::kY + C::kStripHeight / 2, label);
         ASSERT_FALSE(menu.bgr.empty());
         const int top = MenuTopIn(menu, x);
         const int pitch = (menu.height - top - 2 * C::kMenuListY) / rows;
@@ -929,18 +942,27 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
     ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: <Data:InstData:0x0000000000000000:0x79000F81>"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
     // Where the pane draws the link: the middle of its pixels in the link's colour.
-    const auto region = [&](int left, int top, int width, int height) {
-        std::vector<std::uint8_t> bgr, out;
-        if (!testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, bgr)) return out;
-        for (int y = top; y < top + height && y < TheWorld().window.height; ++y)
-            for (int x = left; x < left + width && x < TheWorld().window.width; ++x)
+    const auto regionOf = [](const testsupport::Picture& shot, int left, int top, int width, int height) {
+        std::vector<std::uint8_t> out;
+        if (shot.bgr.empty()) return out;
+        for (int y = top; y < top + height && y < shot.height; ++y)
+            for (int x = left; x < left + width && x < shot.width; ++x)
                 for (int c = 0; c < 3; ++c)
-                    out.push_back(bgr[(static_cast<std::size_t>(y) * TheWorld().window.width + x) * 3 + c]);
+                    out.push_back(shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3 + c]);
         return out;
     };
+    const auto region = [&](int left, int top, int width, int height) {
+        return regionOf(WindowNow(), left, top, width, height);
+    };
     const int paneTop = C::kY + C::kPageY;
+    const auto windowUntil = [&](auto shows, const char* what) {
+        testsupport::WindowPictureUntil(TheWorld().display, TheWorld().window, shows, what);
+    };
+    const auto paneLinkPixels = [&](const testsupport::Picture& shot) {
+        return PixelsNearColour(regionOf(shot, C::kX, paneTop, C::kWidth, C::kPaneHeight), kLinkColour);
+    };
+    windowUntil([&](const testsupport::Picture& shot) { return paneLinkPixels(shot) >= 40; }, "the link in the pane");
     const std::vector<std::uint8_t> pane = region(C::kX, paneTop, C::kWidth, C::kPaneHeight);
     ASSERT_EQ(pane.size(), static_cast<std::size_t>(C::kWidth * C::kPaneHeight * 3));
     long sumX = 0, sumY = 0, count = 0;
@@ -959,7 +981,9 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     const std::string pinned = "Game tooltips: the pinned tooltip of instance 0x0000000000000000, data 0x79000F81 toggled";
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, linkX, linkY));
     ASSERT_TRUE(WaitForLog(pinned + " (1 pinned)")) << Everything();
-    std::this_thread::sleep_for(500ms);
+    windowUntil([&](const testsupport::Picture& shot) {
+        return PixelsNearColour(regionOf(shot, T::kX, T::kY, T::kWidth, T::kHeight), T::kColour) >= T::kWidth * T::kHeight / 2;
+    }, "the pinned tooltip");
     // The window stands where its layout puts it, all of it inside the screen, and nothing of
     // its colour spills around it.
     const int inside = PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour);
@@ -972,7 +996,12 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     // The same link again closes it.
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, linkX, linkY));
     ASSERT_TRUE(WaitForLog(pinned + " (0 pinned)")) << Everything();
-    std::this_thread::sleep_for(500ms);
+    // The tooltip's absence is read from a frame drawn after the click: the pane's link shows in it
+    // and the tooltip has gone.
+    windowUntil([&](const testsupport::Picture& shot) {
+        return paneLinkPixels(shot) >= 40 &&
+               PixelsNearColour(regionOf(shot, T::kX, T::kY, T::kWidth, T::kHeight), T::kColour) == 0;
+    }, "the pane's link with the tooltip closed");
     EXPECT_EQ(PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour), 0)
         << "the closed tooltip still shows";
     EndCleanly();
@@ -1014,7 +1043,9 @@ TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoic
     using C = testworld::ChatWindowPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say)")) << Everything();
-    std::this_thread::sleep_for(500ms);
+    // The menu's region is judged against a picture of the drawn world.
+    testsupport::WindowPictureUntil(TheWorld().display, TheWorld().window, testsupport::InterfacePanelShows,
+                                    "the interface's panel over the world");
     const testsupport::Picture before = Shot("channel-menu-before");
     ASSERT_FALSE(before.bgr.empty());
     const int x = C::kX + C::ChannelButtonX() + C::kChannelButtonWidth / 2, y = C::kY + C::kStripHeight / 2;
@@ -1031,18 +1062,22 @@ TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoic
     // Say, Fellowship, Region and the further channels' row (Trade); the four channels.
     EXPECT_GE(rows, 4);
     EXPECT_EQ(channels, 4);
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("channel-menu");
-    ASSERT_FALSE(open.bgr.empty());
     // The menu opens at the pointer, moved up to end at the window's bottom edge.
     constexpr int kMenuWidth = 120;
     const int menuHeight = 2 * C::kMenuListY + rows * C::kMenuRowHeight;
+    const int area = kMenuWidth * menuHeight;
+    const auto frameIn = [&](const testsupport::Picture& shot) {
+        const int at = std::min(y, shot.height - menuHeight);
+        return Changed(LitIn(before, x, at, kMenuWidth, menuHeight), LitIn(shot, x, at, kMenuWidth, menuHeight)) +
+               NearColourIn(shot, x, at, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour & 0xFFFFFF);
+    };
+    const testsupport::Picture open =
+        ShotUntil("channel-menu", [&](const testsupport::Picture& shot) { return frameIn(shot) >= area / 2; });
+    ASSERT_FALSE(open.bgr.empty());
     const int top = std::min(y, open.height - menuHeight);
     EXPECT_LE(x + kMenuWidth, open.width) << "the menu passes the screen's right edge";
     EXPECT_GE(top, 0);
-    const int area = kMenuWidth * menuHeight;
-    const int frame = Changed(LitIn(before, x, top, kMenuWidth, menuHeight), LitIn(open, x, top, kMenuWidth, menuHeight)) +
-                      NearColourIn(open, x, top, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour & 0xFFFFFF);
+    const int frame = frameIn(open);
     std::printf("The channel menu's region: %d of %d pixels changed or in the panel's colour\n", frame, area);
     EXPECT_GE(frame, area / 2) << "the menu's frame does not show where it opened";
     // Each of the first rows shows its channel's name.
@@ -1071,30 +1106,39 @@ TEST_F(TestWorldChatScenario, saveInATabsLogSubmenuShouldReachTheChatWindow)
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, menuX, menuY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture menu = Shot("log-menu");
-    ASSERT_FALSE(menu.bgr.empty());
     // Rename, new tab, the channels, the chat options, the tells tab, the log: the log's row is
     // the last. Resting the pointer on it opens its submenu after the hover delay.
     constexpr int kMenuRows = 6;
+    const testsupport::Picture menu = MenuShot(menuX, menuY, "log-menu");
+    ASSERT_FALSE(menu.bgr.empty());
     const int top = MenuTopIn(menu, menuX);
     const int pitch = (menu.height - top - 2 * C::kMenuListY) / kMenuRows;
     ASSERT_GT(pitch, 0) << "no menu at the pointer";
     ASSERT_TRUE(testsupport::MovePointerInWindow(TheWorld().display, TheWorld().window.id, menuX + C::kMenuListX + 40,
                                                  menu.height - C::kMenuListY - pitch / 2));
-    std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture open = Shot("log-submenu");
-    ASSERT_FALSE(open.bgr.empty());
     // The submenu opens beside the menu's right edge, found along the menu's top row, at the log
     // row's height moved up to end at the window's bottom edge. It holds start and save: stop is
     // left out while the tab does not log.
     const int panel = testworld::InterfacePanel::kColour & 0xFFFFFF;
-    int right = menuX + 1;
-    while (right + 1 < open.width && NearColourIn(open, right + 1, top + 1, 1, 1, panel) == 1)
-        ++right;
     constexpr int kSubRows = 2, kSaveRow = 1;
-    const int logRowY = top + C::kMenuListY + (kMenuRows - 1) * pitch;
-    const int subTop = std::min(logRowY, open.height - kSubRows * pitch - 2 * C::kMenuListY);
+    const auto rightIn = [&](const testsupport::Picture& shot) {
+        int edge = menuX + 1;
+        while (edge + 1 < shot.width && NearColourIn(shot, edge + 1, top + 1, 1, 1, panel) == 1)
+            ++edge;
+        return edge;
+    };
+    const auto subTopIn = [&](const testsupport::Picture& shot) {
+        const int logRowY = top + C::kMenuListY + (kMenuRows - 1) * pitch;
+        return std::min(logRowY, shot.height - kSubRows * pitch - 2 * C::kMenuListY);
+    };
+    // The hover delay passes before the submenu is drawn: the picture is the first that shows it.
+    const testsupport::Picture open = ShotUntil("log-submenu", [&](const testsupport::Picture& shot) {
+        return NearColourIn(shot, rightIn(shot) + 1, subTopIn(shot) + 1, C::kMenuListX - 1, kSubRows * pitch, panel) >=
+               kSubRows * pitch;
+    });
+    ASSERT_FALSE(open.bgr.empty());
+    const int right = rightIn(open);
+    const int subTop = subTopIn(open);
     std::printf("The tab's menu: top %d, right %d; its log submenu's top %d\n", top, right, subTop);
     EXPECT_GE(NearColourIn(open, right + 1, subTop + 1, C::kMenuListX - 1, kSubRows * pitch, panel),
               kSubRows * pitch)
@@ -1127,15 +1171,15 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     using T = testworld::TextPromptFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
-    std::this_thread::sleep_for(500ms);
+    testsupport::WindowPictureUntil(TheWorld().display, TheWorld().window, testsupport::InterfacePanelShows,
+                                    "the interface's panel over the world");
     const testsupport::Picture before = Shot("rename-before");
     ASSERT_FALSE(before.bgr.empty());
     const int tabLeft = C::kX + 8;
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, menuX, menuY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture menu = Shot("tab-menu");
+    const testsupport::Picture menu = MenuShot(menuX, menuY, "tab-menu");
     // Its rows name what they do (the tab menu's texts).
     // The menu ends at the window's bottom edge.
     constexpr int kMenuWidth = 120;
@@ -1147,8 +1191,13 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, menuX + C::kMenuListX + 40,
                                            menuTop + C::kMenuListY + 8));
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = WindowNow();
+    const testsupport::Picture open = testsupport::WindowPictureUntil(
+        TheWorld().display, TheWorld().window,
+        [](const testsupport::Picture& shot) {
+            return NearColourIn(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour & 0xFFFFFF) >= T::kWidth * T::kHeight / 3 &&
+                   Count(LitIn(shot, T::kX + T::kFieldX, T::kY + T::kFieldY, T::kFieldWidth, T::kFieldHeight)) >= 20;
+        },
+        "the name dialog with the tab's name in its field");
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_LE(T::kX + T::kWidth, open.width);
     EXPECT_LE(T::kY + T::kHeight, open.height);
@@ -1202,16 +1251,19 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     const int tellsX = tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, tellsX, stripY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 2 shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture tellsMenu = Shot("new-tell-menu");
+    const testsupport::Picture tellsMenu = MenuShot(tellsX, stripY, "new-tell-menu");
     ASSERT_FALSE(tellsMenu.bgr.empty());
     const int tellsTop = MenuTopIn(tellsMenu, tellsX);
     ASSERT_LT(tellsTop, stripY) << "no menu at the pointer";
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, tellsX + C::kMenuListX + 40,
                                            tellsTop + C::kMenuListY + 8));
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture dialog = WindowNow();
+    const testsupport::Picture dialog = testsupport::WindowPictureUntil(
+        TheWorld().display, TheWorld().window,
+        [](const testsupport::Picture& shot) {
+            return Count(LitIn(shot, P::kX + P::kTitleX, P::kY + P::kTitleY, P::kTitleWidth, P::kTitleHeight)) >= 20;
+        },
+        "the new tell's dialog with its title");
     ASSERT_FALSE(dialog.bgr.empty());
     const int title = Count(LitIn(dialog, P::kX + P::kTitleX, P::kY + P::kTitleY, P::kTitleWidth, P::kTitleHeight));
     std::printf("The new tell's dialog: %d title pixels\n", title);

@@ -39,6 +39,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldDrawn.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldVitals.h"
@@ -171,7 +172,17 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        const std::string what = "the client's picture " + label + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows, what.c_str());
+    }
+    // The client's one picture, taken once the window shows what `shows` looks for: a picture in
+    // which something must not show yet is read from a drawn frame, and each picture the client
+    // takes leaves a line in the chat pane.
+    template <class Shows> testsupport::Picture ShotOnceShown(const std::string& label, Shows shows)
+    {
+        const std::string what = "the window to show what " + label + " is checked for";
+        testsupport::WindowPictureUntil(m_display, m_window, shows, what.c_str());
+        return Shot(label);
     }
 
     testsupport::Picture Shot(const std::string& label)
@@ -554,8 +565,7 @@ TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredProperty
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture closed = Shot("inspector-before");
+    const testsupport::Picture closed = ShotOnceShown("inspector-before", testsupport::InterfacePanelShows);
     const testworld::HudRect panel = testworld::AnchoredRect({I::kX, I::kY, I::kWidth, I::kHeight},
                                                              testworld::DeveloperPanelAnchors(), closed.width, closed.height);
     const auto rowsDrawn = [&](const testsupport::Picture& shot) {
@@ -614,17 +624,22 @@ TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
     using F = testworld::EffectIconsPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("EffectIconList: an icon pulses, 1 pulsing")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("effect-pulse");
-    const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
-    int reddish = 0;
-    for (int y = std::max(place.y, 0); y < place.y + F::kHeight && y < shot.height; ++y)
-        for (int x = std::max(place.x, 0); x < place.x + F::kWidth && x < shot.width; ++x) {
-            const std::uint8_t* pixel = shot.At(x, y);
-            reddish += pixel[2] > pixel[1] + 40 && pixel[2] > pixel[0] + 40;
-        }
+    const auto reddishIn = [](const testsupport::Picture& shot) {
+        const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
+        int count = 0;
+        for (int y = std::max(place.y, 0); y < place.y + F::kHeight && y < shot.height; ++y)
+            for (int x = std::max(place.x, 0); x < place.x + F::kWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = shot.At(x, y);
+                count += pixel[2] > pixel[1] + 40 && pixel[2] > pixel[0] + 40;
+            }
+        return count;
+    };
+    const int iconPixels = testworld::TestPluginEffectDisplayPlace::kSize * F::kIconHeight / 2;
+    const testsupport::Picture shot =
+        ShotUntil("effect-pulse", [&](const testsupport::Picture& p) { return reddishIn(p) >= iconPixels; });
+    const int reddish = reddishIn(shot);
     std::printf("Effect pulse: %d reddish pixels of the icon\n", reddish);
-    EXPECT_GE(reddish, testworld::TestPluginEffectDisplayPlace::kSize * F::kIconHeight / 2) << "the icon draws no picture";
+    EXPECT_GE(reddish, iconPixels) << "the icon draws no picture";
     EndCleanly();
 }
 
@@ -725,20 +740,25 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
     char shown[80];
     std::snprintf(shown, sizeof shown, "Collection panel 0x10000F94: entry 0x%08X shown", E::kEntries[0]);
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture pressed = Shot("collection-pressed");
+    const auto tunicIn = [](const testsupport::Picture& shot) {
+        int count = 0;
+        for (int y = F::kY + F::kViewY; y < F::kY + F::kViewY + F::kViewHeight && y < shot.height; ++y)
+            for (int x = F::kX + F::kViewX; x < F::kX + F::kViewX + F::kViewWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = shot.At(x, y);
+                count += pixel[2] > 110 && pixel[0] > 110 && pixel[1] + 60 < pixel[2] && pixel[1] + 60 < pixel[0];
+            }
+        return count;
+    };
+    const testsupport::Picture pressed = ShotUntil("collection-pressed", [&](const testsupport::Picture& shot) {
+        return line(shot, F::kRightX, 1) >= 15 && tunicIn(shot) >= 200;
+    });
     const int pressedHeader = line(pressed, F::kRightX, 0), pressedDetail = line(pressed, F::kRightX, 1);
     std::printf("Collection pressed: header %d then %d, detail %d light\n", header, pressedHeader, pressedDetail);
     EXPECT_NE(pressedHeader, header) << "the header did not change to the entry's title";
     EXPECT_GE(pressedDetail, 15) << "the pressed entry's command text does not show";
     // The normal view previews the entry in the role its data names: the player's figure, its
     // purple tunic, stays in the view.
-    int tunic = 0;
-    for (int y = F::kY + F::kViewY; y < F::kY + F::kViewY + F::kViewHeight && y < pressed.height; ++y)
-        for (int x = F::kX + F::kViewX; x < F::kX + F::kViewX + F::kViewWidth && x < pressed.width; ++x) {
-            const std::uint8_t* pixel = pressed.At(x, y);
-            tunic += pixel[2] > 110 && pixel[0] > 110 && pixel[1] + 60 < pixel[2] && pixel[1] + 60 < pixel[0];
-        }
+    const int tunic = tunicIn(pressed);
     std::printf("Collection pressed: %d tunic pixels in the normal view\n", tunic);
     EXPECT_GE(tunic, 200) << "the pressed entry's preview does not show the figure";
     EndCleanly();
@@ -755,7 +775,6 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     Press(kCollectionKey);
     ASSERT_TRUE(WaitForLog("Collection panel 0x10000F94: 2 entries listed, 1 owned")) << Everything();
-    std::this_thread::sleep_for(500ms);
     const int left = F::kX + P::kX, top = F::kY + P::kY;
     const auto row = [&](const testsupport::Picture& shot, int at) {
         return RecordsNearWhite(shot, left, top + at * P::kRowHeight, P::kWidth, P::kRowHeight);
@@ -769,7 +788,11 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
             }
         return count;
     };
-    const testsupport::Picture before = Shot("entry-preview-before");
+    // The details' absence is read from a frame that shows the entry's button and its name.
+    const testsupport::Picture before = ShotOnceShown("entry-preview-before", [&](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, left, top, P::kWidth, P::kRowHeight, P::kButtonColour) >= P::kWidth * P::kRowHeight / 3 &&
+               row(shot, 0) >= 15;
+    });
     const int button = RecordsPixelsNear(before, left, top, P::kWidth, P::kRowHeight, P::kButtonColour);
     std::printf("Entry preview before: %d button pixels, %d light, name %d, description %d, %d red in the view\n",
                 button, row(before, 0), row(before, P::kNameRow), row(before, P::kDescriptionRow), red(before));
@@ -782,8 +805,9 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
     std::snprintf(previewed, sizeof previewed, "EntryPreviewListPanel: entry 0x%08X previews model 0x%08X", P::kEntry,
                   testworld::world::kDescription);
     ASSERT_TRUE(WaitForLog(previewed)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture pressed = Shot("entry-preview");
+    const testsupport::Picture pressed = ShotUntil("entry-preview", [&](const testsupport::Picture& shot) {
+        return row(shot, P::kNameRow) >= 15 && row(shot, P::kDescriptionRow) >= 15 && red(shot) >= 100;
+    });
     const int name = row(pressed, P::kNameRow), description = row(pressed, P::kDescriptionRow), model = red(pressed);
     std::printf("Entry preview pressed: name %d, description %d light, %d red in the view\n", name, description, model);
     EXPECT_GE(name, 15) << "the pressed entry's name does not show";

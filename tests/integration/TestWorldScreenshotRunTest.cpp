@@ -67,6 +67,7 @@
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldDrawn.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -77,6 +78,7 @@ using namespace std::chrono_literals;
 using namespace testworld;
 using testsupport::kReducedHeight;
 using testsupport::kReducedWidth;
+using testsupport::InterfacePanelShows;
 using testsupport::MeanDifference;
 using testsupport::Picture;
 
@@ -393,9 +395,10 @@ protected:
         }
         testsupport::XWindowInfo window;
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-        std::this_thread::sleep_for(1s);
         const std::string name = std::string("test-world-") + keyed.shot;
-        const Picture before = TakeShot((name + "-before.jpg").c_str(), window);
+        // The frame's absence before the key is read from a drawn world, not a first blank frame. The
+        // client's own picture is taken once: each leaves a line in the chat pane and message lines.
+        const Picture before = ShotOnceShown((name + "-before.jpg").c_str(), window, InterfacePanelShows);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
         ASSERT_TRUE(WaitForLog(keyed.opens)) << Everything();
         if (keyed.opened != nullptr) {
@@ -421,9 +424,35 @@ protected:
     }
 
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
-    template <class Shows> Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    template <class Shows>
+    Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows,
+                      std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows);
+        const std::string what = std::string("the client's picture ") + keep + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows, what.c_str(), limit);
+    }
+    // Reads the window until it shows what `shows` looks for, or the machine's limit passed: the last
+    // picture (its rows empty when the window could not be read).
+    template <class Shows>
+    Picture WindowUntil(const testsupport::XWindowInfo& window, Shows shows, const char* what,
+                        std::chrono::milliseconds limit = 10s)
+    {
+        return testsupport::WindowPictureUntil(m_display, window, shows, what, limit);
+    }
+    // The client's one picture, taken once the window shows what `shows` looks for: for a scenario
+    // in which each picture the client takes leaves a line in its chat pane.
+    template <class Shows>
+    Picture ShotOnceShown(const char* keep, const testsupport::XWindowInfo& window, Shows shows,
+                          std::chrono::milliseconds limit = 10s)
+    {
+        const std::string what = std::string("the window to show what ") + keep + " is checked for";
+        WindowUntil(window, shows, what.c_str(), limit);
+        return TakeShot(keep, window);
+    }
+    // Waits until the window shows the world with its interface: the cue before the scenario acts.
+    void WaitForTheWorldDrawn(const testsupport::XWindowInfo& window)
+    {
+        WindowUntil(window, InterfacePanelShows, "the interface's panel over the world");
     }
 
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
@@ -491,7 +520,6 @@ protected:
         ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
             << Everything();
-        std::this_thread::sleep_for(1s);
         world.entered = true;
     }
 
@@ -551,7 +579,8 @@ protected:
     }
     template <class Shows> Picture ShotUntil(const char* keep, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return TakeShot(keep, true); }, shows);
+        const std::string what = std::string("the client's picture ") + keep + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return TakeShot(keep, true); }, shows, what.c_str());
     }
 
     // The same checks as a case of its own client makes, on the shared one: the region shows no
@@ -564,6 +593,8 @@ protected:
         const std::string display = s_world->display;
         const unsigned long id = s_world->window.id;
         const std::string name = std::string("test-world-") + keyed.shot;
+        // The frame's absence before the key is read from a drawn world, not a first blank frame.
+        testsupport::WindowPictureUntil(display, s_world->window, InterfacePanelShows, "the interface's panel over the world");
         const Picture before = TakeShot((name + "-before.jpg").c_str());
         std::vector<std::pair<std::string, std::size_t>> awaited = {{keyed.opens, Occurrences(keyed.opens)}};
         if (keyed.opened != nullptr) awaited.emplace_back(keyed.opened, Occurrences(keyed.opened));
@@ -651,6 +682,22 @@ template <class P> int OnScreenY(const Picture& picture)
     return HudRectOnScreen({P::kX, P::kY, 1, 1}, picture.width, picture.height).y;
 }
 
+// The ground's grass fills the lowest rows of the view around the heads-up display's bottom rows:
+// the camera stands behind the player and the landscape is drawn.
+bool GroundShowsGrass(const Picture& picture)
+{
+    if (picture.bgr.empty()) return false;
+    const Picture reduced = testsupport::ReducePicture(picture);
+    for (int by = kReducedHeight - kGroundRows; by < kReducedHeight; ++by)
+        for (int bx = 0; bx < kReducedWidth; ++bx) {
+            if (BlockUnderTheHudsBottomRows(picture, bx, by)) continue;
+            const std::uint8_t* block = &reduced.bgr[(by * kReducedWidth + bx) * 3];
+            const int blue = block[0], green = block[1], red = block[2];
+            if (!(green > red + kGreenMargin && green > blue + kGreenMargin && red < kNearWhite)) return false;
+        }
+    return true;
+}
+
 } // namespace
 
 TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsTheWindowShowsIt)
@@ -672,8 +719,12 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     // The frame rate is a developer panel, off until its key opens it.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
-    // The camera settles behind the player before the picture is taken.
-    std::this_thread::sleep_for(1s);
+    // The camera settles behind the player, and the frame rate's panel is drawn, before the picture is taken.
+    WindowUntil(window, [](const Picture& p) {
+        return GroundShowsGrass(p) && InterfacePanelShows(p) &&
+               LitPixels(p, OnScreenX<FrameRatePlace>(p), OnScreenY<FrameRatePlace>(p), FrameRatePlace::kWidth,
+                         FrameRatePlace::kHeight) >= kFrameRatePixels;
+    }, "the grass ground, the interface's panel and the frame rate");
 
     const std::string saved = "GameUIFlow: screenshot saved as ";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kPrintScreenKeySym));
@@ -1101,17 +1152,19 @@ TEST_F(TestWorldScreenshot, theLogonScreenShouldShowItsPanelWithTheLogonsProgres
     ASSERT_TRUE(WaitForLog("LogonScreen: logon progress 3 heard")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    Picture shot;
-    shot.width = window.width;
-    shot.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    using P = LogonPanel;
+    const Picture shot = WindowUntil(window, [](const Picture& p) {
+        return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
+               GreenPanelPixels(p, P::kX, P::kY, P::kWidth, P::kHeight) >= P::kWidth * P::kHeight * 3 / 4 &&
+               LitPixels(p, P::kX + P::kStatusX, P::kY + P::kStatusY, P::kStatusWidth, P::kStatusHeight) >=
+                   kTitlePixels / 2;
+    }, "the logon panel with its status");
+    ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-logon.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 
-    using P = LogonPanel;
     ASSERT_GE(shot.width, P::kX + P::kWidth);
     ASSERT_GE(shot.height, P::kY + P::kHeight);
     const int area = P::kWidth * P::kHeight;
@@ -1154,27 +1207,37 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
     ASSERT_TRUE(WaitForLog("Chat windows: 2 restored, 1 placed as saved")) << Everything();
-    std::this_thread::sleep_for(500ms);
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.
-    const Picture shot = TakeShot("test-world-chat.jpg", window);
     using C = Shown<ChatWindowPlace>;
-    int dark = 0, windowPixels = 0, lit = 0, stripLit = 0, tabLit = 0;
     // The strip's first tab element sits at the strip's left edge, as wide as a tab.
     const int tabLeft = C::kX + 8, tabRight = tabLeft + C::kTabWidth;
-    for (int y = C::kY; y < C::kY + C::kHeight && y < shot.height; ++y)
-        for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
-            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
-            const int blue = pixel[0], green = pixel[1], red = pixel[2];
-            ++windowPixels;
-            if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++dark;
-            const bool white = std::min({blue, green, red}) > kNearWhite;
-            if (white && y < C::kY + C::kStripHeight) {
-                ++stripLit;
-                if (x >= tabLeft && x < tabRight) ++tabLit;
+    struct ChatMeasures {
+        int dark = 0, windowPixels = 0, lit = 0, stripLit = 0, tabLit = 0;
+    };
+    const auto measure = [&](const Picture& picture) {
+        ChatMeasures m;
+        for (int y = C::kY; y < C::kY + C::kHeight && y < picture.height; ++y)
+            for (int x = C::kX; x < C::kX + C::kWidth && x < picture.width; ++x) {
+                const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                const int blue = pixel[0], green = pixel[1], red = pixel[2];
+                ++m.windowPixels;
+                if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++m.dark;
+                const bool white = std::min({blue, green, red}) > kNearWhite;
+                if (white && y < C::kY + C::kStripHeight) {
+                    ++m.stripLit;
+                    if (x >= tabLeft && x < tabRight) ++m.tabLit;
+                }
+                if (white && y >= C::kY + C::kPageY && y < C::kY + C::kPageY + C::kPaneHeight) ++m.lit;
             }
-            if (white && y >= C::kY + C::kPageY && y < C::kY + C::kPageY + C::kPaneHeight) ++lit;
-        }
+        return m;
+    };
+    // Each picture the client takes says so in the panes: the wait reads the window instead.
+    const Picture shot = ShotOnceShown("test-world-chat.jpg", window, [&](const Picture& picture) {
+        const ChatMeasures m = measure(picture);
+        return m.dark >= m.windowPixels / 2 && m.lit >= kTitlePixels && m.tabLit >= kTitlePixels / 3;
+    });
+    const auto [dark, windowPixels, lit, stripLit, tabLit] = measure(shot);
     EXPECT_GE(dark, windowPixels / 2) << "the chat window does not show: " << dark << " of " << windowPixels;
     EXPECT_GE(lit, kTitlePixels) << "the chat pane's line does not show";
     // "General" and "Trade": fewer letters than the panel's title.
@@ -1235,28 +1298,34 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // The record log list rebuilds then too and lists the player's one record under its header.
     ASSERT_TRUE(WaitForLog("RecordTrackerList: focused record")) << Everything();
     ASSERT_TRUE(WaitForLog("RecordLogList: rebuilt with 1 rows under 1 headers")) << Everything();
-    std::this_thread::sleep_for(300ms);
     {
-        const Picture tracked = TakeShot("test-world-records.jpg", window);
-        const auto near = [&](int left, int top, int width, int height, std::uint32_t colour) {
+        const auto nearIn = [](const Picture& picture, int left, int top, int width, int height, std::uint32_t colour) {
             const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
             int count = 0;
-            for (int y = top; y < top + height && y < tracked.height; ++y)
-                for (int x = left; x < left + width && x < tracked.width; ++x) {
-                    const std::uint8_t* pixel = &tracked.bgr[(static_cast<std::size_t>(y) * tracked.width + x) * 3];
+            for (int y = top; y < top + height && y < picture.height; ++y)
+                for (int x = left; x < left + width && x < picture.width; ++x) {
+                    const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
                     if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
                         ++count;
                 }
             return count;
         };
         using T = Shown<RecordTrackerPlace>;
+        using L = Shown<RecordLogListPlace>;
+        const Picture tracked = ShotOnceShown("test-world-records.jpg", window, [&](const Picture& p) {
+            return nearIn(p, T::kX, T::kY, T::kWidth, T::kHeight, T::kRowColour) >= T::kWidth * T::kHeight / 2 &&
+                   nearIn(p, L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight, L::kRowColour) >=
+                       L::kWidth * L::kRowHeight / 3;
+        });
+        const auto near = [&](int left, int top, int width, int height, std::uint32_t colour) {
+            return nearIn(tracked, left, top, width, height, colour);
+        };
         const int row = near(T::kX, T::kY, T::kWidth, T::kHeight, T::kRowColour);
         EXPECT_GE(row, T::kWidth * T::kHeight / 2) << "the record tracker's row does not show: " << row << " pixels";
         // The row's title has a whole text line: its glyphs reach into the line's lower half.
         const int titleLower = LitPixels(tracked, T::kX, T::kY + 9, T::kWidth, 9);
         std::printf("The record tracker's title: %d lit pixels in its line's lower half\n", titleLower);
         EXPECT_GE(titleLower, 20) << "the record tracker's title is cut";
-        using L = Shown<RecordLogListPlace>;
         const int header = near(L::kX, L::kY, L::kWidth, L::kRowHeight, L::kHeaderColour);
         const int logRow = near(L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight, L::kRowColour);
         std::printf("The record places: tracker row %d pixels, log header %d, log row %d\n", row, header, logRow);
@@ -1288,18 +1357,19 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     EXPECT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown, 4 channel items")) << Everything();
     // A menu that would run past the window's bottom edge (the chat window stands at it) rises
     // until it fits: its top is then the highest row of its panel above the chat window.
-    std::this_thread::sleep_for(500ms);
-    const Picture menuShot = TakeShot("test-world-chat-menu.jpg", window);
     const int columnX = menuX + C::kMenuListX + 40;
     // The menu's panel, looked for left of its rows' texts (it opens at the pointer).
-    const auto panelAt = [&](int y) {
-        if (y < 0 || y >= menuShot.height || menuX + 2 >= menuShot.width) return false;
-        const std::uint8_t* pixel = menuShot.At(menuX + 2, y);
+    const auto panelIn = [&](const Picture& picture, int y) {
+        if (y < 0 || y >= picture.height || menuX + 2 >= picture.width) return false;
+        const std::uint8_t* pixel = picture.At(menuX + 2, y);
         const std::uint32_t colour = InterfacePanel::kColour;
         return std::abs(pixel[0] - static_cast<int>(colour & 0xFF)) < 40 &&
                std::abs(pixel[1] - static_cast<int>((colour >> 8) & 0xFF)) < 40 &&
                std::abs(pixel[2] - static_cast<int>((colour >> 16) & 0xFF)) < 40;
     };
+    const Picture menuShot = ShotOnceShown("test-world-chat-menu.jpg", window,
+                                       [&](const Picture& picture) { return panelIn(picture, C::kY - 1); });
+    const auto panelAt = [&](int y) { return panelIn(menuShot, y); };
     int menuY = pointerY;
     if (panelAt(C::kY - 1)) {
         menuY = C::kY - 1;
@@ -1331,7 +1401,7 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
+    WaitForTheWorldDrawn(window);
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
@@ -1538,8 +1608,7 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-mount-command-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-mount-command-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -1595,8 +1664,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-toggles-command-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-toggles-command-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -1658,7 +1726,6 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
     using P = PlacementWindowFrame;
     const auto framePixels = [](const Picture& shot) { return PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour); };
     const auto viewPixels = [](const Picture& shot) {
@@ -1666,7 +1733,7 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     };
     const int viewArea = P::kViewWidth * P::kViewHeight;
     const int frameArea = P::kWidth * P::kHeight - viewArea;
-    const Picture before = TakeShot("test-world-placement-command-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-placement-command-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -1720,7 +1787,10 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     ASSERT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: bound the placed object 0x50000000000000B0 (rotation mode "
                            "1, 3 of 3 offset sliders shown)"))
         << Everything();
-    std::this_thread::sleep_for(1s);
+    // The drag goes to the sliders once the window holding them is drawn.
+    WindowUntil(window, [&](const Picture& shot) {
+        return framePixels(shot) >= frameArea / 2 && viewPixels(shot) >= viewArea / 2;
+    }, "the offer window with its placement view");
     const int barX = P::kX + P::kViewX + P::kBarX + P::kBarWidth / 4;
     const int resetX = P::kX + P::kViewX + P::kResetX + P::kResetSize / 2;
     const auto barY = [&](int y) { return P::kY + P::kViewY + y + P::kBarHeight / 2; };
@@ -1808,13 +1878,16 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    const Picture before = TakeShot("test-world-aim-markers-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-aim-markers-before.jpg", window, InterfacePanelShows);
     m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
-    // Late enough for a loaded machine to have drawn the pins.
-    std::this_thread::sleep_for(1s);
-    const Picture aimed = TakeShot("test-world-aim-markers.jpg", window);
+    constexpr int kPinPixels = 150;
+    const int groundTop = before.height / 6, lowestQuarter = before.height * 3 / 4;
+    // However late a loaded machine draws the pins, the picture is the first that shows them.
+    const Picture aimed = ShotUntil("test-world-aim-markers.jpg", window, [&](const Picture& p) {
+        return PinPixels(p, groundTop, lowestQuarter).pixels >= kPinPixels;
+    });
     // The second placement round follows the power's change.
     const auto rounds = [&]() {
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1829,12 +1902,14 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     while (rounds() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(100ms);
     ASSERT_GE(rounds(), 2) << "the pins were not placed again after the power changed" << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture moved = TakeShot("test-world-aim-markers-moved.jpg", window);
+    const double aimedMiddleY = PinPixels(aimed, groundTop, lowestQuarter).middleY;
+    const Picture moved = ShotUntil("test-world-aim-markers-moved.jpg", window, [&](const Picture& p) {
+        const PinRegion pins = PinPixels(p, groundTop, lowestQuarter);
+        return pins.pixels >= kPinPixels && pins.middleY > aimedMiddleY + 8.0;
+    });
     ASSERT_EQ(aimed.height, moved.height);
     // The ground's part of the view: below the interface's bars along the top, above the lowest
     // quarter.
-    const int groundTop = aimed.height / 6, lowestQuarter = aimed.height * 3 / 4;
     const PinRegion none = PinPixels(before, groundTop, before.height);
     const PinRegion first = PinPixels(aimed, groundTop, lowestQuarter);
     const PinRegion second = PinPixels(moved, groundTop, lowestQuarter);
@@ -1844,7 +1919,6 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
                 "middle %.0f, %.0f); %d and %d in the lowest quarter\n",
                 none.pixels, first.pixels, first.top, first.bottom, first.middleX, first.middleY, second.pixels,
                 second.top, second.bottom, second.middleX, second.middleY, lowFirst, lowSecond);
-    constexpr int kPinPixels = 150;
     EXPECT_LT(none.pixels, kPinPixels / 5) << "orange pins showed before the launcher was bound";
     EXPECT_GE(first.pixels, kPinPixels) << "no pins on the ground after the bind" << Everything();
     EXPECT_GE(second.pixels, kPinPixels) << "no pins on the ground after the power changed";
@@ -1918,7 +1992,7 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    const Picture before = TakeShot("test-world-launcher-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-launcher-before.jpg", window, InterfacePanelShows);
     m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     const auto rounds = [&]() {
@@ -1934,38 +2008,10 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
             std::this_thread::sleep_for(100ms);
         return ready();
     };
-    ASSERT_TRUE(waitFor([&] { return rounds() >= 1; })) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture aimed = TakeShot("test-world-launcher-aimed.jpg", window);
-    ASSERT_EQ(rounds(), 1) << "the first picture came after the moved notice" << Everything();
-    ASSERT_TRUE(waitFor([&] { return rounds() >= 2; })) << "the pins did not follow the moved notice" << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture followed = TakeShot("test-world-launcher-followed.jpg", window);
-    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: shot, 3 markers retired")) << Everything();
-    std::this_thread::sleep_for(600ms);
-    const Picture shot = TakeShot("test-world-launcher-shot.jpg", window);
-    m_server.Cue();
-    ASSERT_EQ(testsupport::ReadWholeFile(LogPath()).find("ProjectileAimMarkers: retired marker 0 done"), std::string::npos)
-        << "the shot's picture came after the pins were done";
-    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: retired marker 2 done")) << Everything();
-    std::this_thread::sleep_for(600ms);
-    const Picture gone = TakeShot("test-world-launcher-done.jpg", window);
-    m_server.Cue();
-    ASSERT_EQ(rounds(), 2) << "the done picture came after the reload" << Everything();
-    ASSERT_TRUE(waitFor([&] { return rounds() >= 3; })) << "no new pins after the reload" << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture reloaded = TakeShot("test-world-launcher-reloaded.jpg", window);
-
-    const int groundTop = aimed.height / 6, lowestQuarter = aimed.height * 3 / 4;
-    const PinRegion none = PinPixels(before, groundTop, lowestQuarter);
-    const PinRegion first = PinPixels(aimed, groundTop, lowestQuarter);
-    const PinRegion second = PinPixels(followed, groundTop, lowestQuarter);
-    const PinRegion fired = PinPixels(shot, groundTop, lowestQuarter);
-    const PinRegion done = PinPixels(gone, groundTop, lowestQuarter);
-    const PinRegion again = PinPixels(reloaded, groundTop, lowestQuarter);
+    constexpr int kPinPixels = 150, kEffectPixels = 60;
+    const int groundTop = before.height / 6, lowestQuarter = before.height * 3 / 4;
     // The effects rise over the pins: a box from well above their tips down to their feet around
-    // their middle, left of the controlled entity panel; the same box in the picture after the
-    // done notices (no pins, no effects, the interface as it is then) counts what else shows there.
+    // their middle, left of the controlled entity panel.
     struct Box {
         int left, top, right, bottom;
     };
@@ -1976,13 +2022,56 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     const auto count = [](const Picture& p, const Box& b, bool (*test)(int, int, int)) {
         return PixelsWhere(p, b.left, b.top, b.right, b.bottom, test);
     };
+    const auto sparks = [](const Picture& shown, const Picture& plain, const Box& b) {
+        return PixelsChangedWhere(shown, plain, b.left, b.top, b.right, b.bottom, SparkPixel);
+    };
+    // Each picture is the first to show what its notice brings: pins with their sparks over a view
+    // without them, the flares of the shot, the pins gone.
+    const auto pinsWithSparks = [&](const Picture& plain) {
+        return [&, plain](const Picture& p) {
+            const PinRegion pins = PinPixels(p, groundTop, lowestQuarter);
+            return pins.pixels >= kPinPixels && sparks(p, plain, over(pins)) >= kEffectPixels;
+        };
+    };
+    ASSERT_TRUE(waitFor([&] { return rounds() >= 1; })) << Everything();
+    const Picture aimed = ShotUntil("test-world-launcher-aimed.jpg", window, pinsWithSparks(before));
+    ASSERT_EQ(rounds(), 1) << "the first picture came after the moved notice" << Everything();
+    ASSERT_TRUE(waitFor([&] { return rounds() >= 2; })) << "the pins did not follow the moved notice" << Everything();
+    const double aimedMiddleX = PinPixels(aimed, groundTop, lowestQuarter).middleX;
+    const Picture followed = ShotUntil("test-world-launcher-followed.jpg", window, [&](const Picture& p) {
+        const PinRegion pins = PinPixels(p, groundTop, lowestQuarter);
+        return pins.pixels >= kPinPixels && pins.middleX > aimedMiddleX + 20.0;
+    });
+    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: shot, 3 markers retired")) << Everything();
+    const Box firedBox = over(PinPixels(followed, groundTop, lowestQuarter));
+    const int flaresBefore = count(followed, firedBox, FlarePixel);
+    const Picture shot = ShotUntil("test-world-launcher-shot.jpg", window, [&](const Picture& p) {
+        return count(p, firedBox, FlarePixel) >= flaresBefore + kEffectPixels;
+    });
+    m_server.Cue();
+    ASSERT_EQ(testsupport::ReadWholeFile(LogPath()).find("ProjectileAimMarkers: retired marker 0 done"), std::string::npos)
+        << "the shot's picture came after the pins were done";
+    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: retired marker 2 done")) << Everything();
+    const Picture gone = ShotUntil("test-world-launcher-done.jpg", window, [&](const Picture& p) {
+        return PinPixels(p, groundTop, lowestQuarter).pixels < kPinPixels / 2 && InterfacePanelShows(p);
+    });
+    m_server.Cue();
+    ASSERT_EQ(rounds(), 2) << "the done picture came after the reload" << Everything();
+    ASSERT_TRUE(waitFor([&] { return rounds() >= 3; })) << "no new pins after the reload" << Everything();
+    const Picture reloaded = ShotUntil("test-world-launcher-reloaded.jpg", window, pinsWithSparks(gone));
+
+    const PinRegion none = PinPixels(before, groundTop, lowestQuarter);
+    const PinRegion first = PinPixels(aimed, groundTop, lowestQuarter);
+    const PinRegion second = PinPixels(followed, groundTop, lowestQuarter);
+    const PinRegion fired = PinPixels(shot, groundTop, lowestQuarter);
+    const PinRegion done = PinPixels(gone, groundTop, lowestQuarter);
+    const PinRegion again = PinPixels(reloaded, groundTop, lowestQuarter);
+    // The same box in the picture after the done notices (no pins, no effects, the interface as it
+    // is then) counts what else shows there.
     // Sparks are judged against the done picture (the walker has moved on by then, its view is the
     // same as the reload's): pink that shows in the box over what the done picture shows there.
     // What turns pink without any sparks: the picture before the bind over the done one (the view
     // of the aiming pins), and the done picture over the shot's (the sparks went at the shot).
-    const auto sparks = [](const Picture& shown, const Picture& plain, const Box& b) {
-        return PixelsChangedWhere(shown, plain, b.left, b.top, b.right, b.bottom, SparkPixel);
-    };
     const Box aimedBox = over(first), followedBox = over(second), reloadedBox = over(again);
     const int sparksAimed = sparks(aimed, gone, aimedBox), sparksBefore = sparks(before, gone, aimedBox);
     const int sparksReloaded = sparks(reloaded, gone, reloadedBox), sparksGone = sparks(gone, shot, reloadedBox);
@@ -1999,7 +2088,6 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
                 first.middleY, second.pixels, second.middleX, second.middleY, fired.pixels, done.pixels, again.pixels,
                 sparksAimed, sparksBefore, sparksReloaded, sparksGone, sparksStayed, flaresShot, flaresFollowed,
                 flaresGone);
-    constexpr int kPinPixels = 150, kEffectPixels = 60;
     EXPECT_LT(none.pixels, kPinPixels / 5) << "orange pins showed before the launcher was bound";
     EXPECT_GE(first.pixels, kPinPixels) << "no pins after the bind";
     EXPECT_GE(second.pixels, kPinPixels) << "no pins after the moved notice";
@@ -2043,18 +2131,13 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
         QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
         Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    // The first skill was used before the first frame: its cooldown is over by this long after it.
-    const auto cooledBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSkillCooldown) + 1s;
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    const Picture before = TakeShot("test-world-controlled-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-controlled-before.jpg", window, InterfacePanelShows);
     m_server.Cue();
     ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
                            std::to_string(kControlledEntries) + " entries"))
         << Everything();
-    const auto boundAt = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(1s);
-    const Picture bound = TakeShot("test-world-controlled.jpg", window);
     using C = Shown<ControlledPanelFrame>;
     const auto frame = [](const Picture& shot) { return PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour); };
     // Each entry's icon, inside its cell of the row: the lone skills first, then the group. The
@@ -2084,6 +2167,13 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
         return mixed;
     };
     constexpr std::uint32_t black = 0xFF000000;
+    const int row = static_cast<int>(kControlledEntries) * C::kEntryWidth * C::kEntryHeight;
+    const Picture bound = ShotUntil("test-world-controlled.jpg", window, [&](const Picture& shot) {
+        if (frame(shot) < (C::kWidth * C::kHeight - row) / 2) return false;
+        for (std::size_t i = 0; i < kControlledEntries; ++i)
+            if (PixelsNear(shot, iconX(i), iconTop, inner, strip, icons[i]) < inner * strip / 2) return false;
+        return true;
+    });
     int shown = 0;
     for (std::size_t i = 0; i < kControlledEntries; ++i) {
         const int own = PixelsNear(bound, iconX(i), iconTop, inner, strip, icons[i]);
@@ -2096,7 +2186,6 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     }
     std::printf("Controlled panel: %d frame pixels before, %d bound, %d icons shown\n", frame(before), frame(bound), shown);
     EXPECT_LT(frame(before), C::kWidth * C::kHeight / 10) << "the panel showed before the operate start";
-    const int row = static_cast<int>(kControlledEntries) * C::kEntryWidth * C::kEntryHeight;
     EXPECT_GE(frame(bound), (C::kWidth * C::kHeight - row) / 2) << "the bound panel does not show" << Everything();
     EXPECT_GE(lowest(bound, 0, swept(icons[0])), inner * strip / 2)
         << "the first skill's cooldown does not show as its icon darkened";
@@ -2104,9 +2193,13 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     EXPECT_LT(lowest(bound, 0, icons[0]), inner * strip / 4) << "the first skill's cooldown does not darken its icon";
     EXPECT_GE(lowest(bound, 1, icons[1]), inner * strip / 2) << "the second skill shows a cooldown it does not have";
 
-    // The first skill's cooldown ends kSkillCooldown after the entry.
-    std::this_thread::sleep_until(std::max(boundAt + 8s, std::chrono::time_point_cast<std::chrono::steady_clock::duration>(cooledBy)));
-    const Picture over = TakeShot("test-world-controlled-cooled.jpg", window);
+    // The first skill's cooldown ends kSkillCooldown after the entry: its slot says so as it clears it.
+    char cooled[80];
+    std::snprintf(cooled, sizeof cooled, "gmEntitySkillSlot: cooldown over for skill 0x%08X", kControlledSkills[0]);
+    EXPECT_TRUE(WaitForLog(cooled)) << Everything();
+    const Picture over = ShotUntil("test-world-controlled-cooled.jpg", window, [&](const Picture& shot) {
+        return lowest(shot, 0, icons[0]) >= inner * strip / 2;
+    });
     std::printf("Controlled panel after the cooldown: lowest rows of the first skill %d bare, %d dark\n",
                 lowest(over, 0, icons[0]), lowest(over, 0, swept(icons[0])));
     EXPECT_GE(lowest(over, 0, icons[0]), inner * strip / 2) << "the first skill's cooldown still shows";
@@ -2117,8 +2210,9 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     std::snprintf(cooldown, sizeof cooldown, "gmEntitySkillSlot: cooldown %.1f s for skill 0x%08X", kSkillCooldown,
                   kControlledSkills[1]);
     ASSERT_TRUE(WaitForLog(cooldown)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture used = TakeShot("test-world-controlled-used.jpg", window);
+    const Picture used = ShotUntil("test-world-controlled-used.jpg", window, [&](const Picture& shot) {
+        return lowest(shot, 1, swept(icons[1])) >= inner * strip / 2;
+    });
     std::printf("Controlled panel after the click: lowest rows of the second skill %d bare, %d dark\n",
                 lowest(used, 1, icons[1]), lowest(used, 1, swept(icons[1])));
     EXPECT_GE(lowest(used, 1, swept(icons[1])), inner * strip / 2)
@@ -2147,11 +2241,9 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    const Picture before = TakeShot("test-world-portrait-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-portrait-before.jpg", window, InterfacePanelShows);
     m_server.Cue();
     ASSERT_TRUE(WaitForLog("RecordStatusElement: record 0x70000011 shows layout")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture bound = TakeShot("test-world-portrait.jpg", window);
     using C = Shown<ControlledPanelFrame>;
     using P = WalkerPortrait;
     // The hair covers the upper 12 of the picture's 32 rows (9 of the portrait's 24), the face the rest.
@@ -2159,6 +2251,9 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     constexpr int hairTop = C::kY + C::kPortraitY + 2, faceTop = C::kY + C::kPortraitY + 13, rows = 5;
     const auto hair = [&](const Picture& shot) { return PixelsNear(shot, left, hairTop, width, rows, P::kHairColour); };
     const auto face = [&](const Picture& shot) { return PixelsNear(shot, left, faceTop, width, rows, P::kFaceColour); };
+    const Picture bound = ShotUntil("test-world-portrait.jpg", window, [&](const Picture& shot) {
+        return hair(shot) >= width * rows / 2 && face(shot) >= width * rows / 2;
+    });
     std::printf("Portrait: hair %d before, %d bound; face %d before, %d bound\n", hair(before), hair(bound), face(before),
                 face(bound));
     EXPECT_GE(hair(bound), width * rows / 2) << "the portrait's hair does not show" << Everything();
@@ -2431,11 +2526,14 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
     ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
+    WaitForTheWorldDrawn(window);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0078));
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-bag-blocks-before.jpg", window);
+    // The cells' grounds are judged absent in a picture of the drawn window.
+    const Picture open = ShotUntil("test-world-bag-blocks-before.jpg", window, [](const Picture& shot) {
+        return BagWindowFramePixels(shot) >= (B::kWidth * B::kHeight - 4 * B::kSlotSize * B::kSlotSize) / 2 &&
+               BagWindowTitlePixels(shot) >= kOptionsTitlePixels;
+    });
     const int face = B::kSlotSize - 2 * B::kFaceInset;
     const int ground = B::kSlotSize * B::kSlotSize - face * face;
     const auto clickButton = [&] {
@@ -2554,14 +2652,12 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     // A loaded machine may not have drawn a frame with the panel yet: look again until it shows.
-    Picture shot;
-    int frame = 0;
-    for (auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(1s);
-        shot = TakeShot("test-world-scoreboard.jpg", window);
-        frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
-        if (frame >= S::kWidth * (S::kTableY - 4) / 2 || std::chrono::steady_clock::now() > until) break;
-    }
+    // The window is read until it does (a screenshot key pressed before the client takes keys is
+    // lost), then the client takes its one picture.
+    const Picture shot = ShotOnceShown("test-world-scoreboard.jpg", window, [](const Picture& p) {
+        return PixelsNear(p, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour) >= S::kWidth * (S::kTableY - 4) / 2;
+    }, 15s);
+    const int frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
     const int tableX = S::kX + S::kTableX, tableY = S::kY + S::kTableY;
     const int header = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kHeaderColour);
     const int rows = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kRowColour);
@@ -2758,8 +2854,7 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     ASSERT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-wallet-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-wallet-before.jpg", window, InterfacePanelShows);
     // The page is one of the social window's: K opens the window (on its roster tab) first.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006B));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
@@ -2842,8 +2937,7 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-crafting-rows-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-crafting-rows-before.jpg", window, InterfacePanelShows);
     // X's key symbols of N and U.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006E));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000040 opens window 0x10000674")) << Everything();
@@ -2994,9 +3088,8 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
     using O = OfferWindowFrame;
-    const Picture before = TakeShot("test-world-offer-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-offer-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3049,9 +3142,8 @@ TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
     EXPECT_TRUE(WaitForLog("gmMessageLinesHandler: panel made, 7 of 7 lines")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
     using M = Shown<MessageLinesFrame>;
-    const Picture before = TakeShot("test-world-message-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-message-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3089,11 +3181,16 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    Picture shot;
-    shot.width = window.width;
-    shot.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    const Picture shot = WindowUntil(window, [](const Picture& p) {
+        using P = CharacterScreenPanel;
+        const int besideX = P::kX + P::kSectionX + P::kSectionWidth + 20, besideWidth = P::kX + P::kWidth - besideX - 20;
+        return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
+               PixelsNear(p, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour) >= besideWidth * (P::kHeight - 40) * 3 / 4 &&
+               PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >= P::kListWidth * P::kRowHeight / 2 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
+               LitPixels(p, P::kRowX + P::kDetailX, P::kRowY + P::kNameY, P::kDetailWidth, P::kNameHeight) >= kTitlePixels / 4;
+    }, "the character screen's panel with the character's row, name, race and class");
+    ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-screen.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
@@ -3148,11 +3245,14 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    Picture shot;
-    shot.width = window.width;
-    shot.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    const Picture shot = WindowUntil(window, [](const Picture& p) {
+        using P = CharacterScreenPanel;
+        const int leftWidth = P::kChoiceX - P::kX - 40;
+        return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
+               PixelsNear(p, P::kX + 20, P::kY + 60, leftWidth, P::kHeight - 80, P::kTemplateColour) >= leftWidth * (P::kHeight - 80) * 3 / 4 &&
+               PixelsNear(p, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour) >= P::kChoiceWidth * P::kChoiceHeight * 3 / 4;
+    }, "the template screen's picture and the choice page");
+    ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-template-screen.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
@@ -3220,11 +3320,21 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    Picture shot;
-    shot.width = window.width;
-    shot.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    const Picture shot = WindowUntil(window, [&](const Picture& p) {
+        using P = CharacterScreenPanel;
+        const int rowArea = P::kListWidth * P::kRowHeight;
+        if (p.width < P::kX + P::kWidth || p.height < P::kY + P::kHeight) return false;
+        for (const auto& [count, firstY, colour] : {std::tuple{races, P::kRowY, P::kRaceRowColour},
+                                                    std::tuple{classes, P::kClassRowY, P::kClassRowColour}})
+            for (std::size_t row = 0; row < count; ++row) {
+                const int y = firstY + static_cast<int>(row) * P::kRowHeight;
+                if (PixelsNear(p, P::kRowX, y, P::kListWidth, P::kRowHeight, colour) < rowArea / 2 ||
+                    LitPixels(p, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight) < kTitlePixels / 4)
+                    return false;
+            }
+        return true;
+    }, "every race's and class's row with its name");
+    ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-creation.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
@@ -3284,11 +3394,19 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
     EXPECT_TRUE(WaitForLog("StartupCharacterEntry: the naming page shows 1 option rows")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    Picture shot;
-    shot.width = window.width;
-    shot.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    const Picture shot = WindowUntil(window, [](const Picture& p) {
+        using P = CharacterScreenPanel;
+        const int rowArea = P::kListWidth * P::kRowHeight;
+        const int boxX = P::kX + P::kSectionX + P::kListX + P::kNameX, boxY = P::kY + P::kSectionY + P::kNameY;
+        return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
+               PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour) >= rowArea / 2 &&
+               LitPixels(p, boxX, boxY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
+               PixelsNear(p, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour) >= rowArea / 2 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kClassRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >=
+                   kTitlePixels / 4;
+    }, "the preset's row and name, the typed name and the option's row and label");
+    ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-naming.ppm", shot);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
@@ -3365,8 +3483,12 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     ASSERT_TRUE(WaitForLog("Plug-in Hello loaded (apartment Default)")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture shot = TakeShot("test-world-plugin-window.jpg", window);
+    const std::uint32_t windowColour = (std::uint32_t{TestPluginWindowPlace::kRed} << 16) |
+                                       (std::uint32_t{TestPluginWindowPlace::kGreen} << 8) | TestPluginWindowPlace::kBlue;
+    const Picture shot = ShotOnceShown("test-world-plugin-window.jpg", window, [&](const Picture& p) {
+        using W = TestPluginWindowPlace;
+        return PixelsNear(p, W::kX + 4, W::kY + 36, 100, 16, windowColour) >= 100 * 16 * 3 / 4;
+    });
     // The button shows the plug-in's context menu below the window: what the window shows then.
     using B = TestPluginButtonPlace;
     const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
@@ -3378,14 +3500,10 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         std::this_thread::sleep_for(100ms);
     // The plug-in logs the menu as it asks for it; a loaded client draws it a few frames later, so
     // the picture is taken once the menu's place has changed (or the step's limit ran out).
-    Picture withMenu;
-    withMenu.width = window.width;
-    withMenu.height = window.height;
-    const auto drawn = testsupport::Deadline(kShotStepLimit);
-    do {
-        std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, withMenu.bgr));
-    } while (!PluginMenuPlaceChanged(shot, withMenu) && std::chrono::steady_clock::now() < drawn);
+    const Picture withMenu = WindowUntil(
+        window, [&](const Picture& p) { return PluginMenuPlaceChanged(shot, p); }, "the plug-in's context menu",
+        kShotStepLimit);
+    ASSERT_FALSE(withMenu.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-plugin-menu.ppm", withMenu);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
@@ -3517,8 +3635,7 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-store-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-store-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3623,8 +3740,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-auction-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-auction-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3756,8 +3872,7 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     ASSERT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-mail-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-mail-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3814,8 +3929,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     ASSERT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-vendor-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-vendor-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3947,8 +4061,7 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     ASSERT_TRUE(WaitForLog("RecordListPanel: ready for records of kind 1, with its list")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-records-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-records-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -3995,8 +4108,7 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     ASSERT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-trade-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-trade-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -4103,8 +4215,7 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     ASSERT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-quest-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-quest-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -4113,8 +4224,6 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     // The offer of the walking character, on the text page (the fourth).
     ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000040, page 3 shown")) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull && kQuestRecord == 0x7A000002);
-    std::this_thread::sleep_for(500ms);
-    const Picture offered = TakeShot("test-world-quest.jpg", window);
     using F = QuestFrame;
     // The frame above the page band, and the band itself.
     const auto frame = [](const Picture& shot) {
@@ -4126,6 +4235,11 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     };
     const int frameArea = (F::kWidth - 4) * (F::kPageY - 4);
     const int pageArea = F::kPageWidth * (F::kPageHeight - 32);
+    const Picture offered = ShotUntil("test-world-quest.jpg", window, [&](const Picture& shot) {
+        return frame(shot) >= frameArea / 3 && page(shot) >= pageArea / 2 &&
+               PixelsNear(shot, F::kX + F::kPageX + 6, F::kY + F::kPageY + 6, F::kPageWidth - 12, F::kLineHeight,
+                          0xFFFFFFFF) >= 100;
+    });
     std::printf("Quest dialog: %d frame and %d page pixels before, %d and %d offered\n", frame(before), page(before),
                 frame(offered), page(offered));
     EXPECT_LT(frame(before), frameArea / 10) << "the quest dialog showed before the command";
@@ -4198,9 +4312,6 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << everything();
     ASSERT_TRUE(WaitForLog("Quantity dialog: request 1 opened, at most " + std::to_string(scripts::kStackItemCount)))
         << everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture asked = TakeShot("test-world-quantity.jpg", window);
-    EXPECT_TRUE(heardNow().empty()) << "the server heard a move before the answer";
     using F = QuantityFrame;
     const auto frame = [](const Picture& shot) {
         return PixelsNear(shot, F::kX + F::kClearX, F::kY + F::kClearY, F::kClearWidth, F::kClearHeight, F::kColour);
@@ -4211,13 +4322,19 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     };
     const int frameArea = F::kClearWidth * F::kClearHeight;
     const int confirmArea = (F::kConfirmWidth - 4) * (F::kConfirmHeight - 4);
+    const Picture asked = ShotUntil("test-world-quantity.jpg", window, [&](const Picture& shot) {
+        return frame(shot) >= frameArea / 2 && confirm(shot) >= confirmArea / 2;
+    });
+    EXPECT_TRUE(heardNow().empty()) << "the server heard a move before the answer";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2,
                                            F::kY + F::kConfirmY + F::kConfirmHeight / 2));
     const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (heardNow().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(500ms);
-    const Picture answered = TakeShot("test-world-quantity-answered.jpg", window);
+    // The dialog goes with its answer: the picture is of the world drawn after it.
+    const Picture answered = ShotUntil("test-world-quantity-answered.jpg", window, [&](const Picture& shot) {
+        return frame(shot) < frameArea / 10 && InterfacePanelShows(shot);
+    });
     std::printf("Quantity dialog: %d frame and %d confirm pixels asked, %d and %d answered\n", frame(asked),
                 confirm(asked), frame(answered), confirm(answered));
     EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << everything();
@@ -4268,8 +4385,7 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture before = TakeShot("test-world-bank-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-bank-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -4334,8 +4450,7 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     ASSERT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-roll-strip-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-roll-strip-before.jpg", window, InterfacePanelShows);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
@@ -4343,9 +4458,6 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Item roll: 4 candidates, the strip spins with 5 of 5 rows")) << Everything();
     ASSERT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture stopped = TakeShot("test-world-roll-strip.jpg", window);
-    EXPECT_EQ(asked.load(), 1) << "the server did not hear the roll request once";
     // Each row's bar right of its item slot, a little inside its edges.
     const int rowLeft = R::kX + Row::kX + Row::kHeight + 6, rowWidth = Row::kWidth - Row::kHeight - 12;
     const int rowArea = rowWidth * (Row::kHeight - 6);
@@ -4353,6 +4465,14 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
         return PixelsNear(picture, rowLeft, R::kY + Row::kY + static_cast<int>(row) * Row::kHeight + 3, rowWidth,
                           Row::kHeight - 6, colour);
     };
+    // The strip as it stopped: each row in its colour, the result's in the main one.
+    const Picture stopped = ShotUntil("test-world-roll-strip.jpg", window, [&](const Picture& shot) {
+        for (std::size_t row = 0; row < TestWorldRoll::kRows; ++row)
+            if (rowPixels(shot, row, row == TestWorldRoll::kResultRow ? Row::kMainColour : Row::kRowColour) < rowArea / 2)
+                return false;
+        return true;
+    });
+    EXPECT_EQ(asked.load(), 1) << "the server did not hear the roll request once";
     std::printf("Roll strip rows (green, blue):");
     for (std::size_t row = 0; row < TestWorldRoll::kRows; ++row)
         std::printf(" %d/%d", rowPixels(stopped, row, Row::kMainColour), rowPixels(stopped, row, Row::kRowColour));
@@ -4409,8 +4529,7 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     ASSERT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-roll-barter-before.jpg", window);
+    const Picture before = ShotOnceShown("test-world-roll-barter-before.jpg", window, InterfacePanelShows);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window shown with its choices")) << Everything();
     constexpr unsigned long kReturnKeySym = 0xFF0D;
@@ -4422,10 +4541,12 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     // The player is the store's vendor: the panel lists the player's two exchanges.
     EXPECT_TRUE(WaitForLog("Barter panel: the player is its vendor")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter panel: opened, 1 categories, 2 offers, page 1 of 1, 2 rows shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-roll-barter.jpg", window);
     const int chooseArea = R::kChooseWidth * R::kChooseHeight, barterArea = B::kWidth * B::kHeight;
     const int rollArea = R::kWidth * R::kHeight - chooseArea;
+    const Picture open = ShotUntil("test-world-roll-barter.jpg", window, [&](const Picture& shot) {
+        return rollFrame(shot) >= rollArea / 3 && rollChoices(shot) >= chooseArea / 2 &&
+               barterFrame(shot) >= barterArea / 3;
+    });
     std::printf("Item roll window: %d frame, %d choice pixels (before %d, %d); barter panel: %d (before %d)\n",
                 rollFrame(open), rollChoices(open), rollFrame(before), rollChoices(before), barterFrame(open),
                 barterFrame(before));
@@ -4469,8 +4590,9 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     // The chat line let go of the keyboard after the command: Z hides the roll window again.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window hidden")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture shut = TakeShot("test-world-roll-barter-closed.jpg", window);
+    const Picture shut = ShotUntil("test-world-roll-barter-closed.jpg", window, [&](const Picture& shot) {
+        return rollChoices(shot) < chooseArea / 10 && barterFrame(shot) >= barterArea / 3;
+    });
     EXPECT_LT(rollChoices(shut), chooseArea / 10) << "the roll window still shows";
     EXPECT_GE(barterFrame(shut), barterArea / 3) << "the barter panel stays open";
     m_client.Terminate();
@@ -4519,19 +4641,19 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(WaitForLog("Character screen tour: the side panels are open: the plug-in manager's window yes, the "
                            "file entry list yes (the options window made: yes)"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    // The window's own pixels: the screenshot key is the world's.
-    Picture open;
-    open.width = window.width;
-    open.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, open.bgr));
-    WritePpm("test-world-character-screen-tour.ppm", open);
     using F = FileEntryPanelPlace;
     using P = CharacterScreenPanel;
     const int entryArea = F::kWidth * F::kHeight, rowArea = P::kListWidth * P::kRowHeight;
     const auto entryPanel = [](const Picture& shot) {
         return PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
+    // The window's own pixels: the screenshot key is the world's.
+    const Picture open = WindowUntil(window, [&](const Picture& shot) {
+        return entryPanel(shot) >= entryArea / 2 &&
+               PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >= rowArea / 2;
+    }, "the file entry list beside the character's row");
+    ASSERT_FALSE(open.bgr.empty()) << "the window could not be read";
+    WritePpm("test-world-character-screen-tour.ppm", open);
     std::printf("Character screen tour: %d file entry list pixels of %d, %d row pixels of %d\n", entryPanel(open),
                 entryArea, PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea);
     // The list and its buttons have no pictures of their own: the panel's picture shows.
@@ -4553,11 +4675,15 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog opens with 1 characters to choose from, the "
                            "first \"Tessa\""))
         << Everything();
-    std::this_thread::sleep_for(300ms);
-    Picture choice;
-    choice.width = window.width;
-    choice.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, choice.bgr));
+    const Picture choice = WindowUntil(window, [](const Picture& shot) {
+        using C = CharacterChoicePlace;
+        return PixelsNear(shot, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour) >= 50 * 20 * 3 / 4 &&
+               PixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kRowHeight, C::kRowColour) >=
+                   C::kListWidth * C::kRowHeight / 3 &&
+               LitPixels(shot, C::kX + C::kListX + C::kNameX, C::kY + C::kListY + C::kNameY, C::kNameWidth,
+                         C::kNameHeight) >= kTitlePixels / 4;
+    }, "the choice dialog with the character's row and name");
+    ASSERT_FALSE(choice.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-choice.ppm", choice);
     {
         using C = CharacterChoicePlace;
@@ -4575,11 +4701,14 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     // through it, until a key ends them and the character screen comes back.
     ASSERT_TRUE(WaitForLog("Character screen tour: the credits button asks for the credits")) << Everything();
     ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000006 is shown (previous 0x10000005)")) << Everything();
-    std::this_thread::sleep_for(600ms);
-    Picture credits;
-    credits.width = window.width;
-    credits.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, credits.bgr));
+    const Picture credits = WindowUntil(window, [](const Picture& shot) {
+        using C = CreditsPlace;
+        return PixelsNear(shot, 40, 620, 200, 100, C::kColour) >= 200 * 100 * 3 / 4 &&
+               PixelsNear(shot, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour) >=
+                   C::kPanelWidth * C::kPanelHeight / 2 &&
+               LitPixels(shot, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight) >= kTitlePixels / 4;
+    }, "the credits' background and panel with a credit line");
+    ASSERT_FALSE(credits.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-credits.ppm", credits);
     {
         using C = CreditsPlace;
@@ -4597,15 +4726,17 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters, built from its layout")) << Everything();
     // The selection panel replaced the character screen: its own picture, its slot's row with the
     // character's name, and the side panel gone with the screen.
-    std::this_thread::sleep_for(300ms);
-    Picture panel;
-    panel.width = window.width;
-    panel.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, panel.bgr));
-    WritePpm("test-world-selection-panel.ppm", panel);
     using S = SelectionPanelPlace;
     const int selectionRowArea = S::kListWidth * S::kRowHeight;
     const int besideX = S::kX + S::kListX + S::kListWidth + 20, besideWidth = S::kX + S::kWidth - besideX - 20;
+    const Picture panel = WindowUntil(window, [&](const Picture& shot) {
+        return PixelsNear(shot, besideX, S::kY + 20, besideWidth, 20, S::kColour) >= besideWidth * 20 * 3 / 4 &&
+               PixelsNear(shot, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour) >= selectionRowArea / 2 &&
+               LitPixels(shot, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight) >=
+                   kTitlePixels / 4;
+    }, "the selection panel with the slot's row and name");
+    ASSERT_FALSE(panel.bgr.empty()) << "the window could not be read";
+    WritePpm("test-world-selection-panel.ppm", panel);
     std::printf("Selection panel: %d panel pixels of %d, %d row pixels of %d, %d name pixels\n",
                 PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20,
                 PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea,
@@ -4628,11 +4759,13 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
                            "button plays it"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    std::this_thread::sleep_for(1s);
-    Picture world;
-    world.width = window.width;
-    world.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, world.bgr));
+    // The side panel's absence is read from the world drawn with its heads-up display.
+    const Picture world = WindowUntil(window, [](const Picture& shot) {
+        using N = PlayerNamePlace;
+        const int renamedEnd = N::kX + testsupport::BitmapFontTextWidth(u"Tessa");
+        return InterfacePanelShows(shot) && LitPixels(shot, N::kX, N::kY, renamedEnd - N::kX, N::kHeight) > 20;
+    }, "the world's interface with the player's name");
+    ASSERT_FALSE(world.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-screen-tour-world.ppm", world);
     EXPECT_LT(entryPanel(world), entryArea / 10) << "the side panel stays over the world";
     // The heads-up display names the character by its new name: the name line's ink ends where

@@ -33,6 +33,7 @@
 #include "integration/support/items/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/SuiteSharing.h"
+#include "integration/support/WorldDrawn.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -134,7 +135,9 @@ protected:
             << EverythingOf(world);
         ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kSocialStepLimit, world.window))
             << EverythingOf(world);
-        std::this_thread::sleep_for(1s);
+        // A case's first picture (often one that nothing may show in yet) is of the drawn world.
+        testsupport::WindowPictureUntil(world.display, world.window, testsupport::InterfacePanelShows,
+                                        "the interface's panel over the world");
     }
 
     std::string Work() const { return TheWorld().home.Path("work"); }
@@ -163,7 +166,13 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        const std::string what = "the client's picture " + label + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows, what.c_str());
+    }
+    // Reads the window until it shows what `shows` looks for (the cue an input to it waits for).
+    template <class Shows> testsupport::Picture WindowUntil(Shows shows, const char* what)
+    {
+        return testsupport::WindowPictureUntil(TheWorld().display, TheWorld().window, shows, what);
     }
 
     // The client's picture, taken with its screenshot key.
@@ -555,11 +564,18 @@ TEST_F(TestWorldSocialScenario, aWhoListRowsTellShouldPutThePlayersNameIntoTheCh
     ASSERT_TRUE(WaitForLog(arrived)) << Everything();
     Press(kSocialWindowKey);
     ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The click goes to the row once the window holding the list is drawn.
+    WindowUntil([](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= S::kWidth * S::kHeight / 3;
+    }, "the social window");
     const int rowX = S::kX + G::kX + G::kWhoX + G::kNameX + 20, rowY = S::kY + G::kY + G::kRowHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, rowX, rowY));
-    std::this_thread::sleep_for(800ms);
-    Shot("who-menu");
+    // The menu opens at the pointer: its title bar's left edge, in the interface panel's colour.
+    ShotUntil("who-menu", [&](const testsupport::Picture& shot) {
+        constexpr int kEdge = 4, kBar = M::kMenuTitleHeight - 4;
+        return SocialPixelsNear(shot, rowX + 1, rowY + M::kMenuListY + 2, kEdge, kBar, testworld::InterfacePanel::kColour) >=
+               kEdge * kBar / 2;
+    });
     // Tell is the menu's first item, under its title.
     const int tellY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, rowX + 50, tellY));
@@ -581,8 +597,6 @@ TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelA
     std::snprintf(started, sizeof started, "gmCountdownBar: 0x%08X runs %.1f s, draining, shown", C::kBar,
                   static_cast<double>(C::kSeconds));
     ASSERT_TRUE(WaitForLog(started)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture shown = Shot("countdown");
     const int meterWidth = C::kWidth - 2 * C::kMeterX, meterArea = meterWidth * C::kMeterHeight;
     const auto meter = [&](const testsupport::Picture& shot) {
         return SocialPixelsNear(shot, C::kX + C::kMeterX, C::kY + C::kMeterY, meterWidth, C::kMeterHeight,
@@ -593,6 +607,10 @@ TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelA
         return SocialPixelsNear(shot, C::kX + C::kLabelX, C::kY + C::kLabelY, labelWidth, C::kLabelHeight,
                                 C::kFrameColour);
     };
+    // The first picture of the bar drawn, its meter still nearly full.
+    const testsupport::Picture shown = ShotUntil("countdown", [&](const testsupport::Picture& shot) {
+        return meter(shot) >= meterArea * 2 / 3 && frame(shot) >= labelArea / 3;
+    });
     // The label's letters are the pixels of its line that are neither the frame's amber nor the
     // world behind it (the line before the command).
     int letters = 0;
@@ -889,7 +907,10 @@ TEST_F(TestWorldSocialScenario, aPickOfStackedGoodsWithTheStoresPromptKeyHeldSho
     ASSERT_TRUE(WaitForLog("Quantity prompt: built, window found")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say("/store"));
     ASSERT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The pick goes to the store's row once the store is drawn.
+    WindowUntil([](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= S::kWidth * S::kHeight / 3;
+    }, "the store's window");
     const auto pickStackedGoods = [&] {
         EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(TheWorld().display, TheWorld().window.id, {{kPromptKey, true, 300ms}}));
         // The right button on a row picks it and acquires it.
@@ -921,7 +942,10 @@ TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConf
     using B = testworld::CurrencyButtonPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_NO_FATAL_FAILURE(Say("/wallet"));
-    std::this_thread::sleep_for(1500ms);
+    // The click goes to the button once the wallet page is drawn.
+    WindowUntil([](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour) >= W::kWidth * W::kHeight / 3;
+    }, "the wallet page");
     const auto click = [&] {
         EXPECT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, W::kX + B::kX + B::kWidth / 2,
                                                W::kY + B::kY + B::kHeight / 2));

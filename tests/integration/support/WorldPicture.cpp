@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +10,17 @@
 #include "integration/support/ClientProcess.h"
 
 namespace testsupport {
+
+void TellPictureNotShown(const char* what, std::chrono::steady_clock::time_point began,
+                         std::chrono::milliseconds limit, int reads)
+{
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    std::fprintf(stderr,
+                 "Waited %lld ms (a limit of %lld ms, %lld ms stretched by %.2f) over %d pictures for %s: not shown; "
+                 "the last picture is checked\n",
+                 static_cast<long long>(waited.count()), static_cast<long long>(Scaled(limit).count()),
+                 static_cast<long long>(limit.count()), TestTimeScale(), reads, what);
+}
 
 bool DecodePictureFile(const std::string& path, Picture& out, std::string& error)
 {

@@ -31,17 +31,34 @@ struct PictureBlock {
 inline constexpr int kReducedWidth = 32;
 inline constexpr int kReducedHeight = 24;
 
+// Says on standard error (the test's output) that a wait for a picture gave up: what it waited
+// for, how long, and how many pictures it read; the scenario's own checks then fail on the last one.
+void TellPictureNotShown(const char* what, std::chrono::steady_clock::time_point began,
+                         std::chrono::milliseconds limit, int reads);
+
 // Pictures the screen with `shot` until `shows` holds of a picture, a picture is empty or the
 // limit (stretched as every scenario wait is) passes; the last picture. A scenario checks the
 // first frame drawn after what it did, however late a loaded machine draws it, instead of a
-// picture a fixed time later.
+// picture a fixed time later. `what` names what the wait is for in the message of one that gives up.
+template <class Shot, class Shows>
+Picture PictureUntil(Shot shot, Shows shows, const char* what, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto began = std::chrono::steady_clock::now();
+    int reads = 0;
+    for (const auto end = began + Scaled(limit);; std::this_thread::sleep_for(std::chrono::milliseconds(250))) {
+        Picture picture = shot();
+        ++reads;
+        if (picture.bgr.empty() || shows(picture)) return picture;
+        if (std::chrono::steady_clock::now() >= end) {
+            TellPictureNotShown(what, began, limit, reads);
+            return picture;
+        }
+    }
+}
 template <class Shot, class Shows>
 Picture PictureUntil(Shot shot, Shows shows, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    for (const auto end = Deadline(limit);; std::this_thread::sleep_for(std::chrono::milliseconds(250))) {
-        Picture picture = shot();
-        if (picture.bgr.empty() || shows(picture) || std::chrono::steady_clock::now() >= end) return picture;
-    }
+    return PictureUntil(shot, shows, "what the scenario checks", limit);
 }
 
 // A JPEG file (the client's screenshots) decoded; false with `error` when it does not decode.

@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include "integration/support/WorldPicture.h"
+
 namespace testsupport {
 
 struct XWindowInfo {
@@ -79,6 +81,22 @@ bool MovePointerInWindow(const std::string& display, unsigned long window, int x
 bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up);
 // What the window shows now, as rows of blue, green, red; false when it cannot be read.
 bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std::vector<std::uint8_t>& bgr);
+// The same as a picture of the window's size (its rows empty when the window cannot be read).
+inline Picture ReadWindowPicture(const std::string& display, const XWindowInfo& window)
+{
+    Picture picture;
+    picture.width = window.width;
+    picture.height = window.height;
+    if (!ReadWindowPixels(display, window, picture.bgr)) picture.bgr.clear();
+    return picture;
+}
+// Reads the window until `shows` holds of what it shows, as PictureUntil does.
+template <class Shows>
+Picture WindowPictureUntil(const std::string& display, const XWindowInfo& window, Shows shows, const char* what,
+                           std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    return PictureUntil([&] { return ReadWindowPicture(display, window); }, shows, what, limit);
+}
 
 // An X display of the test's own, served by a private Xvfb for as long as the object lives. On a
 // display shared with other tests' windows, a window that covers the client's leaves the covered

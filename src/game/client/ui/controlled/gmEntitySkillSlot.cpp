@@ -386,6 +386,8 @@ void gmEntitySkillSlot::ClearCooldown()
         if (auto* meter = dynamic_cast<UIElement_Meter*>(overlay)) meter->StopAnimation();
         overlay->SetVisible(false);
     }
+    if (m_overlayShown)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntitySkillSlot: cooldown over for skill 0x%08X\n", m_skill);
     m_overlayShown = false;
     m_overlayFraction = 0.0f;
     m_cooldown[0] = m_cooldown[1] = m_groupCooldown[0] = m_groupCooldown[1] = kNoTime;
