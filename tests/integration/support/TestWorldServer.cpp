@@ -247,12 +247,11 @@ void TestWorldServer::SendAfterEntryInPart(std::uint32_t part, NetMessage* messa
     InsertTimed(m_parts[part].queue, std::move(queued));
 }
 
-void TestWorldServer::HoldPartForClientCue(std::uint32_t part, std::chrono::milliseconds at, ClientCue isCue)
+void TestWorldServer::HoldPartForClientCue(std::uint32_t part, ClientCue isCue)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
     Part& held = m_parts[part];
     held.held = true;
-    held.at = at;
     held.isCue = std::move(isCue);
 }
 
@@ -278,7 +277,7 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDueParts(std::chrono::
     std::lock_guard<std::mutex> lock(m_queueLock);
     for (auto& [number, part] : m_parts) {
         if (part.held && !part.cued) continue;
-        const std::chrono::steady_clock::duration elapsed = part.held ? now - part.cueAt + part.at : timeline;
+        const std::chrono::steady_clock::duration elapsed = part.held ? now - part.cueAt : timeline;
         auto end = part.queue.begin();
         while (end != part.queue.end() && end->after <= elapsed)
             ++end;

@@ -81,11 +81,11 @@ public:
                               std::chrono::milliseconds after, bool deferrable = false);
     // Holds the part until the client sends a message `isCue` tells apart (asked on the server's
     // thread before the session's and the scenario's handlers hear it, so a scenario's own handler
-    // does not hide it): the part's moment `at` comes with the cue, however early or late, and
-    // the rest of the part as long after the cue as it was meant to come after `at`. The rest of
-    // the timeline goes on as it would. Call before Start.
+    // does not hide it): the part's times then count from the cue as they would have from the
+    // entry request, so the part keeps to the client's pace as it keeps to an idle machine's. The
+    // rest of the timeline goes on as it would. Call before Start.
     using ClientCue = std::function<bool(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)>;
-    void HoldPartForClientCue(std::uint32_t part, std::chrono::milliseconds at, ClientCue isCue);
+    void HoldPartForClientCue(std::uint32_t part, ClientCue isCue);
     // Leaves out what the session's timeline still holds of the type for the object: a scenario
     // stops an object the server moves by position updates, which then stands where the last
     // update sent put it. Any time after Start.
@@ -204,7 +204,6 @@ private:
     struct Part {
         std::vector<Queued> queue; // in the order of their times
         bool held = false;
-        std::chrono::milliseconds at{0};
         ClientCue isCue;
         bool cued = false;
         std::chrono::steady_clock::time_point cueAt{};

@@ -1707,14 +1707,16 @@ void HoldGivenItemsForPlugins(testsupport::TestWorldServer& server)
 {
     // The plug-in manager's report that plug-ins are loaded, which the test world's scripts pass
     // on as a text message with the flag as its word and no text. It comes the frame after the
-    // loads, so every plug-in's handlers are in place by then. A client that loads none reports
-    // nothing (the report follows a change), so a session holds only when plug-ins will load.
-    server.HoldPartForClientCue(
-        kGivenItemsPart, kGivenItemDelay, [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
-            std::uint32_t word = 0;
-            RefWString text;
-            return ReadScriptTextMessage(typeId, packed, word, text) && word == 1 && text.IsEmpty();
-        });
+    // loads, with the player in the world, so every plug-in's handlers are in place by then, and
+    // the items come as long after it as they come after the entry on an idle machine (right
+    // after the player's first frames they find no bag that takes them). A client that loads
+    // none reports nothing (the report follows a change), so a session holds only when plug-ins
+    // will load.
+    server.HoldPartForClientCue(kGivenItemsPart, [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        return ReadScriptTextMessage(typeId, packed, word, text) && word == 1 && text.IsEmpty();
+    });
 }
 
 void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code)

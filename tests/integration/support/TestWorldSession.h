@@ -79,8 +79,8 @@ inline constexpr PropertyID kItemSlotProperty = 846;
 inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kGivenItemSlot = 0x40000001;
 inline constexpr std::int32_t kGivenBackpackSize = 9;
-// The items come kGivenItemDelay after entry, or with the cue of a session that holds them
-// (HoldGivenItemsForPlugins); kGivenItemsPart is their part of the entry timeline.
+// The items come kGivenItemDelay after entry, or that long after the cue of a session that holds
+// them (HoldGivenItemsForPlugins); kGivenItemsPart is their part of the entry timeline.
 inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
 inline constexpr std::uint32_t kGivenItemsPart = 1;
 // A second apart: a frame on a loaded machine (the sanitizer runs) can take well over the
@@ -215,7 +215,7 @@ void StopWalkingCharacter(testsupport::TestWorldServer& server);
 // The item given to the player kGivenItemDelay after entry (kGivenItem in backpack slot 1).
 void QueueGivenItem(testsupport::TestWorldServer& server);
 // The client loads plug-ins: the given items (the stack item too) wait for its plug-in manager's
-// report that they are loaded, and their times count from it as they would from kGivenItemDelay.
+// report that they are loaded, and their times count from it as they would from the entry.
 // Call before Start, with or without a client message handler of the scenario's.
 void HoldGivenItemsForPlugins(testsupport::TestWorldServer& server);
 // A stack of scripts::kStackItemCount given to the player `after` entry, in backpack slot 2 (the
