@@ -2337,8 +2337,8 @@ TEST_F(TestWorldBlocksScenario, theTwoChoiceViewShouldRefillItsCountWhenTheTarge
     using F = testworld::ToggleWindowFrame;
     testworld::QueueHeldStackItem(m_server, testworld::kGivenItemIcon);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    // The stack item is made and held a few seconds after entry.
-    std::this_thread::sleep_for(testworld::kGivenItemDelay + 2 * testworld::kGivenItemStep);
+    // The stack item is made, held and filed a few seconds after entry.
+    ASSERT_TRUE(WaitForLog(testworld::StackItemFiledLine())) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say("/toggles"));
     ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for")) << Everything();
     char line[200];

@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The test world's plug-in, which the client loads for the character.
-    if (!testworld::WriteTestWorldPlugins(home.DataHome() + "/Qorin", "tester"))
+    if (!testworld::WriteTestWorldPlugins(server, home.DataHome() + "/Qorin", "tester"))
         std::fprintf(stderr, "qorin_test_world: the test plug-in could not be written\n");
     if (!userPlugins.empty() && !AddUserPlugins(userPlugins, home.DataHome() + "/Qorin", "tester")) return 1;
     // A window of another size than the layouts' own, as a player's preferences choose it.

@@ -131,7 +131,7 @@ protected:
     void StartAsClass(const testworld::TestWorldPlugin& plugin, std::uint32_t characterClass)
     {
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         if (m_withStackItem) testworld::QueueStackItem(m_server, testworld::kGivenItemDelay);

@@ -94,7 +94,7 @@ protected:
 
     void EnterWorld(const testworld::TestWorldPlugin& plugin = testworld::TestWorldPlugin())
     {
-        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();

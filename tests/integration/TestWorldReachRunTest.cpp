@@ -182,7 +182,7 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     // A held stack item whose quantity the server changes while the panels are open.
     testworld::QueueHeldStackItem(m_server, testworld::kGivenItemIcon);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(testworld::kGivenItemDelay + 2 * testworld::kGivenItemStep);
+    ASSERT_TRUE(WaitForLog(testworld::StackItemFiledLine())) << Everything();
     ASSERT_NO_FATAL_FAILURE(Command("/offer"));
     // The scripts describe the record: its cost reaches the window with its texts.
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040, cost " +

@@ -361,7 +361,8 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
         std::string("HelloOptions:SetBackColor(") + colour + ")",
         "plugin.GetOptionsPanel = function(self) Morvane.Shell.WriteLine('options panel asked') return HelloOptions end",
     };
-    ASSERT_TRUE(testworld::WriteTestWorldPlugins(TheWorld().home.DataHome() + "/Qorin", "tester", plugin));
+    ASSERT_TRUE(
+        testworld::WriteTestWorldPlugins(TheWorld().server, TheWorld().home.DataHome() + "/Qorin", "tester", plugin));
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
     std::this_thread::sleep_for(2s);

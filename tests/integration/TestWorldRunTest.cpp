@@ -260,7 +260,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
     // The test world's plug-in, which auto-loads for the character.
-    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+    ASSERT_TRUE(WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester"));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     const CellLocation block = PlayerBlock();

@@ -1559,7 +1559,7 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
 {
     using F = testworld::PluginWindowFrame;
     constexpr unsigned long kPKeySym = 0x0070;
-    ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+    ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester"));
     EnterWorld();
     ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
     WaitUntilInWorldFor(3s);

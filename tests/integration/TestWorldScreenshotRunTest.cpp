@@ -3474,7 +3474,7 @@ bool PluginMenuPlaceChanged(const Picture& before, const Picture& after)
 
 TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackColour)
 {
-    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+    ASSERT_TRUE(WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester"));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
@@ -4273,7 +4273,7 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
                              "    local ok, refusal = pcall(sender.PerformItemDrop, sender, args.Item, 3, true)",
                              "    Morvane.Shell.WriteLine(ok and 'split asked' or ('split refused: ' .. tostring(refusal)))",
                              "end"});
-    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+    ASSERT_TRUE(WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester", plugin));
     ASSERT_TRUE(m_server.IsOpen());
     std::mutex heardLock;
     std::vector<std::uint32_t> heard; // the quantities of the client's 0x30000038 messages

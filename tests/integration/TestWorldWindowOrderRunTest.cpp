@@ -228,7 +228,7 @@ protected:
     void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {},
                               bool withAnswers = false)
     {
-        ASSERT_TRUE(testworld::WriteTestWorldPlugins(W().home.DataHome() + "/Qorin", "tester", plugin));
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(W().server, W().home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(W().server.IsOpen());
         if (withAnswers) testworld::AnswerTestWorldRolls(W().server);
         testworld::QueueTestWorldSession(W().server);

@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldServer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "core/crypto/TestRsaKeys.h"
@@ -234,11 +235,67 @@ void TestWorldServer::Cue()
         }
 }
 
+void TestWorldServer::SendAfterEntryInPart(std::uint32_t part, NetMessage* message, std::uint64_t destination,
+                                           std::chrono::milliseconds after, bool deferrable)
+{
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm), deferrable};
+    queued.fullForm = fullForm;
+    queued.after = after;
+    message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    InsertTimed(m_parts[part].queue, std::move(queued));
+}
+
+void TestWorldServer::HoldPartForClientCue(std::uint32_t part, ClientCue isCue)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    Part& held = m_parts[part];
+    held.held = true;
+    held.isCue = std::move(isCue);
+}
+
+void TestWorldServer::HearPartCues(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    for (auto& [number, part] : m_parts)
+        if (part.held && !part.cued && part.isCue(typeId, packed)) {
+            part.cued = true;
+            part.cueAt = std::chrono::steady_clock::now();
+            // Where a scenario's output shows how long the part waited.
+            std::printf("Test server: timeline part %u cued %lld ms after the entry request\n", number,
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(part.cueAt - m_enteredAt).count()));
+            std::fflush(stdout);
+        }
+}
+
+std::vector<TestWorldServer::Queued> TestWorldServer::TakeDueParts(std::chrono::steady_clock::duration timeline)
+{
+    std::vector<Queued> due;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    for (auto& [number, part] : m_parts) {
+        if (part.held && !part.cued) continue;
+        const std::chrono::steady_clock::duration elapsed = part.held ? now - part.cueAt : timeline;
+        auto end = part.queue.begin();
+        while (end != part.queue.end() && end->after <= elapsed)
+            ++end;
+        due.insert(due.end(), std::make_move_iterator(part.queue.begin()), std::make_move_iterator(end));
+        part.queue.erase(part.queue.begin(), end);
+    }
+    return due;
+}
+
 void TestWorldServer::LeaveOutTimed(std::uint64_t destination, std::uint32_t typeId)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
-    std::erase_if(m_timedQueue,
-                  [&](const Queued& queued) { return queued.destination == destination && queued.typeId == typeId; });
+    const auto leftOut = [&](const Queued& queued) {
+        return queued.destination == destination && queued.typeId == typeId;
+    };
+    std::erase_if(m_timedQueue, leftOut);
+    for (auto& [number, part] : m_parts)
+        std::erase_if(part.queue, leftOut);
 }
 
 std::chrono::steady_clock::duration TestWorldServer::TimelineElapsed(std::chrono::steady_clock::time_point now)
@@ -427,6 +484,7 @@ void TestWorldServer::Serve()
             m_entering = ReadEntryRequest(message.packed);
             m_enteredAt = std::chrono::steady_clock::now();
         }
+        HearPartCues(message.typeId, message.packed);
         if (m_sessionHandler) m_sessionHandler(message.typeId, message.packed);
         if (m_clientHandler) m_clientHandler(message.typeId, message.packed);
     }
@@ -477,7 +535,10 @@ void TestWorldServer::Serve()
         ++m_sent;
     }
     SendQueued(m_entryQueue);
-    const std::vector<Queued> due = TakeDue(m_timedQueue, TimelineElapsed(std::chrono::steady_clock::now()));
+    const std::chrono::steady_clock::duration timeline = TimelineElapsed(std::chrono::steady_clock::now());
+    std::vector<Queued> due = TakeDue(m_timedQueue, timeline);
+    std::vector<Queued> dueParts = TakeDueParts(timeline);
+    due.insert(due.end(), std::make_move_iterator(dueParts.begin()), std::make_move_iterator(dueParts.end()));
     m_timedSent += static_cast<std::uint32_t>(due.size());
     if (!due.empty()) {
         std::lock_guard<std::mutex> lock(m_queueLock);

@@ -74,6 +74,18 @@ public:
         m_holds.push_back(Hold{at, early});
     }
     void Cue();
+    // Queues a message for a moment of a part of the entry timeline (`part`, a number of the
+    // caller's, not 0): sent as SendAfterEntry's are, `after` the entry request (holds of
+    // HoldForCue included), unless the part is held for a cue of the client's.
+    void SendAfterEntryInPart(std::uint32_t part, NetMessage* message, std::uint64_t destination,
+                              std::chrono::milliseconds after, bool deferrable = false);
+    // Holds the part until the client sends a message `isCue` tells apart (asked on the server's
+    // thread before the session's and the scenario's handlers hear it, so a scenario's own handler
+    // does not hide it): the part's times then count from the cue as they would have from the
+    // entry request, so the part keeps to the client's pace as it keeps to an idle machine's. The
+    // rest of the timeline goes on as it would. Call before Start.
+    using ClientCue = std::function<bool(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)>;
+    void HoldPartForClientCue(std::uint32_t part, ClientCue isCue);
     // Leaves out what the session's timeline still holds of the type for the object: a scenario
     // stops an object the server moves by position updates, which then stands where the last
     // update sent put it. Any time after Start.
@@ -188,6 +200,14 @@ private:
         bool fullForm = false; // the packed bytes are in the full archive form
         std::chrono::milliseconds after{0}; // SendAfterEntry: the time after the entry request
     };
+    // A part of the entry timeline (SendAfterEntryInPart), and its hold (under m_queueLock).
+    struct Part {
+        std::vector<Queued> queue; // in the order of their times
+        bool held = false;
+        ClientCue isCue;
+        bool cued = false;
+        std::chrono::steady_clock::time_point cueAt{};
+    };
     void Run();
     void Serve();
     void SendQueued(std::vector<Queued>& queue);
@@ -242,6 +262,12 @@ private:
         std::chrono::steady_clock::time_point cueAt{};
     };
     std::vector<Hold> m_holds;
+    std::map<std::uint32_t, Part> m_parts;
+    // Hears the client's message for the parts still waiting for their cue.
+    void HearPartCues(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+    // Takes the messages of the parts whose time has come, `timeline` the time elapsed on the
+    // session's timeline.
+    std::vector<Queued> TakeDueParts(std::chrono::steady_clock::duration timeline);
     // The time elapsed on the session's timeline since the entry (the held time taken out); the
     // server's thread only.
     std::chrono::steady_clock::duration TimelineElapsed(std::chrono::steady_clock::time_point now);

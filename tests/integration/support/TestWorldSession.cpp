@@ -1600,7 +1600,7 @@ void SendItemIcon(testsupport::TestWorldServer& server, std::uint64_t item, std:
     for (PropertyID id : {kItemIconBaseProperty, kItemIconTopProperty}) {
         PropertyValue layer(id);
         layer.SetUInt(icon);
-        server.SendAfterEntry(new EntityPropertySetMessage(layer), item, at, true);
+        server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(layer), item, at, true);
     }
 }
 
@@ -1608,12 +1608,14 @@ void SendItemIcon(testsupport::TestWorldServer& server, std::uint64_t item, std:
 
 void QueueGivenItem(testsupport::TestWorldServer& server)
 {
-    // Once the player's plug-ins have loaded: the item object, its place in the backpack, then
-    // the backpack's size, which brings the backpack to look at its new slot.
-    server.SendAfterEntry(MakeCreateObject(world::kDescription), world::kGivenItem, kGivenItemDelay, true);
+    // The item object, its place in the backpack, then the backpack's size, which brings the
+    // backpack to look at its new slot; once the player's plug-ins have loaded when it has any
+    // (HoldGivenItemsForPlugins), so that their item handlers hear the items come.
+    server.SendAfterEntryInPart(kGivenItemsPart, MakeCreateObject(world::kDescription), world::kGivenItem,
+                                kGivenItemDelay, true);
     // An item in a bag is nowhere to be seen: its position is relative to the player, which
     // holds it.
-    server.SendAfterEntry(MakeHeldPosition(), world::kGivenItem, kGivenItemDelay, true);
+    server.SendAfterEntryInPart(kGivenItemsPart, MakeHeldPosition(), world::kGivenItem, kGivenItemDelay, true);
     RegisterEntityRequestMessages();
     MasterProperty* table = BuildItemMessageTable();
     MasterProperty::Install(table);
@@ -1623,35 +1625,41 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     // before the backpack looks. Its icon comes just before its slot code, so the slot that
     // takes it has the icon to show.
     SendItemIcon(server, world::kGivenItem, kGivenItemIcon, kGivenItemDelay + kGivenItemStep);
-    server.SendAfterEntry(new EntityPropertySetMessage(slot), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
+    server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(slot), world::kGivenItem,
+                                kGivenItemDelay + kGivenItemStep, true);
     // Its name, with the slot code: plug-ins name the item as it reaches the backpack.
     PropertyValue name(kPlayerNameProperty);
     StringInfo text;
     text.SetLiteral(RefWString(kGivenItemName), false);
     name.SetStringInfo(text);
-    server.SendAfterEntry(new EntityPropertySetMessage(name), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
+    server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(name), world::kGivenItem,
+                                kGivenItemDelay + kGivenItemStep, true);
     PropertyValue mask(kItemPlacementMaskProperty);
     mask.SetBitfield64(kGivenItemMask);
-    server.SendAfterEntry(new EntityPropertySetMessage(mask), world::kGivenItem, kGivenItemDelay + kGivenItemStep,
-                          true);
+    server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(mask), world::kGivenItem,
+                                kGivenItemDelay + kGivenItemStep, true);
     // The items of bags 2 to 6 as the given item, in the same steps: each is filed before the
     // inventory's size makes the bags' slots look for their items.
     for (const BagItem& item : kOtherBagItems) {
-        server.SendAfterEntry(MakeCreateObject(world::kDescription), item.id, kGivenItemDelay, true);
-        server.SendAfterEntry(MakeHeldPosition(), item.id, kGivenItemDelay, true);
+        server.SendAfterEntryInPart(kGivenItemsPart, MakeCreateObject(world::kDescription), item.id, kGivenItemDelay,
+                                    true);
+        server.SendAfterEntryInPart(kGivenItemsPart, MakeHeldPosition(), item.id, kGivenItemDelay, true);
         SendItemIcon(server, item.id, item.icon, kGivenItemDelay + kGivenItemStep);
         PropertyValue code(kItemSlotProperty);
         code.SetBitfield32(BagElementWindow::kInventoryKind | item.slot);
-        server.SendAfterEntry(new EntityPropertySetMessage(code), item.id, kGivenItemDelay + kGivenItemStep, true);
+        server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(code), item.id,
+                                    kGivenItemDelay + kGivenItemStep, true);
         PropertyValue itemName(kPlayerNameProperty);
         StringInfo itemText;
         itemText.SetLiteral(RefWString(item.name), false);
         itemName.SetStringInfo(itemText);
-        server.SendAfterEntry(new EntityPropertySetMessage(itemName), item.id, kGivenItemDelay + kGivenItemStep, true);
+        server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(itemName), item.id,
+                                    kGivenItemDelay + kGivenItemStep, true);
     }
     PropertyValue size(kBackpackSizeProperty);
     size.SetInt(kGivenBackpackSize);
-    server.SendAfterEntry(new EntityPropertySetMessage(size), kFirstCharacter, kGivenItemDelay + 2 * kGivenItemStep, true);
+    server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(size), kFirstCharacter,
+                                kGivenItemDelay + 2 * kGivenItemStep, true);
     MasterProperty::ResetGlobal();
     table->Release();
 }
@@ -1660,14 +1668,16 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
 {
     // Made from its script data object, nowhere to be seen (as the given item), then filed in its
     // backpack slot a step later.
-    server.SendAfterEntry(MakeCreateObject(scripts::kStackItemScriptObject), kStackItem, after, true);
-    server.SendAfterEntry(MakePositionEvent(integrationtest::Block(9, 9), 96.0f, 96.0f, 10.0f), kStackItem, after,
-                          true);
+    server.SendAfterEntryInPart(kGivenItemsPart, MakeCreateObject(scripts::kStackItemScriptObject), kStackItem, after,
+                                true);
+    server.SendAfterEntryInPart(kGivenItemsPart, MakePositionEvent(integrationtest::Block(9, 9), 96.0f, 96.0f, 10.0f),
+                                kStackItem, after, true);
     MasterProperty* table = BuildTestWorldMasterTable();
     MasterProperty::Install(table);
     PropertyValue slot(kItemSlotProperty);
     slot.SetBitfield32(kStackItemSlot);
-    server.SendAfterEntry(new EntityPropertySetMessage(slot), kStackItem, after + kGivenItemStep, true);
+    server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(slot), kStackItem, after + kGivenItemStep,
+                                true);
     MasterProperty::ResetGlobal();
     table->Release();
 }
@@ -1677,12 +1687,37 @@ void QueueHeldStackItem(testsupport::TestWorldServer& server, std::uint32_t icon
     QueueStackItem(server, kGivenItemDelay);
     // Held by the player (its position relative to the player's), as the given item is, and drawn
     // with the icon; both before its slot code comes.
-    server.SendAfterEntry(MakeHeldPosition(), kStackItem, kGivenItemDelay + kGivenItemStep / 2, true);
+    server.SendAfterEntryInPart(kGivenItemsPart, MakeHeldPosition(), kStackItem, kGivenItemDelay + kGivenItemStep / 2,
+                                true);
     MasterProperty* table = BuildItemMessageTable();
     MasterProperty::Install(table);
     SendItemIcon(server, kStackItem, icon, kGivenItemDelay + kGivenItemStep / 2);
     MasterProperty::ResetGlobal();
     table->Release();
+}
+
+std::string StackItemFiledLine()
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "InventoryItemWatcher: 0x%016llX filed in slot 0x%08X",
+                  static_cast<unsigned long long>(kStackItem), static_cast<unsigned>(kStackItemSlot));
+    return line;
+}
+
+void HoldGivenItemsForPlugins(testsupport::TestWorldServer& server)
+{
+    // The plug-in manager's report that plug-ins are loaded, which the test world's scripts pass
+    // on as a text message with the flag as its word and no text. It comes the frame after the
+    // loads, with the player in the world, so every plug-in's handlers are in place by then, and
+    // the items come as long after it as they come after the entry on an idle machine (right
+    // after the player's first frames they find no bag that takes them). A client that loads
+    // none reports nothing (the report follows a change), so a session holds only when plug-ins
+    // will load.
+    server.HoldPartForClientCue(kGivenItemsPart, [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        return ReadScriptTextMessage(typeId, packed, word, text) && word == 1 && text.IsEmpty();
+    });
 }
 
 void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code)

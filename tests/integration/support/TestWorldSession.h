@@ -79,7 +79,10 @@ inline constexpr PropertyID kItemSlotProperty = 846;
 inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kGivenItemSlot = 0x40000001;
 inline constexpr std::int32_t kGivenBackpackSize = 9;
+// The items come kGivenItemDelay after entry, or that long after the cue of a session that holds
+// them (HoldGivenItemsForPlugins); kGivenItemsPart is their part of the entry timeline.
 inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
+inline constexpr std::uint32_t kGivenItemsPart = 1;
 // A second apart: a frame on a loaded machine (the sanitizer runs) can take well over the
 // step's worth of messages at once, and the size handled in the frame before the item is made
 // leaves the backpack looking at an empty slot.
@@ -216,6 +219,10 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server);
 void StopWalkingCharacter(testsupport::TestWorldServer& server);
 // The item given to the player kGivenItemDelay after entry (kGivenItem in backpack slot 1).
 void QueueGivenItem(testsupport::TestWorldServer& server);
+// The client loads plug-ins: the given items (the stack item too) wait for its plug-in manager's
+// report that they are loaded, and their times count from it as they would from the entry.
+// Call before Start, with or without a client message handler of the scenario's.
+void HoldGivenItemsForPlugins(testsupport::TestWorldServer& server);
 // A stack of scripts::kStackItemCount given to the player `after` entry, in backpack slot 2 (the
 // backpack finds it when it gets its size: queue it with the given item's delay).
 inline constexpr std::uint64_t kStackItem = 0x50000000000000A0ull;
@@ -224,6 +231,9 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
 // The stack item of QueueStackItem (with the given item's delay), held by the player as the given
 // item is, and drawn with the icon picture.
 void QueueHeldStackItem(testsupport::TestWorldServer& server, std::uint32_t icon);
+// What the client logs once the held stack item has come and is filed in its slot: the player's
+// inventory watcher holds it then.
+std::string StackItemFiledLine();
 // The server files an item of the player's in another slot now: its slot code (kind and number).
 void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code);
 

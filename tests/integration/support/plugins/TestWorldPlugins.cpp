@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "integration/support/TestWorldSession.h"
+
 namespace testworld {
 
 namespace {
@@ -89,8 +91,10 @@ std::string TestWorldPluginMain(const TestWorldPlugin& plugin)
     return text;
 }
 
-bool WriteTestWorldPlugins(const std::string& dataFolder, const std::string& account, const TestWorldPlugin& plugin)
+bool WriteTestWorldPlugins(testsupport::TestWorldServer& server, const std::string& dataFolder,
+                           const std::string& account, const TestWorldPlugin& plugin)
 {
+    HoldGivenItemsForPlugins(server);
     const std::filesystem::path root(dataFolder);
     const std::filesystem::path plugins = root / "Plugins" / "Tester";
     const std::string description = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

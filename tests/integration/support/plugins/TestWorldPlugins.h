@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "integration/support/TestWorldServer.h"
 #include "integration/support/plugins/TestWorldPluginParty.h"
 
 namespace testworld {
@@ -489,11 +490,12 @@ struct TestWorldPlugin {
                                                               {kTestPluginPartyFile, TestWorldPluginPartyLua()}};
 };
 
-// dataFolder: the client's own folder in the user's data (the one that holds
-// "UserPreferences.ini"); account: the name the client logs on with, which also names the world
-// the options file lives under. False when a file could not be written.
-bool WriteTestWorldPlugins(const std::string& dataFolder, const std::string& account,
-                           const TestWorldPlugin& plugin = TestWorldPlugin());
+// server: the session's, which then holds the items it gives the player until the plug-in has
+// loaded (HoldGivenItemsForPlugins); dataFolder: the client's own folder in the user's data (the
+// one that holds "UserPreferences.ini"); account: the name the client logs on with, which also
+// names the world the options file lives under. False when a file could not be written.
+bool WriteTestWorldPlugins(testsupport::TestWorldServer& server, const std::string& dataFolder,
+                           const std::string& account, const TestWorldPlugin& plugin = TestWorldPlugin());
 
 // The text of the package's Main.lua.
 std::string TestWorldPluginMain(const TestWorldPlugin& plugin);

@@ -213,6 +213,8 @@ void InventoryItemWatcher::OnPropertyRemoved(void* owner, const PropertyValue& v
 void InventoryItemWatcher::OnSlotSet(WorldEntity* item, std::uint32_t value)
 {
     const ItemFacts f = Facts(item);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryItemWatcher: 0x%016llX filed in slot 0x%08X\n",
+                     static_cast<unsigned long long>(f.id), value);
     switch (value & kKindMask) {
     case kContainerKind:
         ECM_Game04::SendNotice_100001B9(f.id, value, f.kind, f.count, f.info);
