@@ -25,6 +25,9 @@ using testsupport::ScriptAssembler;
 constexpr std::uint32_t kSeen = 28;
 constexpr std::int16_t kLocals = 6;
 
+// The place of a suspended call whose instruction pointer lies outside the program's code.
+constexpr std::uint32_t kOutsideTheCode = 0xFFFFFFFFu;
+
 struct Outcome {
     RunStatus status = RunStatus::Failed;
     bool exhausted = false;
@@ -345,7 +348,11 @@ protected:
             Outcome o;
             o.status = InterpRunByOffset(call, 0);
             o.exhausted = InterpBudgetExhausted();
+            // A call suspended inside a native keeps no place in the program's code (what it
+            // holds depends on where the run's buffers were allocated, which differs between the
+            // two runs under another allocator): only a place in the code is compared.
             o.ip = o.status == RunStatus::Finished ? 0 : IpOffset();
+            if (o.status == RunStatus::Suspended && o.ip >= InterpProgram()->CodeBytes()) o.ip = kOutsideTheCode;
             o.depth = Depth();
             for (std::uint32_t i = 0; i < kSeen; ++i) {
                 o.slots.push_back(Slot(i));
