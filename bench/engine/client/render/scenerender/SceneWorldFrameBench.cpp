@@ -285,6 +285,15 @@ void BM_SceneWorldFrameEmpty(benchmark::State& state)
 }
 BENCHMARK(BM_SceneWorldFrameEmpty)->Unit(benchmark::kMicrosecond);
 
+// The device calls of the cycle's frames, each kind a frame on average.
+void ReportCallsPerFrame(benchmark::State& state, const FrameCalls& cycleSum)
+{
+    state.counters["resets"] = static_cast<double>(cycleSum.resets) / kCycle;
+    state.counters["lights"] = static_cast<double>(cycleSum.adds) / kCycle;
+    state.counters["drawn"] = static_cast<double>(cycleSum.draws) / kCycle;
+    state.counters["scissors"] = static_cast<double>(cycleSum.scissors) / kCycle;
+}
+
 void BM_ReplayDeviceCallsOfAWorldFrame(benchmark::State& state)
 {
     StartedSceneRender render;
@@ -318,10 +327,7 @@ void BM_ReplayDeviceCallsOfAWorldFrame(benchmark::State& state)
         sum.draws += calls.draws;
         sum.scissors += calls.scissors;
     }
-    state.counters["resets"] = static_cast<double>(sum.resets) / kCycle;
-    state.counters["lights"] = static_cast<double>(sum.adds) / kCycle;
-    state.counters["drawn"] = static_cast<double>(sum.draws) / kCycle;
-    state.counters["scissors"] = static_cast<double>(sum.scissors) / kCycle;
+    ReportCallsPerFrame(state, sum);
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAWorldFrame)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -391,7 +397,7 @@ void BM_ReplayDeviceCallsOfAWorldFrameInOrder(benchmark::State& state)
         end = calls.Count();
     }
     SetSceneRenderDevice(nullptr);
-    std::size_t counts[4] = {0, 0, 0, 0};
+    long counts[4] = {0, 0, 0, 0};
     for (const FrameCall call : calls)
         ++counts[static_cast<std::size_t>(call)];
     SceneRenderDevice& plain = GetSceneRenderDevice();
@@ -401,10 +407,7 @@ void BM_ReplayDeviceCallsOfAWorldFrameInOrder(benchmark::State& state)
         ReplaySequence(calls.Data() + (at == 0 ? 0 : ends[at - 1]), calls.Data() + ends[at], plain, light);
         at = at + 1 == kCycle ? 0 : at + 1;
     }
-    state.counters["resets"] = static_cast<double>(counts[0]) / kCycle;
-    state.counters["lights"] = static_cast<double>(counts[1]) / kCycle;
-    state.counters["drawn"] = static_cast<double>(counts[2]) / kCycle;
-    state.counters["scissors"] = static_cast<double>(counts[3]) / kCycle;
+    ReportCallsPerFrame(state, FrameCalls{counts[0], counts[1], counts[2], counts[3]});
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAWorldFrameInOrder)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 

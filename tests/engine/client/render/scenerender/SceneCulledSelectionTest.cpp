@@ -28,18 +28,25 @@ namespace {
 
 constexpr std::uint16_t kInteriorCell = 0x0105;
 
+// A unit box at the place given, with its culling proxy, as the world's entities and cells have
+// one; the object keeps its route answers.
+void PlaceUnitBox(SceneTestObject& object, const Vec3& at)
+{
+    object.KeepRouteAnswers();
+    object.box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
+    object.position.frame.origin = at;
+    const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    CullProxy* proxy = nullptr;
+    if (CullProxy::CreateBox(bounds, &object, proxy) == S_OK) object.firstProxy = proxy;
+}
+
 // A boxed object with a culling proxy, as the world's entities and cells have one.
 class BoxedObject final : public SceneTestObject {
 public:
     BoxedObject(int objectIndex, std::uint32_t objectKind, const Vec3& at)
         : SceneTestObject(objectKind), index(objectIndex)
     {
-        KeepRouteAnswers();
-        box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
-        position.frame.origin = at;
-        const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-        CullProxy* proxy = nullptr;
-        if (CullProxy::CreateBox(bounds, this, proxy) == S_OK) firstProxy = proxy;
+        PlaceUnitBox(*this, at);
     }
     void PrepareToDraw(bool) override
     {
@@ -551,12 +558,7 @@ public:
         : SceneTestObject(objectKind), index(objectIndex), home(at)
     {
         SetFlags(objectFlags);
-        KeepRouteAnswers();
-        box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
-        position.frame.origin = at;
-        const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-        CullProxy* proxy = nullptr;
-        if (CullProxy::CreateBox(bounds, this, proxy) == S_OK) firstProxy = proxy;
+        PlaceUnitBox(*this, at);
     }
     SceneLightDescription* GetLightDescription() const override { return light; }
     void Draw(std::uint32_t, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(kDrawnBase + index); }
