@@ -457,6 +457,16 @@ private:
         InterpRegisterOp& last = m_loop.ops.back();
         return last.dst == reg && last.kind < kPassEnd && last.kind != kMov ? &last : nullptr;
     }
+    // Puts the value register `reg` holds into `to`: the operation just emitted writes there
+    // instead when it made that value, else a move copies it.
+    void WriteInto(std::uint8_t reg, std::uint8_t to)
+    {
+        if (InterpRegisterOp* p = Producer(reg)) {
+            p->dst = to;
+        } else {
+            Emit(kMov, to, reg);
+        }
+    }
 
     // Stack entries that read local `index` take its value now, before a store changes it.
     void Settle(std::int32_t index)
@@ -602,14 +612,7 @@ private:
                 if (insn.results == 1) {
                     if (result.kind == Entry::Reg) {
                         const std::uint8_t to = Temp(m_stack.size());
-                        if (result.reg != to) {
-                            InterpRegisterOp* p = Producer(result.reg);
-                            if (p != nullptr) {
-                                p->dst = to;
-                            } else {
-                                Emit(kMov, to, result.reg);
-                            }
-                        }
+                        if (result.reg != to) WriteInto(result.reg, to);
                         result.reg = to;
                     } else if (result.kind != Entry::Imm && result.kind != Entry::Local) {
                         return false;
@@ -635,12 +638,7 @@ private:
                     m_stack.pop_back();
                     if (value.kind == Entry::Reg) {
                         const std::uint8_t to = Temp(position);
-                        InterpRegisterOp* p = Producer(value.reg);
-                        if (p != nullptr) {
-                            p->dst = to;
-                        } else {
-                            Emit(kMov, to, value.reg);
-                        }
+                        WriteInto(value.reg, to);
                         value.reg = to;
                     } else if (value.kind != Entry::Imm && value.kind != Entry::Local) {
                         return false;
