@@ -4490,8 +4490,15 @@ std::vector<std::uint8_t> ProgramImage()
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
     as.SetClass(static_cast<std::uint32_t>(kWalkerClass),
                 {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
+    // (self): the stack item tells the server it was made, with an empty text (local 0); its
+    // messages that came before it replay as it is made, so what the server sends after this
+    // finds it.
+    const std::uint32_t stackInit = as.Here();
+    as.Enter(1, 1).Op(14).Word(kStringObjectType).OpS(72, 0);
+    as.OpS(67, 0).PushInt(static_cast<std::int32_t>(kStackItemMadeWord)).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
     as.SetClass(static_cast<std::uint32_t>(kStackItemClass),
-                {kStackItemClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, stackName}, {}});
+                {kStackItemClass, {}, {}, {stackInit, baseInit, baseInit, baseInit, stackName}, {}});
     // The plug-in manager's load notice (self, the name, the description): the server hears the
     // name (a native's first argument is the last one pushed: the word, the text).
     const std::uint32_t pluginLoadNotice = as.Here();

@@ -570,6 +570,9 @@ inline constexpr std::int16_t kStackItemClass = 227;
 inline constexpr DID kStackItemScriptObject = 0x70000012;
 inline constexpr std::uint32_t kStackItemCount = 5;
 inline constexpr char16_t kStackItemName[] = u"Iron Nails";
+// The stack item's initialiser tells the server the client made it: client message 0x30000038
+// with this word and an empty text.
+inline constexpr std::uint32_t kStackItemMadeWord = 0x0C160227;
 // The crafting recipe's one optional ingredient: the stack item, none held, which adds
 // kCraftingOptionalBonus hundredths to the recipe's critical chance.
 inline constexpr CraftingIngredient kCraftingOptionalIngredient = {kStackItemName, kStackItemScriptObject, 1, 0};

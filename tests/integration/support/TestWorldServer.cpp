@@ -247,25 +247,24 @@ void TestWorldServer::SendAfterEntryInPart(std::uint32_t part, NetMessage* messa
     InsertTimed(m_parts[part].queue, std::move(queued));
 }
 
-void TestWorldServer::HoldPartForClientCue(std::uint32_t part, ClientCue isCue)
+void TestWorldServer::HoldPartForClientCue(std::uint32_t part, ClientCue isCue, std::chrono::milliseconds cueIsAt)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
-    Part& held = m_parts[part];
-    held.held = true;
-    held.isCue = std::move(isCue);
+    m_parts[part].cues.push_back(PartCue{std::move(isCue), cueIsAt});
 }
 
 void TestWorldServer::HearPartCues(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
     for (auto& [number, part] : m_parts)
-        if (part.held && !part.cued && part.isCue(typeId, packed)) {
-            part.cued = true;
-            part.cueAt = std::chrono::steady_clock::now();
+        for (PartCue& cue : part.cues) {
+            if (cue.heard || !cue.isCue(typeId, packed)) continue;
+            cue.heard = true;
+            cue.heardAt = std::chrono::steady_clock::now();
             // Where a scenario's output shows how long the part waited.
             std::printf("Test server: timeline part %u cued %lld ms after the entry request\n", number,
                         static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::milliseconds>(part.cueAt - m_enteredAt).count()));
+                            std::chrono::duration_cast<std::chrono::milliseconds>(cue.heardAt - m_enteredAt).count()));
             std::fflush(stdout);
         }
 }
@@ -276,8 +275,16 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDueParts(std::chrono::
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(m_queueLock);
     for (auto& [number, part] : m_parts) {
-        if (part.held && !part.cued) continue;
-        const std::chrono::steady_clock::duration elapsed = part.held ? now - part.cueAt : timeline;
+        // The part's clock is its latest cue's: every cue must have come.
+        std::chrono::steady_clock::duration elapsed = timeline;
+        bool waiting = false;
+        for (std::size_t i = 0; i < part.cues.size() && !waiting; ++i) {
+            const PartCue& cue = part.cues[i];
+            waiting = !cue.heard;
+            const std::chrono::steady_clock::duration sinceCue = now - cue.heardAt + cue.isAt;
+            if (i == 0 || sinceCue < elapsed) elapsed = sinceCue;
+        }
+        if (waiting) continue;
         auto end = part.queue.begin();
         while (end != part.queue.end() && end->after <= elapsed)
             ++end;

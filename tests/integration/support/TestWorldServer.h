@@ -82,10 +82,14 @@ public:
     // Holds the part until the client sends a message `isCue` tells apart (asked on the server's
     // thread before the session's and the scenario's handlers hear it, so a scenario's own handler
     // does not hide it): the part's times then count from the cue as they would have from the
-    // entry request, so the part keeps to the client's pace as it keeps to an idle machine's. The
-    // rest of the timeline goes on as it would. Call before Start.
+    // entry request, so the part keeps to the client's pace as it keeps to an idle machine's. A
+    // cue that marks a moment of the timeline's own (`cueIsAt`: the client made what the part's
+    // messages follow) stands for that moment, so the part's later times keep their gaps to it. A
+    // part held for several cues waits for all of them, each time counting from its own. The rest
+    // of the timeline goes on as it would. Call before Start.
     using ClientCue = std::function<bool(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)>;
-    void HoldPartForClientCue(std::uint32_t part, ClientCue isCue);
+    void HoldPartForClientCue(std::uint32_t part, ClientCue isCue,
+                              std::chrono::milliseconds cueIsAt = std::chrono::milliseconds{0});
     // Leaves out what the session's timeline still holds of the type for the object: a scenario
     // stops an object the server moves by position updates, which then stands where the last
     // update sent put it. Any time after Start.
@@ -201,12 +205,15 @@ private:
         std::chrono::milliseconds after{0}; // SendAfterEntry: the time after the entry request
     };
     // A part of the entry timeline (SendAfterEntryInPart), and its hold (under m_queueLock).
+    struct PartCue {
+        ClientCue isCue;
+        std::chrono::milliseconds isAt{0};
+        bool heard = false;
+        std::chrono::steady_clock::time_point heardAt{};
+    };
     struct Part {
         std::vector<Queued> queue; // in the order of their times
-        bool held = false;
-        ClientCue isCue;
-        bool cued = false;
-        std::chrono::steady_clock::time_point cueAt{};
+        std::vector<PartCue> cues; // none: the part runs with the timeline
     };
     void Run();
     void Serve();

@@ -1658,7 +1658,7 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     }
     PropertyValue size(kBackpackSizeProperty);
     size.SetInt(kGivenBackpackSize);
-    server.SendAfterEntryInPart(kGivenItemsPart, new EntityPropertySetMessage(size), kFirstCharacter,
+    server.SendAfterEntryInPart(kBackpackSizePart, new EntityPropertySetMessage(size), kFirstCharacter,
                                 kGivenItemDelay + 2 * kGivenItemStep, true);
     MasterProperty::ResetGlobal();
     table->Release();
@@ -1680,6 +1680,17 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
                                 true);
     MasterProperty::ResetGlobal();
     table->Release();
+    // The backpack finds the item in its slot when it gets its size: the size waits for the
+    // item, and then keeps its gap to the item's making.
+    server.HoldPartForClientCue(
+        kBackpackSizePart,
+        [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+            std::uint32_t word = 0;
+            RefWString text;
+            return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kStackItemMadeWord &&
+                   text.IsEmpty();
+        },
+        after);
 }
 
 void QueueHeldStackItem(testsupport::TestWorldServer& server, std::uint32_t icon)
@@ -1713,11 +1724,13 @@ void HoldGivenItemsForPlugins(testsupport::TestWorldServer& server)
     // after the player's first frames they find no bag that takes them). A client that loads
     // none reports nothing (the report follows a change), so a session holds only when plug-ins
     // will load.
-    server.HoldPartForClientCue(kGivenItemsPart, [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+    const auto pluginsLoaded = [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         std::uint32_t word = 0;
         RefWString text;
         return ReadScriptTextMessage(typeId, packed, word, text) && word == 1 && text.IsEmpty();
-    });
+    };
+    // The backpack's size comes after the items, so it waits as they do.
+    for (std::uint32_t part : {kGivenItemsPart, kBackpackSizePart}) server.HoldPartForClientCue(part, pluginsLoaded);
 }
 
 void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code)

@@ -87,6 +87,10 @@ inline constexpr std::uint32_t kGivenItemsPart = 1;
 // step's worth of messages at once, and the size handled in the frame before the item is made
 // leaves the backpack looking at an empty slot.
 inline constexpr std::chrono::milliseconds kGivenItemStep{1000};
+// The backpack's size, last of the given items: its own part, so that a session with the stack
+// item can hold it until the client made that item (the client makes one object a frame, and the
+// messages of an object not yet made wait for it while the size goes to the player at once).
+inline constexpr std::uint32_t kBackpackSizePart = 2;
 // The item's name (the entity name property).
 inline constexpr const char16_t* kGivenItemName = u"Brass Lantern";
 // The timed messages that give the player its items: for the given item its object, its place,
