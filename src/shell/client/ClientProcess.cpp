@@ -468,6 +468,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterVisualDescType();
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
+    // Positions take their regions' map projections from the regions' objects.
+    SetRegionService(&GetRegionObjectService());
     // The landblocks' encounter, cell attribute and area queries read their tables here.
     InstallDatabaseTerrainTables();
     RegisterClientEntityFactory();
