@@ -201,7 +201,10 @@ const EnginePort kEnginePorts[] = {
     {"StaticEntityFilter", [] { return BuiltInOwner(GetStaticEntityFilter(), &GetFiledStaticEntityFilter()); }},
     // The positions' map projections come from the regions' database objects.
     {"RegionService",
-     [] { return typeid(GetRegionService()) == typeid(RegionObjectService) ? PortState::Real : PortState::StandIn; }},
+     [] {
+         const RegionService& service = GetRegionService();
+         return typeid(service) == typeid(RegionObjectService) ? PortState::Real : PortState::StandIn;
+     }},
     // Mesh drawing's skinning state: the bone palette goes to the current device; the skinning
     // switch has no device state to set.
     {"MeshRenderState",
