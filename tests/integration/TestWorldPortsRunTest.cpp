@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
+#include "integration/support/content/ContentPlayer.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -168,6 +169,14 @@ TEST_F(TestWorldPorts, thePortsAndMethodsAtTheirStandInShouldBeExactlyTheAllowLi
     ASSERT_TRUE(testsupport::WaitForText(LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
                                          m_client, kPortsStepLimit))
         << Everything();
+    // The player's idle motion is not resident when its layer asks for it, so it loads through the
+    // animation data loader's database requests while the layer waits.
+    char loaded[192];
+    std::snprintf(loaded, sizeof loaded,
+                  "CacheAnimationDataLoader: the first animation loaded through the database cache while its layer "
+                  "waited (0x%08X)",
+                  static_cast<unsigned>(testworld::content::kPlayerMotions[0].animation));
+    EXPECT_TRUE(testsupport::WaitForText(LogPath(), loaded, m_client, kPortsStepLimit)) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kPortsStepLimit), 0) << Everything();
 

@@ -36,6 +36,7 @@
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
+#include "engine/client/entity/component/animation/CacheAnimationDataLoader.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -193,6 +194,7 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/navigation/NavigationStartup.h"
 #include "engine/shared/entity/access/PlacementRequests.h"
+#include "engine/shared/physics/shape/CacheCollisionMeshLoader.h"
 #include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
@@ -466,12 +468,16 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterVisualDescType();
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
+    // Positions take their regions' map projections from the regions' objects.
+    SetRegionService(&GetRegionObjectService());
     // The landblocks' encounter, cell attribute and area queries read their tables here.
     InstallDatabaseTerrainTables();
     RegisterClientEntityFactory();
     RegisterClientEntityComponentCreator();
     // The model (type 8) and animation (type 2) components join the sequence's table.
     RegisterClientModelAndAnimationComponents();
+    // Animations that are not resident load through the database cache while the layer waits.
+    SetAnimationDataLoader(&GetCacheAnimationDataLoader());
     // The render component (type 7) puts entities into the world scene, with its hooks.
     RegisterClientRenderComponent();
     RegisterClientEffectsComponent();
@@ -492,8 +498,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The query handlers by class id, the script completions and their messages 0x80 and 0xC1.
     RegisterQueryCompletionClasses();
     RegisterShapeDescriptionClasses();
-    // Entities take their collision shapes from their model's physics data.
+    // Entities take their collision shapes from their model's physics data; a mesh shape's
+    // mesh is the collision mesh object its data id names.
     InstallDescriptionShapeResolver();
+    SetCollisionMeshLoader(&GetCacheCollisionMeshLoader());
     RegisterPlacementSystemService();
     RegisterEntityPositionAttachmentClass();
     RegisterRayHitCollectorClass();

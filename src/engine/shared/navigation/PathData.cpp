@@ -218,6 +218,7 @@ PathDataSource* g_pathDataSource = nullptr;
 
 PathDataSource& GetPathDataSource() { return g_pathDataSource != nullptr ? *g_pathDataSource : g_cachePathDataSource; }
 void SetPathDataSource(PathDataSource* source) { g_pathDataSource = source; }
+PathDataSource& GetBuiltInPathDataSource() { return g_cachePathDataSource; }
 
 NavigationSettings ReadNavigationSettings()
 {

@@ -129,6 +129,8 @@ protected:
 };
 PathDataSource& GetPathDataSource();
 void SetPathDataSource(PathDataSource* source);
+// The built-in source over the database cache.
+PathDataSource& GetBuiltInPathDataSource();
 
 struct NavigationLayer {
     std::uint32_t layerId = 0;

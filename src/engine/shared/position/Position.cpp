@@ -48,6 +48,11 @@ void SetRegionService(RegionService* service)
     g_regionService = service != nullptr ? service : &g_defaultRegionService;
 }
 
+RegionService& GetBuiltInRegionService()
+{
+    return g_defaultRegionService;
+}
+
 void SetPlaceLookup(PlaceLookupFunction lookup)
 {
     g_placeLookup = lookup;

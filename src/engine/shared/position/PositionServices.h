@@ -32,6 +32,7 @@ public:
 // restores the default; the caller keeps ownership of what it installs.
 RegionService& GetRegionService();
 void SetRegionService(RegionService* service);
+RegionService& GetBuiltInRegionService();
 
 // {175ED29D-B185-480A-AF1A-86B7B1BFF5C4}: the class id the cell locator is registered under.
 constexpr CLSID CLSID_CellLocator = MakeGuid(0x175ED29D, 0xB185, 0x480A, 0xAF1A, 0x86B7B1BFF5C4ull);

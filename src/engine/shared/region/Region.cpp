@@ -152,6 +152,26 @@ bool GetRegionMapCoordinates(std::uint32_t region, std::uint32_t& originX, std::
     return true;
 }
 
+bool RegionObjectService::GetLandcellSize(std::int32_t, float& size)
+{
+    size = 20.0f;
+    return true;
+}
+
+bool RegionObjectService::GetMapProjection(std::int32_t region, std::uint32_t& originLandcellX,
+                                           std::uint32_t& originLandcellY, float& valueX, float& valueY, float& scale)
+{
+    return region > 0 &&
+           GetRegionMapCoordinates(static_cast<std::uint32_t>(region), originLandcellX, originLandcellY, valueX,
+                                   valueY, scale);
+}
+
+RegionObjectService& GetRegionObjectService()
+{
+    static RegionObjectService service;
+    return service;
+}
+
 bool GetRegionDescID(std::uint32_t region, std::uint32_t slot, DID& out)
 {
     const Region* r = GetRegion(region);

@@ -17,6 +17,7 @@
 #include "core/container/HashMap.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
+#include "engine/shared/position/PositionServices.h"
 
 class CellLocation;
 
@@ -83,6 +84,17 @@ protected:
 Region* GetRegion(std::uint32_t region);
 bool GetRegionMapCoordinates(std::uint32_t region, std::uint32_t& originX, std::uint32_t& originY, float& offsetX,
                              float& offsetY, float& scale);
+
+// The positions' region service over the regions' database objects: every landcell is 20 units
+// on a side, and a region's map projection is the one its object holds (none without one).
+class RegionObjectService final : public RegionService {
+public:
+    bool GetLandcellSize(std::int32_t region, float& size) override;
+    bool GetMapProjection(std::int32_t region, std::uint32_t& originLandcellX, std::uint32_t& originLandcellY,
+                          float& valueX, float& valueY, float& scale) override;
+};
+// The service the client program installs at start-up (SetRegionService).
+RegionObjectService& GetRegionObjectService();
 bool GetRegionDescID(std::uint32_t region, std::uint32_t slot, DID& out);
 inline bool GetRegionSceneDescID(std::uint32_t r, DID& out)
 {

@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramPorts.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <type_traits>
 #include <typeinfo>
 
@@ -37,6 +38,15 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/entity/component/render/ImposterCaptureEntities.h"
 #include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/d3d9/RenderD3D.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/render/streak/StreakEffect.h"
+#include "engine/client/entity/component/render/GroundTilt.h"
+#include "engine/shared/navigation/PathData.h"
+#include "engine/shared/position/PositionServices.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/script/node/action/ScriptDetectNode.h"
+#include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
@@ -173,6 +183,32 @@ const EnginePort kEnginePorts[] = {
      [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
     {"NavigationWorldServices",
      [] { return BuiltInOwner(&GetNavigationWorldServices(), &GetPhysicsNavigationServices()); }},
+    // Built-in owners: a landblock's held entities through the entity block state service, the
+    // display's gamma ramp through the device's swap chain, debug primitives through the current
+    // device, path data and streak textures through the database cache, and the tilts' ground,
+    // the script detections and the script rays through the collision query service.
+    {"BlockContentsService", [] { return BuiltInOwner(&GetBlockContentsService(), &GetBuiltInBlockContentsService()); }},
+    {"GammaDisplay", [] { return BuiltInOwner(&GetGammaDisplay(), &GetBuiltInGammaDisplay()); }},
+    {"DebugDrawSink", [] { return BuiltInOwner(&GetDebugDrawSink(), &GetBuiltInDebugDrawSink()); }},
+    {"PathDataSource", [] { return BuiltInOwner(&GetPathDataSource(), &GetBuiltInPathDataSource()); }},
+    {"StreakTextureLoader",
+     [] { return BuiltInOwner(&GetStreakTextureLoader(), &GetBuiltInStreakTextureLoader()); }},
+    {"GroundCaster", [] { return BuiltInOwner(&GetGroundCaster(), &GetBuiltInGroundCaster()); }},
+    {"ScriptDetectQueries",
+     [] { return BuiltInOwner(&GetScriptDetectQueries(), &GetBuiltInScriptDetectQueries()); }},
+    {"ScriptRaycaster", [] { return BuiltInOwner(&GetScriptRaycaster(), &GetBuiltInScriptRaycaster()); }},
+    // The landblocks' static entities go past the game's cell object filter once it is filed.
+    {"StaticEntityFilter", [] { return BuiltInOwner(GetStaticEntityFilter(), &GetFiledStaticEntityFilter()); }},
+    // The positions' map projections come from the regions' database objects.
+    {"RegionService",
+     [] {
+         const RegionService& service = GetRegionService();
+         return typeid(service) == typeid(RegionObjectService) ? PortState::Real : PortState::StandIn;
+     }},
+    // Mesh drawing's skinning state: the bone palette goes to the current device; the skinning
+    // switch has no device state to set.
+    {"MeshRenderState",
+     [] { return &GetMeshRenderState() == &GetBuiltInMeshRenderState() ? PortState::Partly : PortState::StandIn; }},
     // The world's data, its loading and its renderer's host.
     {"WorldDataCache", [] { return Installed(GetWorldDataCache()); }},
     {"WorldLoadProgressSinks", [] { return Installed(GetWorldLoadProgressSinks()); }},
@@ -638,6 +674,38 @@ PortMethods BuiltInOwnerMethods(std::initializer_list<PortMethodRow> rows)
     return MethodsByInstalled(PortInstalled::Owner, rows);
 }
 
+// The region objects' service answers the map projection; the built-in default answers none.
+PortMethods RegionServiceMethods()
+{
+    using Owner = RegionObjectService;
+    using Port = RegionService;
+    RegionService& installed = GetRegionService();
+    return MethodsByInstalled(&installed == &GetBuiltInRegionService() ? PortInstalled::Missing
+                                                                        : WhichIsInstalled<Owner>(installed),
+                              {
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetLandcellSize),
+                                  QORIN_PORT_METHOD(Owner, Port, GetMapProjection),
+                              });
+}
+
+// The built-in state manager's palette bodies reach the current device; its skinning switch and
+// reset do nothing. Anything in its place stands in for every method.
+PortMethods MeshRenderStateMethods()
+{
+    static const PortMethodRow kRows[] = {
+        QORIN_PORT_STAND_IN(ResetSkinning),
+        QORIN_PORT_STAND_IN(SetSkinningEnabled),
+        QORIN_PORT_DEFAULT_ANSWERS(SetBonePalette),
+        QORIN_PORT_DEFAULT_ANSWERS(SetBonePaletteIdentity),
+        QORIN_PORT_DEFAULT_ANSWERS(SetBonePaletteSubset),
+    };
+    PortMethods methods{static_cast<std::uint32_t>(std::size(kRows)), {}};
+    const bool builtIn = &GetMeshRenderState() == &GetBuiltInMeshRenderState();
+    for (const PortMethodRow& row : kRows)
+        if (!builtIn || !row.ownerAnswers) methods.standIn.emplace_back(row.name);
+    return methods;
+}
+
 // Ports whose callers do nothing while the getter answers null.
 const EnginePortMethods kEnginePortMethods[] = {
     {"BlockCollisionFactory",
@@ -972,6 +1040,50 @@ const EnginePortMethods kEnginePortMethods[] = {
              QORIN_PORT_DEFAULT_ANSWERS(SnapToGround),
          });
      }},
+    {"BlockContentsService",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(CollectAt),
+             QORIN_PORT_DEFAULT_ANSWERS(ListNewEntities),
+         });
+     }},
+    {"GammaDisplay",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(Available),
+             QORIN_PORT_DEFAULT_ANSWERS(Read),
+             QORIN_PORT_DEFAULT_ANSWERS(Write),
+         });
+     }},
+    {"DebugDrawSink", [] { return BuiltInOwnerMethods({QORIN_PORT_DEFAULT_ANSWERS(Draw)}); }},
+    {"PathDataSource",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(LoadDescriptor),
+             QORIN_PORT_DEFAULT_ANSWERS(LoadBlob),
+         });
+     }},
+    {"StreakTextureLoader",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(Request),
+             QORIN_PORT_DEFAULT_ANSWERS(Cancel),
+             QORIN_PORT_DEFAULT_ANSWERS(Find),
+             QORIN_PORT_DEFAULT_ANSWERS(LoadDefault),
+         });
+     }},
+    {"GroundCaster", [] { return BuiltInOwnerMethods({QORIN_PORT_DEFAULT_ANSWERS(CastDown)}); }},
+    {"ScriptDetectQueries",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(Detect),
+             QORIN_PORT_DEFAULT_ANSWERS(IsRayBlocked),
+         });
+     }},
+    {"ScriptRaycaster", [] { return BuiltInOwnerMethods({QORIN_PORT_DEFAULT_ANSWERS(Cast)}); }},
+    {"StaticEntityFilter", [] { return UnlessEngineOwner(GetStaticEntityFilter(), {"Accepts"}); }},
+    {"RegionService", &RegionServiceMethods},
+    {"MeshRenderState", &MeshRenderStateMethods},
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/client/ccell/CEnvCell.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/entity/component/animation/AnimationTypes.h"
+#include "engine/client/entity/component/animation/CacheAnimationDataLoader.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
@@ -42,6 +43,7 @@
 #include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
+#include "engine/shared/physics/shape/CacheCollisionMeshLoader.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -91,6 +93,27 @@ template <class Owner, class Port> PortInstalled OwnerIsInstalled(const Port* in
 {
     if (installed == nullptr) return PortInstalled::Missing;
     return dynamic_cast<const Owner*>(installed) != nullptr ? PortInstalled::Owner : PortInstalled::Other;
+}
+
+PortState JoinedByOwner(PortInstalled installed)
+{
+    return installed == PortInstalled::Missing ? PortState::StandIn : PortState::Real;
+}
+
+PortMethods AnimationDataLoaderMethods()
+{
+    using Owner = CacheAnimationDataLoader;
+    using Port = AnimationDataLoader;
+    return MethodsByInstalled(OwnerIsInstalled<Owner>(GetAnimationDataLoader()),
+                              {QORIN_PORT_METHOD(Owner, Port, Request), QORIN_PORT_METHOD(Owner, Port, Cancel)});
+}
+
+PortMethods CollisionMeshLoaderMethods()
+{
+    using Owner = CacheCollisionMeshLoader;
+    using Port = CollisionMeshLoader;
+    return MethodsByInstalled(OwnerIsInstalled<Owner>(GetCollisionMeshLoader()),
+                              {QORIN_PORT_METHOD(Owner, Port, LoadCollisionMesh)});
 }
 
 // The scene's device is its own owner over the current render device; what its built-in bodies
@@ -305,8 +328,10 @@ const ServicePort kServicePorts[] = {
      [] { return EveryMethodUnlessSet(GetShapeSourceResolver(), {"GetDescriptionShapeSource", "GetDataShapeSource"}); }},
     {"MoveDebugDrawer", [] { return JoinedWhenSet(GetMoveDebugDrawer()); },
      [] { return EveryMethodUnlessSet(GetMoveDebugDrawer(), {"DrawLine", "DrawSphere", "Remove"}); }},
-    {"CollisionMeshLoader", [] { return JoinedWhenSet(GetCollisionMeshLoader()); },
-     [] { return EveryMethodUnlessSet(GetCollisionMeshLoader(), {"LoadCollisionMesh"}); }},
+    // A mesh shape's mesh: the collision mesh object of the database cache.
+    {"CollisionMeshLoader",
+     [] { return JoinedByOwner(OwnerIsInstalled<CacheCollisionMeshLoader>(GetCollisionMeshLoader())); },
+     &CollisionMeshLoaderMethods},
     {"SurfaceProbe", [] { return JoinedWhenSet(GetSurfaceProbe()); },
      [] { return EveryMethodUnlessSet(GetSurfaceProbe(), {"CastDown"}); }},
     // Built in: the physics system's service and the registered placement service.
@@ -358,8 +383,10 @@ const ServicePort kServicePorts[] = {
          return EveryMethodUnlessSet(GetCameraTargetResolver(),
                                      {"ResolveTarget", "GetTargetLookOffset", "FindEntitySettings", "CastDown"});
      }},
-    {"AnimationDataLoader", [] { return JoinedWhenSet(GetAnimationDataLoader()); },
-     [] { return EveryMethodUnlessSet(GetAnimationDataLoader(), {"Request", "Cancel"}); }},
+    // A layer's animation that is not resident: an object request of the database cache.
+    {"AnimationDataLoader",
+     [] { return JoinedByOwner(OwnerIsInstalled<CacheAnimationDataLoader>(GetAnimationDataLoader())); },
+     &AnimationDataLoaderMethods},
     {"CellWorldObserver", [] { return JoinedWhenSet(GetCellWorldObserver()); },
      [] { return EveryMethodUnlessSet(GetCellWorldObserver(), {"OnCellObjectAdded", "OnCellObjectRemoved"}); }},
     {"MeshCombiningQueue", [] { return JoinedWhenSet(GetMeshCombiningQueue()); },

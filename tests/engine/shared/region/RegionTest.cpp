@@ -249,4 +249,23 @@ TEST_F(RegionCacheTest, aMissingRegionIsNotCachedSoALaterCallTriesAgain)
     EXPECT_NE(GetRegion(3), nullptr);
 }
 
+// The positions' region service reads the map projection from the region's object; a region
+// that is missing (or unusable) has none, and a landcell is 20 units everywhere.
+TEST_F(RegionCacheTest, theRegionServiceAnswersTheMapProjectionOfTheRegionsObject)
+{
+    RegionService& service = GetRegionObjectService();
+    std::uint32_t ox = 0, oy = 0;
+    float fx = 0, fy = 0, scale = 0;
+    ASSERT_TRUE(service.GetMapProjection(2, ox, oy, fx, fy, scale));
+    EXPECT_EQ(ox, 10u);
+    EXPECT_FLOAT_EQ(scale, 0.5f);
+    for (const std::int32_t region : {3, 0, -1}) {
+        SCOPED_TRACE(region);
+        EXPECT_FALSE(service.GetMapProjection(region, ox, oy, fx, fy, scale));
+        float size = 0.0f;
+        EXPECT_TRUE(service.GetLandcellSize(region, size));
+        EXPECT_FLOAT_EQ(size, 20.0f);
+    }
+}
+
 } // namespace

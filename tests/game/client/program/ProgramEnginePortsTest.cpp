@@ -26,6 +26,17 @@
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/script/node/action/ScriptAnimationNode.h"
 #include "engine/shared/script/node/action/ScriptStoryHookNode.h"
+#include "engine/client/entity/component/animation/CacheAnimationDataLoader.h"
+#include "engine/client/entity/component/render/GroundTilt.h"
+#include "engine/client/render/d3d9/RenderD3D.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/render/streak/StreakEffect.h"
+#include "engine/shared/navigation/PathData.h"
+#include "engine/shared/physics/shape/CacheCollisionMeshLoader.h"
+#include "engine/shared/position/PositionServices.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/script/node/action/ScriptDetectNode.h"
+#include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 #include "game/client/program/ProgramPorts.h"
 
 namespace engineports {
@@ -125,6 +136,52 @@ public:
     void SnapToGround(Position&, float) override {}
 };
 
+class NoBlockContents final : public BlockContentsService {
+public:
+    bool CollectAt(const CellLocation&, std::vector<WorldEntity*>&) override { return false; }
+    void ListNewEntities(const CellLocation&, std::vector<WorldEntity*>&) override {}
+};
+
+class RoundingGamma final : public GammaDisplay {};
+
+class NoDebugDraws final : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
+    {
+        return false;
+    }
+};
+
+class NoPathData final : public PathDataSource {
+public:
+    PathDataDescriptor* LoadDescriptor(DID) override { return nullptr; }
+    PathDataBlob* LoadBlob(DID) override { return nullptr; }
+};
+
+class NoStreakTextures final : public StreakTextureLoader {
+public:
+    std::uintptr_t Request(std::uint32_t, StreakEffect&) override { return 0; }
+    void Cancel(std::uintptr_t) override {}
+    DBObject* Find(std::uint32_t) override { return nullptr; }
+    DBObject* LoadDefault() override { return nullptr; }
+};
+
+class NoGround final : public GroundCaster {
+public:
+    bool CastDown(WorldEntity*, const Position&, float, GroundHit&) override { return false; }
+};
+
+class NoDetections final : public ScriptDetectQueries {
+public:
+    void Detect(const DetectRequest&, DetectHandler*, QueryCompletion*) override {}
+    bool IsRayBlocked(const Position&, const Position&, ObjectFilter*) override { return false; }
+};
+
+class NoRays final : public ScriptRaycaster {
+public:
+    bool Cast(const ScriptRayRequest&, std::vector<ScriptRayHit>&) override { return false; }
+};
+
 // The ports whose built-in default is their owner count as joined with it in place, every method
 // with them; anything put in the owner's place shows.
 TEST_F(ProgramEnginePorts, aBuiltInOwnerIsJoinedAndADoubleInItsPlaceShows)
@@ -132,6 +189,14 @@ TEST_F(ProgramEnginePorts, aBuiltInOwnerIsJoinedAndADoubleInItsPlaceShows)
     OtherBlockEntities entities;
     StillTerrain terrain;
     NoSightLines sightLines;
+    NoBlockContents contents;
+    RoundingGamma gamma;
+    NoDebugDraws draws;
+    NoPathData pathData;
+    NoStreakTextures streakTextures;
+    NoGround ground;
+    NoDetections detections;
+    NoRays rays;
     struct Case {
         const char* port;
         const char* method;
@@ -147,6 +212,22 @@ TEST_F(ProgramEnginePorts, aBuiltInOwnerIsJoinedAndADoubleInItsPlaceShows)
          [](void* p) { SetNavigationWorldServices(static_cast<NavigationWorldServices*>(p)); }, &sightLines},
         {"MovementEntityServices", "MovementEntityServices.GetFloat",
          [](void* p) { SetMovementEntityServices(static_cast<MovementEntityServices*>(p)); }, nullptr},
+        {"BlockContentsService", "BlockContentsService.CollectAt",
+         [](void* p) { SetBlockContentsService(static_cast<BlockContentsService*>(p)); }, &contents},
+        {"GammaDisplay", "GammaDisplay.Write", [](void* p) { SetGammaDisplay(static_cast<GammaDisplay*>(p)); },
+         &gamma},
+        {"DebugDrawSink", "DebugDrawSink.Draw", [](void* p) { SetDebugDrawSink(static_cast<DebugDrawSink*>(p)); },
+         &draws},
+        {"PathDataSource", "PathDataSource.LoadBlob",
+         [](void* p) { SetPathDataSource(static_cast<PathDataSource*>(p)); }, &pathData},
+        {"StreakTextureLoader", "StreakTextureLoader.Request",
+         [](void* p) { SetStreakTextureLoader(static_cast<StreakTextureLoader*>(p)); }, &streakTextures},
+        {"GroundCaster", "GroundCaster.CastDown", [](void* p) { SetGroundCaster(static_cast<GroundCaster*>(p)); },
+         &ground},
+        {"ScriptDetectQueries", "ScriptDetectQueries.Detect",
+         [](void* p) { SetScriptDetectQueries(static_cast<ScriptDetectQueries*>(p)); }, &detections},
+        {"ScriptRaycaster", "ScriptRaycaster.Cast",
+         [](void* p) { SetScriptRaycaster(static_cast<ScriptRaycaster*>(p)); }, &rays},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
@@ -158,6 +239,38 @@ TEST_F(ProgramEnginePorts, aBuiltInOwnerIsJoinedAndADoubleInItsPlaceShows)
         EXPECT_EQ(EngineRowState(c.port), PortState::StandIn);
         c.put(nullptr);
     }
+}
+
+// The positions' region service is joined with the regions' objects in place of the built-in
+// default, which knows no map projection.
+TEST_F(ProgramEnginePorts, theRegionServiceShowsUntilTheRegionObjectsServiceIsIn)
+{
+    SetRegionService(nullptr);
+    EXPECT_EQ(EngineRowState("RegionService"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("RegionService.GetMapProjection"));
+    EXPECT_FALSE(EngineMethodAtStandIn("RegionService.GetLandcellSize"));
+    SetRegionService(&GetRegionObjectService());
+    EXPECT_EQ(EngineRowState("RegionService"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("RegionService.GetMapProjection"));
+    SetRegionService(nullptr);
+}
+
+class RecordingMeshState final : public MeshRenderState {};
+
+// The built-in mesh render state uploads the bone palette but keeps no skinning switch; a state
+// manager in its place shows whole.
+TEST_F(ProgramEnginePorts, theMeshRenderStatesSkinningSwitchShowsAndADoubleShowsWhole)
+{
+    SetMeshRenderState(nullptr);
+    EXPECT_EQ(EngineRowState("MeshRenderState"), PortState::Partly);
+    EXPECT_TRUE(EngineMethodAtStandIn("MeshRenderState.SetSkinningEnabled"));
+    EXPECT_TRUE(EngineMethodAtStandIn("MeshRenderState.ResetSkinning"));
+    EXPECT_FALSE(EngineMethodAtStandIn("MeshRenderState.SetBonePalette"));
+    RecordingMeshState recording;
+    SetMeshRenderState(&recording);
+    EXPECT_EQ(EngineRowState("MeshRenderState"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("MeshRenderState.SetBonePalette"));
+    SetMeshRenderState(nullptr);
 }
 
 // A landblock's contents go to the world's scene once its host is installed: the lights join, the
@@ -257,6 +370,32 @@ TEST_F(ProgramEngineServicePorts, theEntityWaitsAndTheEnumerationLookupShowUntil
 
     SetEntityWaitWorld(waitsBefore);
     SetEnumNameLookup(lookupBefore);
+}
+
+// The animation layers' loader and the mesh shapes' loader read their owners' classes: without
+// them every method shows, with them none does.
+TEST_F(ProgramEngineServicePorts, theDataLoadersShowUntilTheDatabaseCachesLoadersAreIn)
+{
+    AnimationDataLoader* animationsBefore = GetAnimationDataLoader();
+    CollisionMeshLoader* meshesBefore = GetCollisionMeshLoader();
+    SetAnimationDataLoader(nullptr);
+    SetCollisionMeshLoader(nullptr);
+    EXPECT_EQ(EngineRowState("AnimationDataLoader"), PortState::StandIn);
+    EXPECT_EQ(EngineRowState("CollisionMeshLoader"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("AnimationDataLoader.Request"));
+    EXPECT_TRUE(EngineMethodAtStandIn("AnimationDataLoader.Cancel"));
+    EXPECT_TRUE(EngineMethodAtStandIn("CollisionMeshLoader.LoadCollisionMesh"));
+
+    SetAnimationDataLoader(&GetCacheAnimationDataLoader());
+    SetCollisionMeshLoader(&GetCacheCollisionMeshLoader());
+    EXPECT_EQ(EngineRowState("AnimationDataLoader"), PortState::Real);
+    EXPECT_EQ(EngineRowState("CollisionMeshLoader"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("AnimationDataLoader.Request"));
+    EXPECT_FALSE(EngineMethodAtStandIn("AnimationDataLoader.Cancel"));
+    EXPECT_FALSE(EngineMethodAtStandIn("CollisionMeshLoader.LoadCollisionMesh"));
+
+    SetAnimationDataLoader(animationsBefore);
+    SetCollisionMeshLoader(meshesBefore);
 }
 
 class RecordingSceneDevice final : public SceneRenderDevice {};

@@ -307,6 +307,11 @@ GammaDisplay& GetGammaDisplay()
     return g_gammaDisplay != nullptr ? *g_gammaDisplay : g_defaultGammaDisplay;
 }
 
+GammaDisplay& GetBuiltInGammaDisplay()
+{
+    return g_defaultGammaDisplay;
+}
+
 void SetGammaDisplay(GammaDisplay* display)
 {
     g_gammaDisplay = display;

@@ -254,6 +254,8 @@ public:
     virtual void Write(const platform::d9::D3DGAMMARAMP& ramp);
 };
 GammaDisplay& GetGammaDisplay();
+// The built-in display over the current device's swap chain.
+GammaDisplay& GetBuiltInGammaDisplay();
 // Null restores the default display; the caller keeps ownership.
 void SetGammaDisplay(GammaDisplay* display);
 

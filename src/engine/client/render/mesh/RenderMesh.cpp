@@ -136,6 +136,11 @@ MeshRenderState& GetMeshRenderState()
     return g_state != nullptr ? *g_state : DefaultState();
 }
 
+MeshRenderState& GetBuiltInMeshRenderState()
+{
+    return DefaultState();
+}
+
 void SetMeshRenderState(MeshRenderState* state)
 {
     g_state = state;

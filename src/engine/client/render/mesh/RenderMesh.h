@@ -144,6 +144,8 @@ public:
                                       const std::vector<std::uint8_t>& bones);
 };
 MeshRenderState& GetMeshRenderState();
+// The built-in state manager: the defaults.
+MeshRenderState& GetBuiltInMeshRenderState();
 // Installs the state manager (null restores the defaults). The caller keeps ownership.
 void SetMeshRenderState(MeshRenderState* state);
 

@@ -109,6 +109,16 @@ void SetDebugDrawSink(DebugDrawSink* sink)
     g_sink = sink != nullptr ? sink : &g_deviceSink;
 }
 
+DebugDrawSink& GetDebugDrawSink()
+{
+    return *g_sink;
+}
+
+DebugDrawSink& GetBuiltInDebugDrawSink()
+{
+    return g_deviceSink;
+}
+
 DebugMaterialKind SelectDebugMaterial(const DebugDrawState& state)
 {
     DebugMaterialKind kind = DebugMaterialKind::Untextured;

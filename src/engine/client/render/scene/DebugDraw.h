@@ -70,7 +70,10 @@ public:
     virtual bool Draw(DebugMaterialKind material, std::uint32_t primitiveType, std::uint32_t primitiveCount,
                       const DebugVertex* vertices, std::uint32_t vertexCount) = 0;
 };
+// Null restores the built-in sink, which draws through the current device.
 void SetDebugDrawSink(DebugDrawSink* sink);
+DebugDrawSink& GetDebugDrawSink();
+DebugDrawSink& GetBuiltInDebugDrawSink();
 
 DebugMaterialKind SelectDebugMaterial(const DebugDrawState& state);
 bool DrawDebugPrimitives(std::uint32_t primitiveType, std::uint32_t primitiveCount, const DebugVertex* vertices,

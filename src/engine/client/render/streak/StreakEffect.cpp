@@ -59,11 +59,16 @@ void Replace(DBObject*& slot, DBObject* with)
 
 } // namespace
 
-StreakTextureLoader& GetStreakTextureLoader()
+StreakTextureLoader& GetBuiltInStreakTextureLoader()
 {
     static CacheStreakTextureLoader cacheLoader;
+    return cacheLoader;
+}
+
+StreakTextureLoader& GetStreakTextureLoader()
+{
     StreakTextureLoader* installed = InstalledLoader();
-    return installed != nullptr ? *installed : cacheLoader;
+    return installed != nullptr ? *installed : GetBuiltInStreakTextureLoader();
 }
 
 void SetStreakTextureLoader(StreakTextureLoader* loader)

@@ -63,6 +63,8 @@ public:
 // The installed loader (never null: the database cache's by default); null restores it.
 StreakTextureLoader& GetStreakTextureLoader();
 void SetStreakTextureLoader(StreakTextureLoader* loader);
+// The database cache's loader, the built-in one.
+StreakTextureLoader& GetBuiltInStreakTextureLoader();
 
 class StreakEffect {
 public:

@@ -196,6 +196,11 @@ BlockContentsService& GetBlockContentsService()
     return g_contents != nullptr ? *g_contents : g_defaultContents;
 }
 
+BlockContentsService& GetBuiltInBlockContentsService()
+{
+    return g_defaultContents;
+}
+
 void SetStaticEntityFilter(StaticEntityFilter* filter)
 {
     g_filter = filter;
@@ -231,6 +236,11 @@ public:
 FiledCellObjectFilter g_filedFilter;
 
 } // namespace
+
+StaticEntityFilter& GetFiledStaticEntityFilter()
+{
+    return g_filedFilter;
+}
 
 StaticEntityFilter* GetStaticEntityFilter()
 {

@@ -112,6 +112,8 @@ public:
 // Defaults to the entity block state service.
 void SetBlockContentsService(BlockContentsService* service);
 BlockContentsService& GetBlockContentsService();
+// The built-in service over the entity block state service.
+BlockContentsService& GetBuiltInBlockContentsService();
 
 class StaticEntityFilter {
 public:
@@ -122,6 +124,9 @@ public:
 // (asked by the entity's creation type and definition), else null: every entity is accepted.
 void SetStaticEntityFilter(StaticEntityFilter* filter);
 StaticEntityFilter* GetStaticEntityFilter();
+// The built-in filter that asks the filed cell object filter (what GetStaticEntityFilter answers
+// while one is filed and none is set).
+StaticEntityFilter& GetFiledStaticEntityFilter();
 
 class BlockEntitiesSink {
 public:

@@ -286,6 +286,7 @@ void ConvexShapeDescription::Serialize(Archive& archive)
 
 void MeshShapeDescription::LoadMesh(std::uint32_t dataId)
 {
+    m_meshDataId = dataId;
     mesh = g_meshLoader != nullptr ? g_meshLoader->LoadCollisionMesh(dataId) : nullptr;
     DropCache();
 }
@@ -297,7 +298,8 @@ platform::physkit::KitShape* MeshShapeDescription::CreateShape(const Vec3& scale
 
 void MeshShapeDescription::Serialize(Archive& archive)
 {
-    std::uint32_t dataId = mesh != nullptr ? mesh->GetDataId() : 0;
+    // A mesh that did not load keeps its id, so writing the description loses nothing.
+    std::uint32_t dataId = GetMeshDataId();
     archive.SerializeUInt32(dataId);
     if (archive.IsReading() && !archive.IsInError() && dataId != 0) LoadMesh(dataId);
 }

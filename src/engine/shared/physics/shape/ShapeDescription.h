@@ -184,12 +184,15 @@ public:
     void Serialize(Archive& archive) override;
     bool IsSimpleConvex() override { return false; }
     std::int32_t GetShapeKind() override { return kShapeKindMesh; }
+    // Loads the mesh of the id; the id is kept (and written back) even when nothing loads.
     void LoadMesh(std::uint32_t dataId);
+    std::uint32_t GetMeshDataId() const noexcept { return mesh != nullptr ? mesh->GetDataId() : m_meshDataId; }
 
     std::shared_ptr<CollisionMeshData> mesh;
 
 private:
     platform::physkit::KitShape* CreateShape(const Vec3& scale) override;
+    std::uint32_t m_meshDataId = 0;
 };
 
 class TransformedShapeDescription final : public ShapeDescriptionBase {

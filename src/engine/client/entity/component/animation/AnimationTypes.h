@@ -110,7 +110,9 @@ protected:
 // resident is loaded at once.
 class AnimationDataLoader {
 public:
-    // A request id (never 0); the loader later calls layer->OnAnimationLoaded(id, status, cookie).
+    // A request id; the loader later (never inside this call) calls
+    // layer->OnAnimationLoaded(id, status, cookie), status 0 when the data loaded. 0 when it
+    // cannot take the request: the layer then loads the data at once.
     virtual std::uint32_t Request(DID animation, CAnimationLayer* layer, AnimationHandle cookie) = 0;
     virtual void Cancel(std::uint32_t request) = 0;
 

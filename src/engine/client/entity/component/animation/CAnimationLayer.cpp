@@ -163,24 +163,29 @@ AnimationHandle CAnimationLayer::RequestPlay(const AnimationPlayParams& params)
 
     AnimationDataLoader* loader = GetAnimationDataLoader();
     DBObject* cached = FindCachedObject(params.animation, AnimationMotionData::kDataType);
-    if (cached == nullptr && loader == nullptr) cached = GetDBObject(params.animation, AnimationMotionData::kDataType);
-    if (cached != nullptr || loader == nullptr) {
-        auto* resource = dynamic_cast<AnimationMotionData*>(cached);
-        const bool success = StartAnimation(handle, params, resource, m_owner->GetTime());
-        if (cached != nullptr) cached->Release();
-        if (success && params.listener.Get() != nullptr) params.listener.Get()->PlayResult(handle, true);
-        const AnimationHandle result = success ? handle : 0;
-        m_owner->OnPlayResolved(result, success);
-        return result;
-    }
-    if (m_pending.count(handle) == 0) {
+    if (cached == nullptr && loader != nullptr) {
+        if (m_pending.count(handle) != 0) return handle;
         PendingRequest& pending = m_pending[handle];
         pending.handle = handle;
         pending.params = params;
         pending.requestTime = m_owner->GetTime();
-        pending.loaderRequest = loader->Request(params.animation, this, handle);
+        const std::uint32_t request = loader->Request(params.animation, this, handle);
+        const auto found = m_pending.find(handle);
+        if (request != 0) {
+            if (found != m_pending.end()) found->second.loaderRequest = request;
+            return handle;
+        }
+        // A loader that cannot take the request leaves the data to be loaded at once.
+        if (found != m_pending.end()) m_pending.erase(found);
     }
-    return handle;
+    if (cached == nullptr) cached = GetDBObject(params.animation, AnimationMotionData::kDataType);
+    auto* resource = dynamic_cast<AnimationMotionData*>(cached);
+    const bool success = StartAnimation(handle, params, resource, m_owner->GetTime());
+    if (cached != nullptr) cached->Release();
+    if (success && params.listener.Get() != nullptr) params.listener.Get()->PlayResult(handle, true);
+    const AnimationHandle result = success ? handle : 0;
+    m_owner->OnPlayResolved(result, success);
+    return result;
 }
 
 void CAnimationLayer::OnAnimationLoaded(std::uint32_t /*request*/, std::uint32_t status, AnimationHandle handle)

@@ -79,6 +79,16 @@ void SetGroundCaster(GroundCaster* caster)
     g_caster = caster != nullptr ? caster : &g_queryCaster;
 }
 
+GroundCaster& GetGroundCaster()
+{
+    return *g_caster;
+}
+
+GroundCaster& GetBuiltInGroundCaster()
+{
+    return g_queryCaster;
+}
+
 GroundTilt::GroundTilt(double now) : minNormalZ(kCos70)
 {
     smoothedNormal.halfLife = 0.2f;

@@ -31,6 +31,8 @@ public:
 };
 // The caster tilts use (by default the physics query service's ray cast); null restores it.
 void SetGroundCaster(GroundCaster* caster);
+GroundCaster& GetGroundCaster();
+GroundCaster& GetBuiltInGroundCaster();
 
 class GroundTilt {
 public:

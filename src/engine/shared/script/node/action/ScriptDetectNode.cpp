@@ -126,6 +126,11 @@ ScriptDetectQueries& GetScriptDetectQueries()
     return g_queries != nullptr ? *g_queries : g_serviceQueries;
 }
 
+ScriptDetectQueries& GetBuiltInScriptDetectQueries()
+{
+    return g_serviceQueries;
+}
+
 // ---- the filter
 
 std::uint32_t DetectionFilter::Test(const WorldObjectRef& object)

@@ -35,6 +35,8 @@ protected:
 // Null puts the collision query service back.
 void SetScriptDetectQueries(ScriptDetectQueries* queries);
 ScriptDetectQueries& GetScriptDetectQueries();
+// The built-in queries through the collision query service.
+ScriptDetectQueries& GetBuiltInScriptDetectQueries();
 
 // The settings are the node's own fields.
 class DetectScriptNode final : public ScriptNode, public DetectRequestSettings {

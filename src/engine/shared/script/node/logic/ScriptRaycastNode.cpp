@@ -102,6 +102,11 @@ ScriptRaycaster& GetScriptRaycaster()
     return g_raycaster != nullptr ? *g_raycaster : g_serviceRaycaster;
 }
 
+ScriptRaycaster& GetBuiltInScriptRaycaster()
+{
+    return g_serviceRaycaster;
+}
+
 // ---- the definition
 
 ReflectedClass* RaycastScriptNode::GetDescription()

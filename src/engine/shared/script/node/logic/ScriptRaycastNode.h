@@ -49,6 +49,8 @@ bool WalkScriptRayHits(const std::vector<ScriptRayHit>& hits, InstanceID target,
 // Null puts the collision query service back.
 void SetScriptRaycaster(ScriptRaycaster* raycaster);
 ScriptRaycaster& GetScriptRaycaster();
+// The built-in raycaster through the collision query service.
+ScriptRaycaster& GetBuiltInScriptRaycaster();
 
 class RaycastScriptNode final : public ScriptNode {
 public:
