@@ -855,6 +855,9 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
             if (Culling && i - kSceneObjectPrefetchDistance < n) {
                 const SceneObject* ahead = candidate[i - kSceneObjectPrefetchDistance];
                 if (ahead != nullptr && ahead->firstProxy != nullptr) __builtin_prefetch(ahead->firstProxy);
+                // The routing records the object's place in its scene's list, which lies
+                // hundreds of bytes past the lines the visit reads first.
+                if (ahead != nullptr) __builtin_prefetch(&ahead->listIndex);
             }
             SceneObject* object = candidate[i];
             if (object == nullptr) continue;
