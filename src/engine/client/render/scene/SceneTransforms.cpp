@@ -282,16 +282,6 @@ Vec3 ProjectLocalPoint(const RenderMatrix& local, const Vec3& point)
 
 // ---- scene math ---------------------------------------------------------------------------
 
-float BoxFarthestDistanceSquared(const Vec3& boxMin, const Vec3& boxMax, const Vec3& point)
-{
-    const auto axis = [](float lo, float hi, float p) {
-        const float d = std::max(std::fabs(p - lo), std::fabs(hi - p));
-        return d * d;
-    };
-    return axis(boxMin.x, boxMax.x, point.x) + axis(boxMin.y, boxMax.y, point.y) +
-           axis(boxMin.z, boxMax.z, point.z);
-}
-
 void ScaleByLargestComponent(Vec3& v)
 {
     float largest = v.x;

@@ -8,7 +8,9 @@
 // form. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "core/math/Vec3.h"
@@ -102,8 +104,16 @@ bool WorldViewCameraRay(float cx, float cy, Vec3& out);
 
 // ---- scene math ---------------------------------------------------------------------------
 
-// Squared distance from a point to the box's farthest corner.
-float BoxFarthestDistanceSquared(const Vec3& boxMin, const Vec3& boxMax, const Vec3& point);
+// Squared distance from a point to the box's farthest corner. Inline: a moving camera's
+// distance refresh asks it of every object of the scene.
+inline float BoxFarthestDistanceSquared(const Vec3& boxMin, const Vec3& boxMax, const Vec3& point)
+{
+    const auto axis = [](float lo, float hi, float p) {
+        const float d = std::max(std::fabs(p - lo), std::fabs(hi - p));
+        return d * d;
+    };
+    return axis(boxMin.x, boxMax.x, point.x) + axis(boxMin.y, boxMax.y, point.y) + axis(boxMin.z, boxMax.z, point.z);
+}
 // Divides by the largest component (x, y, z in that order); the zero vector stays.
 void ScaleByLargestComponent(Vec3& v);
 

@@ -112,6 +112,16 @@ LightChoiceInputs CurrentLightChoiceInputs()
             key == nullptr && !frame.rimLightActive && !frame.environmentOverrideApplied};
 }
 
+// A list drawn with chosen lights reads each object's first line, then the storage of its
+// lights, which lies elsewhere: the object is asked for twice as far ahead, its lights' storage
+// once the object's line has come.
+inline void PrefetchChoiceInputs(const Buffer<SceneObject*>& list, std::uint32_t n, std::uint32_t i)
+{
+    PrefetchSceneObject(list.Data(), n, i + 2 * kSceneObjectPrefetchDistance);
+    if (i + kSceneObjectPrefetchDistance < n)
+        if (const SceneObject* ahead = list[i + kSceneObjectPrefetchDistance]) __builtin_prefetch(ahead->lights.Data());
+}
+
 // The choice of an object that takes a light, the key light already found (null when it is
 // absent or suppressed).
 std::uint8_t ChooseTakenLights(const LightChoiceInputs& in, const SceneLightDescription* key, const SceneCamera& camera,
@@ -144,7 +154,7 @@ void DrawChosenOrLightless(const LightChoiceInputs& in, const SceneCamera& camer
     SceneRenderDevice& device = in.device;
     const bool noFrameLights = in.noFrameLights;
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
-        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        PrefetchChoiceInputs(list, n, i);
         SceneObject* object = list[i];
         if (object == nullptr) continue;
         std::uint32_t code;
@@ -163,7 +173,7 @@ void DrawUnlitOrChosen(const SceneCamera& camera, const Buffer<SceneObject*>& li
 {
     const LightChoiceInputs in = CurrentLightChoiceInputs();
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
-        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        PrefetchChoiceInputs(list, n, i);
         SceneObject* object = list[i];
         if (object == nullptr) continue;
         if ((object->flags & 0x2u) != 0) {
@@ -343,7 +353,7 @@ void SceneRender::DrawListPlain(const SceneCamera& camera, const Buffer<SceneObj
         return;
     }
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
-        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        PrefetchChoiceInputs(list, n, i);
         SceneObject* object = list[i];
         if (object == nullptr) continue;
         std::uint32_t code = ChooseLights(in, camera, *object, codeSwitch, true, true);
@@ -371,7 +381,7 @@ void SceneRender::DrawListLit(const SceneCamera& camera, const Buffer<SceneObjec
     const LightChoiceInputs in = CurrentLightChoiceInputs();
     const SceneRenderFrame& frame = in.frame;
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
-        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        PrefetchChoiceInputs(list, n, i);
         SceneObject* object = list[i];
         if (object == nullptr) continue;
         const bool t = (object->flags & 0x40u) != 0 && !object->alwaysDrawn;
@@ -521,7 +531,7 @@ void SceneRender::DrawTranslucentIndex(const SceneCamera& camera, bool firstDraw
     const LightChoiceInputs in = CurrentLightChoiceInputs();
     const bool noFrameLights = in.noFrameLights;
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
-        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        PrefetchChoiceInputs(list, n, i);
         SceneObject* object = list[i];
         if (object == nullptr) continue;
         std::uint32_t code = 0;

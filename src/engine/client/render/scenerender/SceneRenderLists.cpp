@@ -855,6 +855,9 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
             if (Culling && i - kSceneObjectPrefetchDistance < n) {
                 const SceneObject* ahead = candidate[i - kSceneObjectPrefetchDistance];
                 if (ahead != nullptr && ahead->firstProxy != nullptr) __builtin_prefetch(ahead->firstProxy);
+                // The routing records the object's place in its scene's list, which lies
+                // hundreds of bytes past the lines the visit reads first.
+                if (ahead != nullptr) __builtin_prefetch(&ahead->listIndex);
             }
             SceneObject* object = candidate[i];
             if (object == nullptr) continue;
@@ -1522,11 +1525,22 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         }
         return;
     }
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
-        SceneObject* object = visible[i];
-        for (std::uint32_t routes = r.routes[place]; routes != 0; routes &= routes - 1)
-            *ends[std::countr_zero(routes)]++ = object;
+    // By runs of neighbours in the order that take the same routes (objects of one kind and
+    // look, placed together by the order): each list's end is moved once a run. One object at
+    // a time, every object waited for the end the one before had just stored.
+    const std::uint32_t* const routesByPlace = r.routes.data();
+    for (std::uint32_t i = 0; i < n;) {
+        const std::uint32_t routes = routesByPlace[sorted[i] & placeMask];
+        std::uint32_t end = i + 1;
+        while (end < n && routesByPlace[sorted[end] & placeMask] == routes) ++end;
+        SceneObject* const* const run = visible.Data() + i;
+        const std::uint32_t length = end - i;
+        for (std::uint32_t bits = routes; bits != 0; bits &= bits - 1) {
+            SceneObject**& to = ends[std::countr_zero(bits)];
+            std::copy(run, run + length, to);
+            to += length;
+        }
+        i = end;
     }
     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
         Buffer<SceneObject*>& list = lists.Write(l);

@@ -98,13 +98,19 @@ void AssignLights(const SceneCamera& camera)
         for (std::uint32_t i = light->neighbours.Count(); i-- > 0;) {
             // The neighbours lie apart in memory: their stamps and bounds are asked for a few
             // places ahead, as the walk goes backwards.
-            if (i >= kSceneObjectPrefetchDistance) {
-                const SceneObject* ahead = neighbours[i - kSceneObjectPrefetchDistance];
+            // A lit neighbour's light goes to its list's storage, which lies elsewhere: asked
+            // for half as far ahead, once the neighbour's first line has come.
+            if (i >= 2 * kSceneObjectPrefetchDistance) {
+                const SceneObject* ahead = neighbours[i - 2 * kSceneObjectPrefetchDistance];
                 if (ahead != nullptr) {
                     __builtin_prefetch(&ahead->flags);
                     __builtin_prefetch(&ahead->viewStamp[frame.viewIndex & 3u]);
                     __builtin_prefetch(&ahead->worldBounds);
                 }
+            }
+            if (i >= kSceneObjectPrefetchDistance) {
+                const SceneObject* ahead = neighbours[i - kSceneObjectPrefetchDistance];
+                if (ahead != nullptr) __builtin_prefetch(ahead->lights.Data(), 1);
             }
             SceneObject* o = neighbours[i];
             if (o == nullptr || o->viewStamp[frame.viewIndex] != frame.cullFrame) continue;

@@ -98,6 +98,9 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
                     __builtin_prefetch(&ahead->flags);
                     __builtin_prefetch(&ahead->views[view]);
                     __builtin_prefetch(&ahead->worldBounds);
+                    // A changed depth moves the stamp of the object's scene, whose pointer may
+                    // lie on the line after the bounds.
+                    __builtin_prefetch(&ahead->scene);
                 }
             }
             if (SceneObject* object = objects[i]) WriteDistances(*object, view, c);

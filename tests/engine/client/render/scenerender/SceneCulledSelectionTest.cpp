@@ -600,6 +600,16 @@ private:
     std::vector<std::array<float, 4>> m_bound;
 };
 
+// How a lit world's frames change besides the moving share and the sway: the camera turning
+// from side to side, now and then far; the lamps moving every frame and the far one's reach
+// changing; objects going into the interior cell (where the outdoor camera sees nothing) and
+// back out.
+struct DrawnChanges {
+    bool turns = false;
+    bool lightsMove = false;
+    bool cellChanges = false;
+};
+
 // A lit grid of objects ahead of a camera, as the world draws them: every third a cell, every
 // seventh translucent, two lamps whose neighbours are the entities, a share of the objects
 // moving each frame (far enough to cross a lamp's reach and the view's edges), some fading
@@ -609,8 +619,12 @@ class DrawnWorld {
 public:
     static constexpr int kCount = 240;
     static constexpr int kStill = 124;
+    // Changing cell, the objects from this one on go into the interior cell, one every third
+    // frame, and stay there for 120 frames.
+    static constexpr int kFirstCellChanger = 50;
 
-    DrawnWorld(bool followChanges, int movingShare, bool sways) : m_movingShare(movingShare), m_sways(sways)
+    DrawnWorld(bool followChanges, int movingShare, bool sways, DrawnChanges changes = {})
+        : m_movingShare(movingShare), m_sways(sways), m_changes(changes)
     {
         m_startTime = FrameTimeSeconds.load();
         Scene::Create(m_scene);
@@ -642,6 +656,10 @@ public:
         }
         m_camera.fieldOfView = 60.0f;
         m_camera.farDistance = 1000.0f;
+        if (m_changes.cellChanges) {
+            VisibilityCellPort* cell = nullptr;
+            m_scene->AddCell(m_cellKey, Buffer<std::uint64_t>(), cell);
+        }
         SetSceneRenderDevice(&m_recorder);
     }
     ~DrawnWorld()
@@ -663,6 +681,13 @@ public:
         Position where = SceneTestPlace();
         where.frame.origin = Vec3{40.0f + sway, -30.0f, 6.0f};
         Matrix4 transform;
+        if (m_changes.turns) {
+            // Side to side by up to a fifth of a turn, and every thirteenth frame far round.
+            const float yaw = 0.2f * std::sin(0.17f * static_cast<float>(frame)) + (frame % 13 == 6 ? 1.2f : 0.0f);
+            const float c = std::cos(yaw), s = std::sin(yaw);
+            transform.SetRow(0, {c, s, 0.0f}, 0.0f);
+            transform.SetRow(1, {-s, c, 0.0f}, 0.0f);
+        }
         transform.SetRow(3, where.frame.origin, 1.0f);
         m_camera.worldPosition = where;
         m_camera.SetTransform(where, transform);
@@ -700,10 +725,37 @@ private:
             m_lights[0].light.position = {m_lamps[0]->position.frame.origin.x, 30.0f, 4.0f};
             m_lamps[0]->MarkMoved();
         }
+        if (m_changes.lightsMove) {
+            // Both lamps drift every frame, the near one far enough to reach other objects,
+            // and the far one's reach shrinks and grows past the nearer rows.
+            for (int l = 0; l < 2; ++l) {
+                DrawnObject& lamp = *m_lamps[l];
+                const float t = 0.3f * static_cast<float>(frame) + static_cast<float>(l);
+                lamp.position.frame.origin = lamp.home + Vec3{8.0f * std::cos(t), 6.0f * std::sin(t), 0.0f};
+                m_lights[l].light.position = {lamp.position.frame.origin.x, lamp.position.frame.origin.y, 4.0f};
+                lamp.MarkMoved();
+            }
+            if (frame % 7 == 3) m_lights[1].range = m_lights[1].range > 100.0f ? 45.0f : 400.0f;
+        }
+        if (m_changes.cellChanges) {
+            // Every third frame another object goes into the interior cell, or comes back out.
+            if (frame % 3 == 0) {
+                DrawnObject& mover = *m_objects[static_cast<std::size_t>(kFirstCellChanger + (frame / 3) % 40)];
+                mover.position.cell = mover.position.cell == kInteriorCell ? CellOutside : kInteriorCell;
+                mover.MarkMoved();
+                mover.MarkCellLinksChanged();
+            }
+        }
     }
 
     int m_movingShare;
     bool m_sways;
+    DrawnChanges m_changes;
+    std::uint64_t m_cellKey = [] {
+        Position place = SceneTestPlace();
+        place.cell = kInteriorCell;
+        return MakeCellKey(place);
+    }();
     double m_startTime = 0.0;
     SceneLightDescription m_lights[2];
     DrawnObject* m_lamps[2] = {nullptr, nullptr};
@@ -720,9 +772,10 @@ bool Drew(const std::vector<DrawnCall>& draws, std::uint32_t object)
 }
 
 // The frames that follow what changed against frames that recompute everything: for moving
-// shares large and small, with the camera swaying or still, every frame draws the same
-// objects in the same order with the same lights bound, a moving object that leaves and comes
-// back and a still one among them.
+// shares large and small, with the camera swaying, turning or still, lamps that stand or move,
+// and objects that stay outdoors or change cell, every frame draws the same objects in the
+// same order with the same lights bound, a moving object that leaves and comes back and a
+// still one among them.
 TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDraws)
 {
     ASSERT_TRUE(StartEngine());
@@ -730,32 +783,77 @@ TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDr
     struct Shape {
         int movingShare;
         bool sways;
+        DrawnChanges changes;
     };
-    for (const Shape shape : {Shape{3, true}, Shape{50, true}, Shape{3, false}, Shape{50, false}}) {
+    const Shape shapes[] = {
+        {3, true, {}},
+        {50, true, {}},
+        {3, false, {}},
+        {50, false, {}},
+        {50, false, {.turns = true}},
+        {50, true, {.lightsMove = true}},
+        {3, false, {.cellChanges = true}},
+        {3, true, {.turns = true, .lightsMove = true, .cellChanges = true}},
+    };
+    for (const Shape& shape : shapes) {
         SCOPED_TRACE("one in " + std::to_string(shape.movingShare) +
-                     (shape.sways ? " moving, swaying" : " moving, still"));
+                     (shape.sways ? " moving, swaying" : " moving, still") + (shape.changes.turns ? ", turning" : "") +
+                     (shape.changes.lightsMove ? ", lamps moving" : "") +
+                     (shape.changes.cellChanges ? ", changing cell" : ""));
         constexpr int kFrames = 72;
         std::vector<std::vector<DrawnCall>> full, followed;
         for (const bool follow : {false, true}) {
-            DrawnWorld world(follow, shape.movingShare, shape.sways);
+            DrawnWorld world(follow, shape.movingShare, shape.sways, shape.changes);
             for (int f = 0; f < kFrames; ++f)
                 (follow ? followed : full).push_back(world.Frame(f));
         }
         bool walkerLeft = false, walkerDrawn = false, someUnlit = false, someLit = false;
+        bool turnedAway = false, stillRelit = false, changerDrawn = false, changerShownInside = false;
+        int stillDrawn = 0;
+        std::vector<std::array<float, 4>> stillLights;
+        // An object that goes into the interior cell at this frame.
+        constexpr int kChanger = DrawnWorld::kFirstCellChanger + 5;
+        constexpr int kChangerGoesIn = 3 * (kChanger - DrawnWorld::kFirstCellChanger);
         for (int f = 0; f < kFrames; ++f) {
             const std::vector<DrawnCall>& a = full[static_cast<std::size_t>(f)];
             const std::vector<DrawnCall>& b = followed[static_cast<std::size_t>(f)];
             ASSERT_EQ(a, b) << "frame " << f;
             if (f < 8) continue; // the first views' fades settle
-            EXPECT_TRUE(Drew(a, DrawnWorld::kStill)) << "frame " << f;
+            // A turning camera leaves the still object behind now and then, and it fades in again.
+            if (shape.changes.turns) {
+                stillDrawn += Drew(a, DrawnWorld::kStill) ? 1 : 0;
+                if (f % 13 == 6 && a.size() < full[static_cast<std::size_t>(f - 1)].size()) turnedAway = true;
+            } else {
+                EXPECT_TRUE(Drew(a, DrawnWorld::kStill)) << "frame " << f;
+            }
             (Drew(a, 0) ? walkerDrawn : walkerLeft) = true;
-            for (const DrawnCall& d : a)
+            for (const DrawnCall& d : a) {
                 (d.lights.empty() ? someUnlit : someLit) = true;
+                if (d.object != DrawnWorld::kStill) continue;
+                if (!stillLights.empty() && d.lights != stillLights) stillRelit = true;
+                stillLights = d.lights;
+            }
+            if (f < kChangerGoesIn) changerDrawn = changerDrawn || Drew(a, kChanger);
+            if (f > kChangerGoesIn) changerShownInside = changerShownInside || Drew(a, kChanger);
         }
         EXPECT_TRUE(walkerDrawn);
         EXPECT_TRUE(walkerLeft);
         EXPECT_TRUE(someLit);
         EXPECT_TRUE(someUnlit);
+        // Each change did what it stands for: the far turns leave objects behind, the moving
+        // lamps light the still object differently, and an object in the interior cell is not
+        // drawn by the outdoor camera that drew it before.
+        if (shape.changes.turns) {
+            EXPECT_TRUE(turnedAway);
+            EXPECT_GT(stillDrawn, (kFrames - 8) / 2);
+        }
+        if (shape.changes.lightsMove) {
+            EXPECT_TRUE(stillRelit);
+        }
+        if (shape.changes.cellChanges) {
+            EXPECT_TRUE(changerDrawn);
+            EXPECT_FALSE(changerShownInside);
+        }
     }
 }
 
