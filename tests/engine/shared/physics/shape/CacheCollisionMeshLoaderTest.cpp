@@ -22,7 +22,7 @@ namespace {
 namespace kit = platform::physkit;
 
 constexpr std::uint32_t kSquare = 0x0D000010;
-constexpr std::uint32_t kMissing = 0x0D000011;
+constexpr std::uint32_t kMissingMesh = 0x0D000011;
 constexpr std::uint32_t kMalformed = 0x0D000012;
 constexpr std::uint32_t kEmpty = 0x0D000013;
 
@@ -121,7 +121,7 @@ TEST_F(CacheCollisionMeshLoaderTest, aStoredMeshBuildsTreesAndIsSharedWhileHeld)
 
 TEST_F(CacheCollisionMeshLoaderTest, aMissingOrMalformedObjectIsReportedAndLoadsNothing)
 {
-    for (const std::uint32_t did : {kMissing, kMalformed}) {
+    for (const std::uint32_t did : {kMissingMesh, kMalformed}) {
         SCOPED_TRACE(did);
         EXPECT_EQ(nullptr, loader.LoadCollisionMesh(did));
         EXPECT_TRUE(Reported(did));
@@ -135,7 +135,7 @@ TEST_F(CacheCollisionMeshLoaderTest, aMissingOrMalformedObjectIsReportedAndLoads
 // A description whose mesh did not load builds nothing, but writes its id back as it read it.
 TEST_F(CacheCollisionMeshLoaderTest, aMeshDescriptionKeepsTheIdOfAMeshThatDidNotLoad)
 {
-    for (const std::uint32_t did : {kMissing, kSquare}) {
+    for (const std::uint32_t did : {kMissingMesh, kSquare}) {
         SCOPED_TRACE(did);
         auto* description = new MeshShapeDescription();
         description->LoadMesh(did);
