@@ -85,6 +85,15 @@ protected:
         return m_client.Start(QORIN_CLIENT_BINARY, args, Work(), OutputPath());
     }
     bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kStepLimit); }
+    // An operate start that reaches a client still loading the world binds nothing (seen under
+    // the sanitizers on a loaded machine): it waits for the world's first frame (a cue before its
+    // time changes nothing). The hold comes before the case's own later ones.
+    void HoldOperateStartForTheFirstFrame() { m_server.HoldForCue(kOperateStartAfter); }
+    void CueOperateStartAtTheFirstFrame()
+    {
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        m_server.Cue();
+    }
 
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
@@ -1780,18 +1789,14 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
-    // An operate start that reaches a client still loading the world binds nothing (seen under
-    // the sanitizers on a loaded machine): it waits for the world's first frame (a cue before its
-    // time changes nothing).
-    m_server.HoldForCue(kOperateStartAfter);
+    HoldOperateStartForTheFirstFrame();
     m_server.Start();
     ASSERT_TRUE(StartClient());
     EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) + " of " +
                            std::to_string(kControlledRoleListLength) +
                            " roles named, " + std::to_string(ControlledRoleList::kNoticeDecoders) + " notice decoders"))
         << Everything();
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    m_server.Cue();
+    ASSERT_NO_FATAL_FAILURE(CueOperateStartAtTheFirstFrame());
     // The portrait is given the walker's own record, the description it was created from.
     char portrait[16];
     std::snprintf(portrait, sizeof portrait, "0x%08X", static_cast<unsigned>(scripts::kWalkerScriptObject));
@@ -1860,11 +1865,14 @@ TEST_F(TestWorldRun, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMove
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     // The power changes kLauncherAimChangeAfter after the entry; once the bind's round stands,
-    // the cue brings that moment forward (the walker's updates up to it come with it).
+    // the cue brings that moment forward (the walker's updates up to it come with it). The
+    // operate start waits for the world's first frame first.
     using EarlyCue = testsupport::TestWorldServer::EarlyCue;
+    HoldOperateStartForTheFirstFrame();
     m_server.HoldForCue(kLauncherAimChangeAfter, EarlyCue::kBringsTheMomentForward);
     m_server.Start();
     ASSERT_TRUE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(CueOperateStartAtTheFirstFrame());
     const std::string placed = "ProjectileAimMarkers: 3 markers placed, the first at (";
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
     m_server.Cue();
@@ -1959,7 +1967,7 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     // launcher moves, which the next hold keeps from happening: the operate start waits for the
     // world's first frame (a cue before its time changes nothing).
     using EarlyCue = testsupport::TestWorldServer::EarlyCue;
-    m_server.HoldForCue(kOperateStartAfter);
+    HoldOperateStartForTheFirstFrame();
     m_server.HoldForCue(kOperateStartAfter + std::chrono::milliseconds(1));
     m_server.HoldForCue(LauncherNoticeTimes::kShot, EarlyCue::kBringsTheMomentForward);
     m_server.HoldForCue(LauncherNoticeTimes::kReload, EarlyCue::kBringsTheMomentForward);
@@ -1974,8 +1982,7 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     const auto roundsSeen = [&](std::size_t count) {
         return [this, count] { return AimRounds(testsupport::ReadWholeFile(LogPath())).size() >= count; };
     };
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    m_server.Cue();
+    ASSERT_NO_FATAL_FAILURE(CueOperateStartAtTheFirstFrame());
     // Bind, moved, reload.
     ASSERT_TRUE(waitFor(roundsSeen(1))) << "no pins for the bind" << Everything();
     m_server.Cue();
@@ -2033,10 +2040,13 @@ TEST_F(TestWorldRun, aLauncherValueThatIsNotANumberShouldBeWarnedOfAndLeaveItsAi
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     QueueTestWorldLauncherFaults(m_server);
-    // The faults follow the bind's round at its cue (one after another at their own pace).
+    // The faults follow the bind's round at its cue (one after another at their own pace), the
+    // operate start the world's first frame.
+    HoldOperateStartForTheFirstFrame();
     m_server.HoldForCue(LauncherFaultTimes::kBadPower, testsupport::TestWorldServer::EarlyCue::kBringsTheMomentForward);
     m_server.Start();
     ASSERT_TRUE(StartClient());
+    ASSERT_NO_FATAL_FAILURE(CueOperateStartAtTheFirstFrame());
     ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: 3 markers placed, the first at (")) << Everything();
     m_server.Cue();
     const auto deadline = testsupport::Deadline(kStepLimit);
