@@ -57,8 +57,9 @@ std::size_t g_emergencyReserveBytes = 0;
 // A resume-once action is waiting for its single step on this thread.
 thread_local bool t_resumeOncePending = false;
 
-// A report that hangs (a lock held by the faulting code) must not keep a dead process alive.
-constexpr unsigned kReportTimeLimitSeconds = 60;
+// A report that hangs (a lock held by the faulting code or by a paused thread) must not keep a
+// dead process alive.
+std::atomic<unsigned> g_reportTimeLimitSeconds{60};
 constexpr std::size_t kMemoryProbeBytes = 0x400000;
 constexpr std::size_t kSmallReserveBytes = 0xA00000;
 constexpr std::size_t kBigReserveBytes = 0x6400000;
@@ -121,6 +122,14 @@ void RestorePreviousAction(int signal)
     raise(signal);
     // A signal whose default action does not end the process: still never report success.
     _exit(128 + signal);
+}
+
+// A report past its time limit ends the run as the fault itself would have: whatever started the
+// client reads the fault's signal from the exit status, not the watchdog's.
+void EndOverdueReport(int)
+{
+    const int fault = g_faultSignal.load();
+    EndProcessBySignal(fault != 0 ? fault : SIGABRT);
 }
 
 // Hands the fault to whatever came before us. A fault raised by an instruction happens again
@@ -502,13 +511,14 @@ std::int32_t TopLevelExceptionFilter(ExceptionPointers* pointers)
             return 0;
         }
     }
-    struct sigaction previousAlarm {};
-    struct sigaction defaultAlarm {};
-    defaultAlarm.sa_handler = SIG_DFL;
-    sigaction(SIGALRM, &defaultAlarm, &previousAlarm);
-    alarm(kReportTimeLimitSeconds);
-
     g_faultSignal = pointers->signal != 0 ? pointers->signal : SIGABRT;
+    struct sigaction previousAlarm {};
+    struct sigaction overdue {};
+    overdue.sa_handler = EndOverdueReport;
+    sigemptyset(&overdue.sa_mask);
+    sigaction(SIGALRM, &overdue, &previousAlarm);
+    alarm(g_reportTimeLimitSeconds.load());
+
     const ThreadSnapshot snapshot = TakeThreadSnapshot(pointers->record->address);
     const std::int32_t result = HandleProgramFault(pointers, snapshot);
 
@@ -701,6 +711,11 @@ ThreadSnapshot TakeThreadSnapshot(std::uint64_t instructionAddress)
                                                   : reinterpret_cast<const void*>(&TakeThreadSnapshot);
     snapshot.module = GetModuleOfAddress(address);
     return snapshot;
+}
+
+void SetCrashReportTimeLimitForTesting(unsigned seconds)
+{
+    g_reportTimeLimitSeconds = seconds;
 }
 
 void ResetCrashReporterForTesting()

@@ -136,3 +136,5 @@ bool LaunchJustInTimeDebugger();
 // Tests: forgets reports in progress, the exiting state, the once-flags and the emergency
 // reserve. Not for use while a report runs.
 void ResetCrashReporterForTesting();
+// Tests: how long a report may take before the run ends by the fault's signal (60 s).
+void SetCrashReportTimeLimitForTesting(unsigned seconds);

@@ -344,6 +344,26 @@ TEST(CrashReporterDeathTest, accessViolationIsReportedThenEndsTheProcessBySignal
         "(.|\n)*----CRASH REPORT END----");
 }
 
+// A report that never finishes (a handler waiting on a lock no one will give back) still ends
+// the run by the fault's own signal once its time is up, not by the watchdog's alarm.
+TEST(CrashReporterDeathTest, aReportPastItsTimeLimitEndsTheRunByTheFaultsSignal)
+{
+    EXPECT_EXIT(
+        {
+            LogToStandardError();
+            DebugFlags = kDebugFlagInstallFilter | kDebugFlagReportToLog | kDebugFlagNoStackSections;
+            SetCrashReportTimeLimitForTesting(1);
+            AddFaultReportHandler([](FaultReport&, FaultDecision&) {
+                for (;;)
+                    pause();
+            });
+            InstallOnDefaultDispositions();
+            volatile int* volatile null = nullptr;
+            ReadThroughNull(&null);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "----CRASH REPORT END----");
+}
+
 TEST(CrashReporterDeathTest, withoutBit2TheCrashStillEndsTheProcessButLogsNothing)
 {
     EXPECT_EXIT(
