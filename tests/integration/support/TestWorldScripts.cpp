@@ -1737,6 +1737,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kVitalPointCommand);
     const std::uint32_t identityTextNames = as.StringCount();
     as.AddString(kIdentityTextCommand);
+    const std::uint32_t listRecordNames = as.StringCount();
+    as.AddString(kListRecordCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1911,6 +1913,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, contactNoticeNames, kContactNoticeFunction);
     RegisterCommand(as, vitalPointNames, kVitalPointFunction);
     RegisterCommand(as, identityTextNames, kIdentityTextFunction);
+    RegisterCommand(as, listRecordNames, kListRecordFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2998,6 +3001,17 @@ std::vector<std::uint8_t> ProgramImage()
         SendToChannel(as);
         as.Op(19);
     }
+    // "listrecord" (self, the text, the words): the player's record kNoticesRecord of kind
+    // kNoticeListKind added, and left listed (a native's first argument is the last one pushed: the
+    // player, the block, the key). Locals: 0 the block, 1 the key.
+    const std::uint32_t listRecord = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kNoticeListKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordAddedNotice, kThreeArguments).Op(10);
+    as.Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4419,7 +4433,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's vital point the entity vitals elements hear
                   vitalPoint,
                   // The data-file cache's identity text the scripts read
-                  identityText},
+                  identityText,
+                  // The player's record the record lists keep
+                  listRecord},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4484,7 +4500,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's vital point the entity vitals elements hear
                   141,
                   // The data-file cache's identity text the scripts read
-                  142}});
+                  142,
+                  // The player's record the record lists keep
+                  143}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

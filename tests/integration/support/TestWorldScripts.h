@@ -938,6 +938,12 @@ inline constexpr std::uint32_t kVitalPointType = 386;
 // it is the zero GUID's text; without a cache the native answers false and the string stays empty.
 inline constexpr std::uint32_t kIdentityTextFunction = (std::uint32_t{224} << 16) | 220;
 inline constexpr char16_t kIdentityTextCommand[] = u"identity";
+// "listrecord" has the game tell that the player's record kNoticesRecord of kind kNoticeListKind
+// was added (0x1000009D through its native 0x01640001) and says no more: the record lists of that
+// kind and key list it and keep it until a later notice takes it out ("notices" adds it again and
+// removes it).
+inline constexpr std::uint32_t kListRecordFunction = (std::uint32_t{224} << 16) | 221;
+inline constexpr char16_t kListRecordCommand[] = u"listrecord";
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
