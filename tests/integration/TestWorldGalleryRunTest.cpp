@@ -201,7 +201,7 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
     static const std::vector<GalleryFedDrawing> entryLists = [] {
         std::vector<GalleryFedDrawing> all;
         for (const testworld::GalleryEntryListFed& fed : testworld::GalleryEntryListFedDrawings())
-            all.push_back({fed.classId, fed.draws, true});
+            all.push_back({fed.classId, fed.draws, fed.onPartFill});
         return all;
     }();
     for (const GalleryFedDrawing& fed : entryLists)
@@ -643,6 +643,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
     // A bare inspector holds none of its list and texts.
     static const std::string inspected =
         "EntityInspectorPanel 0x%08X: hears the inspection of " + walker + ", no list and texts to show it";
+    static const std::string serverMessage =
+        std::string("GameElement_GlobalEventWatch 0x%08X: the message \"") +
+        RefString::FromWide(RefWString(testworld::kGalleryServerMessage), 65001).CStr() + "\" is row 1";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -846,7 +849,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", inspected.c_str(), true},
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
          true},
-        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far", true},
+        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new", true},
         // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
         // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
         // on the last page, where the storage's window covers no page still to come.
@@ -865,6 +868,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // The record lists keep the record "/listrecord" adds, after "/notices" added it and took
         // it out: each logs its second add, and draws the entry it made (GalleryEntryListFedDrawings).
         // Last in the table, so that no later command of the page takes the record out again.
+        // The message list shows the message the server displays as a row of its own.
+        {0x100000E2, "/servermessage", serverMessage.c_str(), true},
         {0x10000069, "/listrecord", listAddedBy.c_str(), true, 2},
         {0x100000B4, "/listrecord", keyAddedBy.c_str(), true, 2},
     };

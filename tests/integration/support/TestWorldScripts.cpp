@@ -1739,6 +1739,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kIdentityTextCommand);
     const std::uint32_t listRecordNames = as.StringCount();
     as.AddString(kListRecordCommand);
+    const std::uint32_t serverMessageNames = as.StringCount();
+    as.AddString(kServerMessageCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1914,6 +1916,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, vitalPointNames, kVitalPointFunction);
     RegisterCommand(as, identityTextNames, kIdentityTextFunction);
     RegisterCommand(as, listRecordNames, kListRecordFunction);
+    RegisterCommand(as, serverMessageNames, kServerMessageFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3012,6 +3015,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kSetKeyFields, kSixArgumentSlots);
     as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordAddedNotice, kThreeArguments).Op(10);
     as.Op(19);
+    // "servermessage" (self, the text, the words): the server hears the command's word.
+    const std::uint32_t serverMessage = as.Here();
+    as.Enter(0, 3).Op(15).Word(serverMessageNames).PushInt(static_cast<std::int32_t>(kServerMessageRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4435,7 +4442,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The data-file cache's identity text the scripts read
                   identityText,
                   // The player's record the record lists keep
-                  listRecord},
+                  listRecord,
+                  // The message the server displays
+                  serverMessage},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4502,7 +4511,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The data-file cache's identity text the scripts read
                   142,
                   // The player's record the record lists keep
-                  143}});
+                  143,
+                  // The message the server displays
+                  144}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -944,6 +944,13 @@ inline constexpr char16_t kIdentityTextCommand[] = u"identity";
 // removes it).
 inline constexpr std::uint32_t kListRecordFunction = (std::uint32_t{224} << 16) | 221;
 inline constexpr char16_t kListRecordCommand[] = u"listrecord";
+// "servermessage" asks the server for a message to display (client message 0x30000038 with
+// kServerMessageRequestWord): the server displays kGalleryServerMessage, which every message list
+// (0x100000E2) shows as a timed row.
+inline constexpr std::uint32_t kServerMessageFunction = (std::uint32_t{224} << 16) | 222;
+inline constexpr char16_t kServerMessageCommand[] = u"servermessage";
+inline constexpr std::uint32_t kServerMessageRequestWord = 0x7E5100E2;
+inline constexpr char16_t kGalleryServerMessage[] = u"Gates open";
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

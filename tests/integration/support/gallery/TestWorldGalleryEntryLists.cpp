@@ -15,6 +15,11 @@
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
+#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
+#include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
 #include "game/client/ui/items/currency/CurrencyTooltipElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -121,6 +126,13 @@ constexpr GalleryEntryListFed kEntryListFed[] = {
     {KeyedRecordList::kClassId,
      "KeyedRecordList: the entry it made for the player's record of its key the game told it of, from the layout "
      "its configuration names"},
+    {GameElement_GlobalEventWatch::kClassId,
+     "GameElement_GlobalEventWatch: the timed row it made for the message the server displayed on "
+     "\"/servermessage\", from the layout its row key maps (the first screen's message row)",
+     false},
+    {GameElement_Game21Watch::kClassId,
+     "GameElement_Game21Watch: the timed row it made for the text \"/game21\"'s notice brings, from the layout "
+     "its row key maps"},
 };
 
 bool EntryListTemplated(std::uint32_t classId)
@@ -276,10 +288,48 @@ void AddGalleryEntryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
     AddEntryListRowLayout(layout, dataVersion, kEntryListCurrencyHeaderLayout, CurrencyTooltipElement::kHeaderRow,
                           GalleryPlace::kElementWidth);
     AddEntryListRecordRows(layout, dataVersion);
+    if (MasterProperty::Get()->FindDefinition(ExpiringListBox::kLifetime) == nullptr)
+        AddMasterDefinitions(layout, {{ExpiringListBox::kLifetime, PropertyType::Float}});
+    {
+        // Long enough to outlast every run: the row never leaves while its page is open.
+        constexpr float kRowLifetime = 3600.0f;
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(kGalleryWatchRowLayout);
+        ElementDesc row = Element(GameElement_Game21Watch::kRow, 14, 0, 0, GalleryPlace::kElementWidth,
+                                  GalleryPlace::kElementHeight);
+        row.properties.SetFloat(ExpiringListBox::kLifetime, kRowLifetime);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        row.actions.push_back(fill);
+        row.AddChild(Element(GameElement_Game21Watch::kRowText, 16, 0, 0, GalleryPlace::kElementWidth,
+                             GalleryPlace::kElementHeight));
+        desc->AddElement(row);
+        datfiletest::BuildFile file;
+        file.id = kGalleryWatchRowLayout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
     constexpr std::uint32_t kTextType = 16;
     AddEntryListRowLayout(layout, dataVersion, kEntryListRecordItemLayout, kEntryListRecordItem, kEntryListRecordItemWidth,
                           {Element(RecordViewElement::kNumberText, kTextType, 0, 0, kEntryListRecordItemWidth,
                                    GalleryPlace::kElementHeight)});
+}
+
+bool IsTestWorldServerMessageRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == kServerMessageRequestWord;
+}
+
+void SendTestWorldServerMessage(testsupport::TestWorldServer& server)
+{
+    auto* message = new Evt_DisplayStringInfo();
+    message->text.SetLiteral(RefWString(kGalleryServerMessage), false);
+    server.Send(message, testsupport::TestWorldServer::kClientAddress);
 }
 
 } // namespace testworld

@@ -13,6 +13,10 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
+namespace testsupport {
+class TestWorldServer;
+}
+
 namespace testworld {
 
 // The entry list classes whose cell's own area shows their template's row as their page opens.
@@ -22,8 +26,19 @@ const std::vector<std::uint32_t>& GalleryEntryListDrawingClasses();
 struct GalleryEntryListFed {
     std::uint32_t classId;
     const char* draws;
+    // Its rows stand on the part fill (their layout is the gallery's own).
+    bool onPartFill = true;
 };
 const std::vector<GalleryEntryListFed>& GalleryEntryListFedDrawings();
+// The row the game 21 watch makes for each text its notice brings ("/game21"): one element of the
+// cell's size on the part fill with the row's text, living longer than any run. The layout map
+// gives it under the watch's row key.
+inline constexpr DID kGalleryWatchRowLayout = 0x22007E9F;
+
+// Whether the client message is the scripts' "servermessage" request; the server's answer to it:
+// it displays kGalleryServerMessage, which the message lists show as a row each.
+bool IsTestWorldServerMessageRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void SendTestWorldServerMessage(testsupport::TestWorldServer& server);
 // What an entry list class waits for that draws nothing in its cell, or whose cell draws its
 // template row in place of the rows of its own source; null for the others.
 const char* GalleryEntryListBlankReason(std::uint32_t classId);

@@ -41,8 +41,6 @@ constexpr GalleryListCell kGalleryListCells[] = {
     {0x10000066, true},  // GameUIElement_List
     {0x1000008A, true},  // AutoSizeListBox
     {0x1000008C, true},  // AutoSizeListBox
-    {0x100000D5, false}, // GameElement_Game21Watch
-    {0x100000E2, false}, // GameElement_GlobalEventWatch
     {0x10000145, true},  // GameUIElement_List
     {0x10000149, true},  // GameUIElement_List
     {0x1000014E, true},  // GameUIElement_List
