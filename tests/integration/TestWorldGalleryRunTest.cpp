@@ -646,6 +646,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
     static const std::string serverMessage =
         std::string("GameElement_GlobalEventWatch 0x%08X: the message \"") +
         RefString::FromWide(RefWString(testworld::kGalleryServerMessage), 65001).CStr() + "\" is row 1";
+    std::snprintf(entry, sizeof entry, "RecordListBox 0x%%08X: record 0x%08X of group * listed (1 entries)",
+                  static_cast<unsigned>(testworld::scripts::kNoticesRecord));
+    static const std::string recordListed = entry;
+    static const std::string warded = "EffectIconList 0x%08X: read 1 effects of " + walker;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -868,10 +872,13 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // The record lists keep the record "/listrecord" adds, after "/notices" added it and took
         // it out: each logs its second add, and draws the entry it made (GalleryEntryListFedDrawings).
         // Last in the table, so that no later command of the page takes the record out again.
+        // The effect list bound to the walker reads the walker's effects again as they change.
+        {0x1000021D, "/ward", warded.c_str(), true},
         // The message list shows the message the server displays as a row of its own.
         {0x100000E2, "/servermessage", serverMessage.c_str(), true},
         {0x10000069, "/listrecord", listAddedBy.c_str(), true, 2},
         {0x100000B4, "/listrecord", keyAddedBy.c_str(), true, 2},
+        {0x1000002B, "/listrecord", recordListed.c_str(), true, 2},
     };
     return notices;
 }

@@ -11,15 +11,18 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/blocks/lists/PlayerRecordViewElement.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
 #include "game/client/ui/items/currency/CurrencyTooltipElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -41,12 +44,16 @@ constexpr DID kEntryListCurrencyHeaderLayout = 0x22007E9C;
 constexpr DID kEntryListRecordItemLayout = 0x22007E9D;
 constexpr std::uint32_t kEntryListRecordItem = 0x7E0C07B1;
 constexpr int kEntryListRecordItemWidth = GalleryPlace::kElementWidth / 3;
-// The entries the player's record lists make for the records the game tells them of: a row of
+// The entries the player's record lists make for the records the game tells them of (those of
+// their kind, key or list key kNoticeListKind): a row of
 // the cell's size on the part fill, holding the info block slot that takes the record (a point,
 // so the fill shows); the keyed list's group header, a bare line, stands in the same layout.
 constexpr DID kEntryListRecordRowsLayout = 0x22007E9E;
 constexpr std::uint32_t kEntryListRecordRow = 0x7E0C07B2, kEntryListRecordSlot = 0x7E0C07B3,
                         kEntryListRecordHeader = 0x7E0C07B4;
+// The record list box takes as its entries only info block slots: its entry is the slot itself,
+// on the part fill.
+constexpr std::uint32_t kEntryListRecordSlotRow = 0x7E0C07B5;
 // The keyed list's entry record in its configuration (the first screen's list's own).
 constexpr PropertyID kEntryListKeyedEntry = 0x7F1004FC;
 
@@ -126,9 +133,16 @@ constexpr GalleryEntryListFed kEntryListFed[] = {
     {KeyedRecordList::kClassId,
      "KeyedRecordList: the entry it made for the player's record of its key the game told it of, from the layout "
      "its configuration names"},
+    {RecordListBox::kClassId,
+     "RecordListBox: the entry it made for the player's record of its list's key the game told it of, under the "
+     "group header its header layout key maps, from the layout its configuration names"},
     {GameElement_GlobalEventWatch::kClassId,
      "GameElement_GlobalEventWatch: the timed row it made for the message the server displayed on "
      "\"/servermessage\", from the layout its row key maps (the first screen's message row)",
+     false},
+    {EffectIconList::kClassId,
+     "EffectIconList: the icon entry it made for the effect \"/ward\" puts on the walker, whose effects it shows, "
+     "read from the scripts' effect list as the walker's effects changed",
      false},
     {GameElement_Game21Watch::kClassId,
      "GameElement_Game21Watch: the timed row it made for the text \"/game21\"'s notice brings, from the layout "
@@ -224,6 +238,21 @@ void GiveGalleryEntryListParts(ElementDesc& element, std::uint32_t classId)
         element.properties.Set(config);
         return;
     }
+    // The walker's effects, from the scripts' list of them (empty until "/ward" puts the ward on).
+    if (classId == EffectIconList::kClassId) {
+        element.properties.SetInstanceID(EffectIconList::kBoundEntity, world::kWalker);
+        return;
+    }
+    if (classId == RecordListBox::kClassId) {
+        using L = RecordListBox;
+        PropertyValue config(L::kConfig);
+        if (PropertyCollection* members = config.GetWritableSubCollection();
+            members != nullptr && members->SetEnum(L::kListKey, kNoticeListKind) &&
+            members->SetUInt(L::kEntryLayout, kEntryListRecordRowsLayout) &&
+            members->SetEnum(L::kEntryElement, kEntryListRecordSlotRow))
+            element.properties.Set(config);
+        return;
+    }
     if (!EntryListTemplated(classId)) return;
     const bool sizesItself = std::ranges::count(kEntryListSelfSizing, classId) != 0;
     element.properties.Set(EntryListTemplates(kGalleryListRowLayout, kGalleryListRow, sizesItself ? 1 : 2));
@@ -268,6 +297,12 @@ void AddEntryListRecordRows(clcachetest::ClientSetLayout& layout, std::uint32_t 
     row.actions.push_back(fill);
     row.AddChild(Element(kEntryListRecordSlot, InfoBlockSlotElement::kClassId, 0, 0, 1, 1));
     desc->AddElement(row);
+    ElementDesc slotRow = Element(kEntryListRecordSlotRow, InfoBlockSlotElement::kClassId, 0, 0,
+                                  GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+    auto* slotFill = new SetImageAction();
+    slotFill->image = kGalleryPartFill;
+    slotRow.actions.push_back(slotFill);
+    desc->AddElement(slotRow);
     datfiletest::BuildFile file;
     file.id = kEntryListRecordRowsLayout;
     file.version = dataVersion;
@@ -290,6 +325,13 @@ void AddGalleryEntryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
     AddEntryListRecordRows(layout, dataVersion);
     if (MasterProperty::Get()->FindDefinition(ExpiringListBox::kLifetime) == nullptr)
         AddMasterDefinitions(layout, {{ExpiringListBox::kLifetime, PropertyType::Float}});
+    // The record list box's configuration; the item tally's list defines it too, after the gallery.
+    for (const auto& [id, type] : {std::pair{PropertyID{EffectIconList::kBoundEntity}, PropertyType::InstanceID},
+                                   std::pair{RecordListBox::kConfig, PropertyType::Struct},
+                                   std::pair{RecordListBox::kListKey, PropertyType::Enum},
+                                   std::pair{RecordListBox::kEntryLayout, PropertyType::UInt32},
+                                   std::pair{RecordListBox::kEntryElement, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     {
         // Long enough to outlast every run: the row never leaves while its page is open.
         constexpr float kRowLifetime = 3600.0f;

@@ -52,12 +52,10 @@ constexpr GalleryListCell kGalleryListCells[] = {
     {0x100001C3, true},  // GameUIElement_List
     {0x1000020A, true},  // GameUIElement_List
     {0x10000210, true},  // GameUIElement_List
-    {0x1000021D, false}, // EffectIconList
     {0x1000021E, false}, // ContainerFilteredList
     {0x1000021F, false}, // GameUIElement_ListBox
     {0x10000235, true},  // GameUIElement_List
     {0x1000000F, false}, // RecordLogList
-    {0x1000002B, false}, // RecordListBox
     {0x1000009C, false}, // CategoryRecordList
     {0x10000163, false}, // CategoryListElement
     {0x10000170, false}, // StatOwnersList
