@@ -874,6 +874,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // Last in the table, so that no later command of the page takes the record out again.
         // The effect list bound to the walker reads the walker's effects again as they change.
         {0x1000021D, "/ward", warded.c_str(), true},
+        // The record array list makes a row for each of the player's records its notice tells.
+        {0x1000000A, "/recordarray", "RecordArrayListBox 0x%08X: the player's 1 records, 1 rows", true},
         // The message list shows the message the server displays as a row of its own.
         {0x100000E2, "/servermessage", serverMessage.c_str(), true},
         {0x10000069, "/listrecord", listAddedBy.c_str(), true, 2},

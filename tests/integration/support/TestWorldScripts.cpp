@@ -1741,6 +1741,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kListRecordCommand);
     const std::uint32_t serverMessageNames = as.StringCount();
     as.AddString(kServerMessageCommand);
+    const std::uint32_t recordArrayNames = as.StringCount();
+    as.AddString(kRecordArrayCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1917,6 +1919,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, identityTextNames, kIdentityTextFunction);
     RegisterCommand(as, listRecordNames, kListRecordFunction);
     RegisterCommand(as, serverMessageNames, kServerMessageFunction);
+    RegisterCommand(as, recordArrayNames, kRecordArrayFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3019,6 +3022,17 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t serverMessage = as.Here();
     as.Enter(0, 3).Op(15).Word(serverMessageNames).PushInt(static_cast<std::int32_t>(kServerMessageRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "recordarray" (self, the text, the words): the player's records of kind kRecordArrayKind, a
+    // word list holding kNoticesRecord (local 0; a native's first argument is the last one pushed:
+    // the player, the kind, the list).
+    const std::uint32_t recordArray = as.Here();
+    {
+        constexpr std::uint32_t kPlayerRecordsNotice = 0x015E0018, kWordListType = 17;
+        as.Enter(1, 3).Op(14).Word(kWordListType).OpS(72, 0);
+        as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).PushInt(kRecordArrayKind).Op(69);
+        as.CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10).Op(19);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4444,7 +4458,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's record the record lists keep
                   listRecord,
                   // The message the server displays
-                  serverMessage},
+                  serverMessage,
+                  // The player's records the record array lists hold
+                  recordArray},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4513,7 +4529,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's record the record lists keep
                   143,
                   // The message the server displays
-                  144}});
+                  144,
+                  // The player's records the record array lists hold
+                  145}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -951,6 +951,12 @@ inline constexpr std::uint32_t kServerMessageFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kServerMessageCommand[] = u"servermessage";
 inline constexpr std::uint32_t kServerMessageRequestWord = 0x7E5100E2;
 inline constexpr char16_t kGalleryServerMessage[] = u"Gates open";
+// "recordarray" has the game tell the player's records of kind 2, the list of them: the one record
+// kNoticesRecord (0x100004C5 through its native 0x015E0018, on the player): every record array
+// list (0x1000000A) holds that record from then on, a row of the layout map's key 0x1000005C.
+inline constexpr std::uint32_t kRecordArrayFunction = (std::uint32_t{224} << 16) | 223;
+inline constexpr char16_t kRecordArrayCommand[] = u"recordarray";
+inline constexpr std::int32_t kRecordArrayKind = 2;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

@@ -8,26 +8,28 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
+#include "game/client/ui/blocks/controls/listeners/RecordArrayListBox.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/blocks/lists/PlayerRecordViewElement.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/blocks/records/lists/RecordListBox.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
-#include "game/client/eventmsg/GlobalEventMessages.h"
+#include "game/client/ui/items/currency/CurrencyTooltipElement.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
-#include "game/client/ui/items/currency/CurrencyTooltipElement.h"
-#include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -136,6 +138,9 @@ constexpr GalleryEntryListFed kEntryListFed[] = {
     {RecordListBox::kClassId,
      "RecordListBox: the entry it made for the player's record of its list's key the game told it of, under the "
      "group header its header layout key maps, from the layout its configuration names"},
+    {RecordArrayListBox::kClassId,
+     "RecordArrayListBox: the row it made for the player's record \"/recordarray\" tells, from the layout its "
+     "row key maps"},
     {GameElement_GlobalEventWatch::kClassId,
      "GameElement_GlobalEventWatch: the timed row it made for the message the server displayed on "
      "\"/servermessage\", from the layout its row key maps (the first screen's message row)",

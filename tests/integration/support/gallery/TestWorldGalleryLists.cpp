@@ -13,6 +13,7 @@
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -32,7 +33,6 @@ struct GalleryListCell {
     bool sizesItself;
 };
 constexpr GalleryListCell kGalleryListCells[] = {
-    {0x1000000A, false}, // RecordArrayListBox
     {0x10000016, true},  // GameUIElement_List
     {0x1000001C, true},  // GameUIElement_List
     {0x1000003B, true},  // GameUIElement_List
