@@ -1817,6 +1817,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
                 heardLines.push_back(own);
             }
+    // And those the entry lists log as they fill from their sources.
+    for (const testworld::GalleryPage& page : pages)
+        for (const testworld::GalleryCell& cell : page.cells)
+            for (const std::string& own : testworld::GalleryEntryListLogLines(cell.classId, cell.element)) {
+                EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
+                heardLines.push_back(own);
+            }
     heardLines.insert(heardLines.end(), ownSourceLines.begin(), ownSourceLines.end());
     for (const char* prefix : {"element 0x7E0B", "is left out"}) {
         const std::size_t at = GalleryFirstUnheardAt(log, prefix, heardLines);

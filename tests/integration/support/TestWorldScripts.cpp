@@ -899,7 +899,7 @@ constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFu
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
 constexpr std::uint32_t kRewardPackage = 0x0125, kRewardOptionsFunction = 0x5B, kRewardValueFunction = 0x70,
-                        kRewardSourceFunction = 0x71;
+                        kRewardSourceFunction = 0x71, kCollectionFunction = 0x41;
 // The time each owned entry was acquired, as the bits of a 64-bit float.
 constexpr double kCollectionEntryTime = 1000.0;
 
@@ -5074,6 +5074,12 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t tallyCancel = as.Here();
         as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kTallyPartnerProperty)).OpS(67, -1);
         as.CallNative(kRemoveProperty, kTwoArguments).Op(10).Op(19);
+        // (the kind): the data objects of the collection of that kind: the record list's listed
+        // record alone, whatever the kind (local 0: the list).
+        const std::uint32_t collection = as.Here();
+        as.Enter(1, 1).Op(14).Word(17).OpS(72, 0);
+        as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).Op(17);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -5093,13 +5099,16 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kStateBindingFunction] = 15;
         rewards[kStateUnbindingFunction] = 16;
         rewards[kTallyCancelFunction] = 17;
+        rewards[kCollectionFunction] = 18;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
                       unassignRecord, actionTarget, stateBinding, stateUnbinding,
                       // Functions of the tally's cancel
-                      tallyCancel},
+                      tallyCancel,
+                      // The collections the category lists show
+                      collection},
                      rewards});
         // Functions the game-UI classes' scripts call
         // (the object): the server hears the object handed on, as the word (with the notices

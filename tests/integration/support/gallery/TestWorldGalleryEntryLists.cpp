@@ -1,6 +1,8 @@
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "game/client/ui/blocks/controls/listeners/RecordArrayListBox.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/blocks/lists/PlayerRecordViewElement.h"
+#include "game/client/ui/blocks/progress/CategoryListElement.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/blocks/records/lists/RecordListBox.h"
@@ -182,6 +185,7 @@ const std::vector<std::uint32_t>& GalleryEntryListDrawingClasses()
         std::vector<std::uint32_t> all(std::begin(kEntryListTemplateClasses), std::end(kEntryListTemplateClasses));
         all.push_back(CurrencyTooltipElement::kClassId);
         all.push_back(PlayerRecordViewElement::kClassId);
+        all.push_back(CategoryListElement::kClassId);
         return all;
     }();
     return classes;
@@ -191,6 +195,20 @@ const std::vector<GalleryEntryListFed>& GalleryEntryListFedDrawings()
 {
     static const std::vector<GalleryEntryListFed> fed(std::begin(kEntryListFed), std::end(kEntryListFed));
     return fed;
+}
+
+std::size_t GalleryEntryListCellGameParts(std::uint32_t classId)
+{
+    return classId == CategoryListElement::kClassId ? 1 : 0;
+}
+
+std::vector<std::string> GalleryEntryListLogLines(std::uint32_t classId, UIElementID element)
+{
+    if (classId != CategoryListElement::kClassId) return {};
+    char line[128];
+    std::snprintf(line, sizeof line, "CategoryListElement 0x%08X: 1 objects in the collection of kind %u", element,
+                  static_cast<unsigned>(kNoticeListKind));
+    return {line};
 }
 
 const char* GalleryEntryListBlankReason(std::uint32_t classId)
@@ -241,6 +259,14 @@ void GiveGalleryEntryListParts(ElementDesc& element, std::uint32_t classId)
             !members->SetEnum(L::kHeaderElement, kEntryListRecordHeader))
             return;
         element.properties.Set(config);
+        return;
+    }
+    // The category list fills itself as it comes on screen, with a record slot for each data object
+    // of the scripts' collection of its kind (the record list's listed record, whatever the kind).
+    if (classId == CategoryListElement::kClassId) {
+        element.properties.SetEnum(CategoryListElement::kCollectionKind, kNoticeListKind);
+        element.properties.SetUInt(CategoryListElement::kItemLayout, kEntryListRecordRowsLayout);
+        element.properties.SetEnum(CategoryListElement::kItemId, kEntryListRecordSlotRow);
         return;
     }
     // The walker's effects, from the scripts' list of them (empty until "/ward" puts the ward on).
@@ -330,7 +356,8 @@ void AddGalleryEntryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
     AddEntryListRecordRows(layout, dataVersion);
     if (MasterProperty::Get()->FindDefinition(ExpiringListBox::kLifetime) == nullptr)
         AddMasterDefinitions(layout, {{ExpiringListBox::kLifetime, PropertyType::Float}});
-    // The record list box's configuration; the item tally's list defines it too, after the gallery.
+    // The record list box's configuration (the category list's properties are its members' ids); the
+    // item tally's list defines it too, after the gallery.
     for (const auto& [id, type] : {std::pair{PropertyID{EffectIconList::kBoundEntity}, PropertyType::InstanceID},
                                    std::pair{RecordListBox::kConfig, PropertyType::Struct},
                                    std::pair{RecordListBox::kListKey, PropertyType::Enum},

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
@@ -39,6 +40,11 @@ inline constexpr DID kGalleryWatchRowLayout = 0x22007E9F;
 // it displays kGalleryServerMessage, which the message lists show as a row each.
 bool IsTestWorldServerMessageRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 void SendTestWorldServerMessage(testsupport::TestWorldServer& server);
+// The registered game class elements an entry list class's cell makes as its page opens: the
+// category list's record slot for the one object of its collection.
+std::size_t GalleryEntryListCellGameParts(std::uint32_t classId);
+// The lines an entry list class's cell logs as it fills from its source when its page opens.
+std::vector<std::string> GalleryEntryListLogLines(std::uint32_t classId, UIElementID element);
 // What an entry list class waits for that draws nothing in its cell, or whose cell draws its
 // template row in place of the rows of its own source; null for the others.
 const char* GalleryEntryListBlankReason(std::uint32_t classId);

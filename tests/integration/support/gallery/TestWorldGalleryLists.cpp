@@ -57,7 +57,6 @@ constexpr GalleryListCell kGalleryListCells[] = {
     {0x10000235, true},  // GameUIElement_List
     {0x1000000F, false}, // RecordLogList
     {0x1000009C, false}, // CategoryRecordList
-    {0x10000163, false}, // CategoryListElement
     {0x10000170, false}, // StatOwnersList
     {0x10000171, false}, // StatTotalsList
     {0x100001A4, false}, // UIElement_StatTree
