@@ -15,6 +15,7 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
