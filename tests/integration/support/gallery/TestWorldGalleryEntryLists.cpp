@@ -50,9 +50,9 @@ constexpr DID kEntryListRecordItemLayout = 0x22007E9D;
 constexpr std::uint32_t kEntryListRecordItem = 0x7E0C07B1;
 constexpr int kEntryListRecordItemWidth = GalleryPlace::kElementWidth / 3;
 // The entries the player's record lists make for the records the game tells them of (those of
-// their kind, key or list key kNoticeListKind): a row of
-// the cell's size on the part fill, holding the info block slot that takes the record (a point,
-// so the fill shows); the keyed list's group header, a bare line, stands in the same layout.
+// their kind, key or list key kNoticeListKind): a row of the cell's size on the part fill, holding
+// the info block slot that takes the record (a point, so the fill shows); the keyed list's group
+// header, a bare line, stands in the same layout.
 constexpr DID kEntryListRecordRowsLayout = 0x22007E9E;
 constexpr std::uint32_t kEntryListRecordRow = 0x7E0C07B2, kEntryListRecordSlot = 0x7E0C07B3,
                         kEntryListRecordHeader = 0x7E0C07B4;
@@ -115,8 +115,9 @@ constexpr EntryListReason kEntryListTemplateReasons[] = {
     {0x100001EC, "StatTableRow: its cells are the columns its stat table (0x100001ED) makes for one row key; a "
                  "bare row in a cell has no table"},
     {0x10000207, "collections::ThresholdRewardList: its items are the threshold rewards of the record its owner "
-                 "(the three-choice selector, an option allocation row) hands it; the test world's data holds no "
-                 "record with threshold rewards"},
+                 "(the three-choice selector, an option allocation row) hands it, each made from the layout map's "
+                 "key 0x100000F1, which the test world gives the option row's reward item: a holder that draws "
+                 "nothing, so a cell naming the option row's record would show no row"},
     {0x10000221, "ItemSourceList: its key slots are those of the bag window that binds it to the player's "
                  "inventory (BagElementWindow); a cell has no bag window"},
     {0x1000001D, "ChatTabStrip: its items are the tabs its chat window makes from the player's saved chat layout; "
@@ -129,8 +130,10 @@ constexpr EntryListReason kEntryListReasons[] = {
                  "cell it has no box, so no suggestions, and it stays shut"},
 };
 
-// The record lists fed on their page: "/notices" adds the record of their kind and takes it out
-// again, and "/listrecord" adds it and leaves it.
+// The entry lists fed on their page by their own sources: the record lists by the player's record
+// notices ("/notices" adds the record of their kind and takes it out again, "/listrecord" adds it
+// and leaves it), the record array list by the player's records of kind 2, the message list by the
+// server's message, the effect list by the walker's effects and the game 21 watch by its notice.
 constexpr GalleryEntryListFed kEntryListFed[] = {
     {NoticeRecordListElement::kClassId,
      "NoticeRecordListElement: the entry it made for the player's record the game told it of, from the layout "
