@@ -165,6 +165,9 @@ bool GalleryDraws(std::uint32_t classId)
 struct GalleryFedDrawing {
     std::uint32_t classId;
     const char* draws;
+    // What it draws stands on the part fill (the rows its source's entries make): that colour must
+    // cover a part of its own area too, not only something off the backdrop.
+    bool onPartFill = false;
 };
 constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000065, "RequestList: the entries it made for the requests, from the layouts its map names"},
@@ -194,6 +197,15 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
     }();
     for (const GalleryFedDrawing& fed : panels)
         if (fed.classId == classId) return &fed;
+    // The entry lists fed by their sources (TestWorldGalleryEntryLists).
+    static const std::vector<GalleryFedDrawing> entryLists = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryEntryListFed& fed : testworld::GalleryEntryListFedDrawings())
+            all.push_back({fed.classId, fed.draws, fed.onPartFill});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : entryLists)
+        if (fed.classId == classId) return &fed;
     return nullptr;
 }
 
@@ -209,6 +221,21 @@ int GalleryOffBackdropPixels(const testsupport::Picture& shot, int left, int top
             const std::uint8_t* p = shot.At(x, y);
             if (std::abs(p[0] - backdrop[0]) + std::abs(p[1] - backdrop[1]) + std::abs(p[2] - backdrop[2]) > 90)
                 ++count;
+        }
+    return count;
+}
+
+// Pixels of the element's own area (as GalleryOwnAreaDrew reads it) in the gallery's part fill.
+int GalleryPartFillPixels(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    constexpr std::uint32_t c = testworld::kGalleryPartFillColour;
+    // The picture holds its pixels blue first.
+    const int fill[3] = {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)};
+    int count = 0;
+    for (int y = std::max(cell.y + 16, 0); y < cell.y + 36 && y < shot.height; ++y)
+        for (int x = std::max(cell.x, 0); x < cell.x + GalleryPlace::kElementWidth && x < shot.width; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            if (std::abs(p[0] - fill[0]) + std::abs(p[1] - fill[1]) + std::abs(p[2] - fill[2]) <= 60) ++count;
         }
     return count;
 }
@@ -417,6 +444,9 @@ struct GalleryNotice {
     const char* command;
     const char* heard;
     bool byElement = false;
+    // How many of its element's lines the log holds once the command was heard (a line an earlier
+    // command of its page logs too counts).
+    int times = 1;
 };
 
 std::string GalleryHeardLine(const GalleryNotice& notice, UIElementID element)
@@ -613,6 +643,13 @@ const std::vector<GalleryNotice>& GalleryNotices()
     // A bare inspector holds none of its list and texts.
     static const std::string inspected =
         "EntityInspectorPanel 0x%08X: hears the inspection of " + walker + ", no list and texts to show it";
+    static const std::string serverMessage =
+        std::string("GameElement_GlobalEventWatch 0x%08X: the message \"") +
+        RefString::FromWide(RefWString(testworld::kGalleryServerMessage), 65001).CStr() + "\" is row 1";
+    std::snprintf(entry, sizeof entry, "RecordListBox 0x%%08X: record 0x%08X of group * listed (1 entries)",
+                  static_cast<unsigned>(testworld::scripts::kNoticesRecord));
+    static const std::string recordListed = entry;
+    static const std::string warded = "EffectIconList 0x%08X: read 1 effects of " + walker;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -816,7 +853,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", inspected.c_str(), true},
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
          true},
-        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far", true},
+        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new", true},
         // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
         // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
         // on the last page, where the storage's window covers no page still to come.
@@ -832,6 +869,18 @@ const std::vector<GalleryNotice>& GalleryNotices()
          "EntityVitalsElement 0x%08X: hears a vital point of 0x0000000000000000, not its entity's", true},
         // The radar names the nearest destinations again as the player's area or position changes.
         {0x10000084, "/area", "RecordTrackerList 0x%08X: the radar names ", true},
+        // The record lists keep the record "/listrecord" adds, after "/notices" added it and took
+        // it out: each logs its second add, and draws the entry it made (GalleryEntryListFedDrawings).
+        // Last in the table, so that no later command of the page takes the record out again.
+        // The effect list bound to the walker reads the walker's effects again as they change.
+        {0x1000021D, "/ward", warded.c_str(), true},
+        // The record array list makes a row for each of the player's records its notice tells.
+        {0x1000000A, "/recordarray", "RecordArrayListBox 0x%08X: the player's 1 records, 1 rows", true},
+        // The message list shows the message the server displays as a row of its own.
+        {0x100000E2, "/servermessage", serverMessage.c_str(), true},
+        {0x10000069, "/listrecord", listAddedBy.c_str(), true, 2},
+        {0x100000B4, "/listrecord", keyAddedBy.c_str(), true, 2},
+        {0x1000002B, "/listrecord", recordListed.c_str(), true, 2},
     };
     return notices;
 }
@@ -1352,7 +1401,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 for (const testworld::GalleryCell& cell : page.cells)
                     if (cell.classId == notice.classId && command == notice.command) {
                         const std::string heard = GalleryHeardLine(notice, cell.element);
-                        const int times = notice.byElement ? 1 : alone[heard] * typed[command] + 1;
+                        const int times = notice.byElement ? notice.times : alone[heard] * typed[command] + 1;
                         const bool logged = waitedInVain ? CountInLog(heard) >= times : WaitForCount(heard, times);
                         waitedInVain = waitedInVain || !logged;
                         EXPECT_TRUE(logged) << page.family << ": 0x" << std::hex << notice.classId << std::dec
@@ -1379,9 +1428,11 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 char id[16];
                 std::snprintf(id, sizeof id, "0x%08X", cell.classId);
                 const bool before = GalleryOwnAreaDrew(shown, cell), after = GalleryOwnAreaDrew(fedShot, cell);
-                std::string& names = !before && after ? fedDrew[page.family] : fedBlank[page.family];
+                const bool filled = !fed->onPartFill || GalleryPartFillPixels(fedShot, cell) > kGalleryDrawnPixels;
+                std::string& names = !before && after && filled ? fedDrew[page.family] : fedBlank[page.family];
                 names += (names.empty() ? "" : "; ") + std::string(id) + " " + fed->draws +
-                         (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)");
+                         (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)") +
+                         (filled ? "" : " (its entries' fill is not in its own area)");
                 if (GalleryDrewPastFrame(fedShot, cell))
                     past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once fed (" +
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).beside) + " pixels beside, " +
@@ -1589,6 +1640,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         }
         std::printf("Gallery: %zu classes draw in their cells as their pages show, %zu draw nothing there\n",
                     drawingCells, blank.size());
+        // The entry lists that draw the template row their cell gives, in place of their own rows.
+        for (const testworld::GalleryPage& page : pages)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (std::ranges::count(testworld::GalleryEntryListDrawingClasses(), cell.classId) != 0)
+                    if (const char* waits = testworld::GalleryEntryListBlankReason(cell.classId))
+                        std::printf("Gallery: 0x%08X draws its template row; its own rows wait for this: %s\n",
+                                    cell.classId, waits);
         std::printf("Gallery: %zu more classes draw the data their page's commands bring them\n",
                     fedCells);
     {
@@ -1756,6 +1814,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const testworld::GalleryPage& page : pages)
         for (const testworld::GalleryCell& cell : page.cells)
             for (const std::string& own : testworld::GalleryGameElementLogLines(cell.classId, cell.element)) {
+                EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
+                heardLines.push_back(own);
+            }
+    // And those the entry lists log as they fill from their sources.
+    for (const testworld::GalleryPage& page : pages)
+        for (const testworld::GalleryCell& cell : page.cells)
+            for (const std::string& own : testworld::GalleryEntryListLogLines(cell.classId, cell.element)) {
                 EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
                 heardLines.push_back(own);
             }

@@ -899,7 +899,7 @@ constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFu
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
 constexpr std::uint32_t kRewardPackage = 0x0125, kRewardOptionsFunction = 0x5B, kRewardValueFunction = 0x70,
-                        kRewardSourceFunction = 0x71;
+                        kRewardSourceFunction = 0x71, kCollectionFunction = 0x41;
 // The time each owned entry was acquired, as the bits of a 64-bit float.
 constexpr double kCollectionEntryTime = 1000.0;
 
@@ -1737,6 +1737,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kVitalPointCommand);
     const std::uint32_t identityTextNames = as.StringCount();
     as.AddString(kIdentityTextCommand);
+    const std::uint32_t listRecordNames = as.StringCount();
+    as.AddString(kListRecordCommand);
+    const std::uint32_t serverMessageNames = as.StringCount();
+    as.AddString(kServerMessageCommand);
+    const std::uint32_t recordArrayNames = as.StringCount();
+    as.AddString(kRecordArrayCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1911,6 +1917,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, contactNoticeNames, kContactNoticeFunction);
     RegisterCommand(as, vitalPointNames, kVitalPointFunction);
     RegisterCommand(as, identityTextNames, kIdentityTextFunction);
+    RegisterCommand(as, listRecordNames, kListRecordFunction);
+    RegisterCommand(as, serverMessageNames, kServerMessageFunction);
+    RegisterCommand(as, recordArrayNames, kRecordArrayFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2997,6 +3006,32 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0);
         SendToChannel(as);
         as.Op(19);
+    }
+    // "listrecord" (self, the text, the words): the player's record kNoticesRecord of kind
+    // kNoticeListKind added, and left listed (a native's first argument is the last one pushed: the
+    // player, the block, the key). Locals: 0 the block, 1 the key.
+    const std::uint32_t listRecord = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kNoticeListKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordAddedNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "servermessage" (self, the text, the words): the server hears the command's word.
+    const std::uint32_t serverMessage = as.Here();
+    as.Enter(0, 3).Op(15).Word(serverMessageNames).PushInt(static_cast<std::int32_t>(kServerMessageRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "recordarray" (self, the text, the words): the player's records of kind kRecordArrayKind, a
+    // word list holding kNoticesRecord (local 0; a native's first argument is the last one pushed:
+    // the player, the kind, the list).
+    const std::uint32_t recordArray = as.Here();
+    {
+        constexpr std::uint32_t kPlayerRecordsNotice = 0x015E0018, kWordListType = 17;
+        as.Enter(1, 3).Op(14).Word(kWordListType).OpS(72, 0);
+        as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).PushInt(kRecordArrayKind).Op(69);
+        as.CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4419,7 +4454,13 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's vital point the entity vitals elements hear
                   vitalPoint,
                   // The data-file cache's identity text the scripts read
-                  identityText},
+                  identityText,
+                  // The player's record the record lists keep
+                  listRecord,
+                  // The message the server displays
+                  serverMessage,
+                  // The player's records the record array lists hold
+                  recordArray},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4484,7 +4525,13 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's vital point the entity vitals elements hear
                   141,
                   // The data-file cache's identity text the scripts read
-                  142}});
+                  142,
+                  // The player's record the record lists keep
+                  143,
+                  // The message the server displays
+                  144,
+                  // The player's records the record array lists hold
+                  145}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -5034,6 +5081,12 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t tallyCancel = as.Here();
         as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kTallyPartnerProperty)).OpS(67, -1);
         as.CallNative(kRemoveProperty, kTwoArguments).Op(10).Op(19);
+        // (the kind): the data objects of the collection of that kind: the record list's listed
+        // record alone, whatever the kind (local 0: the list).
+        const std::uint32_t collection = as.Here();
+        as.Enter(1, 1).Op(14).Word(17).OpS(72, 0);
+        as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).Op(17);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -5053,13 +5106,16 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kStateBindingFunction] = 15;
         rewards[kStateUnbindingFunction] = 16;
         rewards[kTallyCancelFunction] = 17;
+        rewards[kCollectionFunction] = 18;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
                       unassignRecord, actionTarget, stateBinding, stateUnbinding,
                       // Functions of the tally's cancel
-                      tallyCancel},
+                      tallyCancel,
+                      // The collections the category lists show
+                      collection},
                      rewards});
         // Functions the game-UI classes' scripts call
         // (the object): the server hears the object handed on, as the word (with the notices

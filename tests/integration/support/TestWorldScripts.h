@@ -941,6 +941,25 @@ inline constexpr std::uint32_t kVitalPointType = 386;
 // it is the zero GUID's text; without a cache the native answers false and the string stays empty.
 inline constexpr std::uint32_t kIdentityTextFunction = (std::uint32_t{224} << 16) | 220;
 inline constexpr char16_t kIdentityTextCommand[] = u"identity";
+// "listrecord" has the game tell that the player's record kNoticesRecord of kind kNoticeListKind
+// was added (0x1000009D through its native 0x01640001) and says no more: the record lists of that
+// kind and key list it and keep it until a later notice takes it out ("notices" adds it again and
+// removes it).
+inline constexpr std::uint32_t kListRecordFunction = (std::uint32_t{224} << 16) | 221;
+inline constexpr char16_t kListRecordCommand[] = u"listrecord";
+// "servermessage" asks the server for a message to display (client message 0x30000038 with
+// kServerMessageRequestWord): the server displays kGalleryServerMessage, which every message list
+// (0x100000E2) shows as a timed row.
+inline constexpr std::uint32_t kServerMessageFunction = (std::uint32_t{224} << 16) | 222;
+inline constexpr char16_t kServerMessageCommand[] = u"servermessage";
+inline constexpr std::uint32_t kServerMessageRequestWord = 0x7E5100E2;
+inline constexpr char16_t kGalleryServerMessage[] = u"Gates open";
+// "recordarray" has the game tell the player's records of kind 2, the list of them: the one record
+// kNoticesRecord (0x100004C5 through its native 0x015E0018, on the player): every record array
+// list (0x1000000A) holds that record from then on, a row of the layout map's key 0x1000005C.
+inline constexpr std::uint32_t kRecordArrayFunction = (std::uint32_t{224} << 16) | 223;
+inline constexpr char16_t kRecordArrayCommand[] = u"recordarray";
+inline constexpr std::int32_t kRecordArrayKind = 2;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

@@ -331,6 +331,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
     if (classId == CounterPanel::kClassId) return 2;
     if (const std::size_t parts = GallerySlotsCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryEntryListCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 

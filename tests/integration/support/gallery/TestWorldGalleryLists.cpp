@@ -13,6 +13,7 @@
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -32,7 +33,6 @@ struct GalleryListCell {
     bool sizesItself;
 };
 constexpr GalleryListCell kGalleryListCells[] = {
-    {0x1000000A, false}, // RecordArrayListBox
     {0x10000016, true},  // GameUIElement_List
     {0x1000001C, true},  // GameUIElement_List
     {0x1000003B, true},  // GameUIElement_List
@@ -41,8 +41,6 @@ constexpr GalleryListCell kGalleryListCells[] = {
     {0x10000066, true},  // GameUIElement_List
     {0x1000008A, true},  // AutoSizeListBox
     {0x1000008C, true},  // AutoSizeListBox
-    {0x100000D5, false}, // GameElement_Game21Watch
-    {0x100000E2, false}, // GameElement_GlobalEventWatch
     {0x10000145, true},  // GameUIElement_List
     {0x10000149, true},  // GameUIElement_List
     {0x1000014E, true},  // GameUIElement_List
@@ -54,14 +52,11 @@ constexpr GalleryListCell kGalleryListCells[] = {
     {0x100001C3, true},  // GameUIElement_List
     {0x1000020A, true},  // GameUIElement_List
     {0x10000210, true},  // GameUIElement_List
-    {0x1000021D, false}, // EffectIconList
     {0x1000021E, false}, // ContainerFilteredList
     {0x1000021F, false}, // GameUIElement_ListBox
     {0x10000235, true},  // GameUIElement_List
     {0x1000000F, false}, // RecordLogList
-    {0x1000002B, false}, // RecordListBox
     {0x1000009C, false}, // CategoryRecordList
-    {0x10000163, false}, // CategoryListElement
     {0x10000170, false}, // StatOwnersList
     {0x10000171, false}, // StatTotalsList
     {0x100001A4, false}, // UIElement_StatTree

@@ -1,6 +1,7 @@
 #include "integration/support/world/TestWorldWorldView.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
 #include "integration/support/character/TestWorldPregameOverlay.h"
@@ -1912,7 +1914,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {RecordListBox::kHeaderLayoutKey, kTallyLayout},
         // The request list's entries (the gallery's request list makes them).
         {RequestList::kTimedLayout, kGalleryTimedRequestLayout},
-        {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout}};
+        {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout},
+        // The game 21 watch's rows (the gallery's watch makes them).
+        {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

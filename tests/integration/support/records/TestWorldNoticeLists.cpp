@@ -10,8 +10,12 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "game/client/ui/blocks/controls/listeners/RecordArrayListBox.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -90,6 +94,14 @@ void AddTestWorldNoticeLists(clcachetest::ClientSetLayout& layout, std::uint32_t
     }
     entry.AddChild(mark);
     rows->AddElement(entry);
+    // The record array list's row, which the gallery's list makes for each of the player's records
+    // "/recordarray" tells: a gallery cell's size, on the gallery's part fill.
+    ElementDesc arrayRow = Element(RecordArrayListBox::kRowElement, 14, 0, 0, GalleryPlace::kElementWidth,
+                                   GalleryPlace::kElementHeight);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    arrayRow.actions.push_back(fill);
+    rows->AddElement(arrayRow);
     datfiletest::BuildFile file;
     file.id = kNoticeListRowsLayout;
     file.version = dataVersion;

@@ -2,6 +2,7 @@
 // notice record list (class 0x10000069) lists the records of kind kNoticeListKind, the keyed
 // record list (class 0x100000B4) the record of key kNoticeListKind, each as a one-pixel info block
 // slot under a one-pixel group header of the rows' layout. "/notices" hands the player one such record.
+// The rows' layout holds the record array list's row too (its element 0x1000005A).
 #pragma once
 
 #include <cstdint>

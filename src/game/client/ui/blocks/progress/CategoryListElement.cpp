@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/DBProperties.h"
@@ -87,6 +88,8 @@ void CategoryListElement::Build()
     UIElementManager* manager = GetUIElementManager();
     if (manager == nullptr) return;
     const std::vector<DID> collection = GetComponentUnitScripts().Collection(kind);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CategoryListElement 0x%08X: %zu objects in the collection of kind %u\n",
+                     static_cast<unsigned>(GetElementID()), collection.size(), static_cast<unsigned>(kind));
     for (const DID object : collection) {
         UIElement* element = manager->CreateElementFromLayout(this, layout.did, itemId);
         InfoBlockSlotElement* item = element != nullptr ? ItemOf(element) : nullptr;

@@ -15,11 +15,15 @@ GameElement_Game21Watch::~GameElement_Game21Watch()
     DetachAll();
 }
 
-void GameElement_Game21Watch::RecvNotice_10000239(NoticeObject*)
+// The notice carries the text its row shows.
+void GameElement_Game21Watch::RecvNotice_10000239(NoticeObject* text)
 {
     ++m_notices;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameElement_Game21Watch 0x%08X: hears its notice, %u so far\n",
-                     static_cast<unsigned>(GetElementID()), m_notices);
+    const std::int32_t before = GetItemCount();
+    if (text != nullptr) OnText(*static_cast<const StringInfo*>(text));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameElement_Game21Watch 0x%08X: hears its notice, %u so far; %d rows, %d of them new\n",
+                     static_cast<unsigned>(GetElementID()), m_notices, GetItemCount(), GetItemCount() - before);
 }
 
 void GameElement_Game21Watch::OnText(const StringInfo& text)

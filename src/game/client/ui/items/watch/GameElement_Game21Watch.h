@@ -19,7 +19,8 @@ public:
     GameElement_Game21Watch(LayoutDesc* layout, const ElementDesc& desc);
     ~GameElement_Game21Watch() override;
 
-    void RecvNotice_10000239(NoticeObject*) override;
+    // The notice's text becomes a row, as OnText makes it.
+    void RecvNotice_10000239(NoticeObject* text) override;
     // One timed row showing the (filtered) text; nothing without an element manager or the layout.
     void OnText(const StringInfo& text);
     std::uint32_t GetNoticeCount() const { return m_notices; }

@@ -153,6 +153,27 @@ TEST_F(TimedRowLists, theFilteredListFiltersItsTextsWhileThePlayersFilterIsOn)
     EXPECT_EQ(RowText(list, 1, Filtered::kRowText), u"plain words");
 }
 
+// The filtered list's notice carries a text: each one becomes a row showing it; a notice without
+// one adds none.
+TEST_F(TimedRowLists, theFilteredListShowsTheTextOfEachOfItsNoticesAsARow)
+{
+    gameuitest::BracketingRunFilter filter;
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, kTabooFilter, false));
+    auto* list = Build<Filtered>(Desc(0xE45, Filtered::kClassId, 200, 100), ui->World().Root());
+    ASSERT_NE(list, nullptr);
+    StringInfo first = EntityText(u"The tide turns"), second = EntityText(u"The tide turns again");
+    ECM_Game83::SendNotice_10000239(&first);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(RowText(list, 0, Filtered::kRowText), u"The tide turns");
+    ECM_Game83::SendNotice_10000239(nullptr);
+    EXPECT_EQ(list->GetItemCount(), 1) << "a notice without a text makes no row";
+    ECM_Game83::SendNotice_10000239(&second);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(RowText(list, 1, Filtered::kRowText), u"The tide turns again");
+    EXPECT_EQ(list->GetNoticeCount(), 3u);
+}
+
 TEST_F(TimedRowLists, theMessageListShowsEachClientMessageAsARow)
 {
     auto* list = Build<Messages>(Desc(0xE44, Messages::kClassId, 200, 100), ui->World().Root());

@@ -1,6 +1,7 @@
 #include "game/client/ui/blocks/controls/listeners/RecordArrayListBox.h"
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DataID.h"
@@ -51,6 +52,8 @@ void RecordArrayListBox::OnRecordNotice(std::uint32_t kind, const std::vector<st
     if (kind != kReplaceKind) return;
     m_records = records;
     Refresh();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordArrayListBox 0x%08X: the player's %zu records, %d rows\n",
+                     static_cast<unsigned>(GetElementID()), m_records.size(), GetItemCount());
 }
 
 void RecordArrayListBox::Refresh()

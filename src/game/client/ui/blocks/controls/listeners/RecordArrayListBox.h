@@ -12,6 +12,8 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
+class WorldEntity;
+
 class RecordArrayListBox : public UIElement_ListBox, public ECM_Session, public ECM_Physics, public ECM_Game13 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000000A;
