@@ -283,6 +283,22 @@ protected:
 
     // The newcomer's first walk about the start (below).
     void FirstWalk(int onwardLegs, double leastMetres);
+    // Holds the key until the client made `moves` more moves of the player (its fixed movement
+    // steps, as its reports to the server number them): a loaded client then walks as far as an
+    // idle one, where a hold timed by the clock walks less once a frame falls so far behind that
+    // the physics clock skips its steps. The number made, or -1 when the keys could not be sent.
+    int HoldKeyForMoves(unsigned long keysym, std::uint32_t moves)
+    {
+        using testsupport::KeyStep;
+        const std::uint32_t from = m_server.GetLastMoveSequence();
+        if (!testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {KeyStep{keysym, true, 0ms}})) return -1;
+        const auto deadline = testsupport::Deadline(10s);
+        while (m_server.GetLastMoveSequence() < from + moves && std::chrono::steady_clock::now() < deadline &&
+               m_client.IsRunning())
+            std::this_thread::sleep_for(10ms);
+        const int made = static_cast<int>(m_server.GetLastMoveSequence() - from);
+        return testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {KeyStep{keysym, false, 0ms}}) ? made : -1;
+    }
 
     testsupport::PrivateXDisplay m_ownDisplay;
     std::string m_display;
@@ -1688,6 +1704,7 @@ constexpr int kGroundTurnedSkyBlocks = 4;
 // than `leastMetres`.
 void TestWorldScenario::FirstWalk(int onwardLegs, double leastMetres)
 {
+    constexpr std::uint32_t kOnwardLegMoves = 14;
     using testsupport::KeyStep;
     constexpr unsigned long kAKeySym = 0x0061, kSKeySym = 0x0073, kDKeySym = 0x0064, kShiftKeySym = 0xFFE1;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -1715,7 +1732,10 @@ void TestWorldScenario::FirstWalk(int onwardLegs, double leastMetres)
     EXPECT_GE(FindTunic(walked).pixels, kFigurePixels) << "the player is out of sight after the walk";
     std::vector<Picture> further;
     for (int leg = 0; leg < onwardLegs; ++leg) {
-        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 1500ms));
+        // A second and a half of an idle client's steps (nine a second).
+        const int made = HoldKeyForMoves(kWKeySym, kOnwardLegMoves);
+        std::printf("Onward leg %d: %d moves\n", leg + 1, made);
+        ASSERT_GE(made, static_cast<int>(kOnwardLegMoves)) << "the player did not walk on" << Log();
         std::this_thread::sleep_for(300ms);
         further.push_back(FullShot("first-walk-onward-" + std::to_string(leg + 1)));
         ASSERT_FALSE(further.back().bgr.empty());
