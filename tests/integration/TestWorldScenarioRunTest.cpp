@@ -287,12 +287,13 @@ protected:
     // steps, as its reports to the server number them): a loaded client then walks as far as an
     // idle one, where a hold timed by the clock walks less once a frame falls so far behind that
     // the physics clock skips its steps. The number made, or -1 when the keys could not be sent.
-    int HoldKeyForMoves(unsigned long keysym, std::uint32_t moves)
+    // An idle client makes them within `idleLimit`.
+    int HoldKeyForMoves(unsigned long keysym, std::uint32_t moves, std::chrono::milliseconds idleLimit = 10s)
     {
         using testsupport::KeyStep;
         const std::uint32_t from = m_server.GetLastMoveSequence();
         if (!testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {KeyStep{keysym, true, 0ms}})) return -1;
-        const auto deadline = testsupport::Deadline(10s);
+        const auto deadline = testsupport::Deadline(idleLimit);
         while (m_server.GetLastMoveSequence() < from + moves && std::chrono::steady_clock::now() < deadline &&
                m_client.IsRunning())
             std::this_thread::sleep_for(10ms);
@@ -1789,9 +1790,15 @@ TEST_F(TestWorldScenario, walkingToTheRegionsEdgeShouldHoldThePlayerThere)
     std::this_thread::sleep_for(1s);
     // A quarter turn to the right at the turn keys' 150 degrees a second faces east.
     ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kDKeySym, 600ms));
+    // Six legs of ten seconds of an idle client's steps (nine a second), each counted in the
+    // client's own moves; a leg that ends at the edge stops when the moves or its time run out.
     constexpr int kLegs = 6;
-    for (int leg = 0; leg < kLegs; ++leg)
-        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 10s));
+    constexpr std::uint32_t kLegMoves = 90;
+    for (int leg = 0; leg < kLegs; ++leg) {
+        const int made = HoldKeyForMoves(kWKeySym, kLegMoves, 20s);
+        ASSERT_GE(made, 0) << "the keys did not reach the window";
+        std::printf("Leg %d east: %d moves\n", leg + 1, made);
+    }
     const Picture atEdge = FullShot("regions-edge");
     ASSERT_FALSE(atEdge.bgr.empty());
     EXPECT_GT(FindTunic(atEdge).pixels, kFigurePixels) << "the player is out of sight at the region's edge";
