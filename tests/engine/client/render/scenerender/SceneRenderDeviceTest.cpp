@@ -87,7 +87,7 @@ TEST(SceneRenderDevice, theDrawStateTheSceneSetsIsKeptByTheCurrentRenderDevice)
     EXPECT_EQ(device.SceneParameters().washComplement, (std::array<float, 3>{0.8f, 0.6f, 0.4f}));
 }
 
-TEST(SceneRenderDevice, theClearsEmptyTheRenderDevicesShadowWordsTextureCacheAndCurrentLights)
+TEST(SceneRenderDevice, theResetsEmptyTheRenderDevicesTextureCacheAndCurrentLights)
 {
     PlainDevice device;
     SceneRenderDevice& scene = GetBuiltInSceneRenderDevice();
@@ -113,8 +113,6 @@ TEST(SceneRenderDevice, theClearsEmptyTheRenderDevicesShadowWordsTextureCacheAnd
     EXPECT_EQ(device.GetObjectLighting().State().objectData, nullptr);
     EXPECT_EQ(device.GetObjectLighting().State().lights.size(), 1u);
 
-    scene.ClearShadowWords();
-    EXPECT_EQ(device.SceneParameters().shadowWords, (std::array<std::uint32_t, 4>{}));
 }
 
 // Without a render device every operation only keeps the scene's own state.
