@@ -116,8 +116,8 @@ PortMethods CollisionMeshLoaderMethods()
                               {QORIN_PORT_METHOD(Owner, Port, LoadCollisionMesh)});
 }
 
-// The scene's device is its own owner over the current render device; what its built-in bodies
-// leave undone (state that no render device operation takes yet) is at its stand-in.
+// The scene's device is its own owner over the current render device: its built-in bodies hand
+// every operation to the render device.
 bool SceneDeviceIsBuiltIn()
 {
     return &GetSceneRenderDevice() == &GetBuiltInSceneRenderDevice();
@@ -128,7 +128,7 @@ PortMethods SceneRenderDeviceMethods()
     static const PortMethodRow kRows[] = {
         QORIN_PORT_DEFAULT_ANSWERS(ResetLightBinding),
         QORIN_PORT_DEFAULT_ANSWERS(AddLight),
-        QORIN_PORT_STAND_IN(ClearCurrentLights),
+        QORIN_PORT_DEFAULT_ANSWERS(ClearCurrentLights),
         QORIN_PORT_DEFAULT_ANSWERS(HasStencil),
         QORIN_PORT_DEFAULT_ANSWERS(IsFixedFunction),
         QORIN_PORT_DEFAULT_ANSWERS(LevelWord),
@@ -140,7 +140,7 @@ PortMethods SceneRenderDeviceMethods()
         QORIN_PORT_DEFAULT_ANSWERS(ScreenWidth),
         QORIN_PORT_DEFAULT_ANSWERS(ScreenHeight),
         QORIN_PORT_DEFAULT_ANSWERS(ResetRenderStates),
-        QORIN_PORT_STAND_IN(ResetTextureCache),
+        QORIN_PORT_DEFAULT_ANSWERS(ResetTextureCache),
         QORIN_PORT_DEFAULT_ANSWERS(SetColorWriteMask),
         QORIN_PORT_DEFAULT_ANSWERS(SetStencilEnable),
         QORIN_PORT_DEFAULT_ANSWERS(SetStencilFunc),
@@ -151,23 +151,21 @@ PortMethods SceneRenderDeviceMethods()
         QORIN_PORT_DEFAULT_ANSWERS(ScissorOff),
         QORIN_PORT_DEFAULT_ANSWERS(SetUserClipPlane),
         QORIN_PORT_DEFAULT_ANSWERS(SetFillMode),
-        QORIN_PORT_STAND_IN(SetStatePreset),
-        // The flags are kept on the scene's device, where no draw reads
-        // them.
-        QORIN_PORT_STAND_IN(SetOverlayFlag),
-        QORIN_PORT_STAND_IN(SetPassFlag),
-        QORIN_PORT_STAND_IN(SetSilhouetteFlag),
-        QORIN_PORT_STAND_IN(SetPostProcessInputFlag),
-        QORIN_PORT_STAND_IN(SetDeshadeFactor),
-        QORIN_PORT_STAND_IN(ClearShadowWords),
-        QORIN_PORT_STAND_IN(SetLandscapePair),
+        QORIN_PORT_DEFAULT_ANSWERS(SetStatePreset),
+        QORIN_PORT_DEFAULT_ANSWERS(SetOverlayFlag),
+        QORIN_PORT_DEFAULT_ANSWERS(SetPassFlag),
+        QORIN_PORT_DEFAULT_ANSWERS(SetSilhouetteFlag),
+        QORIN_PORT_DEFAULT_ANSWERS(SetPostProcessInputFlag),
+        QORIN_PORT_DEFAULT_ANSWERS(SetDeshadeFactor),
+        QORIN_PORT_DEFAULT_ANSWERS(ClearShadowWords),
+        QORIN_PORT_DEFAULT_ANSWERS(SetLandscapePair),
         QORIN_PORT_DEFAULT_ANSWERS(SetFogConstants),
         QORIN_PORT_DEFAULT_ANSWERS(SetAmbientColours),
         QORIN_PORT_DEFAULT_ANSWERS(SetSpecularPowerScale),
         QORIN_PORT_DEFAULT_ANSWERS(SetShaderTime),
         QORIN_PORT_DEFAULT_ANSWERS(SetDirectionalLight),
         QORIN_PORT_DEFAULT_ANSWERS(SetPointLight),
-        QORIN_PORT_STAND_IN(SetWashConstants),
+        QORIN_PORT_DEFAULT_ANSWERS(SetWashConstants),
         QORIN_PORT_DEFAULT_ANSWERS(DrawScreenQuad),
         QORIN_PORT_DEFAULT_ANSWERS(BeginText),
         QORIN_PORT_DEFAULT_ANSWERS(DrawText),
@@ -185,7 +183,7 @@ PortMethods SceneRenderDeviceMethods()
 
 PortState SceneRenderDeviceState()
 {
-    return SceneDeviceIsBuiltIn() ? PortState::Partly : PortState::StandIn;
+    return SceneDeviceIsBuiltIn() ? PortState::Real : PortState::StandIn;
 }
 
 // The entity waits find their entities through the entity core's lookup.

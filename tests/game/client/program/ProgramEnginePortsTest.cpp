@@ -400,21 +400,26 @@ TEST_F(ProgramEngineServicePorts, theDataLoadersShowUntilTheDatabaseCachesLoader
 
 class RecordingSceneDevice final : public SceneRenderDevice {};
 
-// The scene's built-in device is its owner, with the state no render device operation takes yet
-// at its stand-in; a device put in its place shows whole.
-TEST_F(ProgramEngineServicePorts, theScenesBuiltInDeviceIsPartlyJoinedAndADeviceInItsPlaceShows)
+// The scene's built-in device is its owner, every method handed to the render device; a device
+// put in its place shows whole.
+TEST_F(ProgramEngineServicePorts, theScenesBuiltInDeviceIsJoinedAndADeviceInItsPlaceShows)
 {
     SetSceneRenderDevice(nullptr);
-    EXPECT_EQ(EngineRowState("SceneRenderDevice"), PortState::Partly);
-    EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.SetWashConstants"));
-    EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.ClearShadowWords"));
-    EXPECT_FALSE(EngineMethodAtStandIn("SceneRenderDevice.SetShaderTime"));
-    EXPECT_FALSE(EngineMethodAtStandIn("SceneRenderDevice.SetFogConstants"));
+    EXPECT_EQ(EngineRowState("SceneRenderDevice"), PortState::Real);
+    for (const char* method :
+         {"SceneRenderDevice.SetWashConstants", "SceneRenderDevice.ClearShadowWords", "SceneRenderDevice.SetShaderTime",
+          "SceneRenderDevice.SetFogConstants", "SceneRenderDevice.SetStatePreset", "SceneRenderDevice.ClearCurrentLights",
+          "SceneRenderDevice.ResetTextureCache", "SceneRenderDevice.SetLandscapePair",
+          "SceneRenderDevice.SetOverlayFlag", "SceneRenderDevice.SetDeshadeFactor"}) {
+        SCOPED_TRACE(method);
+        EXPECT_FALSE(EngineMethodAtStandIn(method));
+    }
 
     RecordingSceneDevice recording;
     SetSceneRenderDevice(&recording);
     EXPECT_EQ(EngineRowState("SceneRenderDevice"), PortState::StandIn);
     EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.SetFogConstants"));
+    EXPECT_TRUE(EngineMethodAtStandIn("SceneRenderDevice.SetWashConstants"));
     SetSceneRenderDevice(nullptr);
 }
 

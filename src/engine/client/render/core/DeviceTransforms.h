@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/client/render/core/MaterialPorts.h"
 
@@ -106,4 +108,36 @@ struct DeviceSceneParameters {
     std::array<float, 4> shadowResolve{};
     // The cube face a depth-cube shader reads (the face's index, then three zeros).
     std::array<float, 4> cubeFaceIndex{};
+    // The screen wash's colour and its complement (1 - red, green, blue).
+    std::array<float, 4> washColour{};
+    std::array<float, 3> washComplement{};
+    // The four per-frame shadow words, cleared before each scene pass.
+    std::array<std::uint32_t, 4> shadowWords{};
+    // The two landscape reference pairs; the scene pass sets the second from the camera's
+    // position (its negated x and y) and puts it back to zero at the pass's end.
+    std::array<std::array<float, 2>, 2> landscapePairs{};
+};
+
+// The switches object drawing reads from the device while a scene list is drawn.
+struct DeviceDrawFlags {
+    bool silhouette = false;
+    bool postProcessInput = false;
+    std::uint8_t pass = 0;
+    std::uint8_t overlay = 0;
+    float deshadeFactor = 1.0f;
+};
+
+// The device's cache of texture-stage values. A reset of a dirty cache zeroes the stage values
+// and clears the flag; a clean cache is left as it is.
+struct DeviceTextureStateCache {
+    static constexpr std::size_t kStages = 8;
+    bool dirty = false;
+    std::array<std::uint32_t, kStages> stageValues{};
+
+    void Reset()
+    {
+        if (!dirty) return;
+        dirty = false;
+        stageValues.fill(0);
+    }
 };

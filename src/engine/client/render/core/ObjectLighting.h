@@ -55,6 +55,13 @@ public:
     void SetObjectLighting(const platform::d9::D3DLIGHT9* light, const void* objectData,
                            const std::array<float, 16>* transform);
 
+    // Drops the light description and object data pointers; the added lights stay.
+    void ClearCurrentLights()
+    {
+        m_state.lightDescription = nullptr;
+        m_state.objectData = nullptr;
+    }
+
     const ObjectLightingState& State() const { return m_state; }
     ObjectLightingState& State() { return m_state; }
     const DistanceFogState& Fog() const { return m_fog; }

@@ -423,6 +423,9 @@ public:
         m_objectLighting.SetDistanceFog(colour, nearDistance, farDistance);
     }
     void ResetObjectLights() { m_objectLighting.ResetObjectLights(); }
+    // Forgets the bound light description and its object (the two current-light pointers)
+    // before a key light is bound; the lights already added stay.
+    void ClearCurrentLights() { m_objectLighting.ClearCurrentLights(); }
     void AddObjectLight(const platform::d9::D3DLIGHT9& light, float scale, bool extra)
     {
         m_objectLighting.AddObjectLight(light, scale, extra);
@@ -455,7 +458,22 @@ public:
     {
         m_sceneParameters.shadowResolve = offsetAndScale;
     }
+    void SetWashConstants(const std::array<float, 4>& colour, const std::array<float, 3>& complement)
+    {
+        m_sceneParameters.washColour = colour;
+        m_sceneParameters.washComplement = complement;
+    }
+    void ClearShadowWords() { m_sceneParameters.shadowWords.fill(0); }
+    // index 0 or 1; another index changes nothing.
+    void SetLandscapePair(std::uint32_t index, float a, float b)
+    {
+        if (index < m_sceneParameters.landscapePairs.size()) m_sceneParameters.landscapePairs[index] = {a, b};
+    }
     const DeviceSceneParameters& SceneParameters() const { return m_sceneParameters; }
+    DeviceDrawFlags& DrawFlags() { return m_drawFlags; }
+    const DeviceDrawFlags& DrawFlags() const { return m_drawFlags; }
+    DeviceTextureStateCache& TextureStateCache() { return m_textureStateCache; }
+    const DeviceTextureStateCache& TextureStateCache() const { return m_textureStateCache; }
 
     // ---- fields read by the engine, the options and the tests
     const RenderDisplaySettings& GetDisplaySettings() const { return m_settings; }
@@ -532,6 +550,8 @@ protected:
     MaterialConstantBlock m_material;
     DeviceTransformBlock m_transforms;
     DeviceSceneParameters m_sceneParameters;
+    DeviceDrawFlags m_drawFlags;
+    DeviceTextureStateCache m_textureStateCache;
     std::array<std::array<float, 3>, 16> m_depthBiasPresets{};
     bool m_skipPresent = false;
     float m_gamma = 1.0f;

@@ -209,6 +209,66 @@ void SceneRenderDevice::SetFillMode(std::uint32_t mode)
     if (RenderDevice* device = Device()) device->SetFillMode(mode);
 }
 
+void SceneRenderDevice::ClearCurrentLights()
+{
+    if (RenderDevice* device = Device()) device->ClearCurrentLights();
+}
+
+void SceneRenderDevice::ResetTextureCache()
+{
+    if (RenderDevice* device = Device()) device->TextureStateCache().Reset();
+}
+
+void SceneRenderDevice::SetStatePreset(std::uint32_t preset)
+{
+    if (RenderDevice* device = Device()) device->SetDepthBiasPreset(preset);
+}
+
+void SceneRenderDevice::SetOverlayFlag(bool on)
+{
+    overlayFlag = on;
+    if (RenderDevice* device = Device()) device->DrawFlags().overlay = on ? 1 : 0;
+}
+
+void SceneRenderDevice::SetPassFlag(bool on)
+{
+    passFlag = on;
+    if (RenderDevice* device = Device()) device->DrawFlags().pass = on ? 1 : 0;
+}
+
+void SceneRenderDevice::SetSilhouetteFlag(bool on)
+{
+    silhouetteFlag = on;
+    if (RenderDevice* device = Device()) device->DrawFlags().silhouette = on;
+}
+
+void SceneRenderDevice::SetPostProcessInputFlag(bool on)
+{
+    postProcessInputFlag = on;
+    if (RenderDevice* device = Device()) device->DrawFlags().postProcessInput = on;
+}
+
+void SceneRenderDevice::SetDeshadeFactor(float factor)
+{
+    deshadeFactor = factor;
+    if (RenderDevice* device = Device()) device->DrawFlags().deshadeFactor = factor;
+}
+
+void SceneRenderDevice::ClearShadowWords()
+{
+    if (RenderDevice* device = Device()) device->ClearShadowWords();
+}
+
+void SceneRenderDevice::SetLandscapePair(float a, float b)
+{
+    if (RenderDevice* device = Device()) device->SetLandscapePair(1, a, b);
+}
+
+void SceneRenderDevice::SetWashConstants(const std::array<float, 4>& colour, const std::array<float, 3>& inverse)
+{
+    if (RenderDevice* device = Device()) device->SetWashConstants(colour, inverse);
+}
+
 void SceneRenderDevice::SetFogConstants(const std::array<float, 4>& colour, float start, float end, float range)
 {
     RenderDevice* device = Device();

@@ -30,7 +30,7 @@ public:
     // ---- light binding
     virtual void ResetLightBinding();
     virtual void AddLight(const SceneLight& light, float intensity, bool plain);
-    virtual void ClearCurrentLights() {}
+    virtual void ClearCurrentLights();
     const SceneLightBinding& Binding() const { return m_binding; }
 
     // ---- capabilities
@@ -50,7 +50,7 @@ public:
 
     // ---- state
     virtual void ResetRenderStates();
-    virtual void ResetTextureCache() {}
+    virtual void ResetTextureCache();
     virtual void SetColorWriteMask(std::uint32_t mask);
     virtual void SetStencilEnable(bool on);
     virtual void SetStencilFunc(std::uint32_t function);
@@ -62,14 +62,18 @@ public:
     virtual void ScissorOff();
     virtual void SetUserClipPlane(bool enable, const std::array<float, 4>& devicePlane);
     virtual void SetFillMode(std::uint32_t mode);
-    virtual void SetStatePreset(std::uint32_t preset) { (void)preset; }
-    virtual void SetOverlayFlag(bool on) { overlayFlag = on; }
-    virtual void SetPassFlag(bool on) { passFlag = on; }
-    virtual void SetSilhouetteFlag(bool on) { silhouetteFlag = on; }
-    virtual void SetPostProcessInputFlag(bool on) { postProcessInputFlag = on; }
-    virtual void SetDeshadeFactor(float factor) { deshadeFactor = factor; }
-    virtual void ClearShadowWords() {}
-    virtual void SetLandscapePair(float a, float b) { (void)a, (void)b; }
+    // The render-state preset is the render device's depth-bias preset of that index (0 the
+    // default, 1 overlay drawing, 13 and 14 the second level of a level blend).
+    virtual void SetStatePreset(std::uint32_t preset);
+    // The draw flags are the render device's; this device keeps a copy the scene reads back.
+    virtual void SetOverlayFlag(bool on);
+    virtual void SetPassFlag(bool on);
+    virtual void SetSilhouetteFlag(bool on);
+    virtual void SetPostProcessInputFlag(bool on);
+    virtual void SetDeshadeFactor(float factor);
+    virtual void ClearShadowWords();
+    // The render device's second landscape reference pair.
+    virtual void SetLandscapePair(float a, float b);
 
     // ---- shader constants of the scene environment
     virtual void SetFogConstants(const std::array<float, 4>& colour, float start, float end, float range);
@@ -83,10 +87,7 @@ public:
     // colour, the first factor and the second as its range).
     virtual void SetPointLight(const std::array<float, 3>& position, const std::array<float, 4>& colour,
                                const std::array<float, 4>& second, float factor0, float factor1);
-    virtual void SetWashConstants(const std::array<float, 4>& colour, const std::array<float, 3>& inverse)
-    {
-        (void)colour, (void)inverse;
-    }
+    virtual void SetWashConstants(const std::array<float, 4>& colour, const std::array<float, 3>& inverse);
 
     // ---- drawing
     // A full-viewport quad in a colour with the blend codes (Direct3D 9); depth < 0: none.
