@@ -2765,7 +2765,8 @@ std::vector<std::uint8_t> ProgramImage()
     // The query package's function 1 (the target, the kind, the request, the reply's reference,
     // the request id's reference): a query about the gallery's object is kept and answered later,
     // and so is one of the pinned tooltip root's kind about a data id alone (the tooltip binds its
-    // root to the object, then to the data); any other at once. Locals: 0 the player, 1 the value.
+    // root to the object, then to the data); any other at once. Locals: 0 the player, 1 the value,
+    // 4 to 11 a gallery query list's answer.
     const std::uint32_t lateQuery = as.Here();
     {
         constexpr std::uint32_t kTargetHasDataOnly = 0x01B00005;

@@ -14,6 +14,7 @@
 #include "game/client/ui/entities/panel/EntryRowComparison.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "game/client/ui/query/QueryListDisplays.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace query_composite {
