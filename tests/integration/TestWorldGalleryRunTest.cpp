@@ -48,6 +48,7 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
@@ -332,6 +333,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     if (const char* reason = testworld::GalleryWatcherBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryContainerBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryListenerBlankReason(row.id)) return reason;
+    if (const char* reason = testworld::GalleryQueryListBlankReason(row.id)) return reason;
     if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
     if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
     if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";
@@ -1323,6 +1325,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     testsupport::Picture lastShot;
     // The lines the cells log as the notices RaiseOwnSourceNotices raises reach them.
     std::vector<std::string> ownSourceLines;
+    // Those the query lists log as their display makes their answer's rows.
+    std::vector<std::string> queryListLines;
     // Where the gallery's part of the log begins.
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
@@ -1371,7 +1375,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                      std::to_string(GalleryOutsideFrame(shown, cell).below) + " below)";
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
-            } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr) {
+            } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
+                       testworld::FindGalleryQueryListFed(cell.classId) == nullptr) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
                 blank.push_back(
                     {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
@@ -1496,8 +1501,63 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                                          });
                                   },
                                   std::chrono::milliseconds(15s));
+            // The query lists draw the rows their display made of the answer, on the part fill
+            // of their row layout: blank while they waited, the rows there once it came, and
+            // as many rows as the answer makes (the line each logs as its display ends).
+            if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                    return testworld::FindGalleryQueryListFed(cell.classId) != nullptr;
+                })) {
+                bool rowsInVain = false;
+                std::map<std::uint32_t, bool> rowsLogged;
+                for (const testworld::GalleryCell& cell : page.cells)
+                    if (const testworld::GalleryQueryListFed* fed = testworld::FindGalleryQueryListFed(cell.classId)) {
+                        // The count of rows, and the text of the first row that shows one.
+                        const std::string line = testworld::GalleryQueryListRowsLine(*fed, cell.element);
+                        bool logged = rowsInVain ? Log().find(line) != std::string::npos : WaitForLog(line);
+                        rowsInVain = rowsInVain || !logged;
+                        if (logged) {
+                            const std::string now = Log();
+                            const std::size_t at = now.find(line);
+                            const std::string whole = now.substr(at, now.find('\n', at) - at);
+                            logged = whole.find(testworld::GalleryQueryListFirstText(*fed)) != std::string::npos;
+                            std::printf("Gallery %s: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, whole.c_str());
+                        }
+                        rowsLogged[cell.classId] = logged;
+                        queryListLines.push_back(line);
+                    }
+                const testsupport::Picture rows = testsupport::PictureUntil(
+                    [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-rows"); },
+                    [&](const testsupport::Picture& shot) {
+                        return std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
+                            return testworld::FindGalleryQueryListFed(cell.classId) == nullptr ||
+                                   GalleryPartFillPixels(shot, cell) > kGalleryDrawnPixels;
+                        });
+                    },
+                    std::chrono::milliseconds(15s));
+                for (const testworld::GalleryCell& cell : page.cells) {
+                    const testworld::GalleryQueryListFed* fed = testworld::FindGalleryQueryListFed(cell.classId);
+                    if (fed == nullptr) continue;
+                    ++fedCells;
+                    char id[16];
+                    std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                    const bool before = GalleryOwnAreaDrew(shown, cell), after = GalleryOwnAreaDrew(rows, cell);
+                    const bool filled = GalleryPartFillPixels(rows, cell) > kGalleryDrawnPixels;
+                    const bool counted = rowsLogged[cell.classId];
+                    std::string& names = !before && after && filled && counted ? fedDrew[page.family] : fedBlank[page.family];
+                    names += (names.empty() ? "" : "; ") + std::string(id) + " " + fed->draws + " (" +
+                             std::to_string(fed->rows) + " rows)" + (before ? " (drew before its answer came)" : "") +
+                             (after ? "" : " (not drawn once it came)") +
+                             (filled ? "" : " (its rows' fill is not in its own area)") +
+                             (counted ? "" : " (did not log these rows, or not the answer's text in its first)");
+                    if (GalleryDrewPastFrame(rows, cell))
+                        past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once answered (" +
+                                             std::to_string(GalleryOutsideFrame(rows, cell).beside) + " pixels beside, " +
+                                             std::to_string(GalleryOutsideFrame(rows, cell).below) + " below)";
+                }
+            }
             for (const testworld::GalleryCell& cell : page.cells) {
                 if (!GalleryAsksScripts(cell.classId)) continue;
+                if (testworld::FindGalleryQueryListFed(cell.classId) != nullptr) continue;
                 char id[16];
                 std::snprintf(id, sizeof id, "0x%08X", cell.classId);
                 const bool before = GalleryOwnAreaDrew(shown, cell), after = drawsValue && GalleryOwnAreaDrew(answered, cell);
@@ -1646,6 +1706,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 if (std::ranges::count(testworld::GalleryEntryListDrawingClasses(), cell.classId) != 0)
                     if (const char* waits = testworld::GalleryEntryListBlankReason(cell.classId))
                         std::printf("Gallery: 0x%08X draws its template row; its own rows wait for this: %s\n",
+                                    cell.classId, waits);
+        // The query lists that draw their template row, and why their answer's rows do not show.
+        for (const testworld::GalleryPage& page : pages)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (testworld::GalleryListDrawsRow(cell.classId))
+                    if (const char* waits = testworld::GalleryQueryListBlankReason(cell.classId))
+                        std::printf("Gallery: 0x%08X draws its template row; the rows of its answer wait for this: %s\n",
                                     cell.classId, waits);
         std::printf("Gallery: %zu more classes draw the data their page's commands bring them\n",
                     fedCells);
@@ -1825,6 +1892,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 heardLines.push_back(own);
             }
     heardLines.insert(heardLines.end(), ownSourceLines.begin(), ownSourceLines.end());
+    heardLines.insert(heardLines.end(), queryListLines.begin(), queryListLines.end());
     for (const char* prefix : {"element 0x7E0B", "is left out"}) {
         const std::size_t at = GalleryFirstUnheardAt(log, prefix, heardLines);
         EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 300);

@@ -26,6 +26,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 
 #include <gtest/gtest.h>
@@ -1238,6 +1239,58 @@ std::uint32_t NameByValue(testsupport::ScriptAssembler& as, const std::vector<st
 // into it, store a member of a structure and append an element to an array.
 constexpr std::uint32_t kBindValue = 0x00270006, kSetValueBool = 0x00270014, kSetValueEnum = 0x00270022,
                         kSetValueText = 0x00270029, kStoreValueMember = 0x00270037, kAppendValue = 0x00270034;
+
+// Builds a gallery query list's answer value into local `slot`: a new value bound to its id and
+// given its payload, its members built in the locals after `slot` and stored (a structure) or
+// appended (an array). Texts go through local `textSlot`, from the strings `texts` names.
+void BuildGalleryAnswerValue(testsupport::ScriptAssembler& as, const GalleryAnswerValue& value, std::int16_t slot,
+                             std::int16_t textSlot, const std::vector<std::uint32_t>& texts)
+{
+    constexpr std::uint32_t kSetValueUInt = 0x00270025;
+    as.Op(14).Word(kPropertyValueType).OpS(72, slot);
+    as.PushInt(static_cast<std::int32_t>(value.id)).OpS(67, slot).CallNative(kBindValue, kTwoArguments).Op(10);
+    const auto set = [&](std::uint32_t native) { as.OpS(67, slot).CallNative(native, kTwoArguments).Op(10); };
+    switch (value.kind) {
+    case 't':
+        LiteralTextInto(as, texts.at(static_cast<std::size_t>(value.value)), textSlot);
+        as.OpS(67, textSlot);
+        set(kSetValueText);
+        break;
+    case 'e':
+        as.PushInt(static_cast<std::int32_t>(value.value));
+        set(kSetValueEnum);
+        break;
+    case 'u':
+        as.PushInt(static_cast<std::int32_t>(value.value));
+        set(kSetValueUInt);
+        break;
+    case 'i':
+        as.PushInt(static_cast<std::int32_t>(value.value));
+        set(kSetValueInt);
+        break;
+    case 'f':
+        as.PushFloat(static_cast<float>(value.value));
+        set(kSetValueFloat);
+        break;
+    case 'b':
+        as.PushInt(value.value != 0 ? 1 : 0);
+        set(kSetValueBool);
+        break;
+    default:
+        break;
+    }
+    const std::int16_t child = static_cast<std::int16_t>(slot + 1);
+    EXPECT_LT(child, textSlot) << "a gallery answer nests deeper than its locals";
+    for (const GalleryAnswerValue& member : value.members) {
+        BuildGalleryAnswerValue(as, member, child, textSlot, texts);
+        if (value.kind == 'a') {
+            as.OpS(67, child).OpS(67, slot).CallNative(kAppendValue, kTwoArguments).Op(10);
+        } else {
+            as.OpS(67, child).PushInt(static_cast<std::int32_t>(member.id)).OpS(67, slot);
+            as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+        }
+    }
+}
 
 // (the creation request, the list's reference): the list becomes the appearance options, one
 // stepper record; true. Locals: 0 the record, 1 the member being made, 2 the label's text.
@@ -2712,13 +2765,14 @@ std::vector<std::uint8_t> ProgramImage()
     // The query package's function 1 (the target, the kind, the request, the reply's reference,
     // the request id's reference): a query about the gallery's object is kept and answered later,
     // and so is one of the pinned tooltip root's kind about a data id alone (the tooltip binds its
-    // root to the object, then to the data); any other at once. Locals: 0 the player, 1 the value.
+    // root to the object, then to the data); any other at once. Locals: 0 the player, 1 the value,
+    // 4 to 11 a gallery query list's answer.
     const std::uint32_t lateQuery = as.Here();
     {
         constexpr std::uint32_t kTargetHasDataOnly = 0x01B00005;
         const testsupport::ScriptAssembler::Label now = as.NewLabel(), lists = as.NewLabel(), keep = as.NewLabel(),
                                                   byData = as.NewLabel();
-        as.Enter(4, 7).OpS(67, -1).CallNative(kTargetInstance, kOneArgument);
+        as.Enter(12, 7).OpS(67, -1).CallNative(kTargetInstance, kOneArgument);
         as.PushInt64(static_cast<std::int64_t>(kGalleryQueryObject)).Op(96).Jump(84, byData).Jump(86, keep);
         as.Bind(byData);
         as.OpS(67, -1).CallNative(kTargetHasDataOnly, kOneArgument).Jump(84, now);
@@ -2745,6 +2799,15 @@ std::vector<std::uint8_t> ProgramImage()
                 as.PushFloat(static_cast<float>(member.value)).OpS(67, 2).CallNative(kSetValueFloat, kTwoArguments).Op(10);
             as.OpS(67, 2).PushInt(static_cast<std::int32_t>(member.id)).OpS(67, 1);
             as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+        }
+        // The gallery's query lists take an answer of the shape their display reads, built in
+        // locals 4 on (local 11 their texts) and kept in place of the value above.
+        for (const GalleryQueryAnswer& answer : GalleryQueryListAnswers()) {
+            const testsupport::ScriptAssembler::Label other = as.NewLabel();
+            as.OpS(67, -2).PushInt(static_cast<std::int32_t>(answer.kind)).Op(95).Jump(84, other);
+            BuildGalleryAnswerValue(as, answer.value, 4, 11, {kWalkerNameString, areaNameString});
+            as.OpS(67, 4).OpS(72, 1);
+            as.Bind(other);
         }
         as.OpS(67, -1).OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 1).OpS(67, 0).Op(74, kKeptQueryValuesMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);

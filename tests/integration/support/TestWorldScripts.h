@@ -1050,7 +1050,8 @@ inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
 // The game UI's query package (0x010D, function 1: the target, the kind, the request, the reply's
 // and the request id's references) answers a query about kGalleryQueryObject later (0x10000258):
 // it keeps the target and a value bound to the kind (kLateAnswerNumber where the kind holds a
-// whole number) in two lists of the player's script object,
+// whole number; for a gallery query list's kind the answer GalleryQueryListAnswers gives it) in
+// two lists of the player's script object,
 // and gives the request id kLateAnswerFirstId plus the request's place in them. Every other
 // query is answered at once with nothing. "lateanswer" then raises the scripts' late answer
 // (notice 0x100001B4 through its native 0x013E0003: the target, the value, the request id) for

@@ -2,6 +2,7 @@
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
@@ -504,6 +505,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryNoticeParts(element, row.id);
                 GiveGalleryTextContent(element, row.id);
                 GiveGalleryListParts(element, row.id);
+                GiveGalleryQueryListParts(element, row.id);
                 GiveGallerySlotsParts(element, row.id);
                 GiveGalleryGameElementParts(element, row.id);
                 GiveGalleryPanelParts(element, row.id);
@@ -550,7 +552,9 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryTextDefinitions(layout, dataVersion);
     AddGallerySlotsLayouts(layout, dataVersion);
     // The query cells' target and the properties they watch, and the kinds they ask for: the
-    // scripts bind each kept answer to its kind.
+    // scripts bind each kept answer to its kind. The query lists' kinds are the structures their
+    // answers are.
+    AddGalleryQueryListDefinitions(layout);
     if (MasterProperty::Get()->FindDefinition(kQueryBindInstance) == nullptr)
         AddMasterDefinitions(layout, {{kQueryBindInstance, PropertyType::InstanceID}});
     for (const GameUIClassRow& row : kGameUIClassRows) {
@@ -566,6 +570,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryRequestLayouts(layout, dataVersion);
     AddGalleryDataDrawnLayouts(layout, dataVersion);
     AddGalleryListLayouts(layout, dataVersion);
+    AddGalleryQueryListLayouts(layout, dataVersion);
     AddGalleryGameElementLayouts(layout, dataVersion);
     AddGalleryPanelLayouts(layout, dataVersion);
     AddGalleryEntryListLayouts(layout, dataVersion);

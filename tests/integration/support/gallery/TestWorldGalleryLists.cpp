@@ -28,33 +28,19 @@ constexpr PropertyID kRecordLogTemplateId = 0x100005F3, kRecordLogTemplateLayout
 // The list classes that show the rows their template makes. The lists that keep their own size
 // make two, the second below the frame, which the list must clip; the lists that size themselves
 // to their rows (0x1000008A and the query lists built on it) make one, which fills their frame.
+// The query lists that draw their late answer's rows (TestWorldGalleryQueryLists) are not here.
 struct GalleryListCell {
     std::uint32_t classId;
     bool sizesItself;
 };
 constexpr GalleryListCell kGalleryListCells[] = {
-    {0x10000016, true},  // GameUIElement_List
     {0x1000001C, true},  // GameUIElement_List
-    {0x1000003B, true},  // GameUIElement_List
     {0x10000040, true},  // GameUIElement_List
     {0x10000053, false}, // UIElement_ListBox
-    {0x10000066, true},  // GameUIElement_List
     {0x1000008A, true},  // AutoSizeListBox
     {0x1000008C, true},  // AutoSizeListBox
-    {0x10000145, true},  // GameUIElement_List
-    {0x10000149, true},  // GameUIElement_List
-    {0x1000014E, true},  // GameUIElement_List
-    {0x10000151, true},  // GameUIElement_List
-    {0x10000155, true},  // GameUIElement_List
-    {0x1000015D, true},  // GameUIElement_List
     {0x1000018D, true},  // GameUIElement_List
-    {0x100001B7, true},  // GameUIElement_List
-    {0x100001C3, true},  // GameUIElement_List
-    {0x1000020A, true},  // GameUIElement_List
-    {0x10000210, true},  // GameUIElement_List
     {0x1000021E, false}, // ContainerFilteredList
-    {0x1000021F, false}, // GameUIElement_ListBox
-    {0x10000235, true},  // GameUIElement_List
     {0x1000000F, false}, // RecordLogList
     {0x1000009C, false}, // CategoryRecordList
     {0x10000170, false}, // StatOwnersList

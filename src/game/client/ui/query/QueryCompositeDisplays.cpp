@@ -14,6 +14,7 @@
 #include "game/client/ui/entities/panel/EntryRowComparison.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "game/client/ui/query/QueryListDisplays.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace query_composite {
@@ -339,9 +340,13 @@ void ShowEntryRows(UIElement& element, PropertyID resultId, const PropertyValue&
 }
 
 constexpr QueryDisplayRow kCompositeDisplays[] = {
-    {0x10000155, &ShowValueCostRows},  {0x10000151, &ShowPricedRows},   {0x1000022E, &ShowBoundRows},
-    {0x10000145, &ShowKindRankedRows}, {0x10000149, &ShowTypedNameRow}, {0x10000228, &ShowRecordRows},
-    {0x1000014E, &ShowEntryRows},
+    {0x10000155, &ShowAndLogQueryListRows<&ShowValueCostRows>},
+    {0x10000151, &ShowAndLogQueryListRows<&ShowPricedRows>},
+    {0x1000022E, &ShowAndLogQueryListRows<&ShowBoundRows>},
+    {0x10000145, &ShowAndLogQueryListRows<&ShowKindRankedRows>},
+    {0x10000149, &ShowAndLogQueryListRows<&ShowTypedNameRow>},
+    {0x10000228, &ShowAndLogQueryListRows<&ShowRecordRows>},
+    {0x1000014E, &ShowAndLogQueryListRows<&ShowEntryRows>},
 };
 
 } // namespace query_composite

@@ -1,6 +1,7 @@
 #include "game/client/ui/query/QueryListDisplays.h"
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -545,23 +546,23 @@ void ShowLimitedItems(UIElement& element, PropertyID resultId, const PropertyVal
 }
 
 constexpr QueryDisplayRow kListDisplays[] = {
-    {0x1000015D, &ShowTextRows},
-    {0x100001B7, &ShowCarriedStateRows},
-    {0x1000020A, &ShowRecordOrTextRows},
-    {0x10000016, &ShowHeadedRowsOwnId},
-    {0x1000001C, &ShowHeadedRowsParentId},
-    {0x10000235, &ShowHeadedTexts},
-    {0x10000066, &ShowTemplateHeadedRows},
-    {0x1000003B, &ShowStyledRows},
-    {0x10000040, &ShowBitRows},
-    {0x100001C3, &ShowKindRows},
-    {0x1000021F, &ShowKindAndText},
-    {0x10000232, &ShowKeyedTexts},
-    {0x1000018D, &ShowOptionRow},
-    {0x10000210, &ShowCountdownRows},
-    {0x10000216, &ShowSections},
-    {0x100000C6, &ShowFlaggedItems},
-    {0x100000CD, &ShowLimitedItems},
+    {0x1000015D, &ShowAndLogQueryListRows<&ShowTextRows>},
+    {0x100001B7, &ShowAndLogQueryListRows<&ShowCarriedStateRows>},
+    {0x1000020A, &ShowAndLogQueryListRows<&ShowRecordOrTextRows>},
+    {0x10000016, &ShowAndLogQueryListRows<&ShowHeadedRowsOwnId>},
+    {0x1000001C, &ShowAndLogQueryListRows<&ShowHeadedRowsParentId>},
+    {0x10000235, &ShowAndLogQueryListRows<&ShowHeadedTexts>},
+    {0x10000066, &ShowAndLogQueryListRows<&ShowTemplateHeadedRows>},
+    {0x1000003B, &ShowAndLogQueryListRows<&ShowStyledRows>},
+    {0x10000040, &ShowAndLogQueryListRows<&ShowBitRows>},
+    {0x100001C3, &ShowAndLogQueryListRows<&ShowKindRows>},
+    {0x1000021F, &ShowAndLogQueryListRows<&ShowKindAndText>},
+    {0x10000232, &ShowAndLogQueryListRows<&ShowKeyedTexts>},
+    {0x1000018D, &ShowAndLogQueryListRows<&ShowOptionRow>},
+    {0x10000210, &ShowAndLogQueryListRows<&ShowCountdownRows>},
+    {0x10000216, &ShowAndLogQueryListRows<&ShowSections>},
+    {0x100000C6, &ShowAndLogQueryListRows<&ShowFlaggedItems>},
+    {0x100000CD, &ShowAndLogQueryListRows<&ShowLimitedItems>},
 };
 
 } // namespace
@@ -579,6 +580,20 @@ void FillRowsFromArray(UIElement_ListBox& list, const PropertyValue& items)
         if (!present) continue;
         ShowListRow(list.CreateItemFromTemplateAt(0, nullptr), state, text);
     }
+}
+
+void LogQueryListRows(UIElement& element, const PropertyValue& answer)
+{
+    UIElement_ListBox* list = AsList(element);
+    if (list == nullptr) return;
+    // The first row that shows a text tells whether the rows took the answer's texts.
+    RefWString first;
+    for (std::int32_t i = 0; i < list->GetItemCount() && first.IsEmpty(); ++i)
+        if (const UIElement_Text* row = AsTextRow(list->GetItem(i))) first = row->GetText();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "GameUIElement 0x%08X: id 0x%08X shows %d rows from its answer 0x%08X, the first text \"%s\"\n",
+                     element.GetClassNumber(), element.GetElementID(), list->GetItemCount(), answer.GetPropertyID(),
+                     RefString::FromWide(first, 65001).CStr());
 }
 
 std::uint32_t RegisterQueryListDisplays()
