@@ -273,6 +273,10 @@ public:
         // loop of a few passes pays an entry and a replayed pass for nothing) and falls back when
         // one keeps more, so that loops of a few passes stop paying for it.
         mutable std::uint32_t stackPassesFirst = 2;
+        // A nested loop's own last arrival in the stack forms (InterpExecute.cpp, registerloop).
+        mutable const InterpValue* arrivalFrame = nullptr;
+        mutable std::uint64_t arrivalAllowance = 0;
+        mutable std::uint32_t arrivals = 0;
     };
     // The loop whose head is the word `head` (the plan put the register form's label there).
     const RegisterLoopEntry& RegisterLoopAt(std::uint32_t head) const noexcept

@@ -40,6 +40,10 @@ struct InterpRegisterOp {
     std::uint16_t kind = 0;
     std::uint8_t dst = 0, a = 0, b = 0, c = 0;
     std::int32_t imm = 0, imm2 = 0;
+    // A branch inside the pass (an inner loop's test, its jump back, a forward skip): the op it
+    // goes to, -1 for one that leaves the loop, and the instructions taking it adds to the pass's
+    // cost (fewer for a skip forward, a loop's length for a jump back).
+    std::int32_t target = -1, delta = 0;
 };
 
 struct InterpRegisterLoop {
@@ -63,6 +67,12 @@ struct InterpRegisterLoop {
     // locals first, `written` of them, saved at every pass's end), `zero` the one holding 0 (-1:
     // none).
     bool hot = false;
+    // The pass branches inside itself (inner loops): its cost varies from pass to pass, one bank
+    // of registers holds the locals and the end of every pass saves the written ones.
+    bool nested = false;
+    // The op the innermost branch back goes to: the runner keeps it in a register, so that the
+    // passes of that loop do not wait for a target read from memory (-1: none).
+    std::int32_t innerHead = -1;
     std::uint32_t written = 0;
     std::int32_t zero = -1;
     mutable bool resolved = false;
