@@ -101,7 +101,7 @@ struct InterpLoopLabels {
     const void* startElementRead = nullptr;
     const void* localElementRead = nullptr;
     const void* startLocalElementRead = nullptr;
-    // The head of an innermost loop run in registers (InterpRegisterLoop.h); null: none.
+    // The head of a loop run in registers (InterpRegisterLoop.h); null: none.
     const void* registerLoop = nullptr;
 };
 
@@ -262,7 +262,7 @@ public:
     const InterpLoopStep* Steps() const noexcept { return m_steps.data(); }
     std::uint32_t StepCount() const noexcept { return static_cast<std::uint32_t>(m_steps.size()); }
 
-    // An innermost loop the plan runs in registers: the word of its head, and where the head's
+    // A loop the plan runs in registers: the word of its head, and where the head's
     // instruction goes on without them (the label its step had before).
     struct RegisterLoopEntry {
         std::uint32_t head = 0;

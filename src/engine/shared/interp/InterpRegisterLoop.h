@@ -1,4 +1,4 @@
-// InterpRegisterLoop: innermost loops whose locals live in registers while they run.
+// InterpRegisterLoop: loops whose locals live in registers while they run.
 //
 // A stack form moves every value through memory once per instruction, and each dispatch writes
 // the pushed values above the stack top, so a loop over a few int locals costs a dozen stores a
@@ -27,6 +27,17 @@
 // Each written local has three registers, one per pass in turn (a pass reads one and writes the
 // next), so the start of the pass before the running one is always still in a register and a
 // pass costs no copies.
+//
+// A loop whose body holds inner loops (their test at the top or at the end) and branches forward
+// that stay inside it is compiled the same way as a whole, its ops branching to its ops, so that
+// an inner loop of two or three passes costs no entry and no replay of its own. Its paths meet
+// only where the stack holds nothing. Its passes differ in cost: a pass pays its straight cost
+// before it starts, and each branch taken inside it adds the instructions it runs once more (a
+// branch back) or takes off those it skips (a branch forward), which a pass's end checks against
+// the budget, and so does every branch back, so that an endless inner loop ends too. One bank of
+// registers holds its locals, whose values the end of each pass saves for the write-back, and
+// every local it names must hold an int at entry: a pass that skips a store then writes back
+// what the local held.
 #pragma once
 
 #include <cstddef>
@@ -78,7 +89,8 @@ struct InterpRegisterLoop {
     mutable bool resolved = false;
 };
 
-// Compiles the loop from the instruction at word `head` to the branch back at word `back`;
+// Compiles the loop from the instruction at word `head` to the branch back at word `back`
+// (with the loops and forward branches inside it);
 // false when the body holds anything the register form does not take. `callTargets` gives, by
 // the word of a call (opcode 22), the word of the enter it calls as linked, -1 where unknown
 // (null: no call is known): a pass runs a callee that goes straight from its enter to its return
