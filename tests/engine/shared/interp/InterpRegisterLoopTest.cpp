@@ -498,9 +498,11 @@ TEST_F(InterpRegisterLoopTest, everyGeneratedNestedLoopActsAsItsInstructions)
         compiled.hot += loops.hot;
         compiled.inMemory += loops.inMemory;
         compiled.nested += loops.nested;
+        compiled.nestedHot += loops.nestedHot;
         if (HasFailure()) break;
     }
     EXPECT_GT(compiled.nested, kLoops / 8);
+    EXPECT_GT(compiled.nestedHot, kLoops / 20);
     EXPECT_GT(compiled.hot, kLoops / 8);
     EXPECT_GT(compiled.inMemory, kLoops / 8);
 }
