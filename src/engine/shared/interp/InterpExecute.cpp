@@ -1199,16 +1199,33 @@ RunStatus RunLoop(InterpCallContext* work)
                 loopEntryHead = insn;
             }
             const InterpLoopPlan::RegisterLoopEntry& entry_ = *loopEntry;
-            if (insn == loopHead && fp == loopFrame && loopAllowance - allowance == entry_.loop.passCost) {
-                ++loopStackPasses;
+            if (entry_.loop.nested) {
+                // Inner loops arrive at their own heads between two arrivals here, and a pass
+                // costs what its inner loops make it: the entry keeps its own arrivals, and any
+                // later one over the same frame is the next.
+                if (fp == entry_.arrivalFrame && allowance < entry_.arrivalAllowance) {
+                    ++entry_.arrivals;
+                } else {
+                    entry_.arrivals = 0;
+                }
+                entry_.arrivalFrame = fp;
+                entry_.arrivalAllowance = allowance;
+                if (entry_.arrivals < entry_.stackPassesFirst) {
+                    goto* entry_.resume;
+                }
+                entry_.arrivalFrame = nullptr;
             } else {
-                loopStackPasses = 0;
-            }
-            loopHead = insn;
-            loopFrame = fp;
-            loopAllowance = allowance;
-            if (loopStackPasses < entry_.stackPassesFirst) {
-                goto* entry_.resume;
+                if (insn == loopHead && fp == loopFrame && loopAllowance - allowance == entry_.loop.passCost) {
+                    ++loopStackPasses;
+                } else {
+                    loopStackPasses = 0;
+                }
+                loopHead = insn;
+                loopFrame = fp;
+                loopAllowance = allowance;
+                if (loopStackPasses < entry_.stackPassesFirst) {
+                    goto* entry_.resume;
+                }
             }
             {
                 const std::uint64_t before_ = allowance + 1;

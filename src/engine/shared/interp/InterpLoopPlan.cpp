@@ -801,7 +801,8 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         }
     }
 
-    // Innermost loops in registers: a branch back to a head that its body reaches by one path.
+    // Loops in registers: a branch back to a head, over a body whose other branches leave or stay
+    // inside it (inner loops, skips forward).
     // Every branch to the head then goes through the head's label, which enters them: none skips
     // its checks into the run there.
     if (labels.registerLoop == nullptr || !InterpRegisterLoopsEnabled()) {

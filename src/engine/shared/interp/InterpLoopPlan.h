@@ -101,7 +101,7 @@ struct InterpLoopLabels {
     const void* startElementRead = nullptr;
     const void* localElementRead = nullptr;
     const void* startLocalElementRead = nullptr;
-    // The head of an innermost loop run in registers (InterpRegisterLoop.h); null: none.
+    // The head of a loop run in registers (InterpRegisterLoop.h); null: none.
     const void* registerLoop = nullptr;
 };
 
@@ -262,7 +262,7 @@ public:
     const InterpLoopStep* Steps() const noexcept { return m_steps.data(); }
     std::uint32_t StepCount() const noexcept { return static_cast<std::uint32_t>(m_steps.size()); }
 
-    // An innermost loop the plan runs in registers: the word of its head, and where the head's
+    // A loop the plan runs in registers: the word of its head, and where the head's
     // instruction goes on without them (the label its step had before).
     struct RegisterLoopEntry {
         std::uint32_t head = 0;
@@ -273,6 +273,10 @@ public:
         // loop of a few passes pays an entry and a replayed pass for nothing) and falls back when
         // one keeps more, so that loops of a few passes stop paying for it.
         mutable std::uint32_t stackPassesFirst = 2;
+        // A nested loop's own last arrival in the stack forms (InterpExecute.cpp, registerloop).
+        mutable const InterpValue* arrivalFrame = nullptr;
+        mutable std::uint64_t arrivalAllowance = 0;
+        mutable std::uint32_t arrivals = 0;
     };
     // The loop whose head is the word `head` (the plan put the register form's label there).
     const RegisterLoopEntry& RegisterLoopAt(std::uint32_t head) const noexcept

@@ -42,6 +42,9 @@ enum Kind : std::uint16_t {
     kLoad,     // d = the frame's slot at (fp's index + imm + a) + imm2, as 32 bits then 64
     kLoadAdd,  // d = that slot + c
     kPassEnd,  // a pass done: the next starts at op imm
+    kJump,     // a branch inside the pass: to op `target`, the pass's cost grown by `delta`
+    kJumpInner, // that branch to the loop's innerHead
+    kPassEndSaving, // a pass of varying cost done: the budget checked, the written locals saved
     kCompare,  // kCompare + cc * 4 + (b is imm2 ? 2 : 0) + exitOn
 };
 constexpr std::uint16_t kKinds = kCompare + 10 * 4;
@@ -67,7 +70,10 @@ constexpr RegisterFields FieldsOf(std::uint16_t kind) noexcept
     case kLoad: return {true, true, false, false};
     case kMulAdd: return {true, true, true, true};
     case kLoadAdd: return {true, true, false, true};
-    case kPassEnd: return {false, false, false, false};
+    case kPassEnd:
+    case kJump:
+    case kJumpInner:
+    case kPassEndSaving: return {false, false, false, false};
     default: return {false, true, ((kind - kCompare) & 2) == 0, false};
     }
 }
@@ -143,7 +149,10 @@ public:
         if (!Flatten() || !Scan()) return false;
         Assign();
         if (m_hot) {
-            return Pass(0) && Allocate();
+            return Pass(0) && Resolve() && Allocate();
+        }
+        if (m_loop.nested) {
+            return Pass(0) && Resolve();
         }
         std::array<std::size_t, 3> starts{};
         for (std::uint32_t bank = 0; bank < 3; ++bank) {
@@ -162,7 +171,9 @@ private:
     // the pass can run (InlineCall).
     bool Flatten()
     {
+        m_insnOfWord.assign(m_back - m_head + 1, -1);
         for (std::uint32_t at = m_head; at <= m_back;) {
+            m_insnOfWord[at - m_head] = static_cast<std::int32_t>(m_insns.size());
             const std::uint32_t word = m_code[at];
             const std::uint32_t op = word & 0xFFu;
             const std::uint32_t length = op == 1 || op == kScriptCallOp ? 2 : 1;
@@ -249,7 +260,12 @@ private:
         bool inCallee = false;
         std::int32_t calleeFp = 0, calleeArguments = 0, calleeLocals = 0;
         std::uint32_t calleeWritten = 0;
-        for (const PassInsn& insn : m_insns) {
+        m_label.assign(m_insns.size(), false);
+        std::vector<std::int32_t> depthAt(m_insns.size(), 0);
+        for (std::size_t index = 0; index < m_insns.size(); ++index) {
+            const PassInsn& insn = m_insns[index];
+            depthAt[index] = depth;
+            bool inside = false;
             const std::uint32_t word = insn.word;
             const std::uint32_t op = word & 0xFFu;
             std::int32_t pops = 0, pushes = 0;
@@ -317,9 +333,19 @@ private:
                 const std::int64_t to = std::int64_t{insn.at} + 1 + offset / 4;
                 const bool last = insn.last;
                 if ((offset & 3) != 0) return false;
-                // One path a pass: the branch back comes last, and every other branch leaves.
-                if (last ? to != m_head : (to >= m_head && to <= m_back)) return false;
-                if (op == 86 && !last) return false;
+                // The branch back comes last; any other branch leaves, or goes to an instruction
+                // of the loop's own other than its head (an inner loop, a skip forward).
+                if (last ? to != m_head : to == m_head) return false;
+                inside = !last && to > m_head && to <= m_back;
+                if (inside) {
+                    const std::int32_t target = m_insnOfWord[static_cast<std::size_t>(to - m_head)];
+                    if (insn.inCallee || target < 0) return false;
+                    m_label[static_cast<std::size_t>(target)] = true;
+                    m_branches.push_back({index, static_cast<std::size_t>(target)});
+                    m_loop.nested = true;
+                } else if (op == 86 && !last) {
+                    return false;
+                }
                 pops = op == 86 ? 0 : 2;
             } else {
                 return false;
@@ -329,10 +355,56 @@ private:
             depth += pushes - pops;
             m_depth = std::max<std::uint32_t>(m_depth, static_cast<std::uint32_t>(std::max(depth, 0)));
             if (m_depth > kMaxDepth) return false;
+            // The pass's stack is empty wherever its paths meet.
+            if (inside && depth != 0) return false;
         }
         m_loop.passCost = count;
         m_loop.depth = m_depth;
+        if (m_loop.nested) {
+            for (std::size_t index = 0; index < m_insns.size(); ++index) {
+                if (m_label[index] && depthAt[index] != 0) return false;
+            }
+            // Which locals a pass reads before it writes them depends on its path: every local
+            // holds an int at entry, so that whatever a pass leaves unwritten writes back as it was.
+            for (InterpRegisterLoop::Local& local : m_loop.locals) local.read = true;
+        }
         return depth == 0;
+    }
+
+    // The instructions an instruction of the pass counts against the budget.
+    static std::uint32_t CostOf(const PassInsn& insn) noexcept { return insn.kind == PassInsn::Call ? 2 : 1; }
+
+    // The branches inside the pass: the op each goes to, and what taking it changes in the
+    // pass's cost, which counts every instruction once: a skip forward saves those it passes
+    // over, a branch back runs once more those from its target to itself.
+    bool Resolve()
+    {
+        for (const Fixup& fixup : m_fixups) {
+            const Branch& branch = m_branches[fixup.branch];
+            std::int64_t delta = 0;
+            if (branch.to > branch.from) {
+                for (std::size_t k = branch.from + 1; k < branch.to; ++k) delta -= CostOf(m_insns[k]);
+            } else {
+                for (std::size_t k = branch.to; k <= branch.from; ++k) delta += CostOf(m_insns[k]);
+            }
+            InterpRegisterOp& op = m_loop.ops[fixup.op];
+            op.target = static_cast<std::int32_t>(m_opAt[branch.to]);
+            op.delta = static_cast<std::int32_t>(delta);
+        }
+        // The innermost loop: the jump back over the fewest ops.
+        std::int32_t span = INT32_MAX;
+        for (std::size_t k = 0; k < m_loop.ops.size(); ++k) {
+            const InterpRegisterOp& op = m_loop.ops[k];
+            const std::int32_t back = static_cast<std::int32_t>(k) - op.target;
+            if (op.kind == kJump && back >= 0 && back < span) {
+                span = back;
+                m_loop.innerHead = op.target;
+            }
+        }
+        for (InterpRegisterOp& op : m_loop.ops) {
+            if (op.kind == kJump && op.target == m_loop.innerHead) op.kind = kJumpInner;
+        }
+        return true;
     }
 
     // The machine-register form: the temporaries (and the zero) the operations still name take
@@ -402,8 +474,10 @@ private:
         for (InterpRegisterLoop::Local& local : m_loop.locals) {
             for (int bank = 0; bank < 3; ++bank) {
                 local.reg[bank] = next;
-                if (local.written || bank == 2) ++next;
+                if (!m_loop.nested && (local.written || bank == 2)) ++next;
             }
+            if (m_loop.nested) ++next;
+            m_loop.written += local.written ? 1 : 0;
         }
         m_temps = next;
         if (m_referenceLow < m_referenceHigh) {
@@ -416,7 +490,7 @@ private:
     std::uint8_t LocalReg(std::int32_t index) const
     {
         const InterpRegisterLoop::Local& local = m_loop.locals[static_cast<std::size_t>(index)];
-        if (!local.written || m_hot) return local.reg[0];
+        if (!local.written || m_hot || m_loop.nested) return local.reg[0];
         return local.reg[m_writtenNow[static_cast<std::size_t>(index)] ? (m_bank + 1) % 3 : m_bank];
     }
 
@@ -456,6 +530,66 @@ private:
         if (!m_lastOpen || m_loop.ops.size() <= m_passStart) return nullptr;
         InterpRegisterOp& last = m_loop.ops.back();
         return last.dst == reg && last.kind < kPassEnd && last.kind != kMov ? &last : nullptr;
+    }
+    // After a store of local register `to` from the operation just emitted: the temporaries that
+    // operation reads, made by an earlier operation of the same straight stretch and read by
+    // nothing else, take the local's register instead (`s = s + i + j` then needs no temporary).
+    // Nothing between the two may read or write either register, nor branch: the local's old
+    // value is dead once the first of them has read it.
+    void Coalesce(std::uint8_t to)
+    {
+        std::size_t q = m_loop.ops.size() - 1;
+        while (q > m_segmentStart) {
+            InterpRegisterOp& consumer = m_loop.ops[q];
+            const RegisterFields cf = FieldsOf(consumer.kind);
+            std::uint8_t* fields[3] = {cf.a ? &consumer.a : nullptr, cf.b ? &consumer.b : nullptr,
+                                       cf.c ? &consumer.c : nullptr};
+            std::uint8_t* temp = nullptr;
+            bool readsLocal = false;
+            for (std::uint8_t* f : fields) {
+                if (f == nullptr) continue;
+                if (*f == to) readsLocal = true;
+                if (*f >= m_temps && (temp == nullptr || *temp == *f)) {
+                    if (temp != nullptr) return; // read twice: its value is needed twice
+                    temp = f;
+                }
+            }
+            if (temp == nullptr || readsLocal) return;
+            const std::uint8_t t = *temp;
+            for (const Entry& e : m_stack) {
+                if ((e.kind == Entry::Reg && e.reg == t) || (e.kind == Entry::Index && e.xKind == Entry::Reg && e.xReg == t)) {
+                    return;
+                }
+            }
+            std::size_t p = q;
+            bool found = false;
+            while (p > m_segmentStart) {
+                --p;
+                const InterpRegisterOp& op = m_loop.ops[p];
+                if (op.kind >= kPassEnd) return;
+                const RegisterFields f = FieldsOf(op.kind);
+                if (f.dst && op.dst == t) {
+                    found = true;
+                    break;
+                }
+                const std::uint8_t regs[4] = {f.dst ? op.dst : std::uint8_t{0}, f.a ? op.a : std::uint8_t{0},
+                                              f.b ? op.b : std::uint8_t{0}, f.c ? op.c : std::uint8_t{0}};
+                const bool named[4] = {f.dst, f.a, f.b, f.c};
+                for (int k = 0; k < 4; ++k) {
+                    if (named[k] && (regs[k] == t || regs[k] == to)) return;
+                }
+            }
+            if (!found) return;
+            InterpRegisterOp& producer = m_loop.ops[p];
+            const RegisterFields pf = FieldsOf(producer.kind);
+            // The producer may read the temporary it writes only as the destination it
+            // accumulates into; then it is not a plain producer.
+            if ((pf.a && producer.a == t) || (pf.b && producer.b == t) || (pf.c && producer.c == t)) return;
+            if (producer.kind == kMulAdd) return;
+            producer.dst = to;
+            *temp = to;
+            q = p;
+        }
     }
     // Puts the value register `reg` holds into `to`: the operation just emitted writes there
     // instead when it made that value, else a move copies it.
@@ -583,11 +717,25 @@ private:
         m_writtenNow.assign(m_loop.locals.size(), false);
         m_stack.clear();
         m_passStart = m_loop.ops.size();
+        m_segmentStart = m_passStart;
         m_lastOpen = false;
+        m_opAt.assign(m_insns.size() + 1, 0);
+        m_fixups.clear();
+        std::size_t nextBranch = 0;
         // The callee running, if any, as Scan follows it.
         bool inCallee = false;
         std::size_t calleeFp = 0, calleeArguments = 0;
-        for (const PassInsn& insn : m_insns) {
+        for (std::size_t position = 0; position < m_insns.size(); ++position) {
+            const PassInsn& insn = m_insns[position];
+            if (m_label[position]) {
+                // Paths meet here: nothing joins across, and the stack holds nothing.
+                if (!m_stack.empty()) return false;
+                m_lastOpen = false;
+                m_segmentStart = m_loop.ops.size();
+            }
+            m_opAt[position] = m_loop.ops.size();
+            const bool inside = nextBranch < m_branches.size() && m_branches[nextBranch].from == position;
+            if (inside) ++nextBranch;
             const std::uint32_t word = insn.word;
             const std::uint32_t op = word & 0xFFu;
             if (insn.kind == PassInsn::Call) {
@@ -661,6 +809,7 @@ private:
                 InterpRegisterOp* p = value.kind == Entry::Reg ? Producer(value.reg) : nullptr;
                 if (p != nullptr) {
                     p->dst = to;
+                    if (m_hot || m_loop.nested) Coalesce(to);
                 } else if (v.isImm) {
                     Emit(kMovI, to, 0, 0, static_cast<std::int32_t>(v.imm));
                 } else {
@@ -719,17 +868,23 @@ private:
                     std::swap(a, b);
                     cc = kMirrored[cc];
                 }
-                // The branch is taken when the comparison fails: out of the loop inside the
-                // body, back to the head at its end.
+                // The branch is taken when the comparison fails: out of the loop or to the
+                // instruction it names inside the body, back to the head at its end.
                 const bool exitOn = insn.last;
                 InterpRegisterOp& compare = Emit(static_cast<std::uint16_t>(kCompare + cc * 4 + (b.isImm ? 2 : 0) +
                                                                             (exitOn ? 1 : 0)),
                                                  0, a.reg, b.reg);
                 compare.imm2 = static_cast<std::int32_t>(b.imm);
+                if (inside) m_fixups.push_back({m_loop.ops.size() - 1, nextBranch - 1});
+                m_lastOpen = false;
+            } else if (op == 86 && inside) {
+                Emit(kJump, 0);
+                m_fixups.push_back({m_loop.ops.size() - 1, nextBranch - 1});
                 m_lastOpen = false;
             }
         }
-        Emit(kPassEnd, 0);
+        m_opAt[m_insns.size()] = m_loop.ops.size();
+        Emit(m_loop.nested ? kPassEndSaving : kPassEnd, 0);
         m_lastOpen = false;
         return m_stack.empty();
     }
@@ -750,6 +905,20 @@ private:
     std::vector<Entry> m_stack;
     std::size_t m_passStart = 0;
     bool m_lastOpen = false;
+    // The branches inside the pass (by instruction), the instructions they go to, where each
+    // instruction's ops start, and the ops whose targets wait for those.
+    struct Branch {
+        std::size_t from = 0, to = 0;
+    };
+    struct Fixup {
+        std::size_t op = 0, branch = 0;
+    };
+    std::vector<std::int32_t> m_insnOfWord;
+    std::vector<bool> m_label;
+    std::vector<Branch> m_branches;
+    std::vector<std::size_t> m_opAt;
+    std::vector<Fixup> m_fixups;
+    std::size_t m_segmentStart = 0;
 };
 
 // What the passes need of the frame they run over.
@@ -761,6 +930,8 @@ struct Frame {
     std::uint32_t fpIndex;
     std::uint64_t below;
     std::uint64_t passes;
+    std::uint64_t allowance; // with the head's instruction unpaid
+    std::uint64_t cost;      // a pass's, run straight
 };
 
 // The label of an operation of the machine-register form, by its kind and registers.
@@ -771,7 +942,9 @@ constexpr std::uint16_t kHotThree[] = {kAdd, kSub, kMul, kAddAddI, kMulIAdd, kMu
 constexpr std::uint16_t kHotTwo[] = {kMov, kAddI, kMulI, kRSubI, kLoad};
 constexpr std::uint32_t kHotCompares = 8 * kHot3 + 5 * kHot2 + kHotRegisters;
 constexpr std::uint32_t kHotPassEnds = kHotCompares + 20 * kHot2 + 20 * kHotRegisters;
-constexpr std::uint32_t kHotLabels = kHotPassEnds + kHotRegisters + 1;
+constexpr std::uint32_t kHotSavingEnds = kHotPassEnds + kHotRegisters + 1;
+constexpr std::uint32_t kHotJump = kHotSavingEnds + kHotRegisters + 1;
+constexpr std::uint32_t kHotLabels = kHotJump + 2;
 
 std::uint32_t HotLabelIndex(const InterpRegisterOp& op) noexcept
 {
@@ -783,6 +956,9 @@ std::uint32_t HotLabelIndex(const InterpRegisterOp& op) noexcept
     }
     if (op.kind == kMovI) return 8 * kHot3 + 5 * kHot2 + op.dst;
     if (op.kind == kPassEnd) return kHotPassEnds + op.b;
+    if (op.kind == kPassEndSaving) return kHotSavingEnds + op.b;
+    if (op.kind == kJump) return kHotJump;
+    if (op.kind == kJumpInner) return kHotJump + 1;
     const std::uint32_t form = op.kind - kCompare; // cc * 4 + (imm ? 2 : 0) + exitOn
     const std::uint32_t cc = form / 4, exitOn = form & 1;
     if ((form & 2) == 0) return kHotCompares + (cc * 2 + exitOn) * kHot2 + op.a * kHotRegisters + op.b;
@@ -790,8 +966,8 @@ std::uint32_t HotLabelIndex(const InterpRegisterOp& op) noexcept
 }
 
 // Runs the passes with every register of the loop in a machine register: each operation's
-// registers are fixed in its own label. Returns the pass the instructions resume at, with the
-// locals written back as they stood at its start.
+// registers are fixed in its own label. Returns the allowance left for the instructions, which
+// resume at the start of a pass with the locals written back as they stood there.
 // As the execution loop, each label keeps its own dispatch jump and the registers stay scalars.
 // Every label starts on a 32-byte boundary: with them packed, the same code ran a loop 17% slower
 // or faster depending only on where the linker placed the function.
@@ -830,6 +1006,8 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
         HOT_CC(TC_CC, 0)
         HOT_CC(TI_CC, 0)
         &&passend_0, &&passend_1, &&passend_2, &&passend_3, &&passend_4, &&passend_5,
+        &&saving_0, &&saving_1, &&saving_2, &&saving_3, &&saving_4, &&saving_5,
+        &&jump, &&jumpinner,
     };
     if (!loop.resolved) {
         for (const InterpRegisterOp& op : loop.ops) {
@@ -842,7 +1020,13 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
     std::uint32_t saved[2][kHotRegisters];
     std::uint64_t done = 0;
     const std::uint64_t passes = frame.passes;
+    // A nested loop's budget: what is left once the running pass is paid as if run straight,
+    // and what the passes before the last two begun had used.
+    const std::uint64_t allowance = frame.allowance, cost = frame.cost;
+    std::int64_t left = static_cast<std::int64_t>(allowance - cost);
+    std::uint64_t usedAt[2] = {0, 0};
     const InterpRegisterOp* const ops = loop.ops.data();
+    const InterpRegisterOp* const innerHead = ops + std::max(loop.innerHead, 0);
     const InterpRegisterOp* op = ops;
 #define NEXT_OP()                                                                                                      \
     do {                                                                                                               \
@@ -912,9 +1096,20 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
         h##d = IMM;                                                                                                    \
         NEXT_OP();                                                                                                     \
     }
+// A compare's branch taken: out of the loop, or to its target inside the pass, each compare
+// with its own dispatch jump (an inner loop's test and the ops after it alternate).
+#define TAKEN_0()                                                                                                      \
+    do {                                                                                                               \
+        if (op->target < 0) goto leave;                                                                                \
+        left -= op->delta;                                                                                             \
+        if (left < 0) goto leave;                                                                                      \
+        op = ops + op->target;                                                                                         \
+        goto* op->label;                                                                                               \
+    } while (0)
+#define TAKEN_1() goto leave
 #define LC_B(b, a, e, cc)                                                                                              \
     cmp_##cc##_##e##_##a##_##b : {                                                                                     \
-        if (COND_##cc(h##a, h##b) == (e != 0)) goto leave;                                                             \
+        if (COND_##cc(h##a, h##b) == (e != 0)) TAKEN_##e();                                                            \
         NEXT_OP();                                                                                                     \
     }
 #define LC_A(a, e, cc) HOT_B(LC_B, a, e, cc)
@@ -922,7 +1117,7 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
 #define LC_CC(cc, unused) HOT_E(LC_E, cc)
 #define LI_A(a, e, cc)                                                                                                 \
     cmpi_##cc##_##e##_##a : {                                                                                          \
-        if (COND_##cc(h##a, IMM2) == (e != 0)) goto leave;                                                             \
+        if (COND_##cc(h##a, IMM2) == (e != 0)) TAKEN_##e();                                                            \
         NEXT_OP();                                                                                                     \
     }
 #define LI_E(e, cc) HOT_A(LI_A, e, cc)
@@ -949,6 +1144,36 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
     PASS_END(3, s_[0] = h0; s_[1] = h1; s_[2] = h2;)
     PASS_END(4, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3;)
     PASS_END(5, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3; s_[4] = h4;)
+// A pass of a nested loop done: its cost is paid as it ran; the next is paid as if run straight.
+#define SAVING_END(w, SAVE)                                                                                            \
+    saving_##w : {                                                                                                     \
+        if (left < 0) goto leave;                                                                                      \
+        ++done;                                                                                                        \
+        std::uint32_t* const s_ = saved[done & 1];                                                                     \
+        (void)s_;                                                                                                      \
+        SAVE                                                                                                           \
+        usedAt[done & 1] = allowance - static_cast<std::uint64_t>(left);                                               \
+        left -= static_cast<std::int64_t>(cost);                                                                       \
+        if (left < 0) goto leave;                                                                                      \
+        op = ops;                                                                                                      \
+        goto* op->label;                                                                                               \
+    }
+    SAVING_END(0, )
+    SAVING_END(1, s_[0] = h0;)
+    SAVING_END(2, s_[0] = h0; s_[1] = h1;)
+    SAVING_END(3, s_[0] = h0; s_[1] = h1; s_[2] = h2;)
+    SAVING_END(4, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3;)
+    SAVING_END(5, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3; s_[4] = h4;)
+jump:
+    left -= op->delta;
+    if (left < 0) goto leave;
+    op = ops + op->target;
+    goto* op->label;
+jumpinner:
+    left -= op->delta;
+    if (left < 0) goto leave;
+    op = innerHead;
+    goto* op->label;
 leave:
     // As the other form: the start of the pass before the running one, or of the first.
     const std::uint64_t resume = done == 0 ? 0 : done - 1;
@@ -960,8 +1185,12 @@ leave:
             }
         }
     }
-    return resume;
+    if (loop.nested) return resume == 0 ? allowance : allowance - usedAt[resume & 1];
+    return allowance - resume * cost;
+#undef SAVING_END
 #undef PASS_END
+#undef TAKEN_0
+#undef TAKEN_1
 #undef LI_CC
 #undef LI_E
 #undef LI_A
@@ -1060,7 +1289,7 @@ std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue*
 {
     static const void* const kLabels[kKinds] = {
         &&mov, &&movi, &&add, &&addi, &&addaddi, &&sub, &&rsubi, &&mul, &&muli, &&muladd, &&muliadd, &&muliaddi,
-        &&load, &&loadadd, &&passend,
+        &&load, &&loadadd, &&passend, &&jump, &&jumpinner, &&passendsaving,
 #define COMPARE_LABELS(cc) &&cmp_##cc##_rr_0, &&cmp_##cc##_rr_1, &&cmp_##cc##_ri_0, &&cmp_##cc##_ri_1,
         COMPARE_LABELS(0) COMPARE_LABELS(1) COMPARE_LABELS(2) COMPARE_LABELS(3) COMPARE_LABELS(4)
         COMPARE_LABELS(5) COMPARE_LABELS(6) COMPARE_LABELS(7) COMPARE_LABELS(8) COMPARE_LABELS(9)
@@ -1097,8 +1326,8 @@ std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue*
     const std::uint64_t passes = allowance / cost;
     if (loop.hot) {
         if (loop.zero >= 0) r[loop.zero] = 0;
-        const Frame frame{fp, stackBase, writtenLow, writtenHigh, fpIndex, below, passes};
-        return allowance - RunHot(loop, frame, r) * cost;
+        const Frame frame{fp, stackBase, writtenLow, writtenHigh, fpIndex, below, passes, allowance, cost};
+        return RunHot(loop, frame, r);
     }
     if (!loop.resolved) {
         for (const InterpRegisterOp& op : loop.ops) {
@@ -1109,6 +1338,10 @@ std::uint64_t InterpRunRegisterLoop(const InterpRegisterLoop& loop, InterpValue*
     std::uint64_t done = 0;
     const InterpRegisterOp* const ops = loop.ops.data();
     const InterpRegisterOp* op = ops;
+    // A nested loop's budget and saved locals, as the machine-register form keeps them.
+    std::int64_t left = static_cast<std::int64_t>(allowance - cost);
+    std::uint64_t usedAt[2] = {0, 0};
+    std::uint32_t saved[2][kMaxLocals];
 
 #define NEXT_OP()                                                                                                      \
     do {                                                                                                               \
@@ -1179,11 +1412,29 @@ passend:
     if (++done == passes) goto leave;
     op = ops + op->imm;
     goto* op->label;
+passendsaving:
+    if (left < 0) goto leave;
+    ++done;
+    for (std::size_t k = 0; k < loop.locals.size(); ++k) saved[done & 1][k] = r[loop.locals[k].reg[0]];
+    usedAt[done & 1] = allowance - static_cast<std::uint64_t>(left);
+    left -= static_cast<std::int64_t>(cost);
+    if (left < 0) goto leave;
+    op = ops;
+    goto* op->label;
+branch:
+    // A compare's branch taken: out of the loop, or to its target inside the pass.
+    if (op->target < 0) goto leave;
+jump:
+jumpinner:
+    left -= op->delta;
+    if (left < 0) goto leave;
+    op = ops + op->target;
+    goto* op->label;
 
 #define COMPARE_FORMS(cc, expr)                                                                                        \
     cmp_##cc##_rr_0 : {                                                                                                \
         const std::uint32_t a = r[op->a], b = r[op->b];                                                                \
-        if (!(expr)) goto leave;                                                                                       \
+        if (!(expr)) goto branch;                                                                                      \
         NEXT_OP();                                                                                                     \
     }                                                                                                                  \
     cmp_##cc##_rr_1 : {                                                                                                \
@@ -1193,7 +1444,7 @@ passend:
     }                                                                                                                  \
     cmp_##cc##_ri_0 : {                                                                                                \
         const std::uint32_t a = r[op->a], b = static_cast<std::uint32_t>(op->imm2);                                    \
-        if (!(expr)) goto leave;                                                                                       \
+        if (!(expr)) goto branch;                                                                                      \
         NEXT_OP();                                                                                                     \
     }                                                                                                                  \
     cmp_##cc##_ri_1 : {                                                                                                \
@@ -1220,6 +1471,13 @@ leave:
     // The instructions resume at the start of the pass before the one running (or the last
     // one done): they replay it to rebuild the stack above the top.
     const std::uint64_t resume = done == 0 ? 0 : done - 1;
+    if (loop.nested) {
+        if (resume == 0) return allowance;
+        for (std::size_t k = 0; k < loop.locals.size(); ++k) {
+            if (loop.locals[k].written) fp[loop.locals[k].slot] = InterpValue{saved[resume & 1][k], kTagInt};
+        }
+        return allowance - usedAt[resume & 1];
+    }
     if (resume != 0) {
         const std::uint64_t bank = resume % 3;
         for (const InterpRegisterLoop::Local& local : loop.locals) {

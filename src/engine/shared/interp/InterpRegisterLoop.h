@@ -1,4 +1,4 @@
-// InterpRegisterLoop: innermost loops whose locals live in registers while they run.
+// InterpRegisterLoop: loops whose locals live in registers while they run.
 //
 // A stack form moves every value through memory once per instruction, and each dispatch writes
 // the pushed values above the stack top, so a loop over a few int locals costs a dozen stores a
@@ -27,6 +27,17 @@
 // Each written local has three registers, one per pass in turn (a pass reads one and writes the
 // next), so the start of the pass before the running one is always still in a register and a
 // pass costs no copies.
+//
+// A loop whose body holds inner loops (their test at the top or at the end) and branches forward
+// that stay inside it is compiled the same way as a whole, its ops branching to its ops, so that
+// an inner loop of two or three passes costs no entry and no replay of its own. Its paths meet
+// only where the stack holds nothing. Its passes differ in cost: a pass pays its straight cost
+// before it starts, and each branch taken inside it adds the instructions it runs once more (a
+// branch back) or takes off those it skips (a branch forward), which a pass's end checks against
+// the budget, and so does every branch back, so that an endless inner loop ends too. One bank of
+// registers holds its locals, whose values the end of each pass saves for the write-back, and
+// every local it names must hold an int at entry: a pass that skips a store then writes back
+// what the local held.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +51,10 @@ struct InterpRegisterOp {
     std::uint16_t kind = 0;
     std::uint8_t dst = 0, a = 0, b = 0, c = 0;
     std::int32_t imm = 0, imm2 = 0;
+    // A branch inside the pass (an inner loop's test, its jump back, a forward skip): the op it
+    // goes to, -1 for one that leaves the loop, and the instructions taking it adds to the pass's
+    // cost (fewer for a skip forward, a loop's length for a jump back).
+    std::int32_t target = -1, delta = 0;
 };
 
 struct InterpRegisterLoop {
@@ -63,12 +78,19 @@ struct InterpRegisterLoop {
     // locals first, `written` of them, saved at every pass's end), `zero` the one holding 0 (-1:
     // none).
     bool hot = false;
+    // The pass branches inside itself (inner loops): its cost varies from pass to pass, one bank
+    // of registers holds the locals and the end of every pass saves the written ones.
+    bool nested = false;
+    // The op the innermost branch back goes to: the runner keeps it in a register, so that the
+    // passes of that loop do not wait for a target read from memory (-1: none).
+    std::int32_t innerHead = -1;
     std::uint32_t written = 0;
     std::int32_t zero = -1;
     mutable bool resolved = false;
 };
 
-// Compiles the loop from the instruction at word `head` to the branch back at word `back`;
+// Compiles the loop from the instruction at word `head` to the branch back at word `back`
+// (with the loops and forward branches inside it);
 // false when the body holds anything the register form does not take. `callTargets` gives, by
 // the word of a call (opcode 22), the word of the enter it calls as linked, -1 where unknown
 // (null: no call is known): a pass runs a callee that goes straight from its enter to its return

@@ -2,7 +2,7 @@
 // generated loop (random bodies of locals, constants, arithmetic that overflows, element reads
 // through references, branches out, locals at and above the stack top, a local that holds no
 // int at entry, calls of functions that branch, fail or read a local before storing it now and
-// then) run under several budgets, some running out inside a pass; every run is made
+// then, inner loops of a few passes and skips forward) run under several budgets, some running out inside a pass; every run is made
 // once with the register form and once without, and the status, the instruction it stopped
 // on, the stack depth and the stack block's slots (above the top too) must agree.
 #include <gtest/gtest.h>
@@ -42,17 +42,22 @@ class LoopWriter {
 public:
     // A narrow loop keeps to a few locals and short statements, which the machine-register form
     // takes; a wide one needs the register file in memory.
-    LoopWriter(std::uint32_t seed, bool narrow) : m_random(seed), m_narrow(narrow) {}
+    // A nesting one also writes inner loops (a counter, its test at the top or at the end) and
+    // statements skipped by a branch forward inside its body.
+    LoopWriter(std::uint32_t seed, bool narrow, bool nesting = false)
+        : m_random(seed), m_narrow(narrow), m_nesting(nesting), m_counter(narrow ? 3 : 4)
+    {
+    }
 
     // The loop's function at offset 0 and the functions it calls after it. The calls name their
     // callees' offsets, known once the loop is written: a first writing with the same choices
     // measures them.
-    static void WriteProgram(ScriptAssembler& as, std::uint32_t seed, bool narrow)
+    static void WriteProgram(ScriptAssembler& as, std::uint32_t seed, bool narrow, bool nesting = false)
     {
         ScriptAssembler measure;
-        LoopWriter first(seed, narrow);
+        LoopWriter first(seed, narrow, nesting);
         first.Write(measure);
-        LoopWriter second(seed, narrow);
+        LoopWriter second(seed, narrow, nesting);
         second.m_calleeOffsets = first.m_calleeOffsets;
         second.Write(as);
     }
@@ -205,6 +210,8 @@ private:
     }
     void Store(ScriptAssembler& as, std::int16_t slot)
     {
+        // Inside an inner loop its counter is the step's alone: the loop ends after a few passes.
+        if (m_inner > 0 && slot == m_counter) slot = 2;
         if (slot >= -3 && slot <= 3 && Pick(0, 3) != 0) {
             as.Op(static_cast<std::uint8_t>(171 + slot));
         } else {
@@ -290,7 +297,20 @@ private:
     {
         const std::int32_t statements = m_narrow ? Pick(1, 2) : Pick(1, 5);
         for (std::int32_t k = 0; k < statements; ++k) {
-            if (Pick(0, 4) == 0) {
+            const std::int32_t nest = m_nesting && m_inner < 2 ? Pick(0, 5) : 5;
+            if (nest <= 1 && m_inner == 0) {
+                InnerLoop(as, nest == 0);
+            } else if (nest == 2) {
+                // Statements a branch forward skips.
+                auto over = as.NewLabel();
+                Expression(as, 1);
+                Expression(as, 1);
+                as.Jump(static_cast<std::uint8_t>(196 + 2 * Pick(0, 9)), over);
+                ++m_inner;
+                Body(as);
+                --m_inner;
+                as.Bind(over);
+            } else if (Pick(0, 4) == 0) {
                 Expression(as, 1);
                 Expression(as, 1);
                 as.Jump(static_cast<std::uint8_t>(196 + 2 * Pick(0, 9)), m_exit);
@@ -301,10 +321,48 @@ private:
         }
     }
 
+    // counter = a few; then, with the test at the top or at the end, the body and the step
+    // while counter < a bound of a few (a constant, or a local now and then).
+    void InnerLoop(ScriptAssembler& as, bool testAtTheTop)
+    {
+        Set(as, m_counter, Pick(-1, 2));
+        auto head = as.NewLabel(), done = as.NewLabel();
+        auto bound = [&] {
+            if (Pick(0, 3) == 0) {
+                Load(as, 2);
+            } else {
+                as.Op(3, static_cast<std::uint16_t>(Pick(0, 4)), 2);
+            }
+        };
+        ++m_inner;
+        as.Bind(head);
+        if (testAtTheTop) {
+            Load(as, m_counter);
+            bound();
+            as.Jump(200, done);
+        }
+        Body(as);
+        --m_inner; // the step is the one store of the counter
+        Load(as, m_counter);
+        as.Op(35);
+        Store(as, m_counter);
+        if (testAtTheTop) {
+            as.Jump(86, head);
+        } else {
+            Load(as, m_counter);
+            bound();
+            as.Jump(206, head);
+        }
+        as.Bind(done);
+    }
+
     static constexpr std::int16_t kNoSlot = 0x7FFF;
 
     std::mt19937 m_random;
     bool m_narrow;
+    bool m_nesting;
+    std::int16_t m_counter;
+    std::int32_t m_inner = 0; // inner loops and skips the writer is inside
     ScriptAssembler::Label m_exit{};
     std::vector<Callee> m_callees;
     std::vector<std::uint32_t> m_calleeOffsets;
@@ -322,7 +380,7 @@ protected:
     }
 
     struct Compiled {
-        std::size_t hot = 0, inMemory = 0, withCalls = 0;
+        std::size_t hot = 0, inMemory = 0, withCalls = 0, nested = 0, nestedHot = 0;
     };
     // Runs the program `write` writes once under each budget, with the register form or without
     // it; `seed` picks the arguments.
@@ -362,6 +420,8 @@ protected:
         for (const auto& entry : InterpProgram()->LoopPlan().RegisterLoops()) {
             ++(entry.loop.hot ? compiled.hot : compiled.inMemory);
             compiled.withCalls += entry.loop.calls != 0 ? 1 : 0;
+            compiled.nested += entry.loop.nested ? 1 : 0;
+            compiled.nestedHot += entry.loop.nested && entry.loop.hot ? 1 : 0;
         }
         Stop();
         return outcomes;
@@ -417,6 +477,34 @@ TEST_F(InterpRegisterLoopTest, everyGeneratedLoopActsAsItsInstructions)
     EXPECT_GT(compiled.hot, kLoops / 6);
     EXPECT_GT(compiled.inMemory, kLoops / 6);
     EXPECT_GT(compiled.withCalls, kLoops / 20);
+}
+
+// The same with inner loops and skips forward in the bodies: the outer loops take them, with
+// their passes of varying cost.
+TEST_F(InterpRegisterLoopTest, everyGeneratedNestedLoopActsAsItsInstructions)
+{
+    Compiled compiled;
+    constexpr std::uint32_t kLoops = 800;
+    for (std::uint32_t seed = 1; seed <= kLoops; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 pick(seed * 104729u);
+        std::vector<std::uint64_t> budgets = {1000000};
+        for (int k = 0; k < 6; ++k) {
+            budgets.push_back(std::uniform_int_distribution<std::uint64_t>(1, k < 3 ? 80 : 2000)(pick));
+        }
+        const Compiled loops = ExpectSameRuns(
+            [seed](ScriptAssembler& a) { LoopWriter::WriteProgram(a, seed + 50000, seed % 2 == 0, true); }, seed,
+            budgets);
+        compiled.hot += loops.hot;
+        compiled.inMemory += loops.inMemory;
+        compiled.nested += loops.nested;
+        compiled.nestedHot += loops.nestedHot;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compiled.nested, kLoops / 8);
+    EXPECT_GT(compiled.nestedHot, kLoops / 20);
+    EXPECT_GT(compiled.hot, kLoops / 8);
+    EXPECT_GT(compiled.inMemory, kLoops / 8);
 }
 
 // Loops as scripts write them, each with the form it must get, under every budget up to one that
@@ -481,6 +569,164 @@ TEST_F(InterpRegisterLoopTest, loopsOfEveryRegisterCountActAsTheirInstructionsUn
         const Compiled compiled = ExpectSameRuns(write, 1, budgets);
         EXPECT_EQ(compiled.hot, c.hot ? 1u : 0u);
         EXPECT_EQ(compiled.inMemory, c.hot ? 0u : 1u);
+    }
+}
+
+// Loops holding inner loops and skips forward, each with the forms its loops must get (the outer
+// one takes the inner ones, which keep forms of their own for the passes the instructions run),
+// under every budget up to one that lets it finish: passes of varying cost end on each of their
+// instructions, inner loops' included.
+struct NestedCase {
+    const char* name;
+    // Writes the body between the head and the step of local 0 (i), the bound (9) being local 1;
+    // `exit` is bound after the loop.
+    std::function<void(ScriptAssembler&, ScriptAssembler::Label head, ScriptAssembler::Label exit)> body;
+    std::vector<std::int32_t> locals; // locals 2, 3, ... at entry
+    std::size_t hot, inMemory, nested, nestedHot;
+    bool lastHoldsAFloat = false; // the last local holds 1.5f at entry instead
+};
+
+TEST_F(InterpRegisterLoopTest, nestedLoopsActAsTheirInstructionsUnderEveryBudget)
+{
+    using Label = ScriptAssembler::Label;
+    // for (j = 0; j < k; j = j + 1) { inner }, j local 3, k local 4 (or a constant when k < 0).
+    auto forLoop = [](ScriptAssembler& a, std::int16_t j, std::int32_t k, const std::function<void()>& inner) {
+        a.Op(5).OpS(72, j);
+        auto head = a.NewLabel(), done = a.NewLabel();
+        a.Bind(head);
+        a.OpS(67, j);
+        if (k < 0) {
+            a.OpS(67, 4);
+        } else {
+            a.Op(3, static_cast<std::uint16_t>(k), 2);
+        }
+        a.Jump(200, done);
+        inner();
+        a.OpS(67, j).Op(35).OpS(72, j);
+        a.Jump(86, head);
+        a.Bind(done);
+    };
+    // s = s + i + j, s local 2.
+    auto sumOfBoth = [](ScriptAssembler& a, std::int16_t j) { a.Op(159).Op(157).Op(23).OpS(67, j).Op(23).Op(173); };
+    const std::vector<NestedCase> cases = {
+        // for j in 0..k-1: s = s + i + j, with k = 2 in a local
+        {"shortInnerLoops",
+         [&](ScriptAssembler& a, Label, Label) { forLoop(a, 3, -1, [&] { sumOfBoth(a, 3); }); }, {0, 0, 2}, 2, 0, 1, 1},
+        {"anInnerLoopThatNeverRuns",
+         [&](ScriptAssembler& a, Label, Label) { forLoop(a, 3, -1, [&] { sumOfBoth(a, 3); }); }, {0, 0, 0}, 2, 0, 1, 1},
+        // j = 0; do { s = s + j; j = j + 1 } while (j < 3)
+        {"anInnerLoopTestedAtTheEnd",
+         [](ScriptAssembler& a, Label, Label) {
+             auto head = a.NewLabel();
+             a.Op(5).Op(174);
+             a.Bind(head);
+             a.Op(159).Op(160).Op(23).Op(173).Op(160).Op(35).Op(174);
+             a.Op(160).Op(3, 3, 2).Jump(206, head);
+         },
+         {0, 0}, 2, 0, 1, 1},
+        // if (i < 4) s = s + i * 2
+        {"aSkipForward",
+         [](ScriptAssembler& a, Label, Label) {
+             auto over = a.NewLabel();
+             a.Op(157).Op(3, 4, 2).Jump(200, over);
+             a.Op(159).Op(157).Op(3, 2, 2).Op(27).Op(23).Op(173);
+             a.Bind(over);
+         },
+         {7}, 1, 0, 1, 1},
+        // The inner loop leaves the whole loop once s reaches 30.
+        {"anInnerLoopLeavingBoth",
+         [&](ScriptAssembler& a, Label, Label exit) {
+             forLoop(a, 3, 3, [&] {
+                 sumOfBoth(a, 3);
+                 a.Op(159).Op(3, 30, 2).Jump(200, exit);
+             });
+         },
+         {0, 0}, 2, 0, 1, 1},
+        {"twoInnerLoops",
+         [&](ScriptAssembler& a, Label, Label) {
+             forLoop(a, 3, 2, [&] { sumOfBoth(a, 3); });
+             forLoop(a, 3, 3, [&] { a.Op(159).Op(160).Op(25).Op(173); });
+         },
+         {0, 0}, 3, 0, 1, 1},
+        // for j: for m: s = s + j * m; s = s + i: the middle loop takes the innermost too.
+        {"threeDeep",
+         [&](ScriptAssembler& a, Label, Label) {
+             forLoop(a, 3, 2, [&] {
+                 forLoop(a, 4, 3, [&] {
+                     a.Op(159).Op(160).OpS(67, 4).Op(27).Op(23).Op(173);
+                     a.Op(159).Op(157).Op(23).Op(173);
+                 });
+             });
+         },
+         {0, 0, 0}, 3, 0, 2, 2},
+        // The same as one statement, s = s + j * m + i, needs a temporary: the register file in
+        // memory for all three.
+        {"threeDeepWithATemporary",
+         [&](ScriptAssembler& a, Label, Label) {
+             forLoop(a, 3, 2, [&] {
+                 forLoop(a, 4, 3, [&] { a.Op(159).Op(160).OpS(67, 4).Op(27).Op(23).Op(157).Op(23).Op(173); });
+             });
+         },
+         {0, 0, 0}, 0, 3, 2, 0},
+        // Past five registers: s = s + a + b + c - j + i, the register file in memory.
+        {"wide",
+         [&](ScriptAssembler& a, Label, Label) {
+             forLoop(a, 3, 2, [&] {
+                 a.Op(159).OpS(67, 5).Op(23).OpS(67, 6).Op(23).OpS(67, 7).Op(23).Op(160).Op(25).Op(157).Op(23);
+                 a.Op(173);
+             });
+         },
+         {0, 0, 0, 5, 6, 7}, 0, 2, 1, 0},
+        // A local the skipped statement writes holds a float at entry: the pass that skips it
+        // must leave it a float, so the outer loop stays in the instructions.
+        {"aWrittenLocalHoldingNoInt",
+         [](ScriptAssembler& a, Label, Label) {
+             auto over = a.NewLabel();
+             a.Op(157).Op(3, 5, 2).Jump(202, over);
+             a.Op(157).Op(174);
+             a.Bind(over);
+             a.Op(159).Op(157).Op(23).Op(173);
+         },
+         {0, 0}, 1, 0, 1, 1, true},
+        // A branch back to the head from inside the body: no pass of the whole body ends there, so
+        // only the loop from the head to that branch runs in registers.
+        {"aBranchToTheHeadInside",
+         [](ScriptAssembler& a, Label head, Label) {
+             a.Op(159).Op(35).Op(173).Op(159).Op(3, 40, 2);
+             a.Jump(202, head);
+         },
+         {0}, 1, 0, 0, 0},
+    };
+    for (const NestedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto write = [&c](ScriptAssembler& a) {
+            const auto locals = static_cast<std::uint16_t>(2 + c.locals.size());
+            a.Enter(locals, 2);
+            a.Op(5).Op(171).PushInt(9).Op(172);
+            for (std::size_t k = 0; k < c.locals.size(); ++k) {
+                a.PushInt(c.locals[k]).OpS(72, static_cast<std::int16_t>(2 + k));
+            }
+            if (c.lastHoldsAFloat) a.PushFloat(1.5f).OpS(72, static_cast<std::int16_t>(1 + c.locals.size()));
+            auto head = a.NewLabel(), exit = a.NewLabel();
+            a.Bind(head);
+            c.body(a, head, exit);
+            a.Op(157).Op(35).Op(171);
+            a.Op(157).Op(158).Jump(206, head);
+            a.Bind(exit);
+            a.Op(19);
+        };
+        // A fresh program for every budget: a loop whose register runs keep ending early waits
+        // for more passes before it enters again, and would skip the budgets after.
+        Compiled compiled;
+        const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        for (std::uint64_t budget = 0; budget <= 600; ++budget) {
+            compiled = ExpectSameRuns(write, 1, {budget == 0 ? 1000000 : budget});
+            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsBefore) break;
+        }
+        EXPECT_EQ(compiled.hot, c.hot);
+        EXPECT_EQ(compiled.inMemory, c.inMemory);
+        EXPECT_EQ(compiled.nested, c.nested);
+        EXPECT_EQ(compiled.nestedHot, c.nestedHot);
     }
 }
 
