@@ -232,7 +232,7 @@ TEST_F(ProgramWorldMap, aQuestPointIsPlacedOnTheShownMapAlongTheMapLinks)
 }
 
 // An instance's points are the notes under the record the game's scripts name for the player's
-// instance (0x01B60003); another instance, or scripts that name none, give no points.
+// instance (0x01B60003), else the one the last region notice named; another instance gives none.
 TEST(ProgramWorldMapInstancePoints, areTheNotesUnderTheRecordTheScriptsNameForThePlayersInstance)
 {
     constexpr DID record = 0x790001E0;
@@ -267,7 +267,11 @@ TEST(ProgramWorldMapInstancePoints, areTheNotesUnderTheRecordTheScriptsNameForTh
     EXPECT_EQ(points[0]->area, record) << "the point belongs to the instance's map";
     EXPECT_TRUE(services.PointsOfInstance(instance + 1, 0).empty()) << "not the player's instance";
     recorder.status = RunStatus::Failed;
-    EXPECT_TRUE(services.PointsOfInstance(instance, 0).empty()) << "the scripts name no instance";
+    EXPECT_TRUE(services.PointsOfInstance(instance, 0).empty()) << "neither the scripts nor a notice name it";
+    // Without the scripts' answer the region notice's record stands for the instance.
+    services.RecvNotice_100001D8(static_cast<std::int32_t>(instance), static_cast<std::int32_t>(record));
+    EXPECT_EQ(services.PointsOfInstance(instance, 0).size(), 1u);
+    EXPECT_TRUE(services.PointsOfInstance(instance + 1, 0).empty());
     entities.SetLocalPlayer(nullptr);
 }
 

@@ -58,6 +58,16 @@ std::vector<WorldMapQuestPointRef> QuestPointsOf(const MapNoteRefs& notes)
 
 } // namespace
 
+ProgramWorldMapServices::ProgramWorldMapServices() { ECM_Game60::Subscribe(ECM_Game60::kId_100001D8, this); }
+
+ProgramWorldMapServices::~ProgramWorldMapServices() { ECM_Game60::Unsubscribe(ECM_Game60::kId_100001D8, this); }
+
+void ProgramWorldMapServices::RecvNotice_100001D8(std::int32_t instanceMap, std::int32_t record)
+{
+    m_noticedInstance = static_cast<std::uint32_t>(instanceMap);
+    m_noticedRecord = static_cast<DID>(record);
+}
+
 float ProgramWorldMapServices::PlayerHeading()
 {
     Heading heading;
@@ -209,5 +219,6 @@ DID ProgramWorldMapServices::InstanceRecord(std::uint32_t instance)
 {
     std::uint32_t id = 0;
     DID record = InvalidDID;
-    return PlayerInstanceMap(id, record) && id == instance ? record : InvalidDID;
+    if (PlayerInstanceMap(id, record)) return id == instance ? record : InvalidDID;
+    return instance != 0 && instance == m_noticedInstance ? m_noticedRecord : InvalidDID;
 }

@@ -7,10 +7,17 @@
 // placed on the shown map along the store's map links. Main thread only.
 #pragma once
 
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/map/world/WorldMapServices.h"
 
-class ProgramWorldMapServices final : public WorldMapServices {
+class ProgramWorldMapServices final : public WorldMapServices, public ECM_Game60 {
 public:
+    ProgramWorldMapServices();
+    ~ProgramWorldMapServices() override;
+    ProgramWorldMapServices(const ProgramWorldMapServices&) = delete;
+    ProgramWorldMapServices& operator=(const ProgramWorldMapServices&) = delete;
+    // The region notice names the record the player's instance map is read from.
+    void RecvNotice_100001D8(std::int32_t instanceMap, std::int32_t record) override;
     float PlayerHeading() override;
     bool HasNoteManager() override;
     bool OutsidePosition(Position& out) override;
@@ -45,8 +52,8 @@ public:
     // its description as its name. The store names no quest for a note, so no point has one.
     std::vector<WorldMapQuestPointRef> PointsInRange(std::int32_t region, std::uint32_t x0, std::uint32_t x1,
                                                      std::uint32_t y0, std::uint32_t y1, std::int32_t level) override;
-    // An instance's points are the notes under the record the game's scripts name for the
-    // player's instance; none for another instance.
+    // An instance's points are the notes under the record of the player's instance (the one the
+    // game's scripts name, else the one the last region notice named); none for another instance.
     std::vector<WorldMapQuestPointRef> PointsOfInstance(std::uint32_t instance, std::int32_t level) override;
     // A point stands on the shown map where the store's map links carry it from its own map to
     // the shown one (the shown instance's record, or the outside world), nearest the player.
@@ -58,4 +65,6 @@ public:
 private:
     // The record of the player's instance when it is that instance; invalid otherwise.
     DID InstanceRecord(std::uint32_t instance);
+    std::uint32_t m_noticedInstance = 0;
+    DID m_noticedRecord = InvalidDID;
 };
