@@ -7,6 +7,7 @@
 // placed on the shown map along the store's map links. Main thread only.
 #pragma once
 
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/map/world/WorldMapServices.h"
 
