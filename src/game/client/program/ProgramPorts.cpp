@@ -317,7 +317,7 @@ const ProgramPort kProgramPorts[] = {
     {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
     // The program's map services place the note store's notes; the quest overlay, tracked-quest
     // lists and quest points have no owner in the tree.
-    {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S); }},
+    {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
     // Its default is the owner: the scripts the start-up role table files under the picker's roles.
     {"gmEntityItemPicker::Scripts", [] { return OwnDefaultIsOwner(gmEntityItemPicker::GetScripts()); }},
     // Radar, tracking, mount, entity windows.
@@ -912,8 +912,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
     {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {}); }},
     // The map's own bodies reach the player, the scripts, the game data, the sounds, the context menu
-    // and the process's quest-point registry; the program's add the notes and quest points, the quest
-    // overlay and lists.
+    // and the process's quest-point registry; the program's add the notes, the quest overlay and lists.
     {"WorldMapServices",
      [] {
          using Owner = ProgramWorldMapServices;

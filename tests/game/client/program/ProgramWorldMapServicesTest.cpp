@@ -16,7 +16,6 @@
 #include "game/client/ui/map/notes/MapNoteManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "support/gameui/GameUITestKit.h"
-#include "support/script/ScriptStubProbe.h"
 
 namespace programworldmap_test {
 
@@ -161,120 +160,6 @@ TEST_F(ProgramWorldMap, thePlayerIsCarriedOntoAMapThroughTheLinksThatLeadThere)
     EXPECT_FALSE(services.PlayerPositionOnMap(unlinked, out));
 }
 
-// The quest points of the outdoor blocks the map shows are the store's notes there for the
-// player's display context (the window's level): each with its type's two words, its own map as
-// its area (none outdoors) and the note's area beside it as its reference, its display range as
-// radii once both ends are off zero, and its description as its name. Notes outside the blocks,
-// of another region or of another context are not among them.
-TEST_F(ProgramWorldMap, theQuestPointsInRangeAreTheStoresNotesForTheLevel)
-{
-    constexpr std::uint32_t kLevel = 5;
-    auto inContext = [](CMapNoteRow row, std::uint32_t context) {
-        PropertyValue element;
-        element.InitForProperty(proptest::kFile);
-        element.SetUInt(context);
-        row.categories.Append(element);
-        return row;
-    };
-    CMapNoteRow well = OutdoorNote(1, 10, 20, (std::uint64_t{0x40000} << 32), u"Well");
-    well.area = 0x780000A1;
-    CMapNoteRow ring = OutdoorNote(1, 11, 21, 0x8, u"Ring");
-    ring.minimum = 2.0f;
-    ring.maximum = 6.0f;
-    EXPECT_TRUE(services.PointsInRange(1, 0, 254, 0, 254, kLevel).empty()) << "no store, no points";
-    MapNoteManager store(noteServices,
-                         {inContext(well, kLevel), ring, OutdoorNote(1, 100, 100, 0x8, u"Far"),
-                          OutdoorNote(2, 10, 20, 0x8, u"Elsewhere"), inContext(OutdoorNote(1, 10, 20, 0x8, u"Other"), 9)},
-                         {});
-    const std::vector<WorldMapQuestPointRef> points = services.PointsInRange(1, 9, 12, 19, 22, kLevel);
-    ASSERT_EQ(points.size(), 2u);
-    const WorldMapQuestPoint* first = nullptr;
-    const WorldMapQuestPoint* ranged = nullptr;
-    for (const WorldMapQuestPointRef& point : points) (point->name == u"Well" ? first : ranged) = point.get();
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(ranged, nullptr);
-    EXPECT_EQ(ranged->name, u"Ring");
-    EXPECT_EQ(first->low, 0u);
-    EXPECT_EQ(first->high, 0x40000u);
-    EXPECT_EQ(first->area, InvalidDID) << "an outdoor note belongs to no map";
-    EXPECT_EQ(first->reference, 0x780000A1u);
-    EXPECT_EQ(first->position.blockX, 10);
-    EXPECT_EQ(first->quest, 0u);
-    EXPECT_FALSE(first->hasRadii);
-    EXPECT_TRUE(ranged->hasRadii);
-    EXPECT_FLOAT_EQ(ranged->radii[0], 2.0f);
-    EXPECT_FLOAT_EQ(ranged->radii[1], 6.0f);
-    const std::vector<WorldMapQuestPointRef> other = services.PointsInRange(1, 9, 12, 19, 22, 9);
-    ASSERT_EQ(other.size(), 2u) << "the ring (every context) and the other context's note";
-}
-
-// A point stands where the store's links carry it onto the shown map: an outdoor note on the
-// outdoor map where it is, a note inside a linked map at its door outside; a map no link leads
-// from has no place, and without the store nothing is placed.
-TEST_F(ProgramWorldMap, aQuestPointIsPlacedOnTheShownMapAlongTheMapLinks)
-{
-    constexpr DID cave = 0x790001E0, unlinked = 0x790001E1;
-    const Position player = OutsideAt(1, 10, 20);
-    Position out;
-    EXPECT_FALSE(services.PlaceOnMap(player, 0, OutsideAt(1, 12, 22), 0, out)) << "no store";
-    CMapNoteRow door = OutdoorNote(1, 30, 31, 0x8, u"Door");
-    door.kind = 1;
-    door.link.did = cave;
-    door.link.position = OutsideAt(1, 50, 51);
-    MapNoteManager store(noteServices, {door}, {});
-    ASSERT_TRUE(services.PlaceOnMap(player, 0, OutsideAt(1, 12, 22), 0, out));
-    EXPECT_EQ(out.blockX, 12);
-    EXPECT_EQ(out.blockY, 22);
-    ASSERT_TRUE(services.PlaceOnMap(player, cave, OutsideAt(1, 50, 52), 0, out));
-    EXPECT_EQ(out.blockX, 30) << "a point inside the cave shows at the cave's door outside";
-    EXPECT_EQ(out.blockY, 31);
-    EXPECT_FALSE(services.PlaceOnMap(player, unlinked, OutsideAt(1, 50, 52), 0, out));
-}
-
-// An instance's points are the notes under the record the game's scripts name for the player's
-// instance (0x01B60003), else the one the last region notice named; another instance gives none.
-TEST(ProgramWorldMapInstancePoints, areTheNotesUnderTheRecordTheScriptsNameForThePlayersInstance)
-{
-    constexpr DID record = 0x790001E0;
-    constexpr std::uint32_t instance = 0xE1;
-    gameuitest::GameUIEntityWorld entities;
-    if (MasterProperty::Get()->FindDefinition(kMapNoteCategoriesProperty) == nullptr)
-        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kMapNoteCategoriesProperty, PropertyType::Array));
-    NoPlayerNotes noteServices;
-    ProgramWorldMapServices services;
-    WorldEntity* player = entities.Make(0x0200000000000001ull, 1);
-    entities.SetLocalPlayer(player);
-    ScriptCallRecorder recorder;
-    auto* host = new FakeScriptHost;
-    host->runtime = recorder.Runtime();
-    player->DetachComponent(kGameComponentType);
-    ASSERT_TRUE(player->AttachComponent(host));
-    host->Release();
-    // The call answers true and writes the record (pushed first) and the instance map's id.
-    recorder.variableSlots = 2;
-    recorder.results = {InterpValue::MakeBool(true)};
-    recorder.editVariables = [](InterpValue* variables) {
-        variables[0] = InterpValue::MakeInt(static_cast<std::int32_t>(record));
-        variables[1] = InterpValue::MakeInt(static_cast<std::int32_t>(instance));
-    };
-    CMapNoteRow inside = OutdoorNote(1, 10, 20, 0x02000000, u"Camp");
-    inside.dungeon = record;
-    MapNoteManager store(noteServices, {inside, OutdoorNote(1, 10, 20, 0x8, u"Well")}, {});
-    const std::vector<WorldMapQuestPointRef> points = services.PointsOfInstance(instance, 0);
-    EXPECT_EQ(recorder.calledId, 0x01B60003u);
-    ASSERT_EQ(points.size(), 1u);
-    EXPECT_EQ(points[0]->name, u"Camp");
-    EXPECT_EQ(points[0]->area, record) << "the point belongs to the instance's map";
-    EXPECT_TRUE(services.PointsOfInstance(instance + 1, 0).empty()) << "not the player's instance";
-    recorder.status = RunStatus::Failed;
-    EXPECT_TRUE(services.PointsOfInstance(instance, 0).empty()) << "neither the scripts nor a notice name it";
-    // Without the scripts' answer the region notice's record stands for the instance.
-    services.RecvNotice_100001D8(static_cast<std::int32_t>(instance), static_cast<std::int32_t>(record));
-    EXPECT_EQ(services.PointsOfInstance(instance, 0).size(), 1u);
-    EXPECT_TRUE(services.PointsOfInstance(instance + 1, 0).empty());
-    entities.SetLocalPlayer(nullptr);
-}
-
 // Quest overlays follow the player's two switches: the first allows them, the second turns them
 // on once allowed.
 TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)
@@ -297,13 +182,13 @@ TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)
     world.SetLocalPlayer(nullptr);
 }
 
-TEST_F(ProgramWorldMap, theInstalledServicesJoinThePort)
+TEST_F(ProgramWorldMap, theInstalledServicesJoinThePortPartly)
 {
     ClearPortRegistry();
     RegisterProgramPorts();
     EXPECT_EQ(MapPortState(), PortState::StandIn);
     SetWorldMapServices(&services);
-    EXPECT_EQ(MapPortState(), PortState::Real);
+    EXPECT_EQ(MapPortState(), PortState::Partly) << "the quest points have no owner yet";
     SetWorldMapServices(nullptr);
     EXPECT_EQ(MapPortState(), PortState::StandIn);
     ClearPortRegistry();

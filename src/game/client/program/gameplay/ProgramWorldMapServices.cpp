@@ -1,7 +1,5 @@
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
 
-#include <cmath>
-
 #include "core/math/Heading.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -28,45 +26,7 @@ std::uint32_t PlayerNoteVariant()
         value.GetUInt(variant);
     return variant;
 }
-// Both ends of a display range count once they are off zero, as the store reads them.
-bool HasRange(float value) { return std::fabs(value) > MapNoteManager::kRangeEpsilon; }
-
-std::vector<WorldMapQuestPointRef> QuestPointsOf(const MapNoteRefs& notes)
-{
-    std::vector<WorldMapQuestPointRef> points;
-    points.reserve(notes.size());
-    for (const MapNoteRef& holder : notes) {
-        if (holder == nullptr) continue;
-        const CMapNoteRow& note = holder->note;
-        auto point = std::make_shared<WorldMapQuestPoint>();
-        point->low = static_cast<std::uint32_t>(note.kind);
-        point->high = static_cast<std::uint32_t>(note.kind >> 32);
-        point->area = note.dungeon;
-        point->reference = note.area;
-        point->position = note.position;
-        point->hasRadii = HasRange(note.minimum) && HasRange(note.maximum);
-        if (point->hasRadii) {
-            point->radii[0] = note.minimum;
-            point->radii[1] = note.maximum;
-        }
-        const RefWString name = note.description.GetText(false);
-        if (name.CStr() != nullptr) point->name = name.CStr();
-        points.push_back(std::move(point));
-    }
-    return points;
-}
-
 } // namespace
-
-ProgramWorldMapServices::ProgramWorldMapServices() { ECM_Game60::Subscribe(ECM_Game60::kId_100001D8, this); }
-
-ProgramWorldMapServices::~ProgramWorldMapServices() { ECM_Game60::Unsubscribe(ECM_Game60::kId_100001D8, this); }
-
-void ProgramWorldMapServices::RecvNotice_100001D8(std::int32_t instanceMap, std::int32_t record)
-{
-    m_noticedInstance = static_cast<std::uint32_t>(instanceMap);
-    m_noticedRecord = static_cast<DID>(record);
-}
 
 float ProgramWorldMapServices::PlayerHeading()
 {
@@ -181,44 +141,4 @@ bool ProgramWorldMapServices::QuestName(std::uint32_t quest, std::u16string& out
         if (text.CStr() != nullptr) out = text.CStr();
     }
     return true;
-}
-
-std::vector<WorldMapQuestPointRef> ProgramWorldMapServices::PointsInRange(std::int32_t region, std::uint32_t x0,
-                                                                          std::uint32_t x1, std::uint32_t y0,
-                                                                          std::uint32_t y1, std::int32_t level)
-{
-    const MapNoteManager* manager = MapNoteManager::GetInstance();
-    if (manager == nullptr) return {};
-    MapNoteRefs found;
-    manager->CollectOutdoorNotes(region, x0, x1, y0, y1, static_cast<std::uint32_t>(level), found);
-    return QuestPointsOf(found);
-}
-
-std::vector<WorldMapQuestPointRef> ProgramWorldMapServices::PointsOfInstance(std::uint32_t instance,
-                                                                             std::int32_t level)
-{
-    const MapNoteManager* manager = MapNoteManager::GetInstance();
-    const DID record = manager != nullptr ? InstanceRecord(instance) : InvalidDID;
-    if (record == InvalidDID) return {};
-    MapNoteRefs found;
-    manager->CollectMapNotes(record, static_cast<std::uint32_t>(level), found);
-    return QuestPointsOf(found);
-}
-
-bool ProgramWorldMapServices::PlaceOnMap(const Position& player, std::uint32_t area, const Position& position,
-                                         std::uint32_t instance, Position& out)
-{
-    const MapNoteManager* manager = MapNoteManager::GetInstance();
-    if (manager == nullptr) return false;
-    DID goal = InvalidDID;
-    if (instance != 0 && (goal = InstanceRecord(instance)) == InvalidDID) return false;
-    return manager->FindRouteToMap(player, static_cast<DID>(area), position, goal, out);
-}
-
-DID ProgramWorldMapServices::InstanceRecord(std::uint32_t instance)
-{
-    std::uint32_t id = 0;
-    DID record = InvalidDID;
-    if (PlayerInstanceMap(id, record)) return id == instance ? record : InvalidDID;
-    return instance != 0 && instance == m_noticedInstance ? m_noticedRecord : InvalidDID;
 }
