@@ -46,11 +46,13 @@ public:
     std::map<std::uint32_t, bool> disabled;
     std::map<std::uint32_t, std::uint32_t> states;
 
+    // The id the bag's container carries (0x1000490E).
+    std::uint32_t bagId = 0x77;
     // No variable unless a test names one: a named one keeps its count across tests.
     std::string columnsVariable;
 
     bool HasGrid() const override { return grid; }
-    std::uint32_t GridBagId() const override { return 0x77; }
+    std::uint32_t GridBagId() const override { return bagId; }
     std::string GridColumnsVariable() const override { return columnsVariable; }
     std::vector<InventorySlot*> GridSlots() const override { return slots; }
     void GridSetSlotNumbers(const std::vector<std::uint32_t>& numbers) override

@@ -421,7 +421,7 @@ const ProgramPort kProgramPorts[] = {
     {"RestrictedPanelList", [] { return UnlessNull(GetRestrictedPanelList()); }},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
-    {"TimedOfferScripts", [] { return UnlessOwnDefault(GetTimedOfferScripts(), P); }},
+    {"TimedOfferScripts", [] { return OwnDefaultIsOwner(GetTimedOfferScripts()); }},
     // The plug-in runtime installs it with its manager: the account its data is kept under.
     {"WebPageAccountService", [] { return UnlessNull(GetWebPageAccountService()); }},
     // Game state, script glue, messages.
@@ -910,7 +910,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"SkillSlotScripts", [] { return MethodsOf<SkillSlotScripts>(SkillSlotScripts::Get(), 13, {"SkillBarSwitch"}); }},
     {"StatCategorySource", [] { return MethodsUnlessInstalled(GetStatCategorySource(), {"GetProperties"}); }},
     {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
-    {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {"CheckOffer"}); }},
+    {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {}); }},
     // The map's own bodies reach the player, the scripts, the game data, the sounds, the context menu
     // and the process's quest-point registry; the program's add the notes, the quest overlay and lists.
     {"WorldMapServices",

@@ -147,3 +147,52 @@ TEST(ProgramBagPanels, thePlayersEntityGoingLetsTheBagsGoUntilTheNextLogin)
     EXPECT_TRUE(DestroyProgramInventoryManager());
     LocalPlayerBinding::SetPlayerHost(nullptr);
 }
+
+// While the program's bags live they are the panel rules' restricted-panel list: the bag with a
+// panel's id is held, marked open while it holds slots, and every bag is restricted while they
+// stand apart; so a bag's panel opens exactly when the merged view takes the bag in. Without the
+// bags there is no list and nothing is restricted.
+TEST(ProgramBagPanels, theBagsAreThePanelRulesRestrictedListWhileTheyLive)
+{
+    constexpr std::uint32_t kFirstBagPanel = 0x10000016, kSecondBagPanel = 0x1000001E, kUnknownPanel = 0x10000025;
+    ASSERT_EQ(GetRestrictedPanelList(), nullptr);
+    ASSERT_TRUE(CreateProgramInventoryManager());
+    InventoryUIManager& manager = *InventoryUIManager::Get();
+    {
+        gameuitest::FakeBagWindow firstWindow, secondWindow;
+        firstWindow.bagId = kFirstBagPanel;
+        secondWindow.bagId = kSecondBagPanel;
+        ProgramBagPanels bags(manager);
+        const RestrictedPanelList* list = GetRestrictedPanelList();
+        ASSERT_NE(list, nullptr) << "the panel rules fell back to having no list";
+        std::unique_ptr<BagPanel> first = ProgramBagsPanelOver(firstWindow);
+        std::unique_ptr<BagPanel> second = ProgramBagsPanelOver(secondWindow);
+        bags.Adopt(*first);
+        bags.Join(*second);
+        first->AppendNewSlots({1, 2});
+
+        struct Case {
+            std::uint32_t panel;
+            bool held, markedOpen;
+        };
+        for (const Case& c : {Case{kFirstBagPanel, true, true}, Case{kSecondBagPanel, true, false},
+                              Case{kUnknownPanel, false, false}}) {
+            bool markedOpen = false;
+            EXPECT_EQ(list->Holds(c.panel, markedOpen), c.held) << std::hex << c.panel;
+            if (c.held) {
+                EXPECT_EQ(markedOpen, c.markedOpen) << std::hex << c.panel;
+            }
+            const bool refused = list->RestrictsAll() || (c.held && !markedOpen);
+            EXPECT_EQ(refused, manager.IsBagOutsideMergedView(c.panel)) << std::hex << c.panel;
+        }
+        EXPECT_FALSE(list->RestrictsAll());
+        manager.SeparateBags();
+        EXPECT_TRUE(list->RestrictsAll()) << "separate bags restrict every bag";
+        manager.MergeBags();
+        EXPECT_FALSE(list->RestrictsAll());
+        second.reset();
+        first.reset();
+    }
+    EXPECT_EQ(GetRestrictedPanelList(), nullptr) << "the list outlived the bags";
+    EXPECT_TRUE(DestroyProgramInventoryManager());
+}

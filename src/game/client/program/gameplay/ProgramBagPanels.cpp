@@ -136,8 +136,26 @@ ProgramBagPanels* ProgramBagPanels::Get()
     return g_programBags;
 }
 
+// The manager keeps its separate flag for the instance, which the program's manager is.
+bool BagRestrictedPanels::RestrictsAll() const
+{
+    return InventoryUIManager::Get() == &m_manager && InventoryUIManager::IsSeparate();
+}
+
+bool BagRestrictedPanels::Holds(std::uint32_t panelId, bool& markedOpen) const
+{
+    for (std::size_t i = 0; i < m_manager.BagCount(); ++i) {
+        const InventoryBag& bag = m_manager.Bag(i);
+        if (bag.BagId() != panelId) continue;
+        // Marked open while the merged view takes it in: the manager's own test of the bag.
+        markedOpen = !m_manager.IsBagOutsideMergedView(panelId);
+        return true;
+    }
+    return false;
+}
+
 ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
-    : m_manager(manager), m_window(std::make_unique<ProgramSlotListWindow>()),
+    : m_manager(manager), m_restricted(manager), m_window(std::make_unique<ProgramSlotListWindow>()),
       m_panel(std::make_unique<BagPanel>(*m_window, std::vector<std::uint32_t>{kProgramBlockState}, kProgramBlockSize))
 {
     m_panel->Init({}, 0);
@@ -148,11 +166,13 @@ ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
     SetProgramSortKeyBuilder(&ItemSortKey);
     if (GetStatCategorySource() == nullptr) SetStatCategorySource(&g_sortOrderCategories);
     if (g_programBags == nullptr) g_programBags = this;
+    if (GetRestrictedPanelList() == nullptr) SetRestrictedPanelList(&m_restricted);
 }
 
 ProgramBagPanels::~ProgramBagPanels()
 {
     if (g_programBags == this) g_programBags = nullptr;
+    if (GetRestrictedPanelList() == &m_restricted) SetRestrictedPanelList(nullptr);
     if (m_adopted != nullptr) {
         m_adopted->SetGoneHook({});
         Release(*m_adopted);

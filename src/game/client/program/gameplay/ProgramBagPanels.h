@@ -7,7 +7,8 @@
 // plug-in may switch bag 1 off (and on again): the manager then leaves it hidden, and the log
 // tells how many bags plug-ins hold back. The root's windows of bags 2 to 6 join the manager's
 // list after bag 1 and leave it when they go, their slots falling back to bag 1; the scripts'
-// stored lists then share the inventory out over them. Main thread only.
+// stored lists then share the inventory out over them. While they live the bags are the panel
+// rules' restricted-panel list. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,25 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 
 class BagPanel;
 class BagPanelWindow;
 class InventoryUIManager;
+
+// The panel rules' restricted-panel list is the inventory manager's bags: a bag window's panel
+// id is the id its container carries (0x1000490E), the list restricts every bag while the bags
+// stand as separate windows, and a bag is marked open while it holds slots; so a bag the merged
+// view leaves out is the one refused.
+class BagRestrictedPanels final : public RestrictedPanelList {
+public:
+    explicit BagRestrictedPanels(const InventoryUIManager& manager) : m_manager(manager) {}
+    bool RestrictsAll() const override;
+    bool Holds(std::uint32_t panelId, bool& markedOpen) const override;
+
+private:
+    const InventoryUIManager& m_manager;
+};
 
 class ProgramBagPanels final : public ECM_Session, public ECM_Physics, public ECM_Plugin, public PropertyObserver {
 public:
@@ -55,6 +71,7 @@ private:
     void Release(BagPanel& panel);
 
     InventoryUIManager& m_manager;
+    BagRestrictedPanels m_restricted;
     std::unique_ptr<BagPanelWindow> m_window;
     std::unique_ptr<BagPanel> m_panel;
     BagPanel* m_adopted = nullptr;

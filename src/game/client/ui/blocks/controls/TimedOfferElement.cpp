@@ -51,12 +51,12 @@ bool TimedOfferScripts::GetClaimCount(std::int32_t claimKey, std::int32_t& count
     return InvokeScript_0C0C_000D(claimKey, count);
 }
 
-bool TimedOfferScripts::CheckOffer(const PropertyCollection&)
+bool TimedOfferScripts::CheckOffer(std::uint32_t offerId, std::uint32_t offerSecond)
 {
-    // Call 0x01190003 is read as the script table types it, a text and an id, which is what the
-    // text entry dialog submits through it; run as a check it would submit for the offer on
-    // every refresh. So no call checks an offer and an offer is never blocked on its own.
-    return true;
+    // The check takes the offer's two words as one 64-bit value (the first word low) and a text,
+    // of which an offer has none; only a call that runs to its end lets the offer be bought.
+    const std::uint64_t offer = (static_cast<std::uint64_t>(offerSecond) << 32) | offerId;
+    return InvokeScript_0119_0003(StringInfo(), offer) == RunStatus::Finished;
 }
 
 std::uint32_t TimedOfferScripts::GetClaimAmount(std::uint32_t quantity, const PropertyCollection& offer)
@@ -212,7 +212,7 @@ void TimedOfferElement::RefreshState()
         if (!scripts.GetClaimCount(static_cast<std::int32_t>(m_claimKey), count)) count = 0;
         blocked = count < 0 || static_cast<std::uint32_t>(count) < m_values[2];
     } else {
-        blocked = !scripts.CheckOffer(m_offer);
+        blocked = !scripts.CheckOffer(m_offerIds[0], m_offerIds[1]);
         disabled = m_used >= m_limit;
     }
     if (m_forcedReady && m_owned) disabled = true;

@@ -37,8 +37,8 @@ public:
     virtual ~TimedOfferScripts() = default;
     // The player's count for a claim key; false when the script gives none.
     virtual bool GetClaimCount(std::int32_t claimKey, std::int32_t& count);
-    // Whether the game lets the offer be bought.
-    virtual bool CheckOffer(const PropertyCollection& offer);
+    // Whether the game's check lets the offer (its two words) be bought.
+    virtual bool CheckOffer(std::uint32_t offerId, std::uint32_t offerSecond);
     // What a claim of that quantity gives.
     virtual std::uint32_t GetClaimAmount(std::uint32_t quantity, const PropertyCollection& offer);
     // Seconds one unit adds to the end time.

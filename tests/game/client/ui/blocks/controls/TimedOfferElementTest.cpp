@@ -3,6 +3,7 @@
 // asks the scripts for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/client/ui/blocks/controls/TimedOfferElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace timed_offer_test {
 
@@ -34,7 +36,11 @@ public:
         count = claimCount;
         return true;
     }
-    bool CheckOffer(const PropertyCollection&) override { return true; }
+    // The game's own check runs when asked; otherwise every offer passes.
+    bool CheckOffer(std::uint32_t offerId, std::uint32_t offerSecond) override
+    {
+        return gameCheck ? TimedOfferScripts::CheckOffer(offerId, offerSecond) : true;
+    }
     std::uint32_t GetClaimAmount(std::uint32_t quantity, const PropertyCollection&) override { return quantity * 10; }
     std::uint32_t GetTimeStep(std::uint32_t) override { return 0; }
     bool IsFeatureOn(std::int32_t) override { return false; }
@@ -44,6 +50,7 @@ public:
         purchases.push_back(quantity);
     }
     void RequestOfferRefresh(std::uint64_t, std::uint32_t, std::uint32_t) override {}
+    bool gameCheck = false;
     std::int32_t claimCount = 0;
     std::vector<std::uint32_t> purchases;
 };
@@ -232,4 +239,36 @@ TEST_F(TimedOfferFixture, theOffersNoticeWithoutARecordRefreshesAndKeepsTheCount
     offer->RecvNotice_10000261(41, 7, &record, false);
     EXPECT_EQ(offer->GetAvailable(), 0);
     EXPECT_TRUE(IsElementDisabled(action));
+}
+
+// Buying waits on the game's check of the offer: its two words go to the check as one 64-bit
+// value, the first word low, with an empty text; a check that fails, or no script runtime at all,
+// blocks the offer, and one that runs to its end leaves the action button to the counts.
+TEST_F(TimedOfferFixture, theGamesCheckOfTheOfferDecidesWhetherBuyingIsBlocked)
+{
+    scripts.gameCheck = true;
+    offer->ShowOffer(0, 0x41, 0x7);
+    struct Case {
+        bool runtime;
+        RunStatus status;
+        bool blocked;
+    };
+    const Case cases[] = {{true, RunStatus::Finished, false},
+                          {true, RunStatus::Failed, true},
+                          {false, RunStatus::Finished, true}};
+    for (const Case& c : cases) {
+        ScriptCallRecorder recorder;
+        recorder.hasRuntime = c.runtime;
+        recorder.status = c.status;
+        Apply(0, 5);
+        EXPECT_EQ(frame->IsVisible(), c.blocked) << static_cast<int>(c.status) << " runtime " << c.runtime;
+        EXPECT_EQ(action->IsVisible(), !c.blocked) << static_cast<int>(c.status) << " runtime " << c.runtime;
+        if (!c.runtime) continue;
+        EXPECT_EQ(recorder.calledId, 0x01190003u);
+        std::vector<std::uint32_t> words;
+        for (const InterpValue& slot : recorder.pushed) words.push_back(slot.value);
+        const std::vector<std::uint32_t> offerWords = {0x41, 0x7};
+        EXPECT_NE(std::search(words.begin(), words.end(), offerWords.begin(), offerWords.end()), words.end())
+            << "the offer's words, first low, were not handed to the check";
+    }
 }
