@@ -22,6 +22,8 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
@@ -32,6 +34,7 @@
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/ClientProcess.h"
@@ -180,7 +183,54 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000217,
      "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
     {0x1000007F, "gmCountdownBar: the label the countdown it runs names"},
+    {EntityStateVisualElement::kClassId, "EntityStateVisualElement: the look its table gives the player's state the server gave on its page"},
+    {EntityStatePropertiesElement::kClassId,
+     "EntityStatePropertiesElement: its child, shown by the setting its table gives the player's state the server "
+     "gave on its page"},
+    {PlayerFlagStateElement::kClassId, "PlayerFlagStateElement: its \"set\" look, once the server turned its flag on"},
 };
+
+// The player's values the server gives while a page shows, before its fed cells are read: the
+// value a class's cell draws (each a property no one gives before that page) and the line, naming
+// the element, that the class logs as it takes it. The mount id resolver's child shows as the two
+// objects the scripts give for its value are the same (the test world's scripts resolve none: both
+// are the null object); the state-keyed elements' tables key the state the server gives; the flag
+// state element takes its "set" look as its flag turns on.
+struct GalleryPageValue {
+    std::uint32_t classId;
+    PropertyID property;
+    PropertyType type;
+    std::int32_t value;
+    std::string taken;
+};
+std::string GalleryFormat(const char* format, unsigned a, unsigned b = 0)
+{
+    char line[192];
+    std::snprintf(line, sizeof line, format, a, b);
+    return line;
+}
+const std::vector<GalleryPageValue>& GalleryPageValues()
+{
+    using testworld::kGalleryContainerPageState;
+    using testworld::kGalleryListenerPageFlag;
+    constexpr std::int32_t kResolvedValue = 2, kState = testworld::kGalleryContainerPageStateValue;
+    static const std::vector<GalleryPageValue> values = {
+        {MountIdResolver::kClassId, MountIdResolver::kWatched, PropertyType::Int, kResolvedValue,
+         GalleryFormat("MountIdResolver 0x%%08X: the player's value %u gives the objects 0x0000000000000000 and "
+                       "0x0000000000000000, the same: its child shown",
+                       kResolvedValue)},
+        {EntityStateVisualElement::kClassId, kGalleryContainerPageState, PropertyType::Enum, kState,
+         GalleryFormat("EntityStateVisualElement 0x%%08X: the value %u of 0x%08X takes its state ", kState,
+                       kGalleryContainerPageState)},
+        {EntityStatePropertiesElement::kClassId, kGalleryContainerPageState, PropertyType::Enum, kState,
+         GalleryFormat("EntityStatePropertiesElement 0x%%08X: the value %u of 0x%08X sets 1 of its children", kState,
+                       kGalleryContainerPageState)},
+        {PlayerFlagStateElement::kClassId, kGalleryListenerPageFlag, PropertyType::Bool, 1,
+         GalleryFormat("PlayerFlagStateElement 0x%%08X: the player's flag 0x%08X is on, its state 0x%08X",
+                       kGalleryListenerPageFlag, testworld::kGalleryListenerSetState)},
+    };
+    return values;
+}
 
 const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
 {
@@ -690,6 +740,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001D5, "/ready", "MountSummaryPanel 0x%08X: the player is ready", true},
         {0x100001F1, "/ready", "MountPagePopup 0x%08X: the player is ready", true},
         {0x100001D3, "/ready", "MountAppearancePanel 0x%08X: the player is ready", true},
+        {0x100001D3, "/ready", "MountAppearancePanel 0x%08X: the player's set 0 is current, its button selected", true},
         {0x100001D4, "/ready", "MountDisplayPanel 0x%08X: the player is ready", true},
         {0x100001D6, "/ready", "RankTreePanel 0x%08X: the player is ready", true},
         {0x10000024, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
@@ -1413,6 +1464,32 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                             << " did not log \"" << heard << "\" on its page";
                     }
         }
+        // The server gives the player's values the page's cells draw (none before their page),
+        // once each, and each class logs what it took.
+        for (const GalleryPageValue& given : GalleryPageValues())
+            if (std::any_of(page.cells.begin(), page.cells.end(),
+                            [&](const testworld::GalleryCell& cell) { return cell.classId == given.classId; }) &&
+                std::none_of(GalleryPageValues().data(), &given, [&](const GalleryPageValue& earlier) {
+                    return earlier.property == given.property &&
+                           std::any_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
+                               return cell.classId == earlier.classId;
+                           });
+                }))
+                testworld::SendPlayerProperty(m_server, given.property, given.type, [&given](PropertyValue& value) {
+                    if (given.type == PropertyType::Bool) value.SetBool(given.value != 0);
+                    else if (given.type == PropertyType::Enum) value.SetEnum(static_cast<std::uint32_t>(given.value));
+                    else value.SetInt(given.value);
+                });
+        for (const GalleryPageValue& given : GalleryPageValues())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == given.classId) {
+                    char line[192];
+                    std::snprintf(line, sizeof line, given.taken.c_str(), cell.element);
+                    EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
+                        << page.family << ": the player's value 0x" << std::hex << given.property << " did not reach 0x"
+                        << given.classId << std::dec << " (\"" << line << "\")";
+                    std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+                }
         // The cells whose class draws the data its page's commands brought: blank as the page
         // opened, drawn now, and inside their frames.
         if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
