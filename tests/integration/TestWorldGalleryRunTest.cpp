@@ -22,6 +22,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
@@ -195,7 +196,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
 // the element, that the class logs as it takes it. The mount id resolver's child shows as the two
 // objects the scripts give for its value are the same (the test world's scripts resolve none: both
 // are the null object); the state-keyed elements' tables key the state the server gives; the flag
-// state element takes its "set" look as its flag turns on.
+// state element takes its "set" look as its flag turns on; the property meter fills by the value's
+// share of the maximum (3 of 4).
 struct GalleryPageValue {
     std::uint32_t classId;
     PropertyID property;
@@ -228,6 +230,13 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
         {PlayerFlagStateElement::kClassId, kGalleryListenerPageFlag, PropertyType::Bool, 1,
          GalleryFormat("PlayerFlagStateElement 0x%%08X: the player's flag 0x%08X is on, its state 0x%08X",
                        kGalleryListenerPageFlag, testworld::kGalleryListenerSetState)},
+        // The maximum first: the meter's line for it (an empty bar) is not the one checked.
+        {PlayerPropertyMeter::kClassId, testworld::kGalleryMeterMaximum, PropertyType::Int,
+         testworld::kGalleryMeterMaximumGiven, ""},
+        {PlayerPropertyMeter::kClassId, testworld::kGalleryMeterValue, PropertyType::Int,
+         testworld::kGalleryMeterValueGiven,
+         GalleryFormat("PlayerPropertyMeter 0x%%08X: the player's value %u, between 0 and %u, fills 0.75",
+                       testworld::kGalleryMeterValueGiven, testworld::kGalleryMeterMaximumGiven)},
     };
     return values;
 }
@@ -1482,7 +1491,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 });
         for (const GalleryPageValue& given : GalleryPageValues())
             for (const testworld::GalleryCell& cell : page.cells)
-                if (cell.classId == given.classId) {
+                if (cell.classId == given.classId && !given.taken.empty()) {
                     char line[192];
                     std::snprintf(line, sizeof line, given.taken.c_str(), cell.element);
                     EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
