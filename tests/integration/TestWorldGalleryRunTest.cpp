@@ -24,6 +24,7 @@
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
@@ -189,6 +190,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
      "EntityStatePropertiesElement: its child, shown by the setting its table gives the player's state the server "
      "gave on its page"},
     {PlayerFlagStateElement::kClassId, "PlayerFlagStateElement: its \"set\" look, once the server turned its flag on"},
+    {EntityPropertyMeterElement::kClassId,
+     "EntityPropertyMeterElement: its bar, a quarter full by the player's value and maximum the server gave on its page"},
 };
 
 // The player's values the server gives while a page shows, before its fed cells are read: the
@@ -196,8 +199,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
 // the element, that the class logs as it takes it. The mount id resolver's child shows as the two
 // objects the scripts give for its value are the same (the test world's scripts resolve none: both
 // are the null object); the state-keyed elements' tables key the state the server gives; the flag
-// state element takes its "set" look as its flag turns on; the property meter fills by the value's
-// share of the maximum (3 of 4).
+// state element takes its "set" look as its flag turns on; the property meters fill by the value's
+// share of the maximum (3 of 4, 1 of 4).
 struct GalleryPageValue {
     std::uint32_t classId;
     PropertyID property;
@@ -237,6 +240,13 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
          testworld::kGalleryMeterValueGiven,
          GalleryFormat("PlayerPropertyMeter 0x%%08X: the player's value %u, between 0 and %u, fills 0.75",
                        testworld::kGalleryMeterValueGiven, testworld::kGalleryMeterMaximumGiven)},
+        // The entity property meter takes no value without its maximum: only its line for both counts.
+        {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterMaximum, PropertyType::Int,
+         testworld::kGalleryEntityMeterMaximumGiven, ""},
+        {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterValue, PropertyType::Int,
+         testworld::kGalleryEntityMeterValueGiven,
+         GalleryFormat("EntityPropertyMeterElement 0x%%08X: 1 of 0x%08X, between 0 and 4 of 0x%08X",
+                       testworld::kGalleryEntityMeterValue, testworld::kGalleryEntityMeterMaximum)},
     };
     return values;
 }
