@@ -28,10 +28,9 @@
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
-#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
-#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
@@ -39,30 +38,31 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
-#include "integration/support/TestWorldQuickSlots.h"
-#include "integration/support/options/TestWorldOptionPages.h"
-#include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
-#include "integration/support/panels/TestWorldPanel.h"
-#include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryContainers.h"
+#include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
-#include "integration/support/gallery/TestWorldGalleryGameElements.h"
-#include "integration/support/gallery/TestWorldGalleryPanels.h"
-#include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
-#include "integration/support/gallery/TestWorldGalleryContainers.h"
-#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/options/TestWorldOptionPages.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
 
@@ -185,13 +185,14 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000217,
      "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
     {0x1000007F, "gmCountdownBar: the label the countdown it runs names"},
-    {EntityStateVisualElement::kClassId, "EntityStateVisualElement: the look its table gives the player's state the server gave on its page"},
+    {EntityStateVisualElement::kClassId,
+     "EntityStateVisualElement: the look its table gives the player's state the server gave on its page"},
     {EntityStatePropertiesElement::kClassId,
      "EntityStatePropertiesElement: its child, shown by the setting its table gives the player's state the server "
      "gave on its page"},
     {PlayerFlagStateElement::kClassId, "PlayerFlagStateElement: its \"set\" look, once the server turned its flag on"},
-    {EntityPropertyMeterElement::kClassId,
-     "EntityPropertyMeterElement: its bar, a quarter full by the player's value and maximum the server gave on its page"},
+    {EntityPropertyMeterElement::kClassId, "EntityPropertyMeterElement: its bar, a quarter full by the player's value "
+                                           "and maximum the server gave on its page"},
 };
 
 // The player's values the server gives while a page shows, before its fed cells are read: the
@@ -869,8 +870,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000065, "/requests", timedRequest.c_str(), true},
         {0x10000065, "/requests", choiceRequest.c_str(), true},
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster arrives, ignored while closed", true},
-        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed",
-         true},
+        {0x100000ED, "/rosternotices",
+         "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed", true},
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
         {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
         {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
@@ -925,15 +926,15 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", inspected.c_str(), true},
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
          true},
-        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new", true},
+        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
+         true},
         // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
         // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
         // on the last page, where the storage's window covers no page still to come.
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
         // A physics watch list counts the contact notices the chat window tells.
-        {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far",
-         true},
+        {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far", true},
         {0x1000008E, "/contactnotice",
          "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
         // A bare entity vitals cell follows the player's points and shows none of another entity.
@@ -1495,9 +1496,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                            });
                 }))
                 testworld::SendPlayerProperty(m_server, given.property, given.type, [&given](PropertyValue& value) {
-                    if (given.type == PropertyType::Bool) value.SetBool(given.value != 0);
-                    else if (given.type == PropertyType::Enum) value.SetEnum(static_cast<std::uint32_t>(given.value));
-                    else value.SetInt(given.value);
+                    if (given.type == PropertyType::Bool)
+                        value.SetBool(given.value != 0);
+                    else if (given.type == PropertyType::Enum)
+                        value.SetEnum(static_cast<std::uint32_t>(given.value));
+                    else
+                        value.SetInt(given.value);
                 });
         for (const GalleryPageValue& given : GalleryPageValues())
             for (const testworld::GalleryCell& cell : page.cells)

@@ -2,9 +2,9 @@
 // Those that draw something of their own get its source in their cell: the target action buttons
 // the button they listen to, the frame rate text its template and text child, the keyed icon its
 // icon table and key, the two state-keyed elements their tables keyed by a state of the player's
-// (which the server gives only on their page, so they draw it once it came). The others are plain containers, or draw only what an owner
-// window or a data source the test world lacks gives them: each keeps the builder's log line with
-// a reason of its own.
+// (which the server gives only on their page, so they draw it once it came). The others are plain
+// containers, or draw only what an owner window or a data source the test world lacks gives them:
+// each keeps the builder's log line with a reason of its own.
 #pragma once
 
 #include <cstdint>

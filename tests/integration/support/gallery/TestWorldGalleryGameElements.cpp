@@ -14,8 +14,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
-#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/blocks/views/PixelRectElement.h"
@@ -24,8 +24,9 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/details/RecordSummaryView.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -55,8 +56,8 @@ constexpr std::uint32_t kGameElementObjectModeCanvas = 3;
 
 // The classes whose cells draw as their page opens.
 constexpr std::uint32_t kGameElementDrawing[] = {
-    KeyedIconPanel::kClassId,      // the icon its table names for its key
-    PixelRectElement::kClassId,    // its image, in the frame its layout gives (its owner's rectangle moves it)
+    KeyedIconPanel::kClassId,   // the icon its table names for its key
+    PixelRectElement::kClassId, // its image, in the frame its layout gives (its owner's rectangle moves it)
     // the count of its entries found ("0 of 0 found": its grid holds none), in its count text
     LocatedEntryListPanel::kClassId,
     // the player's own model, in the preview scene of its own

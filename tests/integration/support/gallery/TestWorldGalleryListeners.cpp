@@ -47,8 +47,8 @@ constexpr std::uint32_t kListenerTrackedKind = 3;
 // into their label as their children are bound. The active entry display writes the name the
 // scripts give the player's active collection entry ("Keepsake") into the name text its layout
 // names.
-constexpr std::uint32_t kListenerOwnDrawn[] = {NetworkStatusGraph::kClassId,
-                                               RecordProgressCounter::kClassId, PlayerRecordProgressCounter::kClassId,
+constexpr std::uint32_t kListenerOwnDrawn[] = {NetworkStatusGraph::kClassId, RecordProgressCounter::kClassId,
+                                               PlayerRecordProgressCounter::kClassId,
                                                collections::ActiveEntryDisplay::kClassId};
 
 struct GalleryListenerReason {

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
@@ -15,9 +15,9 @@
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
-#include "integration/support/TextureWriter.h"
 
 namespace testworld {
 

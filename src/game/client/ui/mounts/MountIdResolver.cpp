@@ -68,5 +68,7 @@ void MountIdResolver::Resolve(WorldEntity* entity, const PropertyValue& newValue
                      "MountIdResolver 0x%08X: the player's value %d gives the objects 0x%016llX and 0x%016llX, %s\n",
                      static_cast<unsigned>(GetElementID()), static_cast<int>(n), static_cast<unsigned long long>(first),
                      static_cast<unsigned long long>(second),
-                     child == nullptr ? "no child to show" : same ? "the same: its child shown" : "not the same: its child hidden");
+                     child == nullptr ? "no child to show"
+                     : same           ? "the same: its child shown"
+                                      : "not the same: its child hidden");
 }

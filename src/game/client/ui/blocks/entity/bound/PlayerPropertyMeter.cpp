@@ -96,7 +96,8 @@ void PlayerPropertyMeter::Update()
     const float fraction = (value - minimum) / (maximum - minimum);
     if (!(fraction >= 0.0f && fraction <= 1.0f)) return;
     SetFloatProperty(kFill, fraction);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerPropertyMeter 0x%08X: the player's value %g, between %g and %g, fills %.2f\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlayerPropertyMeter 0x%08X: the player's value %g, between %g and %g, fills %.2f\n",
                      static_cast<unsigned>(GetElementID()), static_cast<double>(value), static_cast<double>(minimum),
                      static_cast<double>(maximum), static_cast<double>(fraction));
 }

@@ -159,7 +159,8 @@ void EntityPropertyMeterElement::Refresh()
     }
     if (!SetRange(static_cast<float>(minimum), static_cast<float>(current), static_cast<float>(maximum))) return;
     SetHasValue(true);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPropertyMeterElement 0x%08X: %g of 0x%08X, between %g and %g of 0x%08X\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityPropertyMeterElement 0x%08X: %g of 0x%08X, between %g and %g of 0x%08X\n",
                      static_cast<unsigned>(GetElementID()), current, static_cast<unsigned>(currentId), minimum, maximum,
                      static_cast<unsigned>(maximumId));
 }

@@ -96,7 +96,8 @@ void EntityStateVisualElement::EntityUpdate(InstanceID, WorldEntity* entity)
     if (!EntityProperties::Inq(entity, property, value) || !GetPropertyValueKey(value, key)) return;
     if (const auto exact = m_stateByKey.find(key); exact != m_stateByKey.end()) {
         SetState(exact->second);
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityStateVisualElement 0x%08X: the value %d of 0x%08X takes its state 0x%08X\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "EntityStateVisualElement 0x%08X: the value %d of 0x%08X takes its state 0x%08X\n",
                          static_cast<unsigned>(GetElementID()), static_cast<int>(key), static_cast<unsigned>(property),
                          static_cast<unsigned>(exact->second));
         return;
@@ -187,6 +188,6 @@ void EntityStatePropertiesElement::EntityUpdate(InstanceID, WorldEntity* entity)
     });
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "EntityStatePropertiesElement 0x%08X: the value %d of 0x%08X sets %d of its children\n",
-                     static_cast<unsigned>(GetElementID()), static_cast<int>(key), static_cast<unsigned>(m_watchedProperty),
-                     applied);
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(key),
+                     static_cast<unsigned>(m_watchedProperty), applied);
 }
