@@ -22,42 +22,47 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
-#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
-#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
-#include "integration/support/TestWorldQuickSlots.h"
-#include "integration/support/options/TestWorldOptionPages.h"
-#include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
-#include "integration/support/panels/TestWorldPanel.h"
-#include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryContainers.h"
+#include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
-#include "integration/support/gallery/TestWorldGalleryGameElements.h"
-#include "integration/support/gallery/TestWorldGalleryPanels.h"
-#include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
-#include "integration/support/gallery/TestWorldGalleryContainers.h"
-#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/options/TestWorldOptionPages.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
 
@@ -180,7 +185,72 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000217,
      "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
     {0x1000007F, "gmCountdownBar: the label the countdown it runs names"},
+    {EntityStateVisualElement::kClassId,
+     "EntityStateVisualElement: the look its table gives the player's state the server gave on its page"},
+    {EntityStatePropertiesElement::kClassId,
+     "EntityStatePropertiesElement: its child, shown by the setting its table gives the player's state the server "
+     "gave on its page"},
+    {PlayerFlagStateElement::kClassId, "PlayerFlagStateElement: its \"set\" look, once the server turned its flag on"},
+    {EntityPropertyMeterElement::kClassId, "EntityPropertyMeterElement: its bar, a quarter full by the player's value "
+                                           "and maximum the server gave on its page"},
 };
+
+// The player's values the server gives while a page shows, before its fed cells are read: the
+// value a class's cell draws (each a property no one gives before that page) and the line, naming
+// the element, that the class logs as it takes it. The mount id resolver's child shows as the two
+// objects the scripts give for its value are the same (the test world's scripts resolve none: both
+// are the null object); the state-keyed elements' tables key the state the server gives; the flag
+// state element takes its "set" look as its flag turns on; the property meters fill by the value's
+// share of the maximum (3 of 4, 1 of 4).
+struct GalleryPageValue {
+    std::uint32_t classId;
+    PropertyID property;
+    PropertyType type;
+    std::int32_t value;
+    std::string taken;
+};
+std::string GalleryFormat(const char* format, unsigned a, unsigned b = 0)
+{
+    char line[192];
+    std::snprintf(line, sizeof line, format, a, b);
+    return line;
+}
+const std::vector<GalleryPageValue>& GalleryPageValues()
+{
+    using testworld::kGalleryContainerPageState;
+    using testworld::kGalleryListenerPageFlag;
+    constexpr std::int32_t kResolvedValue = 2, kState = testworld::kGalleryContainerPageStateValue;
+    static const std::vector<GalleryPageValue> values = {
+        {MountIdResolver::kClassId, MountIdResolver::kWatched, PropertyType::Int, kResolvedValue,
+         GalleryFormat("MountIdResolver 0x%%08X: the player's value %u gives the objects 0x0000000000000000 and "
+                       "0x0000000000000000, the same: its child shown",
+                       kResolvedValue)},
+        {EntityStateVisualElement::kClassId, kGalleryContainerPageState, PropertyType::Enum, kState,
+         GalleryFormat("EntityStateVisualElement 0x%%08X: the value %u of 0x%08X takes its state ", kState,
+                       kGalleryContainerPageState)},
+        {EntityStatePropertiesElement::kClassId, kGalleryContainerPageState, PropertyType::Enum, kState,
+         GalleryFormat("EntityStatePropertiesElement 0x%%08X: the value %u of 0x%08X sets 1 of its children", kState,
+                       kGalleryContainerPageState)},
+        {PlayerFlagStateElement::kClassId, kGalleryListenerPageFlag, PropertyType::Bool, 1,
+         GalleryFormat("PlayerFlagStateElement 0x%%08X: the player's flag 0x%08X is on, its state 0x%08X",
+                       kGalleryListenerPageFlag, testworld::kGalleryListenerSetState)},
+        // The maximum first: the meter's line for it (an empty bar) is not the one checked.
+        {PlayerPropertyMeter::kClassId, testworld::kGalleryMeterMaximum, PropertyType::Int,
+         testworld::kGalleryMeterMaximumGiven, ""},
+        {PlayerPropertyMeter::kClassId, testworld::kGalleryMeterValue, PropertyType::Int,
+         testworld::kGalleryMeterValueGiven,
+         GalleryFormat("PlayerPropertyMeter 0x%%08X: the player's value %u, between 0 and %u, fills 0.75",
+                       testworld::kGalleryMeterValueGiven, testworld::kGalleryMeterMaximumGiven)},
+        // The entity property meter takes no value without its maximum: only its line for both counts.
+        {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterMaximum, PropertyType::Int,
+         testworld::kGalleryEntityMeterMaximumGiven, ""},
+        {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterValue, PropertyType::Int,
+         testworld::kGalleryEntityMeterValueGiven,
+         GalleryFormat("EntityPropertyMeterElement 0x%%08X: 1 of 0x%08X, between 0 and 4 of 0x%08X",
+                       testworld::kGalleryEntityMeterValue, testworld::kGalleryEntityMeterMaximum)},
+    };
+    return values;
+}
 
 const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
 {
@@ -690,6 +760,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001D5, "/ready", "MountSummaryPanel 0x%08X: the player is ready", true},
         {0x100001F1, "/ready", "MountPagePopup 0x%08X: the player is ready", true},
         {0x100001D3, "/ready", "MountAppearancePanel 0x%08X: the player is ready", true},
+        {0x100001D3, "/ready", "MountAppearancePanel 0x%08X: the player's set 0 is current, its button selected", true},
         {0x100001D4, "/ready", "MountDisplayPanel 0x%08X: the player is ready", true},
         {0x100001D6, "/ready", "RankTreePanel 0x%08X: the player is ready", true},
         {0x10000024, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
@@ -799,8 +870,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000065, "/requests", timedRequest.c_str(), true},
         {0x10000065, "/requests", choiceRequest.c_str(), true},
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster arrives, ignored while closed", true},
-        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed",
-         true},
+        {0x100000ED, "/rosternotices",
+         "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed", true},
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
         {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
         {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
@@ -855,15 +926,15 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", inspected.c_str(), true},
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
          true},
-        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new", true},
+        {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
+         true},
         // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
         // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
         // on the last page, where the storage's window covers no page still to come.
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
         {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
         // A physics watch list counts the contact notices the chat window tells.
-        {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far",
-         true},
+        {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far", true},
         {0x1000008E, "/contactnotice",
          "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
         // A bare entity vitals cell follows the player's points and shows none of another entity.
@@ -1413,6 +1484,35 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                             << " did not log \"" << heard << "\" on its page";
                     }
         }
+        // The server gives the player's values the page's cells draw (none before their page),
+        // once each, and each class logs what it took.
+        for (const GalleryPageValue& given : GalleryPageValues())
+            if (std::any_of(page.cells.begin(), page.cells.end(),
+                            [&](const testworld::GalleryCell& cell) { return cell.classId == given.classId; }) &&
+                std::none_of(GalleryPageValues().data(), &given, [&](const GalleryPageValue& earlier) {
+                    return earlier.property == given.property &&
+                           std::any_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
+                               return cell.classId == earlier.classId;
+                           });
+                }))
+                testworld::SendPlayerProperty(m_server, given.property, given.type, [&given](PropertyValue& value) {
+                    if (given.type == PropertyType::Bool)
+                        value.SetBool(given.value != 0);
+                    else if (given.type == PropertyType::Enum)
+                        value.SetEnum(static_cast<std::uint32_t>(given.value));
+                    else
+                        value.SetInt(given.value);
+                });
+        for (const GalleryPageValue& given : GalleryPageValues())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == given.classId && !given.taken.empty()) {
+                    char line[192];
+                    std::snprintf(line, sizeof line, given.taken.c_str(), cell.element);
+                    EXPECT_TRUE(WaitForCount(line, 1, kGalleryOwnSourceLimit))
+                        << page.family << ": the player's value 0x" << std::hex << given.property << " did not reach 0x"
+                        << given.classId << std::dec << " (\"" << line << "\")";
+                    std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+                }
         // The cells whose class draws the data its page's commands brought: blank as the page
         // opened, drawn now, and inside their frames.
         if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {

@@ -28,16 +28,12 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
-#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
-#include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
-#include "game/client/ui/items/panels/ScriptToggleButton.h"
-#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
@@ -46,11 +42,16 @@
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/entities/lists/EntryListBox.h"
-#include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
+#include "game/client/ui/entities/panel/EntityPortrait.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
+#include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/messages/gmCountdownBar.h"
-#include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/list/RecordOptionPicker.h"
 #include "game/client/ui/requests/entries/RequestEntries.h"
@@ -350,14 +351,18 @@ void GiveGalleryNoticeParts(ElementDesc& element, std::uint32_t classId)
 }
 
 // The definitions of what GiveGalleryNoticeParts gives, the option the lock key flips and the
-// player's mount mode and current set, which the server gives while the mount panels' cells show.
+// player's mount mode and current set, which the server gives while the mount panels' cells show,
+// and the value the mount id resolver follows with the two objects it writes for it.
 void AddGalleryNoticeDefinitions(clcachetest::ClientSetLayout& layout)
 {
-    for (const auto& [id, type] : {std::pair{ScreenAnchorElement::kWaitedId, PropertyType::Enum},
-                                   std::pair{ShortcutBar::kLockProperty, PropertyType::Enum},
-                                   std::pair{kLockBarsOption, PropertyType::Bool},
-                                   std::pair{MountSummaryPanel::kMode, PropertyType::Enum},
-                                   std::pair{MountAppearancePanel::kCurrentSet, PropertyType::Int}})
+    for (const auto& [id, type] :
+         {std::pair{ScreenAnchorElement::kWaitedId, PropertyType::Enum},
+          std::pair{ShortcutBar::kLockProperty, PropertyType::Enum}, std::pair{kLockBarsOption, PropertyType::Bool},
+          std::pair{MountSummaryPanel::kMode, PropertyType::Enum},
+          std::pair{MountAppearancePanel::kCurrentSet, PropertyType::Int},
+          std::pair{MountIdResolver::kWatched, PropertyType::Int},
+          std::pair{MountIdResolver::kFirst, PropertyType::Int64},
+          std::pair{MountIdResolver::kSecond, PropertyType::Int64}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
 }
 

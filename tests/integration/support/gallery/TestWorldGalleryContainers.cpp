@@ -34,10 +34,11 @@ constexpr PropertyID kContainersIconRecord = 0x7E0C0611;
 constexpr std::uint32_t kContainersIconKey = 0x7E0C0612, kContainersOtherIconKey = 0x7E0C0613;
 constexpr DID kContainersMissingIcon = 0x417E0B7F;
 
-// The state-keyed elements watch the player's state, which the server gives as 4 before the first
-// page opens. The visual element's table takes that key to a state of its own, whose look is the
-// face; the properties element's table takes it to a setting that shows its hidden child, a face.
-constexpr std::int32_t kContainersPlayerState = 4;
+// The state-keyed elements watch a state of the player's that the server gives only while their
+// page shows (GalleryContainerPageState), as 4. The visual element's table takes that key to a
+// state of its own, whose look is the face; the properties element's table takes it to a setting
+// that shows its hidden child, a face. Before it comes neither has a key to show.
+constexpr std::int32_t kContainersPlayerState = static_cast<std::int32_t>(kGalleryContainerPageStateValue);
 constexpr PropertyID kContainersStateRecord = 0x7E0C0614, kContainersSettingRecord = 0x7E0C0615,
                      kContainersChildSetting = 0x7E0C0616;
 constexpr StateID kContainersKeyedState = 0x7E0C0617;
@@ -133,8 +134,7 @@ const std::vector<std::uint32_t>& ContainersDrawn()
         std::vector<std::uint32_t> all;
         for (const TargetAction& action : TargetActionButton::Actions())
             if (ContainersTargetAction(action.classId)) all.push_back(action.classId);
-        all.insert(all.end(), {FrameRateText::kClassId, KeyedIconElement::kClassId, EntityStateVisualElement::kClassId,
-                               EntityStatePropertiesElement::kClassId});
+        all.insert(all.end(), {FrameRateText::kClassId, KeyedIconElement::kClassId});
         return all;
     }();
     return classes;
@@ -147,7 +147,7 @@ PropertyValue ContainersKeyedRecord(PropertyID record, PropertyID keys, const Pr
     PropertyValue entry(record);
     if (PropertyPayload* fields = entry.MakePayloadUnique(); fields != nullptr) {
         PropertyValue keyList(keys);
-        PropertyValue key(GalleryPlayerState);
+        PropertyValue key(kGalleryContainerPageState);
         key.SetEnum(static_cast<std::uint32_t>(kContainersPlayerState));
         keyList.Append(key);
         fields->SetMember(keys, keyList);
@@ -221,7 +221,7 @@ void GiveGalleryContainerParts(ElementDesc& element, std::uint32_t classId)
     }
     if (classId == EntityStateVisualElement::kClassId) {
         using Visual = EntityStateVisualElement;
-        element.properties.SetEnum(Visual::kWatched, GalleryPlayerState);
+        element.properties.SetEnum(Visual::kWatched, kGalleryContainerPageState);
         PropertyValue table(Visual::kStateTable);
         PropertyValue state(Visual::kState);
         state.SetEnum(kContainersKeyedState);
@@ -236,7 +236,7 @@ void GiveGalleryContainerParts(ElementDesc& element, std::uint32_t classId)
     }
     if (classId == EntityStatePropertiesElement::kClassId) {
         using Properties = EntityStatePropertiesElement;
-        element.properties.SetEnum(Properties::kWatched, GalleryPlayerState);
+        element.properties.SetEnum(Properties::kWatched, kGalleryContainerPageState);
         // The setting: its child, and the one value it applies there (shown).
         PropertyValue setting(kContainersChildSetting);
         if (PropertyPayload* fields = setting.MakePayloadUnique(); fields != nullptr) {
@@ -285,6 +285,7 @@ void AddGalleryContainerLayouts(clcachetest::ClientSetLayout& layout, std::uint3
     define(EntityStatePropertiesElement::kChild, PropertyType::Enum);
     define(EntityStatePropertiesElement::kValues, PropertyType::Array);
     define(uiprop::kHidden, PropertyType::Bool);
+    define(kGalleryContainerPageState, PropertyType::Enum);
 }
 
 } // namespace testworld

@@ -14,8 +14,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
-#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/blocks/views/PixelRectElement.h"
@@ -24,9 +24,9 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/details/RecordSummaryView.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -56,9 +56,8 @@ constexpr std::uint32_t kGameElementObjectModeCanvas = 3;
 
 // The classes whose cells draw as their page opens.
 constexpr std::uint32_t kGameElementDrawing[] = {
-    KeyedIconPanel::kClassId,      // the icon its table names for its key
-    PlayerPropertyMeter::kClassId, // its bar, filled by the player's value's share of its maximum
-    PixelRectElement::kClassId,    // its image, in the frame its layout gives (its owner's rectangle moves it)
+    KeyedIconPanel::kClassId,   // the icon its table names for its key
+    PixelRectElement::kClassId, // its image, in the frame its layout gives (its owner's rectangle moves it)
     // the count of its entries found ("0 of 0 found": its grid holds none), in its count text
     LocatedEntryListPanel::kClassId,
     // the player's own model, in the preview scene of its own
@@ -85,6 +84,9 @@ struct GameElementFed {
 constexpr GameElementFed kGameElementFed[] = {
     {RecordLogPanel::kClassId,
      "RecordLogPanel: the entry it made for the trial \"/trial\" names, from the layout its map key names"},
+    {PlayerPropertyMeter::kClassId,
+     "PlayerPropertyMeter: its bar, filled by the player's value's share of its maximum, which the server gave on "
+     "its page"},
 };
 constexpr std::uint32_t kGameElementRecordCategory = 3;
 
@@ -206,8 +208,8 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
         }
     }
     if (classId == PlayerPropertyMeter::kClassId) {
-        element.properties.SetEnum(PlayerPropertyMeter::kMaximumName, kPlayerValueMaximum);
-        element.properties.SetEnum(PlayerPropertyMeter::kValueName, kPlayerValueProperty);
+        element.properties.SetEnum(PlayerPropertyMeter::kMaximumName, kGalleryMeterMaximum);
+        element.properties.SetEnum(PlayerPropertyMeter::kValueName, kGalleryMeterValue);
         FillFromLeft(element, kGalleryBar);
     }
     if (classId == collections::CollectionPanel::kClassId) {
@@ -254,6 +256,8 @@ void AddGalleryGameElementLayouts(clcachetest::ClientSetLayout& layout, std::uin
     DefineOnce(layout, ids.icon, PropertyType::UInt32);
     DefineOnce(layout, PlayerPropertyMeter::kMaximumName, PropertyType::Enum);
     DefineOnce(layout, PlayerPropertyMeter::kValueName, PropertyType::Enum);
+    DefineOnce(layout, kGalleryMeterMaximum, PropertyType::Int);
+    DefineOnce(layout, kGalleryMeterValue, PropertyType::Int);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kGalleryKeyedIcon, kGalleryKeyedIconColour, 32, dataVersion));
     DefineOnce(layout, RecordLogPanel::kCategory, PropertyType::Enum);

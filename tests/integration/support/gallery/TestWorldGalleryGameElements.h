@@ -18,6 +18,11 @@ namespace testworld {
 inline constexpr DID kGalleryKeyedIcon = 0x417E0BE0;
 inline constexpr std::uint32_t kGalleryKeyedIconColour = 0xFF2060E0;
 
+// The player's value and maximum the property meter's cell names: the server gives them only while
+// its page shows (3 of 4), so the meter is empty until they came and then three quarters full.
+inline constexpr std::uint32_t kGalleryMeterValue = 0x7E0C061B, kGalleryMeterMaximum = 0x7E0C061C;
+inline constexpr std::int32_t kGalleryMeterValueGiven = 3, kGalleryMeterMaximumGiven = 4;
+
 // The game element classes whose cells the gallery gives what they draw, which draw it as their
 // page opens (checked by pixels, as the classes that draw in a bare cell).
 bool GalleryDrawsGameElement(std::uint32_t classId);

@@ -19,7 +19,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
-#include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -41,16 +41,14 @@ constexpr std::uint32_t kListenerTrackedIds[] = {
 };
 constexpr std::uint32_t kListenerTrackedKind = 3;
 
-// The flag state element follows the player's switch that lets its countdown bars show, which the
-// server sets on as the player enters the world: its "set" look.
 // The network status graph shows, by the player's option (on in the test world), the look of the
 // state the connection's statistics reports give it (the test server answers at once: good).
 // The progress counters write the count they require ("Gather 0 embers": none set by an owner)
 // into their label as their children are bound. The active entry display writes the name the
 // scripts give the player's active collection entry ("Keepsake") into the name text its layout
 // names.
-constexpr std::uint32_t kListenerOwnDrawn[] = {PlayerFlagStateElement::kClassId, NetworkStatusGraph::kClassId,
-                                               RecordProgressCounter::kClassId, PlayerRecordProgressCounter::kClassId,
+constexpr std::uint32_t kListenerOwnDrawn[] = {NetworkStatusGraph::kClassId, RecordProgressCounter::kClassId,
+                                               PlayerRecordProgressCounter::kClassId,
                                                collections::ActiveEntryDisplay::kClassId};
 
 struct GalleryListenerReason {
@@ -223,7 +221,7 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(status);
     }
     if (classId == PlayerFlagStateElement::kClassId) {
-        element.properties.SetEnum(PlayerFlagStateElement::kWatched, CountdownBarPlace::kShowProperty);
+        element.properties.SetEnum(PlayerFlagStateElement::kWatched, kGalleryListenerPageFlag);
         element.properties.SetEnum(PlayerFlagStateElement::kStateWhenSet, kGalleryListenerSetState);
         element.properties.SetEnum(PlayerFlagStateElement::kStateWhenClear, kGalleryListenerClearState);
         StateDesc set;
@@ -259,6 +257,7 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
 {
     ListenerDefineOnce(layout, TrackedIdIndicator::kKindProperty, PropertyType::Enum);
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
+    ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,
                           PlayerFlagStateElement::kStateWhenClear})

@@ -21,8 +21,10 @@ namespace testworld {
 inline constexpr DID kGalleryListenerFace = 0x417E0B1F;
 inline constexpr std::uint32_t kGalleryListenerFaceColour = 0xFF20D070;
 // The flag state element's two states: only the "set" one has a look, so the cell draws only
-// while the element follows the player's flag, which is on.
+// while the player's flag it follows is on. That flag is one the server gives only while the
+// element's page shows (on), so the cell is blank until it came.
 inline constexpr std::uint32_t kGalleryListenerSetState = 0x7E0C0D0A, kGalleryListenerClearState = 0x7E0C0D0B;
+inline constexpr std::uint32_t kGalleryListenerPageFlag = 0x7E0C061A;
 
 // The listener classes whose cell's own area shows what they set as their page opens.
 const std::vector<std::uint32_t>& GalleryListenerDrawingClasses();

@@ -4,19 +4,20 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
-#include "integration/support/TextureWriter.h"
 
 namespace testworld {
 
@@ -34,10 +35,8 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x10000159, // EntityTimerElement
     0x100001A2, // ShortcutPickerListElement
     0x100001BF, // MaskChoicePanel
-    0x100001D3, // MountAppearancePanel
     0x100001E1, // RecordSlotButton
     0x100001E8, // MountAppearancePicker
-    0x100001EE, // MountIdResolver
     0x100001F1, // MountPagePopup
     0x100001F3, // WebPopupWindow
     0x100001FC, // collections::ThresholdRewardPanel
@@ -81,10 +80,19 @@ constexpr GalleryPanelReason kGalleryPanelReasons[] = {
 // The panels that show what a command typed on their page brings them, in the children their
 // cell gives them, and nothing before it: the text list shows the player's text ("/layouttext",
 // the walker's name) in its text area; the mount summary shows the player's mode (none of the two it
-// names: its third state) on its mode indicator once the player's data is ready ("/ready").
+// names: its third state) on its mode indicator once the player's data is ready ("/ready"); the
+// mount appearance panel selects the button of the player's current set (the first: the server
+// gives none before it) as it collects its set buttons, once the player's data is ready ("/ready");
+// the mount id resolver shows its hidden child once the server changes the player's value it
+// resolves and the two objects the scripts give for it are the same (both the null object: the
+// test world's scripts resolve none).
 constexpr GalleryPanelFed kGalleryPanelFed[] = {
     {LayoutItemList::kTextListClass, "LayoutItemList: the player's text \"/layouttext\" sets, in its text area"},
     {MountSummaryPanel::kClassId, "MountSummaryPanel: the player's mode on its mode indicator, once \"/ready\" came"},
+    {MountAppearancePanel::kClassId,
+     "MountAppearancePanel: the button of the player's current set, selected once \"/ready\" came"},
+    {MountIdResolver::kClassId,
+     "MountIdResolver: its same-object child, shown once the server changed the player's value it resolves"},
 };
 
 bool Faced(std::uint32_t classId)
@@ -175,14 +183,34 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
         indicator(MountSummaryPanel::kModeIndicator,
                   {MountSummaryPanel::kModeOther, MountSummaryPanel::kModeOne, MountSummaryPanel::kModeTwo});
     // The mount appearance panel marks the player's current set on its button: the first two
-    // sets' buttons, side by side.
+    // sets' buttons, side by side, which show the face only in the selected state (the normal one,
+    // which the panel gives the set it leaves, shows nothing).
     if (classId == MountAppearancePanel::kClassId)
         for (std::uint32_t set = 0; set < 2; ++set) {
             constexpr std::uint32_t kPanelType = 14;
-            element.AddChild(Element(MountAppearancePanel::kFirstSetButton + 4 * set, kPanelType,
-                                     static_cast<std::int32_t>(set) * P::kElementWidth / 2, 0, P::kElementWidth / 2,
-                                     P::kElementHeight));
+            ElementDesc button = Element(MountAppearancePanel::kFirstSetButton + 4 * set, kPanelType,
+                                         static_cast<std::int32_t>(set) * P::kElementWidth / 2, 0, P::kElementWidth / 2,
+                                         P::kElementHeight);
+            StateDesc selected;
+            selected.stateId = MountAppearancePanel::kSelected;
+            auto* face = new SetImageAction();
+            face->image = kGalleryPanelFace;
+            selected.actions.push_back(face);
+            button.AddState(selected);
+            StateDesc normal;
+            normal.stateId = MountAppearancePanel::kNormal;
+            button.AddState(normal);
+            element.AddChild(button);
         }
+    if (classId == MountIdResolver::kClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        ElementDesc same = Element(MountIdResolver::kSameChild, kPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        same.properties.SetBool(uiprop::kHidden, true);
+        auto* face = new SetImageAction();
+        face->image = kGalleryPanelFace;
+        same.actions.push_back(face);
+        element.AddChild(same);
+    }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;

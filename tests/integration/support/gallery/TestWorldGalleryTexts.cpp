@@ -114,8 +114,9 @@ constexpr PropertyID kRandomTable = 0x100006F0;
 constexpr PropertyID kKindTexts[] = {0x10003D2C, 0x10003D2B, 0x10003D2D};
 constexpr PropertyID kPairMaximum = 0x10003F07, kPairCurrent = 0x10003F06;
 constexpr PropertyID kCountdownWatched = 0x1000031A;
-// The button classes draw the face their layout gives them; the entity property meter fills its
-// bar image with the player's value's share of its maximum.
+// The button classes draw the face their layout gives them. The entity property meter fills its
+// bar image with the share of the player's maximum its value holds, both of them values the server
+// gives only while its page shows (GalleryEntityMeterValue): its bar is empty until they came.
 constexpr std::uint32_t kFacedButtons[] = {0x1000002D, 0x100000A7, 0x100001CE, 0x10000223, 0x100001AE, 0x100001E7,
                                            0x100001D7, 0x10000200, 0x10000211, 0x10000212, 0x10000225,
                                            0x1000022D, 0x1000022C, 0x10000237, 0x1000023C};
@@ -129,7 +130,6 @@ const std::vector<std::uint32_t> kLayoutTextClasses = [] {
     all.insert(all.end(), std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly));
     all.insert(all.end(), {kRandomTextClass, kKindTextClass, kPairTextClass, kCountdownClass});
     all.insert(all.end(), std::begin(kFacedButtons), std::end(kFacedButtons));
-    all.push_back(kPropertyMeterClass);
     return all;
 }();
 
@@ -198,6 +198,13 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
             element.AddChild(Element(kLevelChild, kTextType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
         return;
     }
+    if (classId == kPropertyMeterClass) {
+        element.properties.SetEnum(kMeterMaximum, kGalleryEntityMeterMaximum);
+        element.properties.SetEnum(kMeterCurrent, kGalleryEntityMeterValue);
+        element.properties.SetBool(kMeterWatchesPlayer, true);
+        FillFromLeft(element, kGalleryBar);
+        return;
+    }
     if (std::find(kLayoutTextClasses.begin(), kLayoutTextClasses.end(), classId) == kLayoutTextClasses.end()) return;
     if (Holds(std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly), classId)) return SetText(element, u"TEXT");
     if (classId == kRandomTextClass) {
@@ -220,13 +227,6 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
         auto* face = new SetImageAction();
         face->image = kGalleryFace;
         element.actions.push_back(face);
-        return;
-    }
-    if (classId == kPropertyMeterClass) {
-        element.properties.SetEnum(kMeterMaximum, kPlayerValueMaximum);
-        element.properties.SetEnum(kMeterCurrent, kPlayerValueProperty);
-        element.properties.SetBool(kMeterWatchesPlayer, true);
-        FillFromLeft(element, kGalleryBar);
         return;
     }
     if (classId == 0x10000186) element.properties.SetStringInfo(kOwnTextProperty, GalleryText(kGalleryOwnTextToken));
@@ -291,6 +291,8 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
     define(kMeterMaximum, PropertyType::Enum);
     define(kMeterCurrent, PropertyType::Enum);
     define(kMeterWatchesPlayer, PropertyType::Bool);
+    define(kGalleryEntityMeterValue, PropertyType::Int);
+    define(kGalleryEntityMeterMaximum, PropertyType::Int);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryFace, kGalleryFaceColour, 32, dataVersion));
     // The enumeration whose names the name list joins, and its mapper.
     define(kEnumNamesList, PropertyType::Array);

@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kGalleryFaceColour = 0xFFF08020;
 inline constexpr PropertyID kGalleryPlayerKind = 0x1000069B, kGalleryPlayerSeconds = 0x7E0C031A;
 inline constexpr std::uint32_t kGalleryPlayerKindValue = 1;
 inline constexpr float kGalleryPlayerSecondsValue = 600.0f;
+// The player's value and maximum the entity property meter's cell names, which the server gives
+// only while its page shows (1 of 4): its bar fills a quarter once they came.
+inline constexpr PropertyID kGalleryEntityMeterValue = 0x7E0C061D, kGalleryEntityMeterMaximum = 0x7E0C061E;
+inline constexpr std::int32_t kGalleryEntityMeterValueGiven = 1, kGalleryEntityMeterMaximumGiven = 4;
 
 // The query text classes whose text draws the scripts' late answer in their cell (into their
 // template, their own text, or as it comes), and the light ones that draw their layout's text as

@@ -1,5 +1,6 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -59,7 +60,15 @@ void MountIdResolver::Resolve(WorldEntity* entity, const PropertyValue& newValue
     GetMountScripts().ResolveMountIds(n, first, second);
     const bool same = first == second;
     if (same) first = 0;
-    if (UIElement* child = FindDescendant(kSameChild)) child->SetVisible(same);
+    UIElement* child = FindDescendant(kSameChild);
+    if (child != nullptr) child->SetVisible(same);
     SetEntityObjectProperty(entity, kFirst, first);
     SetEntityObjectProperty(entity, kSecond, second);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "MountIdResolver 0x%08X: the player's value %d gives the objects 0x%016llX and 0x%016llX, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(n), static_cast<unsigned long long>(first),
+                     static_cast<unsigned long long>(second),
+                     child == nullptr ? "no child to show"
+                     : same           ? "the same: its child shown"
+                                      : "not the same: its child hidden");
 }

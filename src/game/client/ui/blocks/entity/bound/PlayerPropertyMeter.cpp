@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -93,5 +94,10 @@ void PlayerPropertyMeter::Update()
     if (value < minimum) value = minimum;
     if (value > maximum) value = maximum;
     const float fraction = (value - minimum) / (maximum - minimum);
-    if (fraction >= 0.0f && fraction <= 1.0f) SetFloatProperty(kFill, fraction);
+    if (!(fraction >= 0.0f && fraction <= 1.0f)) return;
+    SetFloatProperty(kFill, fraction);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlayerPropertyMeter 0x%08X: the player's value %g, between %g and %g, fills %.2f\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<double>(value), static_cast<double>(minimum),
+                     static_cast<double>(maximum), static_cast<double>(fraction));
 }

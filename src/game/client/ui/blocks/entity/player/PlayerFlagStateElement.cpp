@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -51,6 +53,10 @@ void PlayerFlagStateElement::OnFlagChanged(bool changed, const PropertyValue& va
     bool on = false;
     if (value.GetType() == PropertyType::Bool && value.GetBool(on)) m_flag = on;
     Refresh();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlayerFlagStateElement 0x%08X: the player's flag 0x%08X is %s, its state 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_watchedPropertyId),
+                     m_flag ? "on" : "off", static_cast<unsigned>(m_flag ? m_stateWhenSet : m_stateWhenClear));
 }
 
 void PlayerFlagStateElement::OnPropertyAdded(void*, const PropertyValue& value)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -156,8 +157,12 @@ void EntityPropertyMeterElement::Refresh()
         SetHasValue(false);
         return;
     }
-    if (SetRange(static_cast<float>(minimum), static_cast<float>(current), static_cast<float>(maximum)))
-        SetHasValue(true);
+    if (!SetRange(static_cast<float>(minimum), static_cast<float>(current), static_cast<float>(maximum))) return;
+    SetHasValue(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityPropertyMeterElement 0x%08X: %g of 0x%08X, between %g and %g of 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), current, static_cast<unsigned>(currentId), minimum, maximum,
+                     static_cast<unsigned>(maximumId));
 }
 
 bool EntityPropertyMeterElement::SetRange(float minimum, float current, float maximum)

@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -94,6 +96,10 @@ void EntityStateVisualElement::EntityUpdate(InstanceID, WorldEntity* entity)
     if (!EntityProperties::Inq(entity, property, value) || !GetPropertyValueKey(value, key)) return;
     if (const auto exact = m_stateByKey.find(key); exact != m_stateByKey.end()) {
         SetState(exact->second);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "EntityStateVisualElement 0x%08X: the value %d of 0x%08X takes its state 0x%08X\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<int>(key), static_cast<unsigned>(property),
+                         static_cast<unsigned>(exact->second));
         return;
     }
     if (!IsPropertyTrue(kUseNearest)) return;
@@ -169,11 +175,19 @@ void EntityStatePropertiesElement::EntityUpdate(InstanceID, WorldEntity* entity)
     if (!GetPropertyValueKey(value, key)) return;
     const auto it = m_settingsByKey.find(key);
     if (it == m_settingsByKey.end()) return;
-    ForEachListElement(it->second, [this](const PropertyValue& setting) {
+    int applied = 0;
+    ForEachListElement(it->second, [this, &applied](const PropertyValue& setting) {
         PropertyValue child, values;
         std::uint32_t childId = 0;
         if (!RecordMember(setting, kChild, child) || !RecordMember(setting, kValues, values)) return;
         if (!ReadEnumeratedWord(child, childId) && !child.GetUInt(childId)) return;
-        if (UIElement* target = FindDescendant(childId)) ApplyPropertyList(target, values);
+        if (UIElement* target = FindDescendant(childId)) {
+            ApplyPropertyList(target, values);
+            ++applied;
+        }
     });
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityStatePropertiesElement 0x%08X: the value %d of 0x%08X sets %d of its children\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(key),
+                     static_cast<unsigned>(m_watchedProperty), applied);
 }
