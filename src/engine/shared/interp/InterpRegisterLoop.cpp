@@ -1122,6 +1122,14 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
     }
 #define LI_E(e, cc) HOT_A(LI_A, e, cc)
 #define LI_CC(cc, unused) HOT_E(LI_E, cc)
+// How a pass end saves the written locals, for each count of them (up to the five registers).
+#define FOR_EACH_SAVED_COUNT(END)                                                                                      \
+    END(0, )                                                                                                           \
+    END(1, s_[0] = h0;)                                                                                                \
+    END(2, s_[0] = h0; s_[1] = h1;)                                                                                    \
+    END(3, s_[0] = h0; s_[1] = h1; s_[2] = h2;)                                                                        \
+    END(4, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3;)                                                            \
+    END(5, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3; s_[4] = h4;)
 // A pass done: the written locals (the first `w` registers) saved as the next pass starts.
 #define PASS_END(w, SAVE)                                                                                              \
     passend_##w : {                                                                                                    \
@@ -1138,12 +1146,7 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
     HOT_D(L1_D, movi)
     HOT_CC(LC_CC, 0)
     HOT_CC(LI_CC, 0)
-    PASS_END(0, )
-    PASS_END(1, s_[0] = h0;)
-    PASS_END(2, s_[0] = h0; s_[1] = h1;)
-    PASS_END(3, s_[0] = h0; s_[1] = h1; s_[2] = h2;)
-    PASS_END(4, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3;)
-    PASS_END(5, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3; s_[4] = h4;)
+    FOR_EACH_SAVED_COUNT(PASS_END)
 // A pass of a nested loop done: its cost is paid as it ran; the next is paid as if run straight.
 #define SAVING_END(w, SAVE)                                                                                            \
     saving_##w : {                                                                                                     \
@@ -1158,12 +1161,7 @@ std::uint64_t RunHot(const InterpRegisterLoop& loop, const Frame& frame, const s
         op = ops;                                                                                                      \
         goto* op->label;                                                                                               \
     }
-    SAVING_END(0, )
-    SAVING_END(1, s_[0] = h0;)
-    SAVING_END(2, s_[0] = h0; s_[1] = h1;)
-    SAVING_END(3, s_[0] = h0; s_[1] = h1; s_[2] = h2;)
-    SAVING_END(4, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3;)
-    SAVING_END(5, s_[0] = h0; s_[1] = h1; s_[2] = h2; s_[3] = h3; s_[4] = h4;)
+    FOR_EACH_SAVED_COUNT(SAVING_END)
 jump:
     left -= op->delta;
     if (left < 0) goto leave;
@@ -1189,6 +1187,7 @@ leave:
     return allowance - resume * cost;
 #undef SAVING_END
 #undef PASS_END
+#undef FOR_EACH_SAVED_COUNT
 #undef TAKEN_0
 #undef TAKEN_1
 #undef LI_CC
