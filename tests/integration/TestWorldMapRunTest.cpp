@@ -342,7 +342,8 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     EnterWorld();
     ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
     Press(kMapKey);
-    ASSERT_TRUE(WaitForLog("2 of 2 note markers shown, legend of 4 entries")) << Everything();
+    // The instance's notes are its quest points as well: the note store answers for them.
+    ASSERT_TRUE(WaitForLog("2 of 2 note markers shown, legend of 4 entries, 2 quest points")) << Everything();
     const int centreX = F::kX + F::kMapX + F::kMapSide / 2, centreY = F::kY + F::kMapY + F::kMapSide / 2;
     const int half = N::kMarkerSide / 2, markerArea = N::kMarkerSide * N::kMarkerSide;
     const auto marker = [&](const testsupport::Picture& picture, int dx) {

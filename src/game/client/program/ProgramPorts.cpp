@@ -315,9 +315,9 @@ const ProgramPort kProgramPorts[] = {
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
     // The program's scripts add the plug-ins' switch to the default's scripts and name rules.
     {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
-    // The program's map services place the note store's notes; the quest overlay, tracked-quest
-    // lists and quest points have no owner in the tree.
-    {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
+    // The program's map services place the note store's markers and notes, the quest overlay and
+    // the tracked-quest lists.
+    {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S); }},
     // Its default is the owner: the scripts the start-up role table files under the picker's roles.
     {"gmEntityItemPicker::Scripts", [] { return OwnDefaultIsOwner(gmEntityItemPicker::GetScripts()); }},
     // Radar, tracking, mount, entity windows.
@@ -912,7 +912,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
     {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {}); }},
     // The map's own bodies reach the player, the scripts, the game data, the sounds, the context menu
-    // and the process's quest-point registry; the program's add the notes, the quest overlay and lists.
+    // and the process's quest-point registry; the program's add the notes and quest points, the quest
+    // overlay and lists.
     {"WorldMapServices",
      [] {
          using Owner = ProgramWorldMapServices;

@@ -1,6 +1,6 @@
-// The world map window's program services over the client's note store: the notes of the
-// player's region with their category words and labels, the store's category icons, and the
-// registry of ports, which counts the port as partly joined once they are installed.
+// The world map window's program services over the client's note store: the server's markers as
+// the note markers with their category words and labels, the store's notes as the quest points,
+// the store's category icons, and the registry of ports.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include "game/client/ui/map/notes/MapNoteManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace programworldmap_test {
 
@@ -66,57 +67,88 @@ protected:
     ProgramWorldMapServices services;
 };
 
-// The notes of the player's region, wherever in it they stand, and none of another region; each
-// keeps its kind as its two category words and its description as its label.
-TEST_F(ProgramWorldMap, theRegionsNotesComeFromTheNoteStoreWithTheirWordsAndLabels)
+// The note markers of the outside map are the server's markers the store keeps, in InstanceID
+// order: each with its id as its key, its two values as its category words, its name as its
+// label and where it stands; a marker inside a map stands at the door its link has outside, and
+// one on a map no link leads out of is not there. The store's own notes are the quest points and
+// never note markers, so a note is drawn once. A marker follows its moves, values and renames.
+TEST_F(ProgramWorldMap, theOutsideMapsNoteMarkersAreTheServersMarkersPlacedAlongTheLinks)
 {
+    constexpr DID cave = 0x790001E0, unlinked = 0x790001E1;
     const Position player = OutsideAt(1, 10, 20);
     EXPECT_FALSE(services.HasNoteManager());
-    EXPECT_TRUE(services.NotesForMap(0x10000832, 0, InvalidDID, player).empty()) << "no store, no notes";
-    const std::uint64_t words = (std::uint64_t{0x2} << 32) | 0x4;
-    MapNoteManager store(noteServices,
-                         {OutdoorNote(1, 10, 20, words, u"Well"), OutdoorNote(1, 200, 3, 0x8, u"Camp"),
-                          OutdoorNote(2, 10, 20, 0x8, u"Elsewhere")},
-                         {});
+    EXPECT_TRUE(services.NotesForMap(0x10000832, 0, InvalidDID, player).empty()) << "no store, no markers";
+    CMapNoteRow door = OutdoorNote(1, 30, 31, 0x8, u"Door");
+    door.kind = 1;
+    door.link.did = cave;
+    door.link.position = OutsideAt(1, 50, 51);
+    MapNoteManager store(noteServices, {OutdoorNote(1, 10, 20, 0x4, u"Well"), door}, {});
     EXPECT_TRUE(services.HasNoteManager());
-    const std::vector<WorldMapNote> notes = services.NotesForMap(0x10000832, 0, InvalidDID, player);
+    EXPECT_TRUE(services.NotesForMap(0x10000832, 0, InvalidDID, player).empty())
+        << "the store's notes are quest points, not note markers";
+    store.AddMarker(7, "Banner \xC3\xA9", OutsideAt(1, 10, 21), InvalidDID, 0x4, 0x2);
+    store.AddMarker(3, "Cairn", OutsideAt(1, 200, 3), InvalidDID, 0x8, 0);
+    store.AddMarker(9, "Den", OutsideAt(1, 50, 52), cave, 0x10, 0);
+    store.AddMarker(11, "Lost", OutsideAt(1, 50, 52), unlinked, 0x10, 0);
+    std::vector<WorldMapNote> notes = services.NotesForMap(0x10000832, 0, InvalidDID, player);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].key, 3u);
+    EXPECT_EQ(notes[0].label, u"Cairn");
+    EXPECT_EQ(notes[0].position.blockX, 200) << "the far corner of the region is on its map too";
+    EXPECT_EQ(notes[1].key, 7u);
+    EXPECT_EQ(notes[1].low, 0x4u);
+    EXPECT_EQ(notes[1].high, 0x2u);
+    EXPECT_EQ(notes[1].label, u"Banner \u00E9") << "the name is read as UTF-8";
+    EXPECT_EQ(notes[1].position.blockY, 21);
+    EXPECT_EQ(notes[2].key, 9u);
+    EXPECT_EQ(notes[2].position.blockX, 30) << "a marker inside the cave shows at the cave's door outside";
+    EXPECT_EQ(notes[2].position.blockY, 31);
+    store.MoveMarker(3, OutsideAt(1, 12, 22), InvalidDID);
+    store.SetMarkerValues(3, 0x20, 0x1);
+    store.RenameMarker(3, "Cairn of stones");
+    store.RemoveMarker(9);
+    notes = services.NotesForMap(0x10000832, 0, InvalidDID, player);
     ASSERT_EQ(notes.size(), 2u);
-    const auto find = [&notes](const std::u16string& label) -> const WorldMapNote* {
-        for (const WorldMapNote& note : notes)
-            if (note.label == label) return &note;
-        return nullptr;
-    };
-    const WorldMapNote* well = find(u"Well");
-    ASSERT_NE(well, nullptr);
-    EXPECT_EQ(well->low, 0x4u);
-    EXPECT_EQ(well->high, 0x2u);
-    EXPECT_EQ(well->position.blockX, 10);
-    EXPECT_NE(find(u"Camp"), nullptr) << "the far corner of the region is on its map too";
-    EXPECT_EQ(find(u"Elsewhere"), nullptr);
-    EXPECT_NE(notes[0].key, notes[1].key);
-    // An instance map shows only the notes of the player's own instance; without a player, none.
+    EXPECT_EQ(notes[0].position.blockX, 12);
+    EXPECT_EQ(notes[0].low, 0x20u);
+    EXPECT_EQ(notes[0].high, 0x1u);
+    EXPECT_EQ(notes[0].label, u"Cairn of stones");
+    EXPECT_EQ(notes[1].key, 7u) << "a removed marker is gone from the map";
+    // An instance map without a record (no region notice, no scripts' answer) places nothing.
     EXPECT_TRUE(services.NotesForMap(0x1000082D, 0xE1, InvalidDID, player).empty());
     EXPECT_EQ(services.CategoryIcon(0x4, 0x2), InvalidDID) << "no icon table loaded";
     EXPECT_FALSE(services.CategoryName(std::uint64_t{1} << 40, *std::make_unique<std::u16string>()))
         << "the enumeration holds no value above the low word";
 }
 
-// An instance map's notes are those under the record its map was read from, not the region's
-// outdoor notes around the player.
-TEST_F(ProgramWorldMap, anInstanceMapsNotesAreThoseUnderItsRecord)
+// An instance map's note markers are the markers on the record its map was read from, where they
+// stand, and none of another map or of the outside world; the record's own notes are its quest
+// points instead.
+TEST_F(ProgramWorldMap, anInstanceMapsNoteMarkersAreTheMarkersOnItsRecord)
 {
     constexpr DID record = 0x790001E0, other = 0x790001E1;
     const Position player = OutsideAt(1, 10, 20);
     CMapNoteRow inside = OutdoorNote(1, 10, 20, 0x02000000, u"Camp");
     inside.dungeon = record;
-    CMapNoteRow elsewhere = OutdoorNote(1, 10, 20, 0x04000000, u"Shrine");
-    elsewhere.dungeon = other;
-    MapNoteManager store(noteServices, {inside, elsewhere, OutdoorNote(1, 10, 20, 0x8, u"Well")}, {});
+    MapNoteManager store(noteServices, {inside, OutdoorNote(1, 10, 20, 0x8, u"Well")}, {});
+    store.AddMarker(5, "Banner", OutsideAt(1, 10, 21), record, 0x04000000, 0);
+    store.AddMarker(6, "Elsewhere", OutsideAt(1, 10, 21), other, 0x04000000, 0);
+    store.AddMarker(8, "Outside", OutsideAt(1, 10, 21), InvalidDID, 0x04000000, 0);
     const std::vector<WorldMapNote> notes = services.NotesForMap(0x1000082D, 0xE1, record, player);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].label, u"Camp");
-    EXPECT_EQ(notes[0].low, 0x02000000u);
-    ASSERT_EQ(services.NotesForMap(0x10000832, 0, InvalidDID, player).size(), 1u) << "outside, only the well";
+    EXPECT_EQ(notes[0].label, u"Banner");
+    EXPECT_EQ(notes[0].key, 5u);
+    EXPECT_EQ(notes[0].low, 0x04000000u);
+    EXPECT_EQ(notes[0].position.blockY, 21);
+    services.RecvNotice_100001D8(0xE1, static_cast<std::int32_t>(record));
+    EXPECT_EQ(services.NotesForMap(0x1000082D, 0xE1, InvalidDID, player).size(), 1u)
+        << "the region notice's record stands for the instance the map names none for";
+    const std::vector<WorldMapQuestPointRef> points = services.PointsOfInstance(0xE1, 0);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->name, u"Camp") << "the record's note is its quest point";
+    const std::vector<WorldMapNote> outside = services.NotesForMap(0x10000832, 0, InvalidDID, player);
+    ASSERT_EQ(outside.size(), 1u) << "outside, only the outside marker: no link leads out of the record";
+    EXPECT_EQ(outside[0].label, u"Outside");
 }
 
 // A player inside an instance: the outside world's position is the door the instance's link
@@ -160,6 +192,120 @@ TEST_F(ProgramWorldMap, thePlayerIsCarriedOntoAMapThroughTheLinksThatLeadThere)
     EXPECT_FALSE(services.PlayerPositionOnMap(unlinked, out));
 }
 
+// The quest points of the outdoor blocks the map shows are the store's notes there for the
+// player's display context (the window's level): each with its type's two words, its own map as
+// its area (none outdoors) and the note's area beside it as its reference, its display range as
+// radii once both ends are off zero, and its description as its name. Notes outside the blocks,
+// of another region or of another context are not among them.
+TEST_F(ProgramWorldMap, theQuestPointsInRangeAreTheStoresNotesForTheLevel)
+{
+    constexpr std::uint32_t kLevel = 5;
+    auto inContext = [](CMapNoteRow row, std::uint32_t context) {
+        PropertyValue element;
+        element.InitForProperty(proptest::kFile);
+        element.SetUInt(context);
+        row.categories.Append(element);
+        return row;
+    };
+    CMapNoteRow well = OutdoorNote(1, 10, 20, (std::uint64_t{0x40000} << 32), u"Well");
+    well.area = 0x780000A1;
+    CMapNoteRow ring = OutdoorNote(1, 11, 21, 0x8, u"Ring");
+    ring.minimum = 2.0f;
+    ring.maximum = 6.0f;
+    EXPECT_TRUE(services.PointsInRange(1, 0, 254, 0, 254, kLevel).empty()) << "no store, no points";
+    MapNoteManager store(noteServices,
+                         {inContext(well, kLevel), ring, OutdoorNote(1, 100, 100, 0x8, u"Far"),
+                          OutdoorNote(2, 10, 20, 0x8, u"Elsewhere"), inContext(OutdoorNote(1, 10, 20, 0x8, u"Other"), 9)},
+                         {});
+    const std::vector<WorldMapQuestPointRef> points = services.PointsInRange(1, 9, 12, 19, 22, kLevel);
+    ASSERT_EQ(points.size(), 2u);
+    const WorldMapQuestPoint* first = nullptr;
+    const WorldMapQuestPoint* ranged = nullptr;
+    for (const WorldMapQuestPointRef& point : points) (point->name == u"Well" ? first : ranged) = point.get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(ranged, nullptr);
+    EXPECT_EQ(ranged->name, u"Ring");
+    EXPECT_EQ(first->low, 0u);
+    EXPECT_EQ(first->high, 0x40000u);
+    EXPECT_EQ(first->area, InvalidDID) << "an outdoor note belongs to no map";
+    EXPECT_EQ(first->reference, 0x780000A1u);
+    EXPECT_EQ(first->position.blockX, 10);
+    EXPECT_EQ(first->quest, 0u);
+    EXPECT_FALSE(first->hasRadii);
+    EXPECT_TRUE(ranged->hasRadii);
+    EXPECT_FLOAT_EQ(ranged->radii[0], 2.0f);
+    EXPECT_FLOAT_EQ(ranged->radii[1], 6.0f);
+    const std::vector<WorldMapQuestPointRef> other = services.PointsInRange(1, 9, 12, 19, 22, 9);
+    ASSERT_EQ(other.size(), 2u) << "the ring (every context) and the other context's note";
+}
+
+// A point stands where the store's links carry it onto the shown map: an outdoor note on the
+// outdoor map where it is, a note inside a linked map at its door outside; a map no link leads
+// from has no place, and without the store nothing is placed.
+TEST_F(ProgramWorldMap, aQuestPointIsPlacedOnTheShownMapAlongTheMapLinks)
+{
+    constexpr DID cave = 0x790001E0, unlinked = 0x790001E1;
+    const Position player = OutsideAt(1, 10, 20);
+    Position out;
+    EXPECT_FALSE(services.PlaceOnMap(player, 0, OutsideAt(1, 12, 22), 0, out)) << "no store";
+    CMapNoteRow door = OutdoorNote(1, 30, 31, 0x8, u"Door");
+    door.kind = 1;
+    door.link.did = cave;
+    door.link.position = OutsideAt(1, 50, 51);
+    MapNoteManager store(noteServices, {door}, {});
+    ASSERT_TRUE(services.PlaceOnMap(player, 0, OutsideAt(1, 12, 22), 0, out));
+    EXPECT_EQ(out.blockX, 12);
+    EXPECT_EQ(out.blockY, 22);
+    ASSERT_TRUE(services.PlaceOnMap(player, cave, OutsideAt(1, 50, 52), 0, out));
+    EXPECT_EQ(out.blockX, 30) << "a point inside the cave shows at the cave's door outside";
+    EXPECT_EQ(out.blockY, 31);
+    EXPECT_FALSE(services.PlaceOnMap(player, unlinked, OutsideAt(1, 50, 52), 0, out));
+}
+
+// An instance's points are the notes under the record the game's scripts name for the player's
+// instance (0x01B60003), else the one the last region notice named; another instance gives none.
+TEST(ProgramWorldMapInstancePoints, areTheNotesUnderTheRecordTheScriptsNameForThePlayersInstance)
+{
+    constexpr DID record = 0x790001E0;
+    constexpr std::uint32_t instance = 0xE1;
+    gameuitest::GameUIEntityWorld entities;
+    if (MasterProperty::Get()->FindDefinition(kMapNoteCategoriesProperty) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kMapNoteCategoriesProperty, PropertyType::Array));
+    NoPlayerNotes noteServices;
+    ProgramWorldMapServices services;
+    WorldEntity* player = entities.Make(0x0200000000000001ull, 1);
+    entities.SetLocalPlayer(player);
+    ScriptCallRecorder recorder;
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    // The call answers true and writes the record (pushed first) and the instance map's id.
+    recorder.variableSlots = 2;
+    recorder.results = {InterpValue::MakeBool(true)};
+    recorder.editVariables = [](InterpValue* variables) {
+        variables[0] = InterpValue::MakeInt(static_cast<std::int32_t>(record));
+        variables[1] = InterpValue::MakeInt(static_cast<std::int32_t>(instance));
+    };
+    CMapNoteRow inside = OutdoorNote(1, 10, 20, 0x02000000, u"Camp");
+    inside.dungeon = record;
+    MapNoteManager store(noteServices, {inside, OutdoorNote(1, 10, 20, 0x8, u"Well")}, {});
+    const std::vector<WorldMapQuestPointRef> points = services.PointsOfInstance(instance, 0);
+    EXPECT_EQ(recorder.calledId, 0x01B60003u);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->name, u"Camp");
+    EXPECT_EQ(points[0]->area, record) << "the point belongs to the instance's map";
+    EXPECT_TRUE(services.PointsOfInstance(instance + 1, 0).empty()) << "not the player's instance";
+    recorder.status = RunStatus::Failed;
+    EXPECT_TRUE(services.PointsOfInstance(instance, 0).empty()) << "neither the scripts nor a notice name it";
+    // Without the scripts' answer the region notice's record stands for the instance.
+    services.RecvNotice_100001D8(static_cast<std::int32_t>(instance), static_cast<std::int32_t>(record));
+    EXPECT_EQ(services.PointsOfInstance(instance, 0).size(), 1u);
+    EXPECT_TRUE(services.PointsOfInstance(instance + 1, 0).empty());
+    entities.SetLocalPlayer(nullptr);
+}
+
 // Quest overlays follow the player's two switches: the first allows them, the second turns them
 // on once allowed.
 TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)
@@ -182,13 +328,13 @@ TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)
     world.SetLocalPlayer(nullptr);
 }
 
-TEST_F(ProgramWorldMap, theInstalledServicesJoinThePortPartly)
+TEST_F(ProgramWorldMap, theInstalledServicesJoinThePort)
 {
     ClearPortRegistry();
     RegisterProgramPorts();
     EXPECT_EQ(MapPortState(), PortState::StandIn);
     SetWorldMapServices(&services);
-    EXPECT_EQ(MapPortState(), PortState::Partly) << "the quest points have no owner yet";
+    EXPECT_EQ(MapPortState(), PortState::Real);
     SetWorldMapServices(nullptr);
     EXPECT_EQ(MapPortState(), PortState::StandIn);
     ClearPortRegistry();

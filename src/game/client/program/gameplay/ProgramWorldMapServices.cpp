@@ -1,5 +1,7 @@
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
 
+#include <cmath>
+
 #include "core/math/Heading.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -14,19 +16,48 @@
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
-// The player's level picks the notes of its variant.
-constexpr PropertyID kNoteVariant = 0x621;
+// The store keeps a marker's name as UTF-8.
+constexpr std::uint16_t kUtf8CodePage = 65001;
 
-std::uint32_t PlayerNoteVariant()
+// Both ends of a display range count once they are off zero, as the store reads them.
+bool HasRange(float value) { return std::fabs(value) > MapNoteManager::kRangeEpsilon; }
+
+std::vector<WorldMapQuestPointRef> QuestPointsOf(const MapNoteRefs& notes)
 {
-    WorldEntity* player = GetLocalPlayerEntity();
-    PropertyValue value;
-    std::uint32_t variant = 0;
-    if (player != nullptr && EntityProperties::Inq(player, kNoteVariant, value) && !value.GetEnum(variant))
-        value.GetUInt(variant);
-    return variant;
+    std::vector<WorldMapQuestPointRef> points;
+    points.reserve(notes.size());
+    for (const MapNoteRef& holder : notes) {
+        if (holder == nullptr) continue;
+        const CMapNoteRow& note = holder->note;
+        auto point = std::make_shared<WorldMapQuestPoint>();
+        point->low = static_cast<std::uint32_t>(note.kind);
+        point->high = static_cast<std::uint32_t>(note.kind >> 32);
+        point->area = note.dungeon;
+        point->reference = note.area;
+        point->position = note.position;
+        point->hasRadii = HasRange(note.minimum) && HasRange(note.maximum);
+        if (point->hasRadii) {
+            point->radii[0] = note.minimum;
+            point->radii[1] = note.maximum;
+        }
+        const RefWString name = note.description.GetText(false);
+        if (name.CStr() != nullptr) point->name = name.CStr();
+        points.push_back(std::move(point));
+    }
+    return points;
 }
+
 } // namespace
+
+ProgramWorldMapServices::ProgramWorldMapServices() { ECM_Game60::Subscribe(ECM_Game60::kId_100001D8, this); }
+
+ProgramWorldMapServices::~ProgramWorldMapServices() { ECM_Game60::Unsubscribe(ECM_Game60::kId_100001D8, this); }
+
+void ProgramWorldMapServices::RecvNotice_100001D8(std::int32_t instanceMap, std::int32_t record)
+{
+    m_noticedInstance = static_cast<std::uint32_t>(instanceMap);
+    m_noticedRecord = static_cast<DID>(record);
+}
 
 float ProgramWorldMapServices::PlayerHeading()
 {
@@ -52,28 +83,21 @@ std::vector<WorldMapNote> ProgramWorldMapServices::NotesForMap(std::uint32_t, st
     std::vector<WorldMapNote> notes;
     const MapNoteManager* manager = MapNoteManager::GetInstance();
     if (manager == nullptr) return notes;
-    const std::uint32_t variant = PlayerNoteVariant();
-    MapNoteRefs found;
-    if (instance != 0) {
-        // An instance map's notes stand under the record of the player's instance: the one the
-        // region notice named for the map, else the one the game's scripts name now.
-        std::uint32_t id = 0;
-        if (record == InvalidDID && (!PlayerInstanceMap(id, record) || id != instance)) record = InvalidDID;
-        if (record != InvalidDID) manager->CollectMapAndLinkedNotes(record, variant, found);
-    } else if (player.region != 0)
-        manager->CollectOutdoorNotes(player.region, 0, MapNoteManager::kLastBlock, 0, MapNoteManager::kLastBlock,
-                                     variant, found);
-    notes.reserve(found.size());
-    for (const MapNoteRef& note : found) {
-        if (note == nullptr) continue;
-        WorldMapNote out;
-        out.key = (static_cast<std::uint64_t>(note->note.entity) << 32) | note->index;
-        out.low = static_cast<std::uint32_t>(note->note.kind);
-        out.high = static_cast<std::uint32_t>(note->note.kind >> 32);
-        out.position = note->note.position;
-        const RefWString label = note->note.description.GetText(false);
-        if (label.CStr() != nullptr) out.label = label.CStr();
-        notes.push_back(std::move(out));
+    // An instance map shows what the links carry into the record it was read from; without one
+    // (the region notice named none, nor do the scripts) nothing can be placed there.
+    DID goal = InvalidDID;
+    if (instance != 0 && (goal = record != InvalidDID ? record : InstanceRecord(instance)) == InvalidDID) return notes;
+    for (const MapMarker& marker : manager->Markers()) {
+        Position placed;
+        if (!manager->FindRouteToMap(player, marker.did, marker.position, goal, placed) || !placed.IsValid()) continue;
+        WorldMapNote note;
+        note.key = marker.id;
+        note.low = marker.valueLow;
+        note.high = marker.valueHigh;
+        note.position = placed;
+        const RefWString label = RefWString::FromNarrowCString(marker.name.c_str(), kUtf8CodePage);
+        if (label.CStr() != nullptr) note.label = label.CStr();
+        notes.push_back(std::move(note));
     }
     return notes;
 }
@@ -141,4 +165,44 @@ bool ProgramWorldMapServices::QuestName(std::uint32_t quest, std::u16string& out
         if (text.CStr() != nullptr) out = text.CStr();
     }
     return true;
+}
+
+std::vector<WorldMapQuestPointRef> ProgramWorldMapServices::PointsInRange(std::int32_t region, std::uint32_t x0,
+                                                                          std::uint32_t x1, std::uint32_t y0,
+                                                                          std::uint32_t y1, std::int32_t level)
+{
+    const MapNoteManager* manager = MapNoteManager::GetInstance();
+    if (manager == nullptr) return {};
+    MapNoteRefs found;
+    manager->CollectOutdoorNotes(region, x0, x1, y0, y1, static_cast<std::uint32_t>(level), found);
+    return QuestPointsOf(found);
+}
+
+std::vector<WorldMapQuestPointRef> ProgramWorldMapServices::PointsOfInstance(std::uint32_t instance,
+                                                                             std::int32_t level)
+{
+    const MapNoteManager* manager = MapNoteManager::GetInstance();
+    const DID record = manager != nullptr ? InstanceRecord(instance) : InvalidDID;
+    if (record == InvalidDID) return {};
+    MapNoteRefs found;
+    manager->CollectMapNotes(record, static_cast<std::uint32_t>(level), found);
+    return QuestPointsOf(found);
+}
+
+bool ProgramWorldMapServices::PlaceOnMap(const Position& player, std::uint32_t area, const Position& position,
+                                         std::uint32_t instance, Position& out)
+{
+    const MapNoteManager* manager = MapNoteManager::GetInstance();
+    if (manager == nullptr) return false;
+    DID goal = InvalidDID;
+    if (instance != 0 && (goal = InstanceRecord(instance)) == InvalidDID) return false;
+    return manager->FindRouteToMap(player, static_cast<DID>(area), position, goal, out);
+}
+
+DID ProgramWorldMapServices::InstanceRecord(std::uint32_t instance)
+{
+    std::uint32_t id = 0;
+    DID record = InvalidDID;
+    if (PlayerInstanceMap(id, record)) return id == instance ? record : InvalidDID;
+    return instance != 0 && instance == m_noticedInstance ? m_noticedRecord : InvalidDID;
 }

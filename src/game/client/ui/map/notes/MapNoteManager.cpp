@@ -292,13 +292,18 @@ void MapNoteManager::AddMarker(std::uint64_t id, const std::string& name, const 
     Notify(kMarkers, [&](MapNoteObserver& observer) { observer.OnMarkerChanged(marker); });
 }
 
-void MapNoteManager::AnnounceMarkers(MapNoteObserver& observer) const
+std::vector<MapMarker> MapNoteManager::Markers() const
 {
-    // A copy: the observer may change the markers while it hears of them.
     std::vector<MapMarker> markers;
     markers.reserve(m_markers.size());
     for (const auto& [id, marker] : m_markers) markers.push_back(marker);
-    for (const MapMarker& marker : markers) observer.OnMarkerChanged(marker);
+    std::sort(markers.begin(), markers.end(), [](const MapMarker& a, const MapMarker& b) { return a.id < b.id; });
+    return markers;
+}
+
+void MapNoteManager::AnnounceMarkers(MapNoteObserver& observer) const
+{
+    for (const MapMarker& marker : Markers()) observer.OnMarkerChanged(marker);
 }
 
 void MapNoteManager::RemoveMarker(std::uint64_t id)

@@ -102,6 +102,9 @@ public:
     std::size_t GetNoteCount() const { return m_noteCount; }
     std::size_t GetMarkerCount() const { return m_markers.size(); }
     const MapMarker* FindMarker(std::uint64_t id) const;
+    // Copies of the markers held, in InstanceID order: a caller may change the markers while it
+    // walks them.
+    std::vector<MapMarker> Markers() const;
     const MapNoteMapEntry* FindMapEntry(DID map) const;
     std::size_t GetWatchCount(PropertyID id) const;
 

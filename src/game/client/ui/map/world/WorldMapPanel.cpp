@@ -345,10 +345,10 @@ void WorldMapPanel::LogShown() const
         if (record.element != nullptr && record.element->IsVisible()) ++shownNotes;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "World map: map 0x%08X shown, fog %u of %u cells explored, %zu of %zu note markers shown, "
-                     "legend of %zu entries\n",
+                     "legend of %zu entries, %zu quest points\n",
                      ShownMapId(), m_fog != nullptr ? m_fog->GetExploredCellCount() : 0u,
                      m_fog != nullptr ? m_fog->GetCellCount() : 0u, shownNotes, m_view.noteMarkers.size(),
-                     m_legend.size());
+                     m_legend.size(), m_view.questPoints.size());
 }
 
 void WorldMapPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)

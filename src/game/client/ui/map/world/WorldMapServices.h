@@ -87,8 +87,9 @@ public:
     virtual std::uint32_t AreaOfPosition(const Position& position);
     virtual bool PlayerPosition(Position& out);
     virtual float PlayerHeading() { return 0.0f; }
-    // The notes the manager places on the shown map (from the player's position): the map's
-    // element, its instance and the record the instance's map was read from (invalid outside).
+    // The note markers: the server's markers the manager keeps, placed on the shown map (from the
+    // player's position): the map's element, its instance and the record the instance's map was
+    // read from (invalid outside).
     virtual std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, DID, const Position&) { return {}; }
     virtual bool HasNoteManager() { return false; }
     // The position of the outside world for an instance map left upwards.
