@@ -330,11 +330,12 @@ std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& pictur
 
 } // namespace
 
-// M shows the instance's two notes either side of the player's marker, where the fog cleared,
+// M shows the instance's two notes as its quest points either side of the player's marker, where
+// the fog cleared, and the server's banner as its one note marker north of it, each drawn once;
 // the legend's head beside the map and the quest list with the tracked record below it, whose
-// entry a click switches from asking for its quest's area to not. A click on the head opens its pop-up listing "All",
-// "None" and the two categories by their names; choosing the shrine's category hides the
-// shrine's marker and keeps the camp's.
+// entry a click switches from asking for its quest's area to not. A click on the head opens its
+// pop-up listing "All", "None" and the two categories by their names; choosing the shrine's
+// category hides the shrine's marker and the banner (of the shrine's category) and keeps the camp's.
 TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendShouldFilterThem)
 {
     using F = testworld::WorldMapFrame;
@@ -342,24 +343,29 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     EnterWorld();
     ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
     Press(kMapKey);
-    // The instance's notes are its quest points as well: the note store answers for them.
-    ASSERT_TRUE(WaitForLog("2 of 2 note markers shown, legend of 4 entries, 2 quest points")) << Everything();
+    // The note markers are the server's (the banner); the instance's two notes are its quest points.
+    ASSERT_TRUE(WaitForLog("1 of 1 note markers shown, legend of 4 entries, 2 quest points")) << Everything();
     const int centreX = F::kX + F::kMapX + F::kMapSide / 2, centreY = F::kY + F::kMapY + F::kMapSide / 2;
     const int half = N::kMarkerSide / 2, markerArea = N::kMarkerSide * N::kMarkerSide;
-    const auto marker = [&](const testsupport::Picture& picture, int dx) {
-        return MapPixelsNear(picture, centreX + dx - half, centreY - half, N::kMarkerSide, N::kMarkerSide,
+    const auto marker = [&](const testsupport::Picture& picture, int dx, int dy = 0) {
+        return MapPixelsNear(picture, centreX + dx - half, centreY + dy - half, N::kMarkerSide, N::kMarkerSide,
                              N::kMarkerColour);
     };
+    // North is up on the map.
+    const auto banner = [&](const testsupport::Picture& picture) { return marker(picture, 0, -N::kOffset); };
     const int headX = F::kX + N::kLegendX, headY = F::kY + N::kLegendY;
     // The markers and the legend's head show a frame or more after the window said so.
     const testsupport::Picture open = ShotUntil("notes", [&](const testsupport::Picture& shot) {
         return marker(shot, -N::kOffset) >= markerArea / 3 && marker(shot, N::kOffset) >= markerArea / 3 &&
+               banner(shot) >= markerArea / 3 &&
                MapPixelsNear(shot, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour) >=
                    N::kLegendWidth * N::kLegendHeight / 3;
     });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(marker(open, -N::kOffset), markerArea / 3) << "the camp's marker is not west of the player";
     EXPECT_GE(marker(open, N::kOffset), markerArea / 3) << "the shrine's marker is not east of the player";
+    EXPECT_GE(banner(open), markerArea / 3) << "the server's banner is not north of the player";
+    EXPECT_LT(marker(open, 0, N::kOffset), markerArea / 6) << "a marker stands south of the player";
     EXPECT_GE(MapPixelsNear(open, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour),
               N::kLegendWidth * N::kLegendHeight / 3)
         << "the legend's head is not beside the map";
@@ -422,13 +428,14 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
                   static_cast<unsigned long long>(N::kCampCategory));
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
     const testsupport::Picture filtered = ShotUntil("filtered", [&](const testsupport::Picture& shot) {
-        return marker(shot, N::kOffset) < markerArea / 6 &&
+        return marker(shot, N::kOffset) < markerArea / 6 && banner(shot) < markerArea / 6 &&
                MapPixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) <
                    N::kPopupWidth * N::kPopupHeight / 8;
     });
     ASSERT_FALSE(filtered.bgr.empty());
     EXPECT_GE(marker(filtered, -N::kOffset), markerArea / 3) << "the camp's marker went with the shrine's category";
     EXPECT_LT(marker(filtered, N::kOffset), markerArea / 6) << "the shrine's marker stayed after its category was hidden";
+    EXPECT_LT(banner(filtered), markerArea / 6) << "the banner stayed after its category was hidden";
     EXPECT_LT(MapPixelsNear(filtered, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 8)
         << "the pop-up stayed open after the choice";

@@ -281,6 +281,14 @@ constexpr std::uint32_t kEntityKindNotice = 0x08660001;
 // The region notice (the instance map id, then the instance's record), which the map window
 // hears: the player enters the world in the test world's instance.
 constexpr std::uint32_t kRegionChangedNotice = 0x01490003;
+// The server's map marker (0x10000200 through its native: the marker's id, its name, where it
+// stands, the map it stands on, its two values), and what makes its position: a location moved
+// outside onto a block, a vector's three words and the vector added to a position's origin.
+constexpr std::uint32_t kMapMarkerNotice = 0x01620001;
+constexpr std::uint16_t kMapMarkerArguments = 7 * 8;
+constexpr std::uint32_t kSetOutsideLocation = (std::uint32_t{161} << 16) | 16;
+constexpr std::uint32_t kOffsetVectorType = 211, kSetVector = (std::uint32_t{211} << 16) | 7;
+constexpr std::uint32_t kAddToPositionOrigin = (std::uint32_t{160} << 16) | 16;
 
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
@@ -1796,6 +1804,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kServerMessageCommand);
     const std::uint32_t recordArrayNames = as.StringCount();
     as.AddString(kRecordArrayCommand);
+    const std::uint32_t bannerNameString = as.StringCount();
+    as.AddString(MapNotePlace::kBannerName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1813,6 +1823,23 @@ std::vector<std::uint8_t> ProgramImage()
     // (A native's first argument is the last one pushed.)
     as.PushInt(static_cast<std::int32_t>(kInstanceRecord)).PushInt(static_cast<std::int32_t>(kInstanceMapId));
     as.CallNative(kRegionChangedNotice, kTwoArguments).Op(10);
+    {
+        // The server marks the banner on the instance's map, kOffset north of the player's spot.
+        // Locals (the letters' slots, free again): the name, the position, its offset.
+        using N = MapNotePlace;
+        const CellLocation block = PlayerBlock();
+        LiteralTextInto(as, bannerNameString, 0);
+        as.Op(14).Word(kPositionType).OpS(72, 1);
+        as.PushInt(block.blockY).PushInt(block.blockX).PushInt(block.region).OpS(67, 1);
+        as.CallNative(kSetOutsideLocation, kFourArguments).Op(10);
+        as.Op(14).Word(kOffsetVectorType).OpS(72, 2);
+        as.PushFloat(0.0f).PushFloat(96.0f + static_cast<float>(N::kOffset)).PushFloat(96.0f).OpS(67, 2);
+        as.CallNative(kSetVector, kFourArguments);
+        as.OpS(67, 2).OpS(67, 1).CallNative(kAddToPositionOrigin, kTwoArguments);
+        as.PushInt64(static_cast<std::int64_t>(N::kBannerCategory)).PushInt(static_cast<std::int32_t>(kInstanceRecord));
+        as.OpS(67, 1).OpS(67, 0).PushInt64(static_cast<std::int64_t>(N::kBannerMarker));
+        as.CallNative(kMapMarkerNotice, kMapMarkerArguments).Op(10);
+    }
     RegisterCommand(as, kWalletNames, kWalletFunction);
     RegisterCommand(as, kOfferNames, kOfferFunction);
     RegisterCommand(as, kWatchNames, kWatchFunction);

@@ -68,6 +68,12 @@ struct MapNotePlace {
     static constexpr std::uint32_t kLegendColour = 0xFF806020; // a brown head
     static constexpr std::uint32_t kPopupColour = 0xFF602040;  // a dark purple pop-up
     static constexpr const char16_t* kLegendTitle = u"Legend";
+    // The server's marker on the instance's map: a banner kOffset north of the player, of the
+    // shrine's category, announced by the player's script at world entry (notice 0x10000200).
+    // The window draws it as a note marker; the two notes are its quest points.
+    static constexpr std::uint64_t kBannerMarker = 0x7A0001E0;
+    static constexpr const char16_t* kBannerName = u"Banner";
+    static constexpr std::uint32_t kBannerCategory = kShrineCategory;
 };
 
 // The quest list below the legend's pop-up: a teal panel whose list holds one entry for each of
