@@ -1298,6 +1298,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_METHOD(Owner, Port, TellManagerState),
                                        QORIN_PORT_METHOD(Owner, Port, CloseAllUIDialogs),
                                        QORIN_PORT_METHOD(Owner, Port, IsCommandEnabled),
+                                       QORIN_PORT_DEFAULT_ANSWERS(IsCommandAvailable),
                                        QORIN_PORT_METHOD(Owner, Port, RunScript),
                                        QORIN_PORT_METHOD(Owner, Port, RunScriptWith),
                                        QORIN_PORT_METHOD(Owner, Port, RunRegisteredHandler),

@@ -18,6 +18,10 @@
 #include "core/serialize/Archive.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/eventmsg/KeyedPropertyMessages.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
 
 namespace {
 
@@ -699,3 +703,50 @@ TEST(EntityMessageServices, theKeyedValuesOfTheGlobalMessagesAreKeptByKeyAndSubk
     }
     EXPECT_EQ(KeyedPropertyStore::GetCurrent(), nullptr) << "the store goes with the services";
 }
+
+namespace {
+
+// 0x30000033 sets the type match of the smoothed controller on the entity's movement stack and
+// 0x30000034 clears it; a stack whose controllers are of other classes, an entity without a
+// stack and no entity are left alone.
+TEST(EntityMessageServices, theTypeMatchMessagesSetAndClearTheSmoothedControllersFlagOnTheMovementStack)
+{
+    ServiceRegistry::ResetForTesting();
+    ControllerTypeClasses::ResetForTesting();
+    RegisterSmoothedMovementController();
+    EntityMessageServices services;
+    WorldEntity rider;
+    MovementControllerComponent* stack = nullptr;
+    MovementControllerComponent::CreateMovementControllerComponent(&stack);
+    ASSERT_TRUE(rider.AttachComponent(stack));
+    stack->Release();
+    services.On30000033(&rider); // an empty stack: nothing to set
+    auto* made = static_cast<MovementController*>(
+        ControllerTypeClasses::Create(kSmoothedMovementControllerType, MovementController::InterfaceId));
+    ASSERT_NE(made, nullptr);
+    auto* controller = dynamic_cast<SmoothedMovementStackController*>(made);
+    ASSERT_NE(controller, nullptr);
+    const std::uint32_t id = stack->AddController(made, nullptr, 0, 0.0);
+    made->Release(); // the stack holds it
+    ASSERT_NE(id, 0u);
+    ASSERT_NE(controller->GetSmoothing(), nullptr);
+    const SmoothedMovementController& smoothed = controller->GetSmoothing()->Controller();
+    EXPECT_FALSE(smoothed.IsTypeMatched());
+    services.On30000033(&rider);
+    EXPECT_TRUE(smoothed.IsTypeMatched()) << "0x30000033 sets the flag";
+    services.On30000033(&rider);
+    EXPECT_TRUE(smoothed.IsTypeMatched()) << "a second set keeps it set";
+    services.On30000034(&rider);
+    EXPECT_FALSE(smoothed.IsTypeMatched()) << "0x30000034 clears it";
+    WorldEntity walker;
+    services.On30000033(&walker);
+    services.On30000033(nullptr);
+    services.On30000034(nullptr);
+    EXPECT_FALSE(smoothed.IsTypeMatched()) << "another entity's message reached the rider";
+    stack->RemoveController(id);
+    rider.DetachAllComponents();
+    ControllerTypeClasses::ResetForTesting();
+    ServiceRegistry::ResetForTesting();
+}
+
+} // namespace

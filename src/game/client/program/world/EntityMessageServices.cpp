@@ -20,6 +20,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
 
 namespace {
 
@@ -355,6 +356,16 @@ void EntityMessageServices::On0063(WorldEntity* entity, std::vector<TimedMaskEnt
         starts.push_back({entry.first, entry.second, entry.time});
     m_scriptRuns += static_cast<std::uint32_t>(starts.size());
     RunScriptOpList(entity, starts);
+}
+
+void EntityMessageServices::On30000033(WorldEntity* entity)
+{
+    if (entity != nullptr) SetSmoothedMovementTypeMatch(entity, true);
+}
+
+void EntityMessageServices::On30000034(WorldEntity* entity)
+{
+    if (entity != nullptr) SetSmoothedMovementTypeMatch(entity, false);
 }
 
 DamageReportData ToDamageReport(const ScriptRunRecord& request)

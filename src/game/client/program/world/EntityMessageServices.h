@@ -6,7 +6,8 @@
 // on the script component, the server's damage reports (0x39, 0x60) on the damage report
 // component, the server's verdict on the player's moves (0xCC, whose movement
 // state record the installed services can read), and the target movement's stop, restart and
-// motion snapshots (0x1B, 0xED, 0xBD). The timed mask entries (0x63) have no operation of the
+// motion snapshots (0x1B, 0xED, 0xBD), and the smoothed movement's type match (0x30000033,
+// 0x30000034). The timed mask entries (0x63) have no operation of the
 // script component to reach; they are decoded and change nothing. Main thread only.
 #pragma once
 
@@ -119,6 +120,11 @@ public:
     void On001B(WorldEntity* entity, std::uint32_t value) override;
     void On00ED(WorldEntity* entity, std::uint32_t value, EmbeddedRecordSlot& movement) override;
     void On00BD(WorldEntity* entity, MotionRecord& motion) override;
+
+    // The smoothed movement controller on the entity's movement stack (component type 3) takes
+    // the type match (0x30000033) and lets it go (0x30000034); nothing when the stack holds none.
+    void On30000033(WorldEntity* entity) override;
+    void On30000034(WorldEntity* entity) override;
 
     // The server's clear of the current map visualisation.
     void On015B(WorldEntity* entity) override;

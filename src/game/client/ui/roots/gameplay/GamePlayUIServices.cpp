@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 #include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
@@ -26,6 +27,8 @@ std::unique_ptr<UIMessageHandler> GamePlayUIServices::CreatePanel(const GamePlay
     if (name == "gmWorldViewHandler") return std::make_unique<gmWorldViewHandler>(host);
     return std::make_unique<GamePlayStandInPanel>(host, row.order);
 }
+
+bool GamePlayUIServices::IsCommandAvailable(std::uint32_t command) { return CanOpenPanelNow(command); }
 
 bool GamePlayUIServices::IsGroundTargeting()
 {

@@ -49,7 +49,12 @@ public:
     // The element manager hears the state the root asks for before the root applies it.
     virtual void TellManagerState(bool) {}
     virtual void CloseAllUIDialogs() {}
+    // The game layer's command-enabled test, which the in-game root asks before a command runs.
     virtual bool IsCommandEnabled(std::uint32_t) { return true; }
+    // The item views' shared command availability test, which the second play mode's root asks
+    // before a command runs: the panel availability rules for the command's id (no command
+    // without a local player).
+    virtual bool IsCommandAvailable(std::uint32_t command);
 
     virtual void RunScript(std::uint32_t, std::int32_t = 0) {}
     virtual void RunScriptWith(std::uint32_t, std::int64_t, std::int64_t) {}

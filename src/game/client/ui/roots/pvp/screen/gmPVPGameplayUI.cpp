@@ -395,7 +395,7 @@ void gmPVPGameplayUI::IdleChecks()
 
 void gmPVPGameplayUI::RunCommand(std::uint32_t command)
 {
-    if (!m_services.IsCommandEnabled(command)) return;
+    if (!m_services.IsCommandAvailable(command)) return;
     const bool player = m_services.HasLocalPlayer();
     if (command == kCommandToggleChild) {
         if (UIElement* child = m_mainElement != nullptr ? m_mainElement->FindDescendant(kMainElementChild) : nullptr)

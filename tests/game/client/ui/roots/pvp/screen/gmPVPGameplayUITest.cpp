@@ -88,7 +88,7 @@ public:
     bool HasLocalPlayer() override { return hasPlayer; }
     Entity* LocalPlayer() override { return hasPlayer ? FakeNoticeEntity(1) : nullptr; }
     std::uint8_t PlayerTeleportStamp() override { return stamp; }
-    bool IsCommandEnabled(std::uint32_t) override { return commandsEnabled; }
+    bool IsCommandAvailable(std::uint32_t) override { return commandsEnabled; }
     UIElement* FocusedElement() override { return focus; }
     bool HoldsElement(std::uint32_t id, const UIElement* element) override
     {
@@ -1006,3 +1006,26 @@ TEST_F(PvpRoot, theChildCommandShowsTheChildUnlessItIsOnScreen)
     root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
     EXPECT_TRUE(child->IsVisible()) << "not on screen: the command shows it";
 }
+
+namespace {
+
+// The second root's command test is the panel availability rules: no command without a local
+// player, a command in no rule's row for any player, a row's rule and the game layer's
+// restricted-panel list for the commands they name.
+TEST(PvpRootCommandAvailability, theServicesAnswerWithThePanelRules)
+{
+    gameuitest::GameUIEntityWorld world;
+    GamePlayUIServices services;
+    EXPECT_FALSE(services.IsCommandAvailable(gmPVPGameplayUI::kCommandToggleInterface)) << "no local player";
+    world.SetLocalPlayer(world.Make(0x0200000000000001ull));
+    EXPECT_TRUE(services.IsCommandAvailable(gmPVPGameplayUI::kCommandToggleInterface)) << "in no rule's row";
+    EXPECT_TRUE(services.IsCommandAvailable(0x10000040));
+    world.SetLocalPlayer(world.Make(0x0200000000000002ull | (std::uint64_t{0x08} << 40)));
+    EXPECT_FALSE(services.IsCommandAvailable(0x10000040)) << "the row refuses a player of flag 3";
+    gameuitest::FakeRestrictedPanels restricted;
+    restricted.panels = {{0x10000016, false}};
+    EXPECT_FALSE(services.IsCommandAvailable(0x10000016)) << "held by the restricted-panel list";
+    world.SetLocalPlayer(nullptr);
+}
+
+} // namespace
