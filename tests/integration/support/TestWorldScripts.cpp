@@ -1246,7 +1246,7 @@ constexpr std::uint32_t kBindValue = 0x00270006, kSetValueBool = 0x00270014, kSe
 void BuildGalleryAnswerValue(testsupport::ScriptAssembler& as, const GalleryAnswerValue& value, std::int16_t slot,
                              std::int16_t textSlot, const std::vector<std::uint32_t>& texts)
 {
-    constexpr std::uint32_t kSetValueUInt = 0x00270025;
+    constexpr std::uint32_t kSetValueUInt = 0x00270025, kSetValueBits = 0x0027003C;
     as.Op(14).Word(kPropertyValueType).OpS(72, slot);
     as.PushInt(static_cast<std::int32_t>(value.id)).OpS(67, slot).CallNative(kBindValue, kTwoArguments).Op(10);
     const auto set = [&](std::uint32_t native) { as.OpS(67, slot).CallNative(native, kTwoArguments).Op(10); };
@@ -1275,6 +1275,10 @@ void BuildGalleryAnswerValue(testsupport::ScriptAssembler& as, const GalleryAnsw
     case 'b':
         as.PushInt(value.value != 0 ? 1 : 0);
         set(kSetValueBool);
+        break;
+    case 'x':
+        as.PushInt(static_cast<std::int32_t>(value.value));
+        set(kSetValueBits);
         break;
     default:
         break;

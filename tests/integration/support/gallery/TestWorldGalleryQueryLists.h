@@ -17,7 +17,7 @@ namespace testworld {
 
 // One value of a late list answer, bound to `id`: a text ('t': `value` 0 the walker's name, 1 the
 // area's name), an enumeration ('e'), a data id ('u'), a whole number ('i'), a number ('f'), a
-// bool ('b'), a structure of its members ('s') or an array of them ('a').
+// bool ('b'), a 32-bit bit set ('x'), a structure of its members ('s') or an array of them ('a').
 struct GalleryAnswerValue {
     std::uint32_t id = 0;
     char kind = 's';
@@ -59,7 +59,11 @@ void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId);
 // The definitions of the answers' kinds and members and of the cells' parts, before the gallery
 // defines the other query kinds as whole numbers.
 void AddGalleryQueryListDefinitions(clcachetest::ClientSetLayout& layout);
-// The row layout the templates name.
+// The row layout the templates name, and the names of the bits the named-bit list shows (the
+// enumeration mapper of key 53).
 void AddGalleryQueryListLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The row the named-bit list makes for each named bit (0x10000711), which the game UI's common
+// layout (key 0x10000063) holds: a text a third of a cell high on the part fill.
+ElementDesc GalleryNamedBitRow();
 
 } // namespace testworld
