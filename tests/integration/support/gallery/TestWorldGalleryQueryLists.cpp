@@ -38,6 +38,10 @@ constexpr std::uint32_t kCountdownTextClass = 0x100000AC;
 // The kind rows take their text's size, taller than a cell with a line of the test world's font,
 // so their rows are plain panels: a text row would draw past the list's frame.
 constexpr std::uint32_t kKindRowKeys[] = {0x10002EC1, 0x10002EC2, 0x1000120D};
+// The composite list's bound row and the query child in it that the list's answer binds: a
+// headed list (0x1000001C), whose rows (one, of its own templates) fill the bound row.
+constexpr std::uint32_t kBoundRowKey = 0x10003C22, kBoundChild = 0x10001C3C, kHeadedListClass = 0x1000001C,
+                        kHeadedListInput = 0x100008B1;
 // The record list's row, which must be the record status class to show the record.
 constexpr std::uint32_t kRecordRowKey = 0x100039B7, kRecordRowClass = 0x1000021C;
 // The bits the named-bit list's answer sets, and the mapper that names them: the first bit the
@@ -140,11 +144,9 @@ struct QueryListReason {
 constexpr QueryListReason kQueryListReasons[] = {
     {0x1000001C, "its display takes only an answer under its parent class's kind 0x10000CB8, and a late answer "
                  "reaches an element only under the element's own kind 0x10001253: only an answer given at once, "
-                 "as it asks, feeds its rows. It asks only as it is bound or its input 0x100008B1 changes; the "
-                 "client's owners that bind query elements anew (a tooltip's contents, a composite list's rows) "
-                 "never hold this class, and nothing sets that input (searched: every piece, INDEX.md and "
-                 "src/**/*.tsv for 0x1000001C, 0x10001253 and 0x100008B1), so a gallery cell, bound once as it is "
-                 "built and waiting for the late answer, has no owner to ask again once the command came"},
+                 "as it asks, feeds its rows, and a cell asks only as it is built, where it waits for the late "
+                 "answer. It draws the rows of such an answer where an owner binds it as the owner's answer "
+                 "comes: in the bound rows of 0x1000022E, checked on that list's page"},
 };
 
 } // namespace
@@ -197,8 +199,11 @@ const std::vector<GalleryQueryAnswer>& GalleryQueryListAnswers()
                                                                      Text(kText, kGalleryAnswerWalkerName)}),
                                             Bag(kGalleryAnswerItem, {Number(0x10002781, 'i', 0),
                                                                      Text(kText, kGalleryAnswerAreaName)})})});
-        add(0x100060D0, {Array(0x100060D1, {Bag(kGalleryAnswerItem, {Number(0x100027B7, 'u', 3)}),
-                                            Bag(kGalleryAnswerItem, {Number(0x100027B7, 'u', 4)})})});
+        // Each bound entry binds its row's query child to the walker.
+        const auto bound = [](double done) {
+            return Bag(kGalleryAnswerItem, {Number(0x100027B7, 'u', done), Bag(0x1000279B, {Number(0x1000279A, 'w', 0)})});
+        };
+        add(0x100060D0, {Array(0x100060D1, {bound(3), bound(4)})});
         add(0x10002749, {Array(0x10002748, {Bag(kGalleryAnswerItem, {Number(0x10003D48, 'e', 2), Number(0x1000276E, 'i', 3)}),
                                             Bag(kGalleryAnswerItem, {Number(0x10003D48, 'e', 1), Number(0x1000276E, 'i', 4)})})});
         add(0x10002788, {Text(0x10002876, kGalleryAnswerAreaName), Text(0x1000287A, kGalleryAnswerWalkerName)});
@@ -215,6 +220,27 @@ const std::vector<GalleryQueryAnswer>& GalleryQueryListAnswers()
         return all;
     }();
     return answers;
+}
+
+const GalleryQueryAnswer& GalleryQueryListAnswerAtOnce()
+{
+    static const GalleryQueryAnswer answer{
+        0x10001253,
+        Bag(0x10000CB8, {Array(0x10000BC8, {Bag(kGalleryAnswerItem, {Number(kState, 'e', kRowState),
+                                                                   Text(kText, kGalleryAnswerWalkerName)})})})};
+    return answer;
+}
+
+const GalleryQueryListNested* FindGalleryQueryListNested(std::uint32_t parentClassId)
+{
+    static const GalleryQueryListNested nested{
+        {kHeadedListClass, 1, kGalleryAnswerWalkerName,
+         "in each bound row of 0x1000022E, which that list's answer binds: the row of the answer the scripts "
+         "give it at once"},
+        0x1000022E,
+        kBoundChild,
+        2};
+    return parentClassId == nested.parentClassId ? &nested : nullptr;
 }
 
 const std::vector<GalleryQueryListFed>& GalleryQueryListFedDrawings()
@@ -259,12 +285,11 @@ const char* GalleryQueryListBlankReason(std::uint32_t classId)
     return nullptr;
 }
 
-void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
+namespace {
+
+// Three positional templates (the classes ask for positions 0 to 2), then the keyed ones.
+void GiveQueryListTemplates(ElementDesc& element, const std::vector<std::uint32_t>& keys)
 {
-    const QueryListCell* cell = FindQueryListCell(classId);
-    if (cell == nullptr) return;
-    // Three positional templates (the classes ask for positions 0 to 2), then the keyed ones. The
-    // list makes nothing of them as it is built: its rows are its answer's.
     const auto entry = [](std::uint32_t key) {
         PropertyValue value(kQueryListTemplate);
         PropertyPayload* fields = value.MakePayloadUnique();
@@ -277,8 +302,17 @@ void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
     };
     PropertyValue templates(listprop::kTemplates);
     for (int i = 0; i < 3; ++i) templates.Append(entry(kQueryRow));
-    for (const std::uint32_t key : cell->keys) templates.Append(entry(key));
+    for (const std::uint32_t key : keys) templates.Append(entry(key));
     element.properties.Set(templates);
+}
+
+} // namespace
+
+void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
+{
+    const QueryListCell* cell = FindQueryListCell(classId);
+    if (cell == nullptr) return;
+    GiveQueryListTemplates(element, cell->keys);
     if (classId == 0x1000003B) {
         PropertyValue bag(kStyledRowBag);
         if (PropertyCollection* members = bag.GetWritableSubCollection();
@@ -301,6 +335,7 @@ PropertyType TypeOf(char kind)
     case 'f': return PropertyType::Float;
     case 'b': return PropertyType::Bool;
     case 'x': return PropertyType::Bitfield32;
+    case 'w': return PropertyType::InstanceID;
     case 'a': return PropertyType::Array;
     default: return PropertyType::Struct;
     }
@@ -328,6 +363,8 @@ void DefineValue(clcachetest::ClientSetLayout& layout, const GalleryAnswerValue&
 
 void AddGalleryQueryListDefinitions(clcachetest::ClientSetLayout& layout)
 {
+    DefineValue(layout, GalleryQueryListAnswerAtOnce().value);
+    Define(layout, GalleryQueryListAnswerAtOnce().kind, PropertyType::Struct);
     for (const GalleryQueryAnswer& answer : GalleryQueryListAnswers()) {
         DefineValue(layout, answer.value);
         if (answer.kind != answer.value.id) Define(layout, answer.kind, PropertyType::Struct);
@@ -355,7 +392,17 @@ void AddGalleryQueryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
                                    : key == kRecordRowKey ? kRecordRowClass
                                    : panel                ? kPanelType
                                                           : kTextType;
-        ElementDesc row = Element(key, type, 0, 0, GalleryPlace::kElementWidth, kQueryRowHeight);
+        ElementDesc row = Element(key, key == kBoundRowKey ? kPanelType : type, 0, 0, GalleryPlace::kElementWidth,
+                                  kQueryRowHeight);
+        if (key == kBoundRowKey) {
+            // Its query child draws the part fill: the bound row itself draws nothing.
+            ElementDesc child = Element(kBoundChild, kHeadedListClass, 0, 0, GalleryPlace::kElementWidth, kQueryRowHeight);
+            GiveQueryListTemplates(child, {});
+            child.properties.SetInt(kHeadedListInput, 1);
+            row.AddChild(child);
+            desc->AddElement(row);
+            continue;
+        }
         auto* fill = new SetImageAction();
         fill->image = kGalleryPartFill;
         row.actions.push_back(fill);
