@@ -297,13 +297,16 @@ int GalleryOffBackdropPixels(const testsupport::Picture& shot, int left, int top
 }
 
 // Pixels of the element's own area (as GalleryOwnAreaDrew reads it) in the gallery's part fill.
-int GalleryPartFillPixels(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+// The part fill's pixels in the cell's rows `from` to `to` (from the cell's top: its caption, then
+// its element), by default a band across most of its element.
+int GalleryPartFillPixels(const testsupport::Picture& shot, const testworld::GalleryCell& cell, int from = 16,
+                          int to = 36)
 {
     constexpr std::uint32_t c = testworld::kGalleryPartFillColour;
     // The picture holds its pixels blue first.
     const int fill[3] = {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)};
     int count = 0;
-    for (int y = std::max(cell.y + 16, 0); y < cell.y + 36 && y < shot.height; ++y)
+    for (int y = std::max(cell.y + from, 0); y < cell.y + to && y < shot.height; ++y)
         for (int x = std::max(cell.x, 0); x < cell.x + GalleryPlace::kElementWidth && x < shot.width; ++x) {
             const std::uint8_t* p = shot.At(x, y);
             if (std::abs(p[0] - fill[0]) + std::abs(p[1] - fill[1]) + std::abs(p[2] - fill[2]) <= 60) ++count;
@@ -1634,6 +1637,34 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         });
                     },
                     std::chrono::milliseconds(15s));
+                // A list that the rows of another bind (each row's query child) draws the rows of the
+                // answer the scripts give it at once as it asks, in the rows that hold it: as many
+                // lines as rows hold one, and the part fill in those rows, which draw nothing else.
+                for (const testworld::GalleryCell& cell : page.cells)
+                    if (const testworld::GalleryQueryListNested* nested = testworld::FindGalleryQueryListNested(cell.classId)) {
+                        ++fedCells;
+                        const std::string line = testworld::GalleryQueryListRowsLine(nested->fed, nested->element);
+                        bool logged = WaitForCount(line, nested->holders);
+                        if (logged) {
+                            const std::string now = Log();
+                            const std::size_t at = now.find(line);
+                            logged = now.substr(at, now.find('\n', at) - at).find(testworld::GalleryQueryListFirstText(
+                                         nested->fed)) != std::string::npos;
+                        }
+                        // The holding rows stand below the list's first row, each a third of its element.
+                        constexpr int kRow = GalleryPlace::kElementHeight / 3;
+                        const int fill = GalleryPartFillPixels(rows, cell, GalleryPlace::kCaptionHeight + kRow,
+                                                               GalleryPlace::kCaptionHeight + kRow * (1 + nested->holders));
+                        char id[16];
+                        std::snprintf(id, sizeof id, "0x%08X", nested->fed.classId);
+                        std::printf("Gallery %s: 0x%08X %d times \"%s\", %d pixels of the part fill in its rows\n",
+                                    page.family.c_str(), nested->fed.classId, CountInLog(line), line.c_str(), fill);
+                        std::string& names = logged && fill > kGalleryDrawnPixels ? fedDrew[page.family] : fedBlank[page.family];
+                        names += (names.empty() ? "" : "; ") + std::string(id) + " " + nested->fed.draws + " (" +
+                                 std::to_string(nested->fed.rows) + " rows)" +
+                                 (logged ? "" : " (did not log these rows in each holder, or not the answer's text)") +
+                                 (fill > kGalleryDrawnPixels ? "" : " (its rows' fill is not in its holders)");
+                    }
                 for (const testworld::GalleryCell& cell : page.cells) {
                     const testworld::GalleryQueryListFed* fed = testworld::FindGalleryQueryListFed(cell.classId);
                     if (fed == nullptr) continue;

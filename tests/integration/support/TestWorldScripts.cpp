@@ -1254,7 +1254,7 @@ constexpr std::uint32_t kBindValue = 0x00270006, kSetValueBool = 0x00270014, kSe
 void BuildGalleryAnswerValue(testsupport::ScriptAssembler& as, const GalleryAnswerValue& value, std::int16_t slot,
                              std::int16_t textSlot, const std::vector<std::uint32_t>& texts)
 {
-    constexpr std::uint32_t kSetValueUInt = 0x00270025;
+    constexpr std::uint32_t kSetValueUInt = 0x00270025, kSetValueBits = 0x0027003C, kSetValueInstance = 0x0027002B;
     as.Op(14).Word(kPropertyValueType).OpS(72, slot);
     as.PushInt(static_cast<std::int32_t>(value.id)).OpS(67, slot).CallNative(kBindValue, kTwoArguments).Op(10);
     const auto set = [&](std::uint32_t native) { as.OpS(67, slot).CallNative(native, kTwoArguments).Op(10); };
@@ -1283,6 +1283,14 @@ void BuildGalleryAnswerValue(testsupport::ScriptAssembler& as, const GalleryAnsw
     case 'b':
         as.PushInt(value.value != 0 ? 1 : 0);
         set(kSetValueBool);
+        break;
+    case 'x':
+        as.PushInt(static_cast<std::int32_t>(value.value));
+        set(kSetValueBits);
+        break;
+    case 'w':
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, slot);
+        as.CallNative(kSetValueInstance, kThreeArguments).Op(10);
         break;
     default:
         break;
@@ -2841,7 +2849,18 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayCount, kOneArgument);
         as.PushInt(kLateAnswerFirstId - 1).Op(23).StoreReference(-7);
         as.PushInt(static_cast<std::int32_t>(kQueryAnswerFollows)).Op(17);
+        // Answered at once: the headed list's kind with its answer (into the reply's reference),
+        // any other with nothing.
         as.Bind(now);
+        {
+            constexpr std::uint32_t kAssignValue = 0x0027005F;
+            const GalleryQueryAnswer& atOnce = GalleryQueryListAnswerAtOnce();
+            const testsupport::ScriptAssembler::Label plain = as.NewLabel();
+            as.OpS(67, -2).PushInt(static_cast<std::int32_t>(atOnce.kind)).Op(95).Jump(84, plain);
+            BuildGalleryAnswerValue(as, atOnce.value, 4, 11, {kWalkerNameString, areaNameString});
+            as.OpS(67, 4).LoadReference(-5).CallNative(kAssignValue, kTwoArguments).Op(10);
+            as.Bind(plain);
+        }
         as.PushInt(0).Op(17);
     }
     // Commands that raise the gallery classes' notices

@@ -1053,7 +1053,8 @@ inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
 // whole number; for a gallery query list's kind the answer GalleryQueryListAnswers gives it) in
 // two lists of the player's script object,
 // and gives the request id kLateAnswerFirstId plus the request's place in them. Every other
-// query is answered at once with nothing. "lateanswer" then raises the scripts' late answer
+// query is answered at once: one of the headed list's kind with GalleryQueryListAnswerAtOnce's
+// value, any other with nothing. "lateanswer" then raises the scripts' late answer
 // (notice 0x100001B4 through its native 0x013E0003: the target, the value, the request id) for
 // each kept request, and forgets them.
 inline constexpr std::uint32_t kLateAnswerFunction = (std::uint32_t{224} << 16) | 194;

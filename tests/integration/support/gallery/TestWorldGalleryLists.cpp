@@ -35,11 +35,9 @@ struct GalleryListCell {
 };
 constexpr GalleryListCell kGalleryListCells[] = {
     {0x1000001C, true},  // GameUIElement_List
-    {0x10000040, true},  // GameUIElement_List
     {0x10000053, false}, // UIElement_ListBox
     {0x1000008A, true},  // AutoSizeListBox
     {0x1000008C, true},  // AutoSizeListBox
-    {0x1000018D, true},  // GameUIElement_List
     {0x1000021E, false}, // ContainerFilteredList
     {0x1000000F, false}, // RecordLogList
     {0x1000009C, false}, // CategoryRecordList

@@ -38,6 +38,16 @@ constexpr std::uint32_t kCountdownTextClass = 0x100000AC;
 // The kind rows take their text's size, taller than a cell with a line of the test world's font,
 // so their rows are plain panels: a text row would draw past the list's frame.
 constexpr std::uint32_t kKindRowKeys[] = {0x10002EC1, 0x10002EC2, 0x1000120D};
+// The composite list's bound row and the query child in it that the list's answer binds: a
+// headed list (0x1000001C), whose rows (one, of its own templates) fill the bound row.
+constexpr std::uint32_t kBoundRowKey = 0x10003C22, kBoundChild = 0x10001C3C, kHeadedListClass = 0x1000001C,
+                        kHeadedListInput = 0x100008B1;
+// The record list's row, which must be the record status class to show the record.
+constexpr std::uint32_t kRecordRowKey = 0x100039B7, kRecordRowClass = 0x1000021C;
+// The bits the named-bit list's answer sets, and the mapper that names them: the first bit the
+// walker's name, the second the area's.
+constexpr std::uint32_t kNamedBitsKey = 53;
+constexpr DID kNamedBits = 0x23007EC1;
 // The styled list's own row bag: the layout and the key of its rows.
 constexpr PropertyID kStyledRowBag = 0x1000294B, kStyledRowLayout = 0x10002949, kStyledRowKey = 0x1000294A;
 // The template's own entry (as the gallery's template lists hold it).
@@ -113,6 +123,9 @@ const std::vector<QueryListCell>& QueryListCells()
         {0x10000149, 2, kGalleryAnswerAreaName, {}, "its answer's row and its line's text row"},
         {0x10000228, 2, kNoText, {0x10003B6E}, "a record row per entry, each naming the listed record"},
         {0x1000014E, 3, kNoText, {0x10001C11}, "a header, then an entry row per entry"},
+        {0x10000040, 2, kGalleryAnswerWalkerName, {}, "a row per bit of its answer that the bits' names name, from the common layout's bit row"},
+        {0x1000018D, 1, kNoText, {}, "its option row, as its answer holds an entry in the marked state and the game allows it"},
+        {0x1000021B, 1, kNoText, {kRecordRowKey}, "the record row its answer's record makes, the record's own layout inside"},
     };
     return cells;
 }
@@ -130,15 +143,10 @@ struct QueryListReason {
 };
 constexpr QueryListReason kQueryListReasons[] = {
     {0x1000001C, "its display takes only an answer under its parent class's kind 0x10000CB8, and a late answer "
-                 "reaches an element only under the element's own kind 0x10001253: only an answer given at once "
-                 "could reach its rows, and the gallery's query cells all wait for the late answer"},
-    {0x10000040, "its rows are the names enumeration mapper 53 gives its answer's bits, each in the row the "
-                 "layout of key 0x10000063 holds under key 0x10000711; the test world's data holds no mapper 53, "
-                 "and it maps that key to the tooltips' layout, which holds no such row"},
-    {0x1000018D, "it makes its row only while the game's check 0x09E7000C answers true, and the test world's "
-                 "scripts hold no package 0x09E7"},
-    {0x1000021B, "its row must be of class 0x1000021C, the row that shows a data id, which is not built yet: "
-                 "the class has no display"},
+                 "reaches an element only under the element's own kind 0x10001253: only an answer given at once, "
+                 "as it asks, feeds its rows, and a cell asks only as it is built, where it waits for the late "
+                 "answer. It draws the rows of such an answer where an owner binds it as the owner's answer "
+                 "comes: in the bound rows of 0x1000022E, checked on that list's page"},
 };
 
 } // namespace
@@ -191,8 +199,11 @@ const std::vector<GalleryQueryAnswer>& GalleryQueryListAnswers()
                                                                      Text(kText, kGalleryAnswerWalkerName)}),
                                             Bag(kGalleryAnswerItem, {Number(0x10002781, 'i', 0),
                                                                      Text(kText, kGalleryAnswerAreaName)})})});
-        add(0x100060D0, {Array(0x100060D1, {Bag(kGalleryAnswerItem, {Number(0x100027B7, 'u', 3)}),
-                                            Bag(kGalleryAnswerItem, {Number(0x100027B7, 'u', 4)})})});
+        // Each bound entry binds its row's query child to the walker.
+        const auto bound = [](double done) {
+            return Bag(kGalleryAnswerItem, {Number(0x100027B7, 'u', done), Bag(0x1000279B, {Number(0x1000279A, 'w', 0)})});
+        };
+        add(0x100060D0, {Array(0x100060D1, {bound(3), bound(4)})});
         add(0x10002749, {Array(0x10002748, {Bag(kGalleryAnswerItem, {Number(0x10003D48, 'e', 2), Number(0x1000276E, 'i', 3)}),
                                             Bag(kGalleryAnswerItem, {Number(0x10003D48, 'e', 1), Number(0x1000276E, 'i', 4)})})});
         add(0x10002788, {Text(0x10002876, kGalleryAnswerAreaName), Text(0x1000287A, kGalleryAnswerWalkerName)});
@@ -200,6 +211,8 @@ const std::vector<GalleryQueryAnswer>& GalleryQueryListAnswers()
                                                                      Text(kText, kGalleryAnswerWalkerName)}),
                                             Bag(kGalleryAnswerItem, {Number(0x1000289D, 'u', scripts::kNoticesRecord),
                                                                      Text(kText, kGalleryAnswerAreaName)})})});
+        add(0x10001251, {Number(0x10000F82, 'x', 3)});
+        add(0x10005CC4, {Number(0x1000289D, 'u', scripts::kWalkerScriptObject)});
         add(0x100027D4, {Array(0x1000277C, {Bag(kGalleryAnswerItem, {Number(kState, 'e', kRowState),
                                                                      Text(0x1000277D, kGalleryAnswerWalkerName)}),
                                             Bag(kGalleryAnswerItem, {Number(kState, 'e', kRowState),
@@ -207,6 +220,27 @@ const std::vector<GalleryQueryAnswer>& GalleryQueryListAnswers()
         return all;
     }();
     return answers;
+}
+
+const GalleryQueryAnswer& GalleryQueryListAnswerAtOnce()
+{
+    static const GalleryQueryAnswer answer{
+        0x10001253,
+        Bag(0x10000CB8, {Array(0x10000BC8, {Bag(kGalleryAnswerItem, {Number(kState, 'e', kRowState),
+                                                                   Text(kText, kGalleryAnswerWalkerName)})})})};
+    return answer;
+}
+
+const GalleryQueryListNested* FindGalleryQueryListNested(std::uint32_t parentClassId)
+{
+    static const GalleryQueryListNested nested{
+        {kHeadedListClass, 1, kGalleryAnswerWalkerName,
+         "in each bound row of 0x1000022E, which that list's answer binds: the row of the answer the scripts "
+         "give it at once"},
+        0x1000022E,
+        kBoundChild,
+        2};
+    return parentClassId == nested.parentClassId ? &nested : nullptr;
 }
 
 const std::vector<GalleryQueryListFed>& GalleryQueryListFedDrawings()
@@ -251,12 +285,11 @@ const char* GalleryQueryListBlankReason(std::uint32_t classId)
     return nullptr;
 }
 
-void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
+namespace {
+
+// Three positional templates (the classes ask for positions 0 to 2), then the keyed ones.
+void GiveQueryListTemplates(ElementDesc& element, const std::vector<std::uint32_t>& keys)
 {
-    const QueryListCell* cell = FindQueryListCell(classId);
-    if (cell == nullptr) return;
-    // Three positional templates (the classes ask for positions 0 to 2), then the keyed ones. The
-    // list makes nothing of them as it is built: its rows are its answer's.
     const auto entry = [](std::uint32_t key) {
         PropertyValue value(kQueryListTemplate);
         PropertyPayload* fields = value.MakePayloadUnique();
@@ -269,8 +302,17 @@ void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
     };
     PropertyValue templates(listprop::kTemplates);
     for (int i = 0; i < 3; ++i) templates.Append(entry(kQueryRow));
-    for (const std::uint32_t key : cell->keys) templates.Append(entry(key));
+    for (const std::uint32_t key : keys) templates.Append(entry(key));
     element.properties.Set(templates);
+}
+
+} // namespace
+
+void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
+{
+    const QueryListCell* cell = FindQueryListCell(classId);
+    if (cell == nullptr) return;
+    GiveQueryListTemplates(element, cell->keys);
     if (classId == 0x1000003B) {
         PropertyValue bag(kStyledRowBag);
         if (PropertyCollection* members = bag.GetWritableSubCollection();
@@ -292,6 +334,8 @@ PropertyType TypeOf(char kind)
     case 'i': return PropertyType::Int;
     case 'f': return PropertyType::Float;
     case 'b': return PropertyType::Bool;
+    case 'x': return PropertyType::Bitfield32;
+    case 'w': return PropertyType::InstanceID;
     case 'a': return PropertyType::Array;
     default: return PropertyType::Struct;
     }
@@ -319,6 +363,8 @@ void DefineValue(clcachetest::ClientSetLayout& layout, const GalleryAnswerValue&
 
 void AddGalleryQueryListDefinitions(clcachetest::ClientSetLayout& layout)
 {
+    DefineValue(layout, GalleryQueryListAnswerAtOnce().value);
+    Define(layout, GalleryQueryListAnswerAtOnce().kind, PropertyType::Struct);
     for (const GalleryQueryAnswer& answer : GalleryQueryListAnswers()) {
         DefineValue(layout, answer.value);
         if (answer.kind != answer.value.id) Define(layout, answer.kind, PropertyType::Struct);
@@ -342,8 +388,21 @@ void AddGalleryQueryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
         constexpr std::uint32_t kPanelType = 14;
         const bool countdown = key == 0x100037F8 || key == 0x100037F9;
         const bool panel = std::find(std::begin(kKindRowKeys), std::end(kKindRowKeys), key) != std::end(kKindRowKeys);
-        ElementDesc row = Element(key, countdown ? kCountdownTextClass : panel ? kPanelType : kTextType, 0, 0,
-                                  GalleryPlace::kElementWidth, kQueryRowHeight);
+        const std::uint32_t type = countdown ? kCountdownTextClass
+                                   : key == kRecordRowKey ? kRecordRowClass
+                                   : panel                ? kPanelType
+                                                          : kTextType;
+        ElementDesc row = Element(key, key == kBoundRowKey ? kPanelType : type, 0, 0, GalleryPlace::kElementWidth,
+                                  kQueryRowHeight);
+        if (key == kBoundRowKey) {
+            // Its query child draws the part fill: the bound row itself draws nothing.
+            ElementDesc child = Element(kBoundChild, kHeadedListClass, 0, 0, GalleryPlace::kElementWidth, kQueryRowHeight);
+            GiveQueryListTemplates(child, {});
+            child.properties.SetInt(kHeadedListInput, 1);
+            row.AddChild(child);
+            desc->AddElement(row);
+            continue;
+        }
         auto* fill = new SetImageAction();
         fill->image = kGalleryPartFill;
         row.actions.push_back(fill);
@@ -356,6 +415,24 @@ void AddGalleryQueryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
     desc->Release();
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
+    dbtest::EnumMapperContent bits;
+    bits.texts = {{1, kWalkerName}, {2, kTestWorldAreaName}};
+    datfiletest::BuildFile bitsFile;
+    bitsFile.id = kNamedBits;
+    bitsFile.version = dataVersion;
+    bitsFile.bytes = dbtest::WriteEnumMapper(kNamedBits, bits);
+    layout.generalFiles.push_back(std::move(bitsFile));
+    layout.enumEntries.push_back({kNamedBitsKey, kNamedBits});
+}
+
+ElementDesc GalleryNamedBitRow()
+{
+    constexpr std::uint32_t kNamedBitRow = 0x10000711, kTextType = 16;
+    ElementDesc row = Element(kNamedBitRow, kTextType, 0, 0, GalleryPlace::kElementWidth, kQueryRowHeight);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    row.actions.push_back(fill);
+    return row;
 }
 
 } // namespace testworld

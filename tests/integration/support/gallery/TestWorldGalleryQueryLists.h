@@ -15,9 +15,10 @@
 
 namespace testworld {
 
-// One value of a late list answer, bound to `id`: a text ('t': `value` 0 the walker's name, 1 the
+// One value of a list answer, bound to `id`: a text ('t': `value` 0 the walker's name, 1 the
 // area's name), an enumeration ('e'), a data id ('u'), a whole number ('i'), a number ('f'), a
-// bool ('b'), a structure of its members ('s') or an array of them ('a').
+// bool ('b'), a 32-bit bit set ('x'), the walker's instance id ('w'), a structure of its members
+// ('s') or an array of them ('a').
 struct GalleryAnswerValue {
     std::uint32_t id = 0;
     char kind = 's';
@@ -31,6 +32,12 @@ struct GalleryQueryAnswer {
     GalleryAnswerValue value;
 };
 const std::vector<GalleryQueryAnswer>& GalleryQueryListAnswers();
+// The answer the scripts give at once to a question of its kind about anything but the gallery's
+// object: the headed list's (0x1000001C) kind, whose display takes only an answer under its
+// parent class's kind, which only an answer given at once brings it. The bound rows of the
+// composite list 0x1000022E each hold such a list, which that list's answer binds to the entry's
+// object, so that it asks.
+const GalleryQueryAnswer& GalleryQueryListAnswerAtOnce();
 
 // The texts the answers' text values name, by their `value`.
 inline constexpr int kGalleryAnswerWalkerName = 0, kGalleryAnswerAreaName = 1;
@@ -51,6 +58,16 @@ std::string GalleryQueryListRowsLine(const GalleryQueryListFed& fed, std::uint32
 // The end of that line: the text of its first row that shows one; empty where that text is the
 // class's own.
 std::string GalleryQueryListFirstText(const GalleryQueryListFed& fed);
+// The query list that draws its rows inside another fed list's rows, which bind it: the class, the
+// list whose rows hold it, its element there and what it makes (a GalleryQueryListFed of its
+// own), and how many of those rows hold one.
+struct GalleryQueryListNested {
+    GalleryQueryListFed fed;
+    std::uint32_t parentClassId;
+    std::uint32_t element;
+    int holders;
+};
+const GalleryQueryListNested* FindGalleryQueryListNested(std::uint32_t parentClassId);
 // Why a query list class's cell draws no rows of its late answer; null for the fed ones.
 const char* GalleryQueryListBlankReason(std::uint32_t classId);
 
@@ -59,7 +76,11 @@ void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId);
 // The definitions of the answers' kinds and members and of the cells' parts, before the gallery
 // defines the other query kinds as whole numbers.
 void AddGalleryQueryListDefinitions(clcachetest::ClientSetLayout& layout);
-// The row layout the templates name.
+// The row layout the templates name, and the names of the bits the named-bit list shows (the
+// enumeration mapper of key 53).
 void AddGalleryQueryListLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The row the named-bit list makes for each named bit (0x10000711), which the game UI's common
+// layout (key 0x10000063) holds: a text a third of a cell high on the part fill.
+ElementDesc GalleryNamedBitRow();
 
 } // namespace testworld

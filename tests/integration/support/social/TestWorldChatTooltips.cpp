@@ -10,6 +10,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 
 namespace testworld {
 
@@ -56,6 +57,8 @@ void AddTestWorldChatTooltips(clcachetest::ClientSetLayout& layout, std::uint32_
     SetText(objectName, u"Walker");
     object.AddChild(objectName);
     desc->AddElement(object);
+    // The game UI's lists take their rows from the same layout: the named-bit list's row.
+    desc->AddElement(GalleryNamedBitRow());
     datfiletest::BuildFile file;
     file.id = P::kLayout;
     file.version = dataVersion;

@@ -1,6 +1,7 @@
 // The test world's game tooltips: the layouts the tooltip manager makes its elements from (layout
-// key 0x10000063: the container of hover tooltips, the list a tooltip's sections stand in and the
-// pinned tooltip's window) and the item's own tooltip, which the item's data names by its style-3
+// key 0x10000063, the game UI's common layout: the container of hover tooltips, the list a
+// tooltip's sections stand in and the pinned tooltip's window, beside the rows the game UI's lists
+// make from it) and the item's own tooltip, which the item's data names by its style-3
 // layout and element. Clicking an item link in the chat pane runs the link's game script, which
 // asks for the item's pinned tooltip (notice 0x10000201): its window shows at kX, kY.
 #pragma once

@@ -1,7 +1,5 @@
 #include "game/client/ui/query/QueryDisplays.h"
 
-#include <iterator>
-
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/query/QueryCompositeDisplays.h"
@@ -13,15 +11,6 @@
 #include "game/client/ui/query/QueryTextDisplays.h"
 #include "game/client/ui/query/QueryValueDisplays.h"
 
-namespace {
-
-constexpr std::uint32_t kPendingDisplays[] = {
-    // The row that shows a data id (class 0x1000021C) is not built yet.
-    0x1000021B,
-};
-
-} // namespace
-
 std::uint32_t RegisterQueryDisplays()
 {
     return RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays() +
@@ -32,10 +21,4 @@ std::uint32_t RegisterQueryDisplays()
 void UnregisterQueryDisplays()
 {
     for (const GameUIClassRow& row : kGameUIClassRows) RegisterQueryDisplay(row.id, nullptr);
-}
-
-const std::uint32_t* GetPendingQueryDisplays(std::size_t& count)
-{
-    count = std::size(kPendingDisplays);
-    return kPendingDisplays;
 }

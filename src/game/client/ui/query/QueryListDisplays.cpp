@@ -17,6 +17,7 @@
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/RecordShowingElement.h"
 
 namespace {
 
@@ -414,6 +415,21 @@ void ShowOptionRow(UIElement& element, PropertyID resultId, const PropertyValue&
     row->SetState(on ? 0x1000027D : 0x1000027C);
 }
 
+// 0x1000021B: the record the answer names, in the row that shows a record; the list is not
+// emptied first.
+void ShowRecordStatusRow(UIElement& element, PropertyID resultId, const PropertyValue& answer)
+{
+    constexpr std::uint32_t kRecordRowClass = 0x1000021C;
+    UIElement_ListBox* list = AsList(element);
+    if (list == nullptr || answer.GetPropertyID() != resultId) return;
+    DID record = InvalidDID;
+    const PropertyValue* member = FindQueryMember(answer, 0x1000289D);
+    if (member == nullptr || !member->GetUInt(record) || record == InvalidDID) return;
+    UIElement* row = list->CreateItemFromTemplate(0x100039B7, nullptr);
+    if (row == nullptr || row->IsA(kRecordRowClass) == nullptr) return;
+    if (auto* shows = dynamic_cast<RecordShowingElement*>(row)) shows->SetRecord(record);
+}
+
 // One countdown row of 0x10000210 from its sub-bag.
 void ShowCountdownRow(UIElement_ListBox& list, const PropertyValue& bag, std::uint32_t key)
 {
@@ -559,6 +575,7 @@ constexpr QueryDisplayRow kListDisplays[] = {
     {0x1000021F, &ShowAndLogQueryListRows<&ShowKindAndText>},
     {0x10000232, &ShowAndLogQueryListRows<&ShowKeyedTexts>},
     {0x1000018D, &ShowAndLogQueryListRows<&ShowOptionRow>},
+    {0x1000021B, &ShowAndLogQueryListRows<&ShowRecordStatusRow>},
     {0x10000210, &ShowAndLogQueryListRows<&ShowCountdownRows>},
     {0x10000216, &ShowAndLogQueryListRows<&ShowSections>},
     {0x100000C6, &ShowAndLogQueryListRows<&ShowFlaggedItems>},

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/query/QueryListDisplays.h"
 
@@ -39,6 +40,8 @@ protected:
                  {0x10006208, PropertyType::Struct},
                  {0x1000620A, PropertyType::StringInfo},
                  {0x10000F82, PropertyType::Bitfield32},
+                 {0x10005CC4, PropertyType::Struct},
+                 {0x1000289D, PropertyType::UInt32},
                  {CountdownTextElement::kLength, PropertyType::Float}})
             master->AddDefinition(proptest::MakeDefinition(id, type));
     }
@@ -179,6 +182,37 @@ TEST_F(QueryListDisplays, keyedTextsFillOnlyTheirRowsAndEmptyBitsShrinkTheList)
     Answer(bits, BagWith(0x7A60, {none}));
     EXPECT_EQ(bits->GetWidth(), 0);
     EXPECT_EQ(bits->GetHeight(), 0);
+}
+
+TEST_F(QueryListDisplays, aRecordGoesIntoTheRecordRowOnlyAndTheListKeepsItsRows)
+{
+    UIElement_ListBox* list = List(0x1000021B, {{0x100039B7, RecordStatusElement::kClassId}});
+    ASSERT_NE(list, nullptr);
+    const auto record = [](DID id) {
+        PropertyValue value(0x1000289D);
+        value.SetUInt(id);
+        return value;
+    };
+    struct Case {
+        const char* what;
+        PropertyID answer;
+        DID record;
+        std::int32_t rows;
+    };
+    for (const Case& c : {Case{"another id", 0x7A60, 0x79000001, 0}, Case{"the invalid record", 0x10005CC4, InvalidDID, 0},
+                          Case{"a record", 0x10005CC4, 0x79000001, 1}, Case{"a second record", 0x10005CC4, 0x79000002, 2}}) {
+        SCOPED_TRACE(c.what);
+        Answer(list, BagWith(c.answer, {record(c.record)}));
+        ASSERT_EQ(list->GetItemCount(), c.rows) << "the list is not emptied first";
+        if (c.rows == 0) continue;
+        auto* row = dynamic_cast<RecordStatusElement*>(list->GetItem(c.rows - 1));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetRecord(), c.record);
+    }
+
+    UIElement_ListBox* plain = List(0x1000021B, {{0x100039B7, 14}});
+    Answer(plain, BagWith(0x10005CC4, {record(0x79000001)}));
+    EXPECT_EQ(plain->GetItemCount(), 1) << "a row of another class is made but shows no record";
 }
 
 } // namespace querytext_test
