@@ -16,6 +16,11 @@
 //     least a cached heap does (the floor of both sides of the pairs);
 //   - SmallChurn/Floor: the small churn through the same free list: the floor of the churn,
 //     whose frees each read the header of a block nothing has touched for thousands of steps.
+//   - SmallPairs/FloorCalled, SmallChurn/FloorCalled: that free list behind calls out of line,
+//     as operator new and delete are, over our size classes: a size-class lookup, one pop and
+//     one push, the class read back from the block on free and nothing else (no header
+//     written, checked or cleared, no count, no fill). The least any thread-cached heap that
+//     replaces operator new does per pair, whatever it keeps beside its lists.
 //   - SmallChurn/HeaderFloor, SmallPairs/HeaderFloor: the same free list with the work our
 //     frees cannot skip: our size classes, each freed block's header word read and checked
 //     (class and live mark) and marked freed. What is left between it and Ours is the
@@ -111,6 +116,48 @@ struct FreeListFloorHeap {
         Lists& lists = Mine();
         std::memcpy(p, &lists.heads[cls], sizeof(void*));
         lists.heads[cls] = p;
+    }
+};
+
+// The free list above where a replaced operator new has it: behind calls that are not inlined
+// into the caller, its state a trivially built thread_local reached through a register, as
+// ours reaches its slot. A block's class is written once, when the block is first made, into
+// the word in front of it, which the link (at the start of the prefix) never overwrites: a
+// pair is the class lookup, a pop, the class read back and a push.
+struct CalledFreeListFloorState {
+    void* heads[allocator_detail::kClassCount] = {};
+};
+struct CalledFreeListFloorHeap {
+    static constexpr std::size_t kPrefix = allocator_detail::kPooledPrefix;
+    static constexpr std::size_t kLinkOffset = allocator_detail::kCachedLinkOffset;
+    using State = CalledFreeListFloorState;
+    static inline constinit thread_local State tState{};
+    static State& Mine() { return *allocator_detail::Opaque(&tState); }
+    [[gnu::noinline, gnu::cold]] static void* FreshBlock(std::uint32_t cls)
+    {
+        auto* block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
+        std::memcpy(block - 4, &cls, 4);
+        return block;
+    }
+    [[gnu::noinline]] static void* Allocate(std::size_t n)
+    {
+        const std::uint32_t cls = allocator_detail::SizeClassOf(n);
+        State& state = Mine();
+        auto* block = static_cast<unsigned char*>(state.heads[cls]);
+        if (block == nullptr) [[unlikely]] {
+            return FreshBlock(cls);
+        }
+        std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
+        return block;
+    }
+    [[gnu::noinline]] static void Free(void* p)
+    {
+        auto* block = static_cast<unsigned char*>(p);
+        std::uint32_t cls;
+        std::memcpy(&cls, block - 4, 4);
+        State& state = Mine();
+        std::memcpy(block - kLinkOffset, &state.heads[cls], sizeof(void*));
+        state.heads[cls] = block;
     }
 };
 
@@ -641,6 +688,8 @@ BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)
 BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, FreeListFloorHeap)->Name("SmallChurn/Floor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, FreeListFloorHeap)->Name("SmallPairs/Floor")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, CalledFreeListFloorHeap)->Name("SmallChurn/FloorCalled")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, CalledFreeListFloorHeap)->Name("SmallPairs/FloorCalled")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, HeaderFloorHeap)->Name("SmallChurn/HeaderFloor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, HeaderFloorHeap)->Name("SmallPairs/HeaderFloor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<false, false>)->Name("SmallChurn/HeaderFloorCalled")->Threads(1)->UseRealTime();
