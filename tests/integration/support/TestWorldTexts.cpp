@@ -434,6 +434,12 @@ std::vector<TestWorldText> MakeTexts()
     // The gallery's text classes' texts, after all the others for the same reason.
     for (const TestWorldText& text : GalleryTableTexts())
         texts.push_back(text);
+    // A position's map coordinates (table key 12), as the radar's and the map's markers show them:
+    // the number, then its direction's letter. After the others, for the same reason.
+    texts.push_back({12, 148137620, {u"", u"", u""}, {V("NUM"), V("DIR")}});
+    for (const auto& [token, letter] : {std::pair<std::uint32_t, const char16_t*>{5597608, u"N"}, {5926056, u"S"},
+                                         {309412, u"E"}, {384164, u"W"}})
+        texts.push_back({12, token, {letter}, {}});
     return texts;
 }
 
