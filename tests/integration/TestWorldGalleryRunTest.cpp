@@ -464,7 +464,7 @@ const char* GalleryExpectedWarning(const std::string& line)
 // walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
 // ready; "/aim" names the player's target, the walker and then the player; "/eventend" ends the
 // player's event; "/statcount" changes the count of a stat of the player's; "/closewindow" asks a
-// window no cell is to close; "/kindgone" says a kind of the player's goes; "/layouttext" sets the
+// window no cell is to close; "/kindgone" says a kind of the player's goes; "/kinds" says three of its kinds are available; "/layouttext" sets the
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
 // tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
 // "/trackedentry" has the server announce a tracked entry on the player, withdraw it and announce
@@ -812,6 +812,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000AF, "/closewindow", "PreviewChoiceDialog 0x%08X: a window is asked to close", true},
         {0x1000004C, "/kindgone", "EntityKindText 0x%08X: a kind goes", true},
         {0x1000007B, "/kindgone", "ModeButtonsPanel 0x%08X: a kind goes", true},
+        {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 4 available, button 0x10000195 enabled", true},
+        {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 5 available, button 0x10000196 enabled", true},
+        {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 7 available, button 0x10000197 enabled", true},
         {0x100000C4, "/layouttext", "LayoutItemList 0x%08X: the player's text is set", true},
         {0x100000A4, "/gamecount", "RecordProgressCounter 0x%08X: the game's count", true},
         {0x1000007A, "/trackedstate", "TrackedEntityStateElement 0x%08X: the tracked entity hides", true},

@@ -7,6 +7,9 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
+#include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
@@ -26,10 +29,8 @@ namespace {
 // The panels that show the image their layout gives them, whatever else they draw over it.
 constexpr std::uint32_t kFacedPanels[] = {
     0x10000039, // ShortcutBar
-    0x1000007B, // ModeButtonsPanel
     0x100000CC, // TargetActionButton
     0x100000DE, // TargetActionButton
-    0x10000113, // NoticeEntryList
     0x10000134, // PlainPanelB
     0x1000014D, // GameUIElement_Type14
     0x10000159, // EntityTimerElement
@@ -85,7 +86,10 @@ constexpr GalleryPanelReason kGalleryPanelReasons[] = {
 // gives none before it) as it collects its set buttons, once the player's data is ready ("/ready");
 // the mount id resolver shows its hidden child once the server changes the player's value it
 // resolves and the two objects the scripts give for it are the same (both the null object: the
-// test world's scripts resolve none).
+// test world's scripts resolve none); the mode buttons panel enables its three kind buttons, laid
+// out disabled and showing the face only when enabled, as the game says the player's kinds are
+// available ("/kinds"); the notice entry list makes the entry of the record "/notices" adds in its
+// list, from the layout its entry key maps (the item collection's, which holds that entry too).
 constexpr GalleryPanelFed kGalleryPanelFed[] = {
     {LayoutItemList::kTextListClass, "LayoutItemList: the player's text \"/layouttext\" sets, in its text area"},
     {MountSummaryPanel::kClassId, "MountSummaryPanel: the player's mode on its mode indicator, once \"/ready\" came"},
@@ -93,6 +97,10 @@ constexpr GalleryPanelFed kGalleryPanelFed[] = {
      "MountAppearancePanel: the button of the player's current set, selected once \"/ready\" came"},
     {MountIdResolver::kClassId,
      "MountIdResolver: its same-object child, shown once the server changed the player's value it resolves"},
+    {ModeButtonsPanel::kClassId,
+     "ModeButtonsPanel: its three kind buttons, enabled once \"/kinds\" said the player's kinds are available"},
+    {NoticeEntryList::kClassId,
+     "NoticeEntryList: the entry it made in its list for the record \"/notices\" added, from the layout its key maps"},
 };
 
 bool Faced(std::uint32_t classId)
@@ -210,6 +218,35 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
         face->image = kGalleryPanelFace;
         same.actions.push_back(face);
         element.AddChild(same);
+    }
+    // The mode buttons panel's kind buttons, side by side, laid out disabled as the panel keeps
+    // them until their kinds are available: only their enabled look shows the face.
+    if (classId == ModeButtonsPanel::kClassId)
+        for (std::int32_t column = 0; const std::uint32_t kind : {4u, 5u, 7u}) {
+            constexpr std::uint32_t kButtonType = 9;
+            ElementDesc button = Element(ModeButtonsPanel::ButtonOfKind(kind), kButtonType,
+                                         column * P::kElementWidth / 3, 0, P::kElementWidth / 3, P::kElementHeight);
+            // It starts in its disabled look too: a button that starts in no state takes itself
+            // for enabled.
+            button.properties.SetBool(buttonprop::kDisabled, true);
+            button.defaultState = UIElement_Button::kDisabled;
+            StateDesc enabled;
+            enabled.stateId = UIElement_Button::kNormal;
+            auto* face = new SetImageAction();
+            face->image = kGalleryPanelFace;
+            enabled.actions.push_back(face);
+            button.AddState(enabled);
+            StateDesc disabled;
+            disabled.stateId = UIElement_Button::kDisabled;
+            button.AddState(disabled);
+            element.AddChild(button);
+            ++column;
+        }
+    // The notice entry list's list over the whole element and its empty-list child, which takes no
+    // room: an entry added hides it.
+    if (classId == NoticeEntryList::kClassId) {
+        element.AddChild(Element(NoticeEntryList::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+        element.AddChild(Element(NoticeEntryList::kEmptyChild, 14, 0, 0, 0, 0));
     }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
