@@ -841,7 +841,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000092, "/bindingunlock", "BindingSlotElement 0x%08X: unlocked, drops taken again", true},
         {0x1000009D, "/pointer", "SelectionNoticeList 0x%08X: added key ", true},
         {0x100001A2, "/records", "ShortcutPickerListElement 0x%08X: the player's records heard", true},
-        {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records", true},
+        {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records refresh its 2 slots", true},
         {0x1000020C, "/records", "RecordShortcutList 0x%08X: the player's records", true},
         {0x100001CF, "/block", "NoticeCountdownElement 0x%08X: the player's notice hides it", true},
         {0x1000016F, "/choose", chosenOwner.c_str(), true},

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
-#include "engine/shared/property/PropertyPayload.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
@@ -17,10 +19,12 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
+#include "game/client/ui/records/list/TrackedItemSlotPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -63,6 +67,11 @@ constexpr std::uint32_t kFacedPanels[] = {
 // indicator, whose looks only the pages' states give.
 constexpr std::uint32_t kChildDrawnPanels[] = {collections::ItemCollectionPanel::kClassId, PipCounter::kClassId,
                                                MountDisplayPanel::kClassId};
+// The tracked item slot panel's two shortcut slots, the first tracked and the second not, each
+// named with an item by an entry (kTrackedSlotEntry) of its list.
+constexpr UIElementID kTrackedSlots[] = {0x7E0C0625, 0x7E0C0626};
+constexpr PropertyID kTrackedSlotEntry = 0x7E0C0627;
+constexpr DID kTrackedSlotItem = 0x0A000F41;
 constexpr DID kPipLayout = 0x22000320;
 constexpr UIElementID kPipElement = 0x10000FB1;
 constexpr PropertyID kPipTemplateEntry = 0x10000FB2;
@@ -133,6 +142,11 @@ const std::vector<GalleryPanelFed>& GalleryPanelFedDrawings()
 {
     static const std::vector<GalleryPanelFed> fed(std::begin(kGalleryPanelFed), std::end(kGalleryPanelFed));
     return fed;
+}
+
+std::size_t GalleryPanelCellGameParts(std::uint32_t classId)
+{
+    return classId == recordpanels::TrackedItemSlotPanel::kClassId ? std::size(kTrackedSlots) : 0;
 }
 
 void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
@@ -248,6 +262,22 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(NoticeEntryList::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
         element.AddChild(Element(NoticeEntryList::kEmptyChild, 14, 0, 0, 0, 0));
     }
+    // The tracked item slot panel fills the shortcut slots its two lists name as it binds the player,
+    // and "/records" refreshes them: two slots side by side, one of each list.
+    if (classId == recordpanels::TrackedItemSlotPanel::kClassId) {
+        using T = recordpanels::TrackedItemSlotPanel;
+        for (std::size_t i = 0; i < std::size(kTrackedSlots); ++i) {
+            const auto column = static_cast<std::int32_t>(i);
+            element.AddChild(Element(kTrackedSlots[i], T::kSlotClass, column * P::kElementWidth / 2, 0,
+                                     P::kElementWidth / 2, P::kElementHeight));
+            PropertyValue list(i == 0 ? T::kTrackedList : T::kOtherList);
+            PropertyValue entry(kTrackedSlotEntry);
+            if (PropertyCollection* members = entry.GetWritableSubCollection();
+                members != nullptr && members->SetEnum(T::kSlotId, kTrackedSlots[i]) &&
+                members->SetUInt(T::kItemId, kTrackedSlotItem) && list.Append(entry))
+                element.properties.Set(list);
+        }
+    }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;
@@ -256,6 +286,13 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
 
 void AddGalleryPanelLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    using T = recordpanels::TrackedItemSlotPanel;
+    for (const auto& [id, type] : {std::pair{PropertyID{T::kTrackedList}, PropertyType::Array},
+                                   std::pair{PropertyID{T::kOtherList}, PropertyType::Array},
+                                   std::pair{PropertyID{T::kSlotId}, PropertyType::Enum},
+                                   std::pair{PropertyID{T::kItemId}, PropertyType::UInt32},
+                                   std::pair{kTrackedSlotEntry, PropertyType::Struct}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryPanelFace, kGalleryPanelFaceColour, 32, dataVersion));
 }
 
