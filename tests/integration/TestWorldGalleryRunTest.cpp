@@ -604,6 +604,12 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              listRemoved = "NoticeRecordList: record " + record + " of kind " + kind + " heard removed",
                              keyAdded = "KeyedRecordList: key " + kind + " heard added",
                              keyRemoved = "KeyedRecordList: key " + kind + " heard removed";
+    // The shortcut picker lists each of the player's records under the one header of their group.
+    static const std::string pickerRecords = std::to_string(std::size(testworld::scripts::kPlayerRecords));
+    static const std::string pickerRebuilt = "ShortcutPickerListElement 0x%08X: the player's records heard, " +
+                                             pickerRecords + " of them, the list rebuilt with " +
+                                             std::to_string(std::size(testworld::scripts::kPlayerRecords) + 1) +
+                                             " items";
     static const std::string addedBy = added + ", heard by 0x%08X", handedBy = handed + " (*), heard by 0x%08X",
                              listAddedBy = listAdded + " (*), heard by 0x%08X",
                              listRemovedBy = listRemoved + " (*), heard by 0x%08X",
@@ -840,7 +846,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000092, "/bindingkey", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
         {0x10000092, "/bindingunlock", "BindingSlotElement 0x%08X: unlocked, drops taken again", true},
         {0x1000009D, "/pointer", "SelectionNoticeList 0x%08X: added key ", true},
-        {0x100001A2, "/records", "ShortcutPickerListElement 0x%08X: the player's records heard", true},
+        {0x100001A2, "/records", pickerRebuilt.c_str(), true},
         {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records refresh its 2 slots", true},
         {0x1000020C, "/records", "RecordShortcutList 0x%08X: the player's records", true},
         {0x100001CF, "/block", "NoticeCountdownElement 0x%08X: the player's notice hides it", true},

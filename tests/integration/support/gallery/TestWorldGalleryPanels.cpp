@@ -13,6 +13,7 @@
 #include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutPickerListElement.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountDisplayPanel.h"
@@ -24,6 +25,7 @@
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -38,7 +40,6 @@ constexpr std::uint32_t kFacedPanels[] = {
     0x10000134, // PlainPanelB
     0x1000014D, // GameUIElement_Type14
     0x10000159, // EntityTimerElement
-    0x100001A2, // ShortcutPickerListElement
     0x100001BF, // MaskChoicePanel
     0x100001E1, // RecordSlotButton
     0x100001E8, // MountAppearancePicker
@@ -98,7 +99,10 @@ constexpr GalleryPanelReason kGalleryPanelReasons[] = {
 // test world's scripts resolve none); the mode buttons panel enables its three kind buttons, laid
 // out disabled and showing the face only when enabled, as the game says the player's kinds are
 // available ("/kinds"); the notice entry list makes the entry of the record "/notices" adds in its
-// list, from the layout its entry key maps (the item collection's, which holds that entry too).
+// list, from the layout its entry key maps (the item collection's, which holds that entry too); the
+// shortcut picker list makes a group header (the gallery's entry header) and an entry per record
+// of the player's "/records" raises in its tree list, from the layout its entry key maps (the
+// record list window's, where the entity choice panel's entry stands).
 constexpr GalleryPanelFed kGalleryPanelFed[] = {
     {LayoutItemList::kTextListClass, "LayoutItemList: the player's text \"/layouttext\" sets, in its text area"},
     {MountSummaryPanel::kClassId, "MountSummaryPanel: the player's mode on its mode indicator, once \"/ready\" came"},
@@ -110,6 +114,9 @@ constexpr GalleryPanelFed kGalleryPanelFed[] = {
      "ModeButtonsPanel: its three kind buttons, enabled once \"/kinds\" said the player's kinds are available"},
     {NoticeEntryList::kClassId,
      "NoticeEntryList: the entry it made in its list for the record \"/notices\" added, from the layout its key maps"},
+    {ShortcutPickerListElement::kClassId,
+     "ShortcutPickerListElement: the group header and the entries it made in its tree list for the player's "
+     "records \"/records\" raises, from the gallery's header layout and the layout its entry key maps"},
 };
 
 bool Faced(std::uint32_t classId)
@@ -278,6 +285,19 @@ void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId)
                 element.properties.Set(list);
         }
     }
+    // The shortcut picker's tree list over the whole element, with the header its list names; its
+    // entries are the entity choice panel's, which the layout its entry key maps holds.
+    if (classId == ShortcutPickerListElement::kClassId) {
+        constexpr std::uint32_t kTreeType = 10;
+        ElementDesc tree = Element(ShortcutListElement::kListChild, kTreeType, 0, 0, P::kElementWidth, P::kElementHeight);
+        PropertyValue header(ShortcutListElement::kHeaderBag);
+        if (PropertyCollection* members = header.GetWritableSubCollection();
+            members != nullptr && members->SetEnum(ShortcutListElement::kHeaderId, kGalleryEntryHeader) &&
+            members->SetUInt(ShortcutListElement::kHeaderLayout, kGalleryEntryHeaderLayout))
+            tree.properties.Set(header);
+        element.AddChild(tree);
+        element.properties.SetEnum(ShortcutListElement::kEntryId, ChoicePanelFrame::kEntry);
+    }
     if (!Faced(classId)) return;
     auto* face = new SetImageAction();
     face->image = kGalleryPanelFace;
@@ -291,7 +311,11 @@ void AddGalleryPanelLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                    std::pair{PropertyID{T::kOtherList}, PropertyType::Array},
                                    std::pair{PropertyID{T::kSlotId}, PropertyType::Enum},
                                    std::pair{PropertyID{T::kItemId}, PropertyType::UInt32},
-                                   std::pair{kTrackedSlotEntry, PropertyType::Struct}})
+                                   std::pair{kTrackedSlotEntry, PropertyType::Struct},
+                                   std::pair{PropertyID{ShortcutListElement::kHeaderBag}, PropertyType::Struct},
+                                   std::pair{PropertyID{ShortcutListElement::kHeaderId}, PropertyType::Enum},
+                                   std::pair{PropertyID{ShortcutListElement::kHeaderLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{ShortcutListElement::kEntryId}, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGalleryPanelFace, kGalleryPanelFaceColour, 32, dataVersion));
 }
