@@ -467,7 +467,7 @@ const char* GalleryExpectedWarning(const std::string& line)
 // walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
 // ready; "/aim" names the player's target, the walker and then the player; "/eventend" ends the
 // player's event; "/statcount" changes the count of a stat of the player's; "/closewindow" asks a
-// window no cell is to close; "/kindgone" says a kind of the player's goes; "/layouttext" sets the
+// window no cell is to close; "/kindgone" says a kind of the player's goes; "/kinds" says three of its kinds are available; "/layouttext" sets the
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
 // tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
 // "/trackedentry" has the server announce a tracked entry on the player, withdraw it and announce
@@ -607,6 +607,12 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              listRemoved = "NoticeRecordList: record " + record + " of kind " + kind + " heard removed",
                              keyAdded = "KeyedRecordList: key " + kind + " heard added",
                              keyRemoved = "KeyedRecordList: key " + kind + " heard removed";
+    // The shortcut picker lists each of the player's records under the one header of their group.
+    static const std::string pickerRecords = std::to_string(std::size(testworld::scripts::kPlayerRecords));
+    static const std::string pickerRebuilt = "ShortcutPickerListElement 0x%08X: the player's records heard, " +
+                                             pickerRecords + " of them, the list rebuilt with " +
+                                             std::to_string(std::size(testworld::scripts::kPlayerRecords) + 1) +
+                                             " items";
     static const std::string addedBy = added + ", heard by 0x%08X", handedBy = handed + " (*), heard by 0x%08X",
                              listAddedBy = listAdded + " (*), heard by 0x%08X",
                              listRemovedBy = listRemoved + " (*), heard by 0x%08X",
@@ -815,6 +821,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000AF, "/closewindow", "PreviewChoiceDialog 0x%08X: a window is asked to close", true},
         {0x1000004C, "/kindgone", "EntityKindText 0x%08X: a kind goes", true},
         {0x1000007B, "/kindgone", "ModeButtonsPanel 0x%08X: a kind goes", true},
+        {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 4 available, button 0x10000195 enabled", true},
+        {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 5 available, button 0x10000196 enabled", true},
+        {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 7 available, button 0x10000197 enabled", true},
         {0x100000C4, "/layouttext", "LayoutItemList 0x%08X: the player's text is set", true},
         {0x100000A4, "/gamecount", "RecordProgressCounter 0x%08X: the game's count", true},
         {0x1000007A, "/trackedstate", "TrackedEntityStateElement 0x%08X: the tracked entity hides", true},
@@ -840,8 +849,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000092, "/bindingkey", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
         {0x10000092, "/bindingunlock", "BindingSlotElement 0x%08X: unlocked, drops taken again", true},
         {0x1000009D, "/pointer", "SelectionNoticeList 0x%08X: added key ", true},
-        {0x100001A2, "/records", "ShortcutPickerListElement 0x%08X: the player's records heard", true},
-        {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records", true},
+        {0x100001A2, "/records", pickerRebuilt.c_str(), true},
+        {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records refresh its 2 slots", true},
         {0x1000020C, "/records", "RecordShortcutList 0x%08X: the player's records", true},
         {0x100001CF, "/block", "NoticeCountdownElement 0x%08X: the player's notice hides it", true},
         {0x1000016F, "/choose", chosenOwner.c_str(), true},

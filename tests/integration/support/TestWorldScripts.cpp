@@ -1814,6 +1814,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kRecordArrayCommand);
     const std::uint32_t bannerNameString = as.StringCount();
     as.AddString(MapNotePlace::kBannerName);
+    const std::uint32_t kindsNames = as.StringCount();
+    as.AddString(kKindsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2008,6 +2010,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, listRecordNames, kListRecordFunction);
     RegisterCommand(as, serverMessageNames, kServerMessageFunction);
     RegisterCommand(as, recordArrayNames, kRecordArrayFunction);
+    RegisterCommand(as, kindsNames, kKindsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3141,6 +3144,23 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 0).PushInt(kRecordArrayKind).Op(69);
         as.CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "kinds" (self, the text, the words): the player's kinds kAvailableKinds are available, a map
+    // of each to no object (local 0) with no texts (local 1), then kind kAvailableKind with the
+    // walker's name (local 2; a native's first argument is the last one pushed: the player, the
+    // map, the texts; the player, the kind, the object, the text).
+    const std::uint32_t kinds = as.Here();
+    {
+        constexpr std::uint32_t kKindsAvailableNotice = 0x01530002, kKindAvailableNotice = 0x01530001;
+        constexpr std::uint32_t kIdMapType = 23, kTextMapType = 35;
+        as.Enter(3, 3).Op(14).Word(kIdMapType).OpS(72, 0).Op(14).Word(kTextMapType).OpS(72, 1);
+        for (const std::int32_t kind : kAvailableKinds)
+            as.PushInt64(0).PushInt(kind).OpS(67, 0).CallNative(kIdMapInsert, kFourArguments).Op(10);
+        as.OpS(67, 1).OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+        as.CallNative(kKindsAvailableNotice, kFourArguments).Op(10);
+        LiteralTextInto(as, kWalkerNameString, 2);
+        as.OpS(67, 2).PushInt64(0).PushInt(kAvailableKind).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+        as.CallNative(kKindAvailableNotice, kSixArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4569,7 +4589,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The message the server displays
                   serverMessage,
                   // The player's records the record array lists hold
-                  recordArray},
+                  recordArray,
+                  // The player's kinds the mode buttons enable
+                  kinds},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4640,7 +4662,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The message the server displays
                   144,
                   // The player's records the record array lists hold
-                  145}});
+                  145,
+                  // The player's kinds the mode buttons enable
+                  146}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -960,6 +960,14 @@ inline constexpr char16_t kGalleryServerMessage[] = u"Gates open";
 inline constexpr std::uint32_t kRecordArrayFunction = (std::uint32_t{224} << 16) | 223;
 inline constexpr char16_t kRecordArrayCommand[] = u"recordarray";
 inline constexpr std::int32_t kRecordArrayKind = 2;
+// "kinds" has the game tell the player's kinds kAvailableKinds available, a map of each to no
+// object and no texts (0x1000018D through its native 0x01530002: the player, the map, the texts),
+// then kind kAvailableKind available, the walker's name its text (0x10000078 through 0x01530001:
+// the player, the kind, no object, the text): the mode buttons enable the buttons of all three.
+inline constexpr std::uint32_t kKindsFunction = (std::uint32_t{224} << 16) | 224;
+inline constexpr char16_t kKindsCommand[] = u"kinds";
+inline constexpr std::int32_t kAvailableKinds[] = {4, 5};
+inline constexpr std::int32_t kAvailableKind = 7;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

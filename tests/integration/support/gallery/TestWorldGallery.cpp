@@ -334,6 +334,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (classId == CounterPanel::kClassId) return 2;
     if (const std::size_t parts = GallerySlotsCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryEntryListCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryPanelCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 

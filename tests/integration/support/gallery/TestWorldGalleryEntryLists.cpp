@@ -99,9 +99,11 @@ constexpr EntryListReason kEntryListTemplateReasons[] = {
                  "for the record its owner window names in DataID 0x10000D18; a cell has no such window"},
     {0x10000089, "ContainerSlotList: its slots are the range of a container the container view panel around it "
                  "(0x100000F2) shows; a cell has no such panel, nor a container shown"},
-    {0x1000008E, "GameElement_PhysicsWatch: its rows are the announcements posted to it (mapped layout "
-                 "0x1000005E), which nothing in the client posts yet; the contact notices \"/contactnotice\" "
-                 "raises it only counts"},
+    {0x1000008E, "GameElement_PhysicsWatch: its rows are announcement records (mapped layout 0x1000005E); the two "
+                 "notices it hears, 0x10000102 and 0x10000082 (the scripts raise them through 0x013D0001 and "
+                 "0x013D0002), carry a player's record (value type 414 or 433), which the chat window and the mask "
+                 "request panels read, and nothing says how such a record gives an announcement's text, picture, "
+                 "key, sound and script: the contact notices \"/contactnotice\" raises it only counts"},
     {0x10000126, "StateStrip: its items are the count and packed states its counter panel or query panel owner "
                  "hands it; a bare strip in a cell has neither"},
     {0x1000017F, "recordpanels::RecordList: the record panel around it fills it from the server's record list "

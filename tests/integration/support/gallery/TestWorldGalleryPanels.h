@@ -5,6 +5,7 @@
 // their owner or their data shows them) keep the builder's log line, each with what it waits for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct GalleryPanelFed {
 };
 const std::vector<GalleryPanelFed>& GalleryPanelFedDrawings();
 
+// The registered game class elements among a panel class's cell's children (the tracked item
+// slot panel's shortcut slots).
+std::size_t GalleryPanelCellGameParts(std::uint32_t classId);
 // The face or children a panel class's cell holds.
 void GiveGalleryPanelParts(ElementDesc& element, std::uint32_t classId);
 // The face's picture.

@@ -8,6 +8,8 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/blocks/controls/listeners/RecordBoundText.h"
+#include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/records/collections/CollectionPanel.h"
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
@@ -112,6 +114,10 @@ void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint3
     rewards.AddChild(Element(R::kLinkedList, R::kListClass, 0, F::kRewardsHeight / 2, F::kRewardsWidth, F::kRewardsHeight / 2));
     window.AddChild(rewards);
     desc->AddElement(window);
+    ElementDesc noticeEntry = Element(NoticeEntryList::kEntryElement, RecordBoundText::kClassId, 0, 0, kNoticeEntryWidth,
+                                      kNoticeEntryHeight);
+    noticeEntry.actions.push_back(ItemCollectionPicture(kCollectionEntryPicture));
+    desc->AddElement(noticeEntry);
     AddItemCollectionLayoutFile(layout, desc, kItemCollectionLayout, dataVersion);
 
     auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());

@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kItemCollectionRowsLayoutKey = 0x100000C3;
 inline constexpr std::uint32_t kItemCollectionRowsLayout = 0x220003C1;
 inline constexpr std::uint32_t kItemCollectionAction = 0x100001C6;
 inline constexpr std::uint32_t kItemCollectionKeyCode = 0x2E; // C
+// The window's layout also holds, beside the window, the entry a notice entry list makes for each
+// record it is told of (a record-bound text under the same layout key), in the entries' colour.
+inline constexpr int kNoticeEntryWidth = 60, kNoticeEntryHeight = 20;
 
 struct ItemCollectionFrame {
     static constexpr std::uint32_t kWindow = 0x10002828, kTitle = 0x10001AB0, kPanel = 0x10001AB1,

@@ -1,5 +1,6 @@
 #include "game/client/ui/records/list/TrackedItemSlotPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -8,7 +9,6 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/blocks/services/UISounds.h"
@@ -170,7 +170,8 @@ void TrackedItemSlotPanel::OnPropertyChanged(void*, const PropertyValue&, const 
 void TrackedItemSlotPanel::RecvNotice_10000172(Entity*, std::uint32_t value, NoticeObjectList*)
 {
     if (value != 1) return;
-    LogNoticeHeard("TrackedItemSlotPanel", *this, "the player's records");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TrackedItemSlotPanel 0x%08X: the player's records refresh its %zu slots\n",
+                     GetElementID(), m_slots.size());
     for (ShortcutSlotElement* slot : m_slots) slot->Refresh();
 }
 

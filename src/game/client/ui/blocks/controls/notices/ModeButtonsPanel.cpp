@@ -75,7 +75,11 @@ int ModeButtonsPanel::HandleMessage(UIMessage& message)
 
 void ModeButtonsPanel::OnKindAvailable(std::uint32_t kind)
 {
-    if (const UIElementID button = ButtonOfKind(kind)) SetChildElementDisabled(this, button, false);
+    const UIElementID button = ButtonOfKind(kind);
+    if (button == 0) return;
+    const bool enabled = SetChildElementDisabled(this, button, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ModeButtonsPanel 0x%08X: kind %u available, button 0x%08X %s\n",
+                     GetElementID(), kind, button, enabled ? "enabled" : "not enabled (no such child)");
 }
 
 void ModeButtonsPanel::OnKindUnavailable(std::uint32_t kind)

@@ -16,6 +16,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_ListBox;
+class WorldEntity;
 
 // Where the list's visibility changes go; none by default. The program installs
 // RaiseNoticeEntryListShown, which raises the game's global shown switch (0x100002FC) with the
