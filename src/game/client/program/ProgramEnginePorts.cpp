@@ -99,6 +99,7 @@
 #include "platform/lcdkit/LcdKit.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/xinput/XInput.h"
+#include "shell/client/ClientServices.h"
 #include "engine/client/cinputmap/peripherals/LedLighting.h"
 #include "shell/steam/SteamIntegration.h"
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
@@ -311,11 +312,18 @@ const EnginePort kEnginePorts[] = {
     // The keyboard's LCD kit: the null kit is the kit with no LCD manager and no keyboard attached.
     {"LcdKit", [] { return platform::lcdkit::UsesNullLcdKit() ? PortState::StandIn : PortState::Real; }},
     // The platform's own owners: the system's monotonic clock, the SDL game controllers, the window
-    // back end the client's services install and the input method's text events.
+    // back end the client's services install and the input method's text events. A client that
+    // runs without windows (headless, or its display would not open) has none to make: the null
+    // back end and no text events are then its own.
     {"ClockSource", [] { return platform::UsesSystemClock() ? PortState::Real : PortState::StandIn; }},
     {"XInputSource", [] { return platform::UsesSdlXInputSource() ? PortState::Real : PortState::StandIn; }},
-    {"WindowSystem", [] { return platform::HasInstalledWindowSystem() ? PortState::Real : PortState::StandIn; }},
-    {"TextEventSink", [] { return Installed(platform::GetTextEventSink()); }},
+    {"WindowSystem",
+     [] {
+         return platform::HasInstalledWindowSystem() || ClientRunsWithoutWindows() ? PortState::Real
+                                                                                   : PortState::StandIn;
+     }},
+    {"TextEventSink",
+     [] { return platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows() ? PortState::Real : PortState::StandIn; }},
     // The LED lighting's player: the entity system's local player and its properties.
     {"LedLighting::PlayerHost", [] { return LedLighting::HasBuiltInPlayerHost() ? PortState::Real : PortState::StandIn; }},
 };
@@ -989,8 +997,8 @@ const EnginePortMethods kEnginePortMethods[] = {
      }},
     {"TextEventSink",
      [] {
-         return UnlessEngineOwner(platform::GetTextEventSink(),
-                                  {"OnTextEditing", "OnTextInput", "OnFocusLost", "TakeMessage"});
+         return EveryUnlessBuiltIn(platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows(),
+                                   {"OnTextEditing", "OnTextInput", "OnFocusLost", "TakeMessage"});
      }},
     {"LedLighting::PlayerHost",
      [] {
