@@ -44,6 +44,7 @@
 #include "platform/window/NullWindowSystem.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/xinput/XInput.h"
+#include "shell/client/ClientServices.h"
 
 namespace engineports {
 
@@ -389,8 +390,11 @@ TEST_F(ProgramEnginePorts, thePlatformsOwnDefaultsAreJoinedAndADoubleInTheirPlac
     platform::lcdkit::SetLcdKit(nullptr);
     EXPECT_EQ(EngineRowState("LcdKit"), PortState::StandIn);
 
+    // A client started earlier in this process without windows has the null back end as its own.
+    const bool withoutWindows = ClientRunsWithoutWindows();
+    const PortState bare = withoutWindows ? PortState::Real : PortState::StandIn;
     ASSERT_FALSE(platform::HasInstalledWindowSystem());
-    EXPECT_EQ(EngineRowState("WindowSystem"), PortState::StandIn);
+    EXPECT_EQ(EngineRowState("WindowSystem"), bare);
     platform::NullWindowSystem windows;
     platform::SetWindowSystem(&windows);
     EXPECT_EQ(EngineRowState("WindowSystem"), PortState::Real);
@@ -403,8 +407,8 @@ TEST_F(ProgramEnginePorts, thePlatformsOwnDefaultsAreJoinedAndADoubleInTheirPlac
         bool TakeMessage(platform::WindowMessage&) override { return false; }
     };
     KeptText text;
-    EXPECT_EQ(EngineRowState("TextEventSink"), PortState::StandIn);
-    EXPECT_TRUE(EngineMethodAtStandIn("TextEventSink.TakeMessage"));
+    EXPECT_EQ(EngineRowState("TextEventSink"), bare);
+    EXPECT_EQ(EngineMethodAtStandIn("TextEventSink.TakeMessage"), !withoutWindows);
     platform::SetTextEventSink(&text);
     EXPECT_EQ(EngineRowState("TextEventSink"), PortState::Real);
     EXPECT_FALSE(EngineMethodAtStandIn("TextEventSink.TakeMessage"));
