@@ -323,9 +323,13 @@ const EnginePort kEnginePorts[] = {
                                                                                    : PortState::StandIn;
      }},
     {"TextEventSink",
-     [] { return platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows() ? PortState::Real : PortState::StandIn; }},
+     [] {
+         return platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows() ? PortState::Real
+                                                                                     : PortState::StandIn;
+     }},
     // The LED lighting's player: the entity system's local player and its properties.
-    {"LedLighting::PlayerHost", [] { return LedLighting::HasBuiltInPlayerHost() ? PortState::Real : PortState::StandIn; }},
+    {"LedLighting::PlayerHost",
+     [] { return LedLighting::HasBuiltInPlayerHost() ? PortState::Real : PortState::StandIn; }},
 };
 
 // A port with no default: every method answers nothing until its owner is installed.
