@@ -42,6 +42,11 @@ void SetClockSource(ClockSource* source)
     g_clockSource.store(source ? source : &g_systemClock, std::memory_order_release);
 }
 
+bool UsesSystemClock()
+{
+    return g_clockSource.load(std::memory_order_acquire) == &g_systemClock;
+}
+
 ClockSource& GetClockSource()
 {
     return *g_clockSource.load(std::memory_order_acquire);

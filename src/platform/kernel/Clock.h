@@ -22,6 +22,8 @@ public:
 // must reset it before the source goes away. Not for use while other threads read the clock.
 void SetClockSource(ClockSource* source);
 ClockSource& GetClockSource();
+// Whether the system's monotonic clock (the default) is the one installed.
+bool UsesSystemClock();
 
 // timeGetTime / GetTickCount: milliseconds, wrapping at 2^32 as on Windows.
 std::uint32_t TimeGetTime();

@@ -9,6 +9,11 @@ LcdKit* g_kit = &g_nullKit;
 
 } // namespace
 
+bool UsesNullLcdKit()
+{
+    return g_kit == &g_nullKit;
+}
+
 std::uint32_t NullLcdKit::Connect(const ConnectionSettings&, std::int32_t& connection)
 {
     connection = 1;

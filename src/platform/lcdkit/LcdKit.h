@@ -118,5 +118,7 @@ private:
 // restores the null kit.
 LcdKit& GetLcdKit();
 void SetLcdKit(LcdKit* kit);
+// Whether the null kit (no manager, no device) is the one in use.
+bool UsesNullLcdKit();
 
 } // namespace platform::lcdkit

@@ -26,6 +26,11 @@ WindowSystem& GetWindowSystem()
     return headless;
 }
 
+bool HasInstalledWindowSystem()
+{
+    return g_installedWindowSystem != nullptr;
+}
+
 void SetWindowSystem(WindowSystem* system)
 {
     g_installedWindowSystem = system;

@@ -175,6 +175,8 @@ WindowSystem& GetWindowSystem();
 // Installs a back end (the caller keeps ownership and uninstalls it with null before it
 // goes away).
 void SetWindowSystem(WindowSystem* system);
+// Whether a back end is installed (false: the null back end answers).
+bool HasInstalledWindowSystem();
 
 // The SDL2 back end, or null when SDL's video cannot start (no display); *error then says
 // why (SDL's reason).

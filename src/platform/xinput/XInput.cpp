@@ -169,6 +169,11 @@ void SetXInputSource(XInputSource* source)
     g_source.store(source, std::memory_order_release);
 }
 
+bool UsesSdlXInputSource()
+{
+    return g_source.load(std::memory_order_acquire) == nullptr;
+}
+
 bool RegisterXInputModule()
 {
     ModuleDefinition module;

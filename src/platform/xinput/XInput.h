@@ -60,6 +60,8 @@ public:
 };
 // Not owned; null restores the SDL source. Set while no polling thread runs.
 void SetXInputSource(XInputSource* source);
+// Whether the SDL source (the default) is the one the entry points read.
+bool UsesSdlXInputSource();
 
 // Registers "xinput9_1_0.dll" in the module registry (the first registration wins).
 bool RegisterXInputModule();

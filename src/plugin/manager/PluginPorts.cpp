@@ -9,6 +9,7 @@
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/manager/ManagerPluginHost.h"
+#include "plugin/bindings/ui/ControlInput.h"
 #include "plugin/bindings/host/PluginHostContext.h"
 #include "plugin/manager/PluginClientServices.h"
 #include "game/client/program/ProgramPorts.h"
@@ -48,6 +49,16 @@ void RegisterPluginPorts()
         return typeid(queries) == typeid(GameplayQueries) ? PortState::StandIn : PortState::Partly;
     });
     RegisterPortMethods("GameplayQueries", [] { return GameplayQueriesMethods(); });
+    // The plug-ins' control input reads the process's input manager unless another is installed.
+    RegisterPort("ControlInputState", [] {
+        return IsBuiltInControlInputState() ? PortState::Real : PortState::StandIn;
+    });
+    RegisterPortMethods("ControlInputState", [] {
+        PortMethods methods{6, {}};
+        if (!IsBuiltInControlInputState())
+            methods.standIn = {"Exists", "IsAltDown", "IsControlDown", "IsShiftDown", "GetMouseX", "GetMouseY"};
+        return methods;
+    });
     RegisterPortMethods("GamePluginQueries", [] {
         GamePluginQueries& queries = GetGamePluginQueries();
         PortMethods methods{30, {}};

@@ -18,6 +18,8 @@
 
 namespace clientservices_detail {
 
+// The window back end was chosen and it is the null one.
+bool g_withoutWindows = false;
 // The SDL back end, once chosen; it lives until exit like the window layer's state.
 std::unique_ptr<platform::WindowSystem> g_sdlWindows;
 // The input method over the chosen window system's text input (none headless); made after the
@@ -60,6 +62,11 @@ void StopNullRuntimeCallLog()
 
 } // namespace
 
+bool ClientRunsWithoutWindows()
+{
+    return clientservices_detail::g_withoutWindows;
+}
+
 void ClientServices::PrepareWindowSystem(bool headless)
 {
     using namespace clientservices_detail;
@@ -69,6 +76,7 @@ void ClientServices::PrepareWindowSystem(bool headless)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DEVICE|  No display in use: running headless\n");
         StopNullRuntimeCallLog();
         InstallInputMethod(platform::CreateHeadlessInputMethod(), false);
+        g_withoutWindows = true;
         return;
     }
     std::string reason;
@@ -85,6 +93,7 @@ void ClientServices::PrepareWindowSystem(bool headless)
         SetCoreMessagesOnDesktop(false);
         StopNullRuntimeCallLog();
         InstallInputMethod(platform::CreateHeadlessInputMethod(), false);
+        g_withoutWindows = true;
         return;
     }
     platform::SetWindowSystem(g_sdlWindows.get());

@@ -332,6 +332,9 @@ private:
 // Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY); it may still fail
 // to open.
 bool IsDisplayNamed();
+// Whether the window back end was chosen and it is the null one (a headless run, or a display
+// that would not open): the client then makes no window and takes no text input.
+bool ClientRunsWithoutWindows();
 
 ClientServices& GetDefaultClientServices();
 void InstallDefaultClientServices(ClientServices* services);

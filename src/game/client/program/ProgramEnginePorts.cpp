@@ -95,6 +95,12 @@
 #include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "platform/shellopen/ShellOpen.h"
+#include "platform/kernel/Clock.h"
+#include "platform/lcdkit/LcdKit.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/xinput/XInput.h"
+#include "shell/client/ClientServices.h"
+#include "engine/client/cinputmap/peripherals/LedLighting.h"
 #include "shell/steam/SteamIntegration.h"
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
@@ -303,6 +309,27 @@ const EnginePort kEnginePorts[] = {
          const SteamBackend& backend = SteamIntegration::GetBackend();
          return typeid(backend) == typeid(NullSteamBackend) ? PortState::StandIn : PortState::Real;
      }},
+    // The keyboard's LCD kit: the null kit is the kit with no LCD manager and no keyboard attached.
+    {"LcdKit", [] { return platform::lcdkit::UsesNullLcdKit() ? PortState::StandIn : PortState::Real; }},
+    // The platform's own owners: the system's monotonic clock, the SDL game controllers, the window
+    // back end the client's services install and the input method's text events. A client that
+    // runs without windows (headless, or its display would not open) has none to make: the null
+    // back end and no text events are then its own.
+    {"ClockSource", [] { return platform::UsesSystemClock() ? PortState::Real : PortState::StandIn; }},
+    {"XInputSource", [] { return platform::UsesSdlXInputSource() ? PortState::Real : PortState::StandIn; }},
+    {"WindowSystem",
+     [] {
+         return platform::HasInstalledWindowSystem() || ClientRunsWithoutWindows() ? PortState::Real
+                                                                                   : PortState::StandIn;
+     }},
+    {"TextEventSink",
+     [] {
+         return platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows() ? PortState::Real
+                                                                                     : PortState::StandIn;
+     }},
+    // The LED lighting's player: the entity system's local player and its properties.
+    {"LedLighting::PlayerHost",
+     [] { return LedLighting::HasBuiltInPlayerHost() ? PortState::Real : PortState::StandIn; }},
 };
 
 // A port with no default: every method answers nothing until its owner is installed.
@@ -310,6 +337,15 @@ PortMethods UnlessEngineOwner(const void* installed, std::initializer_list<const
 {
     PortMethods result{static_cast<std::uint32_t>(methods.size()), {}};
     if (installed == nullptr) result.standIn.assign(methods.begin(), methods.end());
+    return result;
+}
+
+// A port whose built-in default is its owner, every method of which reaches the platform or the
+// engine: any other object in its place answers every method from its own.
+PortMethods EveryUnlessBuiltIn(bool builtIn, std::initializer_list<const char*> methods)
+{
+    PortMethods result{static_cast<std::uint32_t>(methods.size()), {}};
+    if (!builtIn) result.standIn.assign(methods.begin(), methods.end());
     return result;
 }
 
@@ -947,6 +983,33 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},
     {"SteamBackend", SteamBackendMethods},
+    {"LcdKit",
+     [] {
+         return EveryUnlessBuiltIn(!platform::lcdkit::UsesNullLcdKit(),
+                                   {"Init", "DeInit", "Connect", "Disconnect", "Enumerate", "Open", "Close",
+                                    "UpdateBitmap", "ReadSoftButtons", "SetAsForeground"});
+     }},
+    // The platform's own owners answer each method; another object in their place (a test's)
+    // answers them all from its own.
+    {"ClockSource",
+     [] {
+         return EveryUnlessBuiltIn(platform::UsesSystemClock(), {"NowNanoseconds", "SleepNanoseconds"});
+     }},
+    {"XInputSource",
+     [] {
+         return EveryUnlessBuiltIn(platform::UsesSdlXInputSource(), {"GetState", "SetState"});
+     }},
+    {"TextEventSink",
+     [] {
+         return EveryUnlessBuiltIn(platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows(),
+                                   {"OnTextEditing", "OnTextInput", "OnFocusLost", "TakeMessage"});
+     }},
+    {"LedLighting::PlayerHost",
+     [] {
+         return EveryUnlessBuiltIn(LedLighting::HasBuiltInPlayerHost(),
+                                   {"LocalPlayer", "ReadOption", "AddAlertListener", "RemoveListeners",
+                                    "WatchPlayerGone"});
+     }},
     {"BlockEntityHost",
      [] {
          return BuiltInOwnerMethods({

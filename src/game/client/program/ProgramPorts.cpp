@@ -145,6 +145,17 @@
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 #include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
 #include "game/client/ui/shortcuts/ShortcutViewListElement.h"
+#include "game/client/ui/shortcuts/ItemShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
+#include "game/client/ui/social/fellowship/FellowshipMemberList.h"
+#include "game/client/ui/items/containers/ItemContainerView.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
+#include "game/client/ui/items/trade/gmQuantityDialogHandler.h"
+#include "game/client/ui/items/storage/BankRepositoryServices.h"
+#include "game/client/ui/items/storage/LocatedEntryListPanel.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/targeting/NearbyTargetCycler.h"
 #include "game/client/ui/targeting/menu/PinnedFrameList.h"
 #include "game/client/ui/map/world/WorldMapServices.h"
@@ -233,6 +244,11 @@ template <class Port> PortState UnlessOwnDefault(Port& current, PortState atDefa
 template <class Port> PortState OwnDefaultIsOwner(Port& current)
 {
     return typeid(current) == typeid(Port) ? PortState::Real : PortState::StandIn;
+}
+
+template <class Port> bool IsOwnDefault(Port& installed)
+{
+    return typeid(installed) == typeid(Port);
 }
 
 PortState UnlessNull(const void* installed)
@@ -330,7 +346,13 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: every question goes to the game scripts, the offer's own ones with
     // the encounter record the offer carries.
     {"ItemOfferScripts", [] { return OwnDefaultIsOwner(ItemOfferScripts::Get()); }},
-    {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
+    // The entity preview's services answer the model and its watches; the appearance record and
+    // the named nodes have no owner (their methods' rows say which).
+    {"PreviewModelServices",
+     [] {
+         PreviewModelServices& current = GetPreviewModelServices();
+         return typeid(current) == typeid(EntityPreviewModelServices) ? P : UnlessOwnDefault(current, S);
+     }},
     {"StoreScripts", [] { return UnlessOwnDefault(StoreScripts::Get(), P); }},
     // Records, components, storage.
     // Its default is the owner: an input manager always exists, and it keeps no current device
@@ -371,8 +393,9 @@ const ProgramPort kProgramPorts[] = {
      }},
     // Its default is the owner: the game scripts' queries and an entity's description.
     {"ScriptQueryServices", [] { return OwnDefaultIsOwner(GetScriptQueryServices()); }},
-    // Its default is the owner: the store scripts, the local account check and the game clock.
-    {"StoreWebViewServices", [] { return OwnDefaultIsOwner(StoreWebViewServices::Get()); }},
+    // Its default is the owner: the store scripts, the local account check and the game clock; the
+    // shared web text the keep-alive passes has no writer in the client.
+    {"StoreWebViewServices", [] { return IsOwnDefault(StoreWebViewServices::Get()) ? P : S; }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
     {"OptionKeyMapPort", [] { return OwnDefaultIsOwner(OptionKeyMapPort::Get()); }},
@@ -412,12 +435,13 @@ const ProgramPort kProgramPorts[] = {
          return typeid(*facts) == typeid(ProgramClientState) ? P : PortState::Real;
      }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
-    {"OwnedObjectAnswerNotice", [] { return UnlessNull(GetOwnedObjectAnswerNotice()); }},
+    // Its default is the owner: the game notice the tabbed view window opens on.
+    {"OwnedObjectAnswerNotice", [] { return WhenBuiltIn(IsBuiltInOwnedObjectAnswerNotice()); }},
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
     {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
     {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
-    // The script services answer every question, the detail label included.
-    {"QueuedEntryServices", [] { return PortState::Real; }},
+    // Its default is the owner: the script services answer every question, the detail label included.
+    {"QueuedEntryServices", [] { return WhenBuiltIn(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices()); }},
     {"RestrictedPanelList", [] { return UnlessNull(GetRestrictedPanelList()); }},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
@@ -648,6 +672,25 @@ const ProgramPort kProgramPorts[] = {
          const UIElementManager* manager = GetUIElementManager();
          return manager != nullptr ? UnlessOwnDefault(manager->GetWindowing(), S) : S;
      }},
+    // Their defaults are the owners: the fellowship list's, the item and other shortcut views',
+    // the item containers', the located entries' and their map places', and the record
+    // catalogue's bodies reach the game scripts, the player's entity and the UI's layouts.
+    {"FellowshipServices", [] { return OwnDefaultIsOwner(GetFellowshipServices()); }},
+    {"ItemShortcutServices", [] { return OwnDefaultIsOwner(GetItemShortcutServices()); }},
+    {"ShortcutViewServices", [] { return OwnDefaultIsOwner(GetShortcutViewServices()); }},
+    {"ItemContainerServices", [] { return OwnDefaultIsOwner(GetItemContainerServices()); }},
+    {"LocatedEntryServices", [] { return OwnDefaultIsOwner(GetLocatedEntryServices()); }},
+    {"MapLocationLookup", [] { return OwnDefaultIsOwner(GetMapLocationLookup()); }},
+    {"RecordCatalogueViewServices", [] { return OwnDefaultIsOwner(GetRecordCatalogueViewServices()); }},
+    // What the record logs, the bank repositories and the group flag panels use when given no
+    // services of their own: the program's, one for the process.
+    {"RecordLogServices",
+     [] { return WhenBuiltIn(typeid(GetProgramRecordLogServices()) == typeid(ScriptRecordLogServices)); }},
+    {"BankRepositoryServices",
+     [] {
+         return WhenBuiltIn(typeid(GetProgramBankRepositoryServices()) == typeid(ProgramBankRepositoryServices));
+     }},
+    {"GroupFlagsServices", [] { return WhenBuiltIn(IsScriptGroupFlagsServices(GetProgramGroupFlagsServices())); }},
 };
 
 // A port's methods with what is installed now: with the owner, the methods the owner leaves to
@@ -704,11 +747,6 @@ struct ProgramPortMethods {
 PortMethods MethodsUnlessInstalled(const void* installed, std::initializer_list<const char*> methods)
 {
     return MethodsWhen(installed == nullptr, static_cast<std::uint32_t>(methods.size()), methods);
-}
-
-template <class Port> bool IsOwnDefault(Port& installed)
-{
-    return typeid(installed) == typeid(Port);
 }
 
 // A port whose built-in default is its owner, every method of which reaches the game: any other
@@ -823,7 +861,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_METHOD(Owner, Port, GetClientStateProperties),
                                    });
      }},
-    {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
+    {"OwnedObjectAnswerNotice", [] { return AllUnless(IsBuiltInOwnedObjectAnswerNotice(), {"Send"}); }},
     {"PanelManagerCommands",
      [] {
          return MethodsOf<PanelManagerCommands>(PanelManagerCommands::Get(), 3, {"ToggleBagByCommand", "PlayerSessionTest"});
@@ -834,7 +872,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        {"Active", "Callback", "SelectionPosition", "SelectionWord"});
      }},
     {"PlacementAdjustServices",
-     [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 18, {"SetMarked"}); }},
+     [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 19, {"SetMarked"}); }},
     {"QuestDialogScripts", [] { return MethodsOf<QuestDialogScripts>(QuestDialogScripts::Get(), 24, {"RecordTest"}); }},
     {"RankTreeServices",
      [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"PointCap", "ShowsRequirements"}); }},
@@ -1390,7 +1428,10 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                    });
      }},
     {"QueuedEntryServices",
-     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {}); }},
+     [] {
+         return AllUnless(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(),
+                          {"QueueApplies", "Summarize", "DetailLabel", "DetailIds", "GameSeconds"});
+     }},
     {"StatTextServices",
      [] {
          return MethodsWhen(&GetStatTextServices() == &GetScriptStatTextServices(), 3, {"TestStat", "StatPercentage"});
@@ -1920,9 +1961,10 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"StoreWebViewServices",
      [] {
-         return AllUnless(IsOwnDefault(StoreWebViewServices::Get()),
-                          {"StoreMayShow", "LocalAccount", "NavigateHome", "DispatchCallback", "SharedWebText",
-                           "KeepAliveWanted", "SendKeepAlive", "Now", "PrintToPlayer"});
+         // The shared web text answers from its stand-in whatever is installed: nothing writes one.
+         if (IsOwnDefault(StoreWebViewServices::Get())) return MethodsWhen(true, 9, {"SharedWebText"});
+         return AllUnless(false, {"StoreMayShow", "LocalAccount", "NavigateHome", "DispatchCallback", "SharedWebText",
+                                  "KeepAliveWanted", "SendKeepAlive", "Now", "PrintToPlayer"});
      }},
     {"gmBarterScripts",
      [] {
@@ -2532,6 +2574,104 @@ const ProgramPortMethods kProgramPortMethods[] = {
                            "ItemAction", "DetailsUseTasks", "DetailTasks", "DetailOptions", "SetProgramFilterText",
                            "WindowScript", "PlayReadySound", "ShowDialog", "CloseDialog"});
      }},
+    {"FellowshipServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetFellowshipServices()),
+                          {"LocalPlayer", "PlayerTarget", "PlayerAlignmentCode", "Now", "CreateItem", "SetPlayerBool",
+                           "IsMemberMarked", "ShowsFellowMark", "UsesLeaderVariant", "ShowsState3b", "SelectMember",
+                           "CycleTargetTo", "SubscribeToPlayer"});
+     }},
+    {"ItemShortcutServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetItemShortcutServices()),
+                          {"IsHeldByPlayer", "CountHeld", "HeldInstances", "StoreShortcut", "ItemDataFloat",
+                           "PlayerTarget", "DistanceToPlayer", "SubscribeTargetNotices", "FireShortcutStored",
+                           "FireOverlaysUpdated", "FireItemReached"});
+     }},
+    {"ShortcutViewServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetShortcutViewServices()),
+                          {"HasLocalPlayer", "CreateElement", "SubscribeToElement", "SubscribeEmoteNotice",
+                           "FireShortcutGone", "ShortcutName", "EmoteInfo", "PlayerHasEmote", "PetTooltip"});
+     }},
+    {"ItemContainerServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetItemContainerServices()),
+                          {"SlotCount", "ShowAnswer", "IsShiftHeld", "IsGameObject", "CreateSlot", "RequestMove"});
+     }},
+    {"LocatedEntryServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetLocatedEntryServices()),
+                          {"OpenEntry", "DoneKeys", "IsDone", "ResolvePlace", "PlaceTexts", "PlayerBusy",
+                           "ActionBlocked", "RewardNames", "ShowOnMap", "PlaceAction", "LocalPlayer"});
+     }},
+    {"MapLocationLookup",
+     [] { return AllUnless(IsOwnDefault(GetMapLocationLookup()), {"LocationOf", "MapValueOf"}); }},
+    {"RecordCatalogueViewServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetRecordCatalogueViewServices()),
+                          {"CreateLayout", "RecordState", "LocalPlayerSource"});
+     }},
+    // The program's record log services answer what their class declares again; the rest keep the
+    // interface's "none" answers.
+    {"RecordLogServices",
+     [] {
+         using Owner = ScriptRecordLogServices;
+         using Port = RecordLogServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetProgramRecordLogServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, HasLocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerRecords),
+                                       QORIN_PORT_METHOD(Owner, Port, Facts),
+                                       QORIN_PORT_METHOD(Owner, Port, RemainingTime),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateFromTemplate),
+                                       QORIN_PORT_METHOD(Owner, Port, CategoryName),
+                                       QORIN_PORT_METHOD(Owner, Port, TitleState),
+                                       QORIN_PORT_METHOD(Owner, Port, WatchedPropertyOf),
+                                       QORIN_PORT_METHOD(Owner, Port, PlayerOwnRecord),
+                                       QORIN_PORT_METHOD(Owner, Port, FirstOwnedMarker),
+                                       QORIN_PORT_METHOD(Owner, Port, StateIconVisible),
+                                       QORIN_PORT_METHOD(Owner, Port, RewardColumns),
+                                       QORIN_PORT_METHOD(Owner, Port, ActionTicked),
+                                       QORIN_PORT_METHOD(Owner, Port, RunRecordAction),
+                                   });
+     }},
+    {"BankRepositoryServices",
+     [] {
+         using Owner = ProgramBankRepositoryServices;
+         using Port = BankRepositoryServices;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetProgramBankRepositoryServices()),
+                                   {
+                                       QORIN_PORT_METHOD(Owner, Port, CreateFromLayout),
+                                       QORIN_PORT_METHOD(Owner, Port, GroupIds),
+                                       QORIN_PORT_METHOD(Owner, Port, CategoryName),
+                                       QORIN_PORT_METHOD(Owner, Port, HasLocalPlayer),
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayerId),
+                                       QORIN_PORT_METHOD(Owner, Port, LocalPlayerOtherId),
+                                       QORIN_PORT_METHOD(Owner, Port, StoreFilter),
+                                       QORIN_PORT_METHOD(Owner, Port, IsSplitModifierDown),
+                                       QORIN_PORT_METHOD(Owner, Port, OpenQuantityDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, CloseQuantityDialog),
+                                       QORIN_PORT_METHOD(Owner, Port, AnnounceShown),
+                                       QORIN_PORT_METHOD(Owner, Port, IsKeptFromDestruction),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowContextMenu),
+                                       QORIN_PORT_METHOD(Owner, Port, ShowConfirmation),
+                                       QORIN_PORT_METHOD(Owner, Port, GroupNameLength),
+                                       QORIN_PORT_METHOD(Owner, Port, RequestContents),
+                                       QORIN_PORT_METHOD(Owner, Port, Withdraw),
+                                       QORIN_PORT_METHOD(Owner, Port, MoveToGroup),
+                                       QORIN_PORT_METHOD(Owner, Port, Deposit),
+                                       QORIN_PORT_METHOD(Owner, Port, Transfer),
+                                       QORIN_PORT_METHOD(Owner, Port, Destroy),
+                                       QORIN_PORT_METHOD(Owner, Port, RenameGroup),
+                                   });
+     }},
+    // Every method is pure in the interface: the program's class answers each.
+    {"GroupFlagsServices",
+     [] {
+         return AllUnless(IsScriptGroupFlagsServices(GetProgramGroupFlagsServices()),
+                          {"KeyName", "ReferenceMember", "MemberName", "MembersOf", "IsGroupMember", "CreateRow"});
+     }},
 };
 
 } // namespace
@@ -2553,6 +2693,8 @@ void RegisterProgramPorts()
     // The panel manager makes the chat windows' keeper with its panels; until then the program's
     // counting manager only counts tabs.
     RegisterInWorldPort("ChatWindowManager", &GameChatWindowManager::InstalledManagerState);
+    // The gameplay root's quantity dialog handler installs itself as the item views' prompts.
+    RegisterInWorldPort("QuantityDialogs", [] { return UnlessNull(GetQuantityDialogs()); });
     // Their methods: every one answers nothing while the owner is not made (the object tooltip
     // is the tooltip manager's interface's own "none" until then).
     RegisterInWorldPortMethods("KeyRegistry",
@@ -2569,6 +2711,15 @@ void RegisterProgramPorts()
     RegisterInWorldPortMethods("ItemFilterText",
                                [] { return MethodsUnlessInstalled(GetItemFilterTextSource(), {"GetItemFilterText"}); });
     RegisterInWorldPortMethods("ChatWindowManager", &GameChatWindowManager::InstalledManagerMethods);
+    RegisterInWorldPortMethods("QuantityDialogs", [] {
+        using Owner = gmQuantityDialogHandler;
+        using Port = QuantityDialogs;
+        return MethodsByInstalled(WhichIsInstalledAt<Owner>(GetQuantityDialogs()),
+                                  {
+                                      QORIN_PORT_METHOD(Owner, Port, PromptStackSplit),
+                                      QORIN_PORT_METHOD(Owner, Port, PromptBankItemSplit),
+                                  });
+    });
     RegisterInWorldPortMethods("PerformanceRequestRouting", [] {
         return MethodsUnlessInstalled(PerformanceRequestMessage::GetRouting(),
                                       {"GetClientServerId", "GetPlayerServerId"});

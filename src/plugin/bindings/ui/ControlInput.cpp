@@ -24,6 +24,11 @@ ControlInputState& GetControlInputState()
     return g_installed != nullptr ? *g_installed : g_default;
 }
 
+bool IsBuiltInControlInputState()
+{
+    return g_installed == nullptr;
+}
+
 ControlInputState* SetControlInputState(ControlInputState* state)
 {
     ControlInputState* previous = g_installed;

@@ -23,3 +23,5 @@ public:
 ControlInputState& GetControlInputState();
 // Null restores the input manager's; answers the one installed before.
 ControlInputState* SetControlInputState(ControlInputState* state);
+// Whether the input manager's state (the default) is the one answering.
+bool IsBuiltInControlInputState();

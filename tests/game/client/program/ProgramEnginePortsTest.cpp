@@ -38,6 +38,13 @@
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
 #include "engine/shared/script/node/logic/ScriptRaycastNode.h"
 #include "game/client/program/ProgramPorts.h"
+#include "engine/client/cinputmap/peripherals/LedLighting.h"
+#include "platform/kernel/Clock.h"
+#include "platform/lcdkit/LcdKit.h"
+#include "platform/window/NullWindowSystem.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/xinput/XInput.h"
+#include "shell/client/ClientServices.h"
 
 namespace engineports {
 
@@ -323,6 +330,89 @@ TEST_F(ProgramEnginePorts, theNativesChatAndMenuPortsAndTheDebugMaterialsShowUnt
     SetChatCommandPort(commandsBefore);
     SetContextMenuHost(menusBefore);
     SetDebugMaterialPort(materialsBefore);
+}
+
+// The platform's own owners and the LED lighting's player host are joined as they are built in;
+// a double in their place shows, and so does the LCD kit while it is the null kit.
+TEST_F(ProgramEnginePorts, thePlatformsOwnDefaultsAreJoinedAndADoubleInTheirPlaceShows)
+{
+    struct StillClock final : platform::ClockSource {
+        std::uint64_t NowNanoseconds() override { return 0; }
+        void SleepNanoseconds(std::uint64_t) override {}
+    };
+    struct NoPads final : platform::XInputSource {
+        DWORD GetState(DWORD, platform::XINPUT_STATE&) override { return 1167; }
+        DWORD SetState(DWORD, const platform::XINPUT_VIBRATION&) override { return 1167; }
+    };
+    struct NoPlayer final : LedLighting::PlayerHost {
+        WorldEntity* LocalPlayer() override { return nullptr; }
+        bool ReadOption(WorldEntity*, bool&) override { return false; }
+        void AddAlertListener(WorldEntity*, PropertyObserver*) override {}
+        void RemoveListeners(WorldEntity*, PropertyObserver*) override {}
+        void WatchPlayerGone(WorldEntity*, ECM_Physics*) override {}
+    };
+    StillClock clock;
+    NoPads pads;
+    NoPlayer player;
+    struct Case {
+        const char* port;
+        const char* method;
+        void (*put)(void*);
+        void* stand;
+    };
+    const Case cases[] = {
+        {"ClockSource", "ClockSource.NowNanoseconds",
+         [](void* p) { platform::SetClockSource(static_cast<platform::ClockSource*>(p)); }, &clock},
+        {"XInputSource", "XInputSource.GetState",
+         [](void* p) { platform::SetXInputSource(static_cast<platform::XInputSource*>(p)); }, &pads},
+        {"LedLighting::PlayerHost", "LedLighting::PlayerHost.LocalPlayer",
+         [](void* p) { LedLighting::SetPlayerHost(static_cast<LedLighting::PlayerHost*>(p)); }, &player},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        EXPECT_EQ(EngineRowState(c.port), PortState::Real);
+        EXPECT_FALSE(EngineMethodAtStandIn(c.method));
+        c.put(c.stand);
+        EXPECT_EQ(EngineRowState(c.port), PortState::StandIn);
+        EXPECT_TRUE(EngineMethodAtStandIn(c.method));
+        c.put(nullptr);
+        EXPECT_EQ(EngineRowState(c.port), PortState::Real);
+        EXPECT_FALSE(EngineMethodAtStandIn(c.method));
+    }
+
+    // The kit, the window back end and the text events answer from a stand-in until one is in.
+    EXPECT_EQ(EngineRowState("LcdKit"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("LcdKit.UpdateBitmap"));
+    platform::lcdkit::CaptureLcdKit kit;
+    platform::lcdkit::SetLcdKit(&kit);
+    EXPECT_EQ(EngineRowState("LcdKit"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("LcdKit.UpdateBitmap"));
+    platform::lcdkit::SetLcdKit(nullptr);
+    EXPECT_EQ(EngineRowState("LcdKit"), PortState::StandIn);
+
+    // A client started earlier in this process without windows has the null back end as its own.
+    const bool withoutWindows = ClientRunsWithoutWindows();
+    const PortState bare = withoutWindows ? PortState::Real : PortState::StandIn;
+    ASSERT_FALSE(platform::HasInstalledWindowSystem());
+    EXPECT_EQ(EngineRowState("WindowSystem"), bare);
+    platform::NullWindowSystem windows;
+    platform::SetWindowSystem(&windows);
+    EXPECT_EQ(EngineRowState("WindowSystem"), PortState::Real);
+    platform::SetWindowSystem(nullptr);
+
+    struct KeptText final : platform::TextEventSink {
+        void OnTextEditing(platform::WindowId, std::string_view, int, int) override {}
+        void OnTextInput(platform::WindowId, std::string_view) override {}
+        void OnFocusLost(platform::WindowId) override {}
+        bool TakeMessage(platform::WindowMessage&) override { return false; }
+    };
+    KeptText text;
+    EXPECT_EQ(EngineRowState("TextEventSink"), bare);
+    EXPECT_EQ(EngineMethodAtStandIn("TextEventSink.TakeMessage"), !withoutWindows);
+    platform::SetTextEventSink(&text);
+    EXPECT_EQ(EngineRowState("TextEventSink"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("TextEventSink.TakeMessage"));
+    platform::SetTextEventSink(nullptr);
 }
 
 } // namespace engineports

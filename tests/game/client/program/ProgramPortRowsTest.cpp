@@ -31,6 +31,16 @@
 #include "shell/device/DeviceNeighbours.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/views/StoreWebViewElement.h"
+#include "game/client/ui/items/containers/ItemContainerView.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
+#include "game/client/ui/items/storage/LocatedEntryListPanel.h"
+#include "game/client/ui/shortcuts/ItemShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
+#include "game/client/ui/social/fellowship/FellowshipMemberList.h"
 
 namespace {
 
@@ -87,10 +97,36 @@ TEST_F(ProgramPortRows, anyOtherObjectInAnOwnDefaultsPlaceReadsAsAStandIn)
     struct Picker : gmEntityItemPicker::Scripts {};
     struct Collections : CollectionServices {};
     struct Entries : EntryViewServices {};
+    struct Fellows : FellowshipServices {};
+    struct ItemShortcuts : ItemShortcutServices {};
+    struct Shortcuts : ShortcutViewServices {};
+    struct Containers : ItemContainerServices {};
+    struct Located : LocatedEntryServices {};
+    struct Places : MapLocationLookup {};
+    struct Catalogue : RecordCatalogueViewServices {};
+    struct Queue final : QueuedEntryServices {
+        bool QueueApplies(WorldEntity*) override { return false; }
+        bool Summarize(const std::vector<DID>&, std::uint32_t, StringInfo&, DID&) override { return false; }
+        bool DetailLabel(DID, StringInfo&) override { return false; }
+        bool DetailIds(DID, std::vector<DID>&) override { return false; }
+        double GameSeconds() override { return 0.0; }
+    };
+    struct Answers final : OwnedObjectAnswerNotice {
+        void Send(InstanceID, std::int32_t, std::int32_t) override {}
+    };
     Watch watch;
     Picker picker;
     Collections collections;
     Entries entries;
+    Fellows fellows;
+    ItemShortcuts itemShortcuts;
+    Shortcuts shortcuts;
+    Containers containers;
+    Located located;
+    Places places;
+    Catalogue catalogue;
+    Queue queue;
+    Answers answers;
     struct Case {
         const char* row;
         const char* method;
@@ -106,6 +142,24 @@ TEST_F(ProgramPortRows, anyOtherObjectInAnOwnDefaultsPlaceReadsAsAStandIn)
          [](void* o) { SetCollectionServices(static_cast<CollectionServices*>(o)); }, &collections},
         {"EntryViewServices", "EntryViewServices.BuildReward",
          [](void* o) { SetEntryViewServices(static_cast<EntryViewServices*>(o)); }, &entries},
+        {"FellowshipServices", "FellowshipServices.SelectMember",
+         [](void* o) { SetFellowshipServices(static_cast<FellowshipServices*>(o)); }, &fellows},
+        {"ItemShortcutServices", "ItemShortcutServices.StoreShortcut",
+         [](void* o) { SetItemShortcutServices(static_cast<ItemShortcutServices*>(o)); }, &itemShortcuts},
+        {"ShortcutViewServices", "ShortcutViewServices.ShortcutName",
+         [](void* o) { SetShortcutViewServices(static_cast<ShortcutViewServices*>(o)); }, &shortcuts},
+        {"ItemContainerServices", "ItemContainerServices.RequestMove",
+         [](void* o) { SetItemContainerServices(static_cast<ItemContainerServices*>(o)); }, &containers},
+        {"LocatedEntryServices", "LocatedEntryServices.ShowOnMap",
+         [](void* o) { SetLocatedEntryServices(static_cast<LocatedEntryServices*>(o)); }, &located},
+        {"MapLocationLookup", "MapLocationLookup.MapValueOf",
+         [](void* o) { SetMapLocationLookup(static_cast<MapLocationLookup*>(o)); }, &places},
+        {"RecordCatalogueViewServices", "RecordCatalogueViewServices.RecordState",
+         [](void* o) { SetRecordCatalogueViewServices(static_cast<RecordCatalogueViewServices*>(o)); }, &catalogue},
+        {"QueuedEntryServices", "QueuedEntryServices.DetailLabel",
+         [](void* o) { SetQueuedEntryServices(static_cast<QueuedEntryServices*>(o)); }, &queue},
+        {"OwnedObjectAnswerNotice", "OwnedObjectAnswerNotice.Send",
+         [](void* o) { SetOwnedObjectAnswerNotice(static_cast<OwnedObjectAnswerNotice*>(o)); }, &answers},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
@@ -357,6 +411,48 @@ TEST_F(ProgramPortRows, theRecordListsAndViewsReadTheServicesTheyUse)
     EXPECT_FALSE(MethodAtStandIn("RecordViewServices.Facts"));
     EXPECT_FALSE(MethodAtStandIn("RewardListServices.ItemLines"));
     EXPECT_FALSE(MethodAtStandIn("RewardEntryServices.ReadList"));
+}
+
+// The store view's own services answer all but the shared web text, which nothing in the client
+// writes: the port reads partly joined with them, and wholly a stand-in with anything else.
+TEST_F(ProgramPortRows, theStoreViewsSharedWebTextStaysAtItsStandInWithTheOwner)
+{
+    EXPECT_EQ(RowState("StoreWebViewServices"), PortState::Partly);
+    EXPECT_TRUE(MethodAtStandIn("StoreWebViewServices.SharedWebText"));
+    EXPECT_FALSE(MethodAtStandIn("StoreWebViewServices.KeepAliveWanted"));
+    struct Other : StoreWebViewServices {};
+    Other other;
+    StoreWebViewServices::Set(&other);
+    EXPECT_EQ(RowState("StoreWebViewServices"), PortState::StandIn);
+    EXPECT_TRUE(MethodAtStandIn("StoreWebViewServices.KeepAliveWanted"));
+    StoreWebViewServices::Set(nullptr);
+    EXPECT_EQ(RowState("StoreWebViewServices"), PortState::Partly);
+}
+
+// The item views' quantity prompts: nothing opens until the gameplay root's handler installs
+// itself (the in-world list says so); any dialogs installed answer both prompts.
+TEST_F(ProgramPortRows, theQuantityPromptsShowUntilTheirHandlerIsIn)
+{
+    const auto inWorld = [](const std::string& name) {
+        const std::vector<std::string> methods = ListInWorldMethodsAtStandIn();
+        return std::find(methods.begin(), methods.end(), name) != methods.end();
+    };
+    ASSERT_EQ(GetQuantityDialogs(), nullptr);
+    const std::vector<std::string> ports = ListInWorldPortsAtStandIn();
+    EXPECT_NE(std::find(ports.begin(), ports.end(), "QuantityDialogs"), ports.end());
+    EXPECT_TRUE(inWorld("QuantityDialogs.PromptStackSplit"));
+    EXPECT_TRUE(inWorld("QuantityDialogs.PromptBankItemSplit"));
+    struct SplitOnly final : QuantityDialogs {
+        bool PromptStackSplit(InstanceID, std::uint32_t&) override { return false; }
+    };
+    SplitOnly dialogs;
+    SetQuantityDialogs(&dialogs);
+    const std::vector<std::string> joined = ListInWorldPortsAtStandIn();
+    EXPECT_EQ(std::find(joined.begin(), joined.end(), "QuantityDialogs"), joined.end());
+    // Another class than the handler is taken as answering every method itself.
+    EXPECT_FALSE(inWorld("QuantityDialogs.PromptStackSplit"));
+    EXPECT_FALSE(inWorld("QuantityDialogs.PromptBankItemSplit"));
+    SetQuantityDialogs(nullptr);
 }
 
 } // namespace

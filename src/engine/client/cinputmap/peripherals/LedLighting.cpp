@@ -50,6 +50,11 @@ void LedLighting::SetOptionReader(OptionReader reader)
     g_reader = reader != nullptr ? reader : &ReadPlainBool;
 }
 
+bool LedLighting::HasBuiltInPlayerHost()
+{
+    return g_host == &g_entityHost;
+}
+
 void LedLighting::SetPlayerHost(PlayerHost* host)
 {
     g_host = host != nullptr ? host : &g_entityHost;

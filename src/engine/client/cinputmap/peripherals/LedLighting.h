@@ -44,6 +44,8 @@ public:
         virtual void WatchPlayerGone(WorldEntity* player, ECM_Physics* listener) = 0;
     };
     static void SetPlayerHost(PlayerHost* host);
+    // Whether the entity system's host (the default) is the one installed.
+    static bool HasBuiltInPlayerHost();
 
     // Makes the instance unless one exists, and starts the lighting now or once the local
     // player exists.

@@ -13,10 +13,10 @@ namespace {
 
 ItemShortcutServices* g_itemServices = nullptr;
 
-ItemShortcutServices& ItemStandIn()
+ItemShortcutServices& GameItemServices()
 {
-    static ItemShortcutServices standIn;
-    return standIn;
+    static ItemShortcutServices game;
+    return game;
 }
 
 // The item kind a notice hands over as an object: the DataID it points at, for the call only.
@@ -108,7 +108,7 @@ ItemShortcutServices* SetItemShortcutServices(ItemShortcutServices* services)
 
 ItemShortcutServices& GetItemShortcutServices()
 {
-    return g_itemServices != nullptr ? *g_itemServices : ItemStandIn();
+    return g_itemServices != nullptr ? *g_itemServices : GameItemServices();
 }
 
 // ---- The view -------------------------------------------------------------------------------------

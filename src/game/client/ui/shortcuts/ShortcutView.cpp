@@ -18,10 +18,10 @@ namespace {
 ShortcutViewServices* g_services = nullptr;
 std::uint32_t g_viewCount = 0;
 
-ShortcutViewServices& StandIn()
+ShortcutViewServices& GameServices()
 {
-    static ShortcutViewServices standIn;
-    return standIn;
+    static ShortcutViewServices game;
+    return game;
 }
 
 } // namespace
@@ -91,7 +91,7 @@ ShortcutViewServices* SetShortcutViewServices(ShortcutViewServices* services)
 
 ShortcutViewServices& GetShortcutViewServices()
 {
-    return g_services != nullptr ? *g_services : StandIn();
+    return g_services != nullptr ? *g_services : GameServices();
 }
 
 // ---- The base -------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
 
+#include <typeinfo>
+
 #include "core/container/HashMap.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -185,6 +187,16 @@ int GroupFlagsPanel::HandleMessage(UIMessage& message)
 UIElement* GroupFlagsPanel::IsA(std::uint32_t classNumber)
 {
     return classNumber == kClassId ? this : UIElement_Type14::IsA(classNumber);
+}
+
+GroupFlagsServices& GetProgramGroupFlagsServices()
+{
+    return ProgramGroupFlagsServices();
+}
+
+bool IsScriptGroupFlagsServices(const GroupFlagsServices& services)
+{
+    return typeid(services) == typeid(ScriptGroupFlagsServices);
 }
 
 GroupFlagsServices& GroupFlagsPanel::Services()

@@ -43,6 +43,10 @@ public:
     virtual UIElement* CreateRow(UIElement_ListBox* list, UIElementID rowId) = 0;
 };
 
+// What a panel given no services of its own uses: the game scripts' answers, one for the process.
+GroupFlagsServices& GetProgramGroupFlagsServices();
+bool IsScriptGroupFlagsServices(const GroupFlagsServices& services);
+
 class GroupFlagsPanel : public UIElement_Type14, public ECM_Session, public ECM_Game10, public ECM_Game12, public ECM_Game03 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000CE;

@@ -29,8 +29,8 @@ ItemContainerServices* g_containerServices = nullptr;
 
 ItemContainerServices& ContainerServices()
 {
-    static ItemContainerServices standIn;
-    return g_containerServices != nullptr ? *g_containerServices : standIn;
+    static ItemContainerServices game;
+    return g_containerServices != nullptr ? *g_containerServices : game;
 }
 
 constexpr std::uint32_t kListClass = 7;
@@ -100,6 +100,11 @@ void ItemContainerServices::RequestMove(InstanceID container, std::uint32_t slot
                                         std::uint32_t slot, std::uint32_t extra)
 {
     RequestContainerItemMove(container, slotKind, item, slot, extra);
+}
+
+ItemContainerServices& GetItemContainerServices()
+{
+    return ContainerServices();
 }
 
 ItemContainerServices* SetItemContainerServices(ItemContainerServices* services)

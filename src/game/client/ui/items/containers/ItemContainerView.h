@@ -59,6 +59,8 @@ public:
                              std::uint32_t extra);
 };
 ItemContainerServices* SetItemContainerServices(ItemContainerServices* services);
+// The installed services, else the interface's own (the game's answers).
+ItemContainerServices& GetItemContainerServices();
 
 class ItemContainerView final : public UIElementObserver,
                                 public ECM_Game15,

@@ -246,6 +246,11 @@ UIElement* RecordLogList::IsA(std::uint32_t classNumber)
     return classNumber == kClassId ? this : UIElement_TreeView::IsA(classNumber);
 }
 
+RecordLogServices& GetProgramRecordLogServices()
+{
+    return ProgramLogServices();
+}
+
 RecordLogServices& RecordLogList::Services()
 {
     return m_services != nullptr ? *m_services : static_cast<RecordLogServices&>(ProgramLogServices());

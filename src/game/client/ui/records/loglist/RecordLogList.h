@@ -15,6 +15,9 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/records/loglist/RecordLogServices.h"
 
+// What a list given no services of its own uses: the game scripts' answers, one for the process.
+RecordLogServices& GetProgramRecordLogServices();
+
 class RecordLogList : public UIElement_TreeView,
                       public ECM_Game11,
                       public ECM_Session,

@@ -135,8 +135,8 @@ FellowshipServices* SetFellowshipServices(FellowshipServices* services)
 
 FellowshipServices& GetFellowshipServices()
 {
-    static FellowshipServices standIn;
-    return g_fellowshipServices != nullptr ? *g_fellowshipServices : standIn;
+    static FellowshipServices game;
+    return g_fellowshipServices != nullptr ? *g_fellowshipServices : game;
 }
 
 // ---- One member ------------------------------------------------------------------------------------

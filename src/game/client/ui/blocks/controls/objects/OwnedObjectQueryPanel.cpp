@@ -37,6 +37,11 @@ OwnedObjectAnswerNotice* GetOwnedObjectAnswerNotice()
     return g_answerNotice;
 }
 
+bool IsBuiltInOwnedObjectAnswerNotice()
+{
+    return g_answerNotice == &g_ownedObjectGameNotice;
+}
+
 OwnedObjectQueryPanel::OwnedObjectQueryPanel(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)
 {

@@ -19,6 +19,8 @@ public:
 };
 void SetOwnedObjectAnswerNotice(OwnedObjectAnswerNotice* notice);
 OwnedObjectAnswerNotice* GetOwnedObjectAnswerNotice();
+// Whether the game notice (the default) is the one installed.
+bool IsBuiltInOwnedObjectAnswerNotice();
 
 class OwnedObjectQueryPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public GamePanelObserver {
 public:
