@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "core/serialize/Archive.h"
@@ -367,6 +368,12 @@ void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* sy
     g_clocks[0] = local != nullptr ? local : &g_globalClock;
     g_clocks[1] = synchronised != nullptr ? synchronised : &g_globalClock;
     g_clocks[2] = synchronisedAlternate != nullptr ? synchronisedAlternate : &g_globalClock;
+}
+
+bool ScriptGameClocksInstalled()
+{
+    return std::any_of(std::begin(g_clocks), std::end(g_clocks),
+                       [](const ScriptGameClock* clock) { return clock != &g_globalClock; });
 }
 
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run)

@@ -144,6 +144,8 @@ protected:
 // game clock and the synchronised ones follow it.
 void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
                          const ScriptGameClock* synchronisedAlternate);
+// Whether an owner installed any of the three clocks (false while the global clock answers all).
+bool ScriptGameClocksInstalled();
 // The clock a node of this context reads on this run (an instance's GetClock, for nodes
 // that leave no instance).
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run);
