@@ -288,14 +288,15 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDueParts(std::chrono::
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(m_queueLock);
     for (auto& [number, part] : m_parts) {
-        // The part's clock is its latest cue's: every cue must have come.
+        // The part's clock is its latest cue's (every cue must have come), and it stands still while
+        // the timeline does at a hold: a part never runs ahead of the timeline.
         std::chrono::steady_clock::duration elapsed = timeline;
         bool waiting = false;
         for (std::size_t i = 0; i < part.cues.size() && !waiting; ++i) {
             const PartCue& cue = part.cues[i];
             waiting = !cue.heard;
             const std::chrono::steady_clock::duration sinceCue = now - cue.heardAt + cue.isAt;
-            if (i == 0 || sinceCue < elapsed) elapsed = sinceCue;
+            if (sinceCue < elapsed) elapsed = sinceCue;
         }
         if (waiting) continue;
         auto end = part.queue.begin();
