@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -173,18 +174,39 @@ TEST_F(TestWorldShellJoints, aRenewedTicketShouldReachTheChatReconnectAndTheGame
     ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
                                  "[Software\\Morvane\\Qorin]\nServerPublicKey=" + m_server.GetPublicKeyText() + "\n[" +
                                      kTicketKey + "]\nTicket=" + kRenewed + "\n"));
+    const std::string lost = "Chat connection lost; reconnecting";
+    const std::size_t lostBefore = testsupport::TextCount(LogPath(), lost).Count();
     chat.Close(0);
-    const auto renewedAtBoth = [&] {
+    const auto renewedAtChat = [&] {
         const std::vector<std::string> tickets = chat.GetLogonTickets();
-        std::lock_guard<std::mutex> lock(textLock);
-        return std::find(tickets.begin(), tickets.end(), kRenewed) != tickets.end() &&
-               std::find(texts.begin(), texts.end(), kRenewed) != texts.end();
+        return std::find(tickets.begin(), tickets.end(), kRenewed) != tickets.end();
     };
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShellStepLimit);
-    while (!renewedAtBoth() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
-        std::this_thread::sleep_for(50ms);
+    const auto renewedAtGame = [&] {
+        std::lock_guard<std::mutex> lock(textLock);
+        return std::find(texts.begin(), texts.end(), kRenewed) != texts.end();
+    };
+    // Each step waits for what the one before caused, with a limit of its own that stretches with
+    // the machine as the step begins: the client hears the close, reads the renewed ticket and
+    // tells the game server, and its reconnect carries the ticket a second later (a client drawing
+    // two frames a second spends most of a single limit for the whole chain on its way there).
+    const auto closedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), lost, lostBefore, m_client, kShellStepLimit))
+        << Everything();
+    const auto waitFor = [&](const auto& renewed, const char* where) {
+        const auto deadline = testsupport::Deadline(kShellStepLimit);
+        while (!renewed() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+            std::this_thread::sleep_for(50ms);
+        std::printf("The renewed ticket %s %s, %lld ms after the close\n", renewed() ? "reached" : "did not reach", where,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - closedAt)
+                                               .count()));
+        return renewed();
+    };
+    EXPECT_TRUE(waitFor(renewedAtGame, "the game server"))
+        << "the game server did not hear the renewed ticket" << Everything();
+    EXPECT_TRUE(waitFor(renewedAtChat, "the chat server"))
+        << "the chat reconnect did not carry the renewed ticket" << Everything();
     const std::vector<std::string> tickets = chat.GetLogonTickets();
-    EXPECT_TRUE(renewedAtBoth()) << Everything();
     EXPECT_EQ(tickets.back(), kRenewed) << "the reconnect went on with the old ticket";
     // The new ticket is published as the account's as well; the log shows neither ticket.
     const std::string log = testsupport::ReadWholeFile(LogPath());

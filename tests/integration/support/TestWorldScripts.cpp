@@ -4668,8 +4668,14 @@ std::vector<std::uint8_t> ProgramImage()
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
+    // (self): the walker tells the server it was made (its messages that came before replay as it
+    // is made), so the server's walk finds it with its interpolation in place.
+    const std::uint32_t walkerInit = as.Here();
+    as.Enter(1, 1).Op(14).Word(kStringObjectType).OpS(72, 0);
+    as.OpS(67, 0).PushInt(static_cast<std::int32_t>(kWalkerMadeWord)).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
     as.SetClass(static_cast<std::uint32_t>(kWalkerClass),
-                {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
+                {kWalkerClass, {}, {}, {walkerInit, baseInit, baseInit, baseInit, walkerName}, {}});
     // (self): the stack item tells the server it was made, with an empty text (local 0); its
     // messages that came before it replay as it is made, so what the server sends after this
     // finds it.

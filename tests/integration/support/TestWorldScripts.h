@@ -561,6 +561,9 @@ inline constexpr DID kPlayerScriptObject = 0x70000010;
 // component. Class ids of the world's objects stay clear of the value types' ids.
 inline constexpr std::int16_t kWalkerClass = 226;
 inline constexpr DID kWalkerScriptObject = 0x70000011;
+// The walker's initialiser tells the server the client made it, as the stack item's does: client
+// message 0x30000038 with this word and an empty text.
+inline constexpr std::uint32_t kWalkerMadeWord = 0x0C160226;
 // The stack item a split test has the server give the player: made from its script data object
 // (class 227), a stack of kStackItemCount by the item counts package (0x0170, functions 9 and
 // 0xB). The item package (0x092E) takes every object for an item (function 0x15), and its move

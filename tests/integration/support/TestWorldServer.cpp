@@ -8,6 +8,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/SharedBuffer.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/PlayerMoveReport.h"
@@ -37,7 +38,13 @@ constexpr auto kTick = std::chrono::milliseconds(5);
 std::vector<std::uint8_t> PackedBytes(NetMessage& message, bool& fullForm)
 {
     BufferSlice packed;
-    if (!PackForWire(message, packed, fullForm)) return {};
+    if (!PackForWire(message, packed, fullForm)) {
+        // Sent empty, the message is lost to the client without a word: a scenario would wait
+        // out its limit for what it was to bring.
+        std::fprintf(stderr, "Test server: message 0x%08X did not pack; it goes empty\n",
+                     static_cast<unsigned>(message.GetTypeId()));
+        return {};
+    }
     return std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength());
 }
 
@@ -157,7 +164,13 @@ bool TestWorldServer::ReadCredentials(const std::vector<std::uint8_t>& bytes)
     return sealed || (read && m_allowUnsealed);
 }
 
-TestWorldServer::TestWorldServer() : m_peer(std::make_unique<LoopbackTestPeer>()) {}
+TestWorldServer::TestWorldServer() : m_peer(std::make_unique<LoopbackTestPeer>())
+{
+    // The entity messages travel only in their full form, which the factory knows once they are
+    // registered: a message queued before anything else registered them packed as nothing (a
+    // scenario passed or failed by which case its process ran before it).
+    RegisterEntityRequestMessages();
+}
 
 TestWorldServer::~TestWorldServer()
 {
@@ -275,14 +288,15 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDueParts(std::chrono::
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(m_queueLock);
     for (auto& [number, part] : m_parts) {
-        // The part's clock is its latest cue's: every cue must have come.
+        // The part's clock is its latest cue's (every cue must have come), and it stands still while
+        // the timeline does at a hold: a part never runs ahead of the timeline.
         std::chrono::steady_clock::duration elapsed = timeline;
         bool waiting = false;
         for (std::size_t i = 0; i < part.cues.size() && !waiting; ++i) {
             const PartCue& cue = part.cues[i];
             waiting = !cue.heard;
             const std::chrono::steady_clock::duration sinceCue = now - cue.heardAt + cue.isAt;
-            if (i == 0 || sinceCue < elapsed) elapsed = sinceCue;
+            if (sinceCue < elapsed) elapsed = sinceCue;
         }
         if (waiting) continue;
         auto end = part.queue.begin();

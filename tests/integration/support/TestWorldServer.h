@@ -85,8 +85,9 @@ public:
     // entry request, so the part keeps to the client's pace as it keeps to an idle machine's. A
     // cue that marks a moment of the timeline's own (`cueIsAt`: the client made what the part's
     // messages follow) stands for that moment, so the part's later times keep their gaps to it. A
-    // part held for several cues waits for all of them, each time counting from its own. The rest
-    // of the timeline goes on as it would. Call before Start.
+    // part held for several cues waits for all of them, each time counting from its own. A held
+    // part never runs ahead of the timeline: at a hold of HoldForCue it stands still as the timeline
+    // does. The rest of the timeline goes on as it would. Call before Start.
     using ClientCue = std::function<bool(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)>;
     void HoldPartForClientCue(std::uint32_t part, ClientCue isCue,
                               std::chrono::milliseconds cueIsAt = std::chrono::milliseconds{0});

@@ -1559,8 +1559,15 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {
         if (x + stride > kEastEnd || x + stride < kWestEnd) stride = -stride;
         x += stride;
-        server.SendAfterEntry(MakePositionEvent(block, x, kNorth, kHeight), world::kWalker, at, true);
+        server.SendAfterEntryInPart(kWalkerPart, MakePositionEvent(block, x, kNorth, kHeight), world::kWalker, at,
+                                    true);
     }
+    server.HoldPartForClientCue(kWalkerPart, [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kWalkerMadeWord &&
+               text.IsEmpty();
+    });
 }
 
 void StopWalkingCharacter(testsupport::TestWorldServer& server)

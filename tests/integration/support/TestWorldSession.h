@@ -217,6 +217,11 @@ void SendTestWorldNoon(testsupport::TestWorldServer& server);
 // kWalkStep along a path to and fro across the view ahead of the player, for kWalkTime.
 inline constexpr std::chrono::milliseconds kWalkStep{200};
 inline constexpr std::chrono::milliseconds kWalkTime{60000};
+// The walk's part of the entry timeline: it waits for the client's word that it made the walker,
+// and its times count from that word. Updates that come while the walker is not yet made wait for
+// it, and of those the client keeps only the newest: a loaded client, slow to make the walker,
+// walked it through fewer of them.
+inline constexpr std::uint32_t kWalkerPart = 3;
 void QueueWalkingCharacter(testsupport::TestWorldServer& server);
 // The server walks the second character no further: it stands where the last update sent put it
 // (a scenario that clicks it on a loaded machine, where the client takes the click late).
