@@ -685,10 +685,14 @@ const ProgramPort kProgramPorts[] = {
     // What the record logs, the bank repositories and the group flag panels use when given no
     // services of their own: the program's, one for the process.
     {"RecordLogServices",
-     [] { return WhenBuiltIn(typeid(GetProgramRecordLogServices()) == typeid(ScriptRecordLogServices)); }},
+     [] {
+         const auto& installed = GetProgramRecordLogServices();
+         return WhenBuiltIn(typeid(installed) == typeid(ScriptRecordLogServices));
+     }},
     {"BankRepositoryServices",
      [] {
-         return WhenBuiltIn(typeid(GetProgramBankRepositoryServices()) == typeid(ProgramBankRepositoryServices));
+         const auto& installed = GetProgramBankRepositoryServices();
+         return WhenBuiltIn(typeid(installed) == typeid(ProgramBankRepositoryServices));
      }},
     {"GroupFlagsServices", [] { return WhenBuiltIn(IsScriptGroupFlagsServices(GetProgramGroupFlagsServices())); }},
 };
