@@ -49,6 +49,13 @@ public:
     virtual void SetProperty(std::uint32_t index, std::uint32_t value) = 0;
     void SetProperty0(bool on) { SetProperty(0, on ? 1u : 0u); }
     virtual void SetWorldMatrix(const Matrix4& world) = 0;
+    // A world matrix reaches the culling side through a chain of pointers, each line of it
+    // likely cold for an object that moved: a walk asks for it some visits ahead, one step a
+    // visit (steps 0 to kMatrixTargetSteps - 1), each step reading only what the step before
+    // asked for. The proxy's first line (which the call itself reads) is asked for before
+    // step 0.
+    virtual void PrefetchMatrixTargets(std::uint32_t step) const { (void)step; }
+    static constexpr std::uint32_t kMatrixTargetSteps = 5;
     // The cells (by key in the scene's cell map) the proxy lies in; false when a visibility
     // object could not be made (the next call retries).
     virtual bool SetCells(Scene& scene, const std::uint64_t* keys, std::uint32_t count)
