@@ -7,6 +7,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/position/Position.h"
 

@@ -189,6 +189,8 @@ private:
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     SceneViewValue<bool> visible = true;
+    // The three distances below wait to be found (beside the visibility, in its padding).
+    bool distancesPending = false;
     // From the view's camera to the nearest point of the world bounds, to their centre and to
     // their farthest point (the depth the ordered lists sort by): read through SceneObject's
     // ViewDistance, CentreDistance and SortDepth, since a kind that does not read them may
@@ -196,7 +198,6 @@ struct SceneObjectView {
     float nearestDistance = 0.0f;
     float centreDistance = 0.0f;
     SceneViewValue<float> sortDepth = 0.0f;
-    bool distancesPending = false;
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
     std::uint32_t fadeState = 0;
