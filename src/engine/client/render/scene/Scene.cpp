@@ -44,11 +44,12 @@ void SwapRemove(Buffer<SceneObject*>& list, SceneObject* object)
     list.RemoveUnordered(object);
 }
 
-// The moved objects a walk will visit, seen kDistance visits ahead, and the chain of lines
-// their proxies' new matrices will reach (a moved object's proxies, their visibility objects,
-// the library's): every kSpacing visits an object is taken one step further along that chain,
-// so that by its visit its proxy lines have arrived, each asked for only once the line holding
-// the pointer to it had arrived.
+// The moved objects a walk of what changed will visit (a full walk's visits are mostly of
+// objects that stood, which would pay for it), seen kDistance visits ahead, and the chain of
+// lines their proxies' new matrices will reach (a moved object's proxies, their visibility
+// objects, the library's): every kSpacing visits an object is taken one step further along
+// that chain, so that by its visit its proxy lines have arrived, each asked for only once the
+// line holding the pointer to it had arrived.
 class ProxyMatrixLookAhead {
 public:
     static constexpr std::uint32_t kSpacing = 2;
@@ -847,13 +848,8 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     culledVisits = n;
     {
         SceneListAppender selected(out, n);
-        ProxyMatrixLookAhead proxiesAhead;
-        constexpr std::uint32_t proxiesDistance = ProxyMatrixLookAhead::kDistance;
-        for (std::uint32_t i = 0; i < proxiesDistance && i < n; ++i)
-            proxiesAhead.Push(candidates[i]);
         for (std::uint32_t i = 0; i < n; ++i) {
             PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
-            proxiesAhead.Push(i + proxiesDistance < n ? candidates[i + proxiesDistance] : nullptr);
             SceneObject* object = candidates[i];
             if (object == nullptr) continue;
             const bool candidate = select(*object);

@@ -85,6 +85,11 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
         if (!views.active[view]) continue;
         const Vec3 c = position.BlockDisplacement(views.cameras[view]) + views.cameras[view].GetOffset();
         const std::uint32_t n = objects.Count();
+        // Only a camera that moved gives the kinds that read no distance nothing to do at
+        // once; from where it stood, what changed is bounds that moved and objects that came,
+        // found now as any other kind's, which leaves the depths that stood counted unchanged.
+        const SceneViewSlot& last = scene.viewSlots[view];
+        const bool cameraMoved = last.hasPosition && !(c == last.distancePoint);
         bool leftPending = false;
         for (std::uint32_t i = 0; i < n; ++i) {
             // A moving camera gives every object new distances: the lines that hold the
@@ -105,7 +110,7 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
             // Found later from this point, if at all: a sort, a light or a draw that reads them
             // asks, and the bounds and the scene keep them until then. An object of another
             // scene is not the slot's to find.
-            if (object->scene == &scene && ReadsNoDistance(*object)) {
+            if (cameraMoved && object->scene == &scene && ReadsNoDistance(*object)) {
                 object->views[view].distancesPending = true;
                 leftPending = true;
                 continue;

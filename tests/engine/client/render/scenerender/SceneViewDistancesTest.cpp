@@ -116,12 +116,16 @@ protected:
     Position camera;
 };
 
-// A kind that reads no distance has them left pending by a camera move, and read as the move
-// would have found them: after several moves, from the last; after its bounds changed, from
-// the bounds the move saw; after it left the scene, as it left.
+// A kind that reads no distance has them left pending by a camera that moved, and read as the
+// move would have found them: after several moves, from the last; after its bounds changed,
+// from the bounds the move saw; after it left the scene, as it left.
 TEST_F(SceneViewDistancesLeftPending, readAsTheMoveWouldHaveFoundThem)
 {
     const BoundingBox first = object->worldBounds;
+    // The camera's first place finds every distance.
+    MoveTo({0, 0, 9});
+    EXPECT_FALSE(object->views[0].distancesPending);
+    ExpectDistances(first, {0, 0, 9});
     const std::uint64_t depthChanges = SceneObject::sortDepthChanges;
     const std::uint64_t stamp = scene->frameStamp;
     MoveTo({5, 2, 3});
