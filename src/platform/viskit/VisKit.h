@@ -193,6 +193,14 @@ public:
     Cell* getCell() const { return m_cell; }
     void setObjectToCellMatrix(const Matrix4x4& matrix);
     const Matrix4x4& getObjectToCellMatrix() const { return m_objectToCell; }
+    // Asks for the lines setObjectToCellMatrix writes, ahead of a call that is coming.
+    void prefetchMatrix() const
+    {
+        __builtin_prefetch(&m_cell);
+        __builtin_prefetch(&m_objectToCell, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_objectToCell) + sizeof m_objectToCell - 1, 1);
+        __builtin_prefetch(&m_axisAligned, 1);
+    }
     void setCost(std::int32_t a, std::int32_t b, float c);
     void setWriteModel(Model* model);
     Model* getWriteModel() const { return m_writeModel; }

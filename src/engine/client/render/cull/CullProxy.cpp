@@ -217,6 +217,28 @@ void CullProxy::SetTransform(const Matrix4& objectToWorld)
     }
 }
 
+void CullProxy::PrefetchMatrixTargets(std::uint32_t step) const
+{
+    if (step == 0) {
+        __builtin_prefetch(&m_objects);
+        return;
+    }
+    const std::uint32_t n = m_objects.Count();
+    if (n == 0) return;
+    if (step == 1) {
+        __builtin_prefetch(m_objects.Data());
+        return;
+    }
+    // A proxy mostly lies in one or two cells; the rest come as SetTransform reaches them.
+    for (std::uint32_t i = 0; i < n && i < 2; ++i) {
+        if (const VisibilityObject* object = m_objects[i]) {
+            object->PrefetchMatrixTargets(step - 2);
+        } else {
+            break;
+        }
+    }
+}
+
 void CullProxy::ReleaseCells(bool keepStorage)
 {
     for (VisibilityObject*& object : m_objects) {

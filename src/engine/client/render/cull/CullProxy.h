@@ -32,6 +32,7 @@ public:
     void Release() override;
     void SetProperty(std::uint32_t index, std::uint32_t value) override;
     void SetWorldMatrix(const Matrix4& world) override { SetTransform(world); }
+    void PrefetchMatrixTargets(std::uint32_t step) const override;
     bool SetCells(Scene& scene, const std::uint64_t* keys, std::uint32_t count) override;
     bool CellsValid() const override { return m_cellsValid; }
     const Buffer<std::uint64_t>& CellKeys() const override { return m_cellKeys; }

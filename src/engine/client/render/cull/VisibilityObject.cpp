@@ -328,6 +328,25 @@ int VisibilityObject::SetObjectToCell(const Matrix4& matrix)
     return 1;
 }
 
+void VisibilityObject::PrefetchMatrixTargets(std::uint32_t step) const
+{
+    switch (step) {
+    case 0:
+        __builtin_prefetch(&m_objects);
+        __builtin_prefetch(&m_cell);
+        __builtin_prefetch(&m_objectToCell);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_objectToCell) + sizeof m_objectToCell - 1);
+        break;
+    case 1:
+        if (m_objects.Count() != 0) __builtin_prefetch(m_objects.Data());
+        break;
+    default:
+        for (std::uint32_t i = 0; i < m_objects.Count() && i < 2; ++i)
+            if (const viskit::Object* object = m_objects[i]) object->prefetchMatrix();
+        break;
+    }
+}
+
 // ---- VisibilityPortal -----------------------------------------------------------------------
 
 HRESULT VisibilityPortal::Create(const Buffer<Vec3>& polygon, bool backFace, VisibilityCell* target,

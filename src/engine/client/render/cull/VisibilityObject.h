@@ -63,6 +63,9 @@ public:
     void SetCell(VisibilityCell* cell);
     // Non-zero when the matrix changed and reached the library.
     int SetObjectToCell(const Matrix4& matrix);
+    // Step 0 asks for the lines SetObjectToCell reads of this object, 1 its list of library
+    // objects, 2 those objects' matrices (each step once the one before has arrived).
+    void PrefetchMatrixTargets(std::uint32_t step) const;
 
     viskit::Object* GetMainObject() const { return m_main; }
     viskit::Object* GetTargetPortal() const { return m_target; }

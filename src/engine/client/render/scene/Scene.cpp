@@ -44,6 +44,76 @@ void SwapRemove(Buffer<SceneObject*>& list, SceneObject* object)
     list.RemoveUnordered(object);
 }
 
+// The moved objects a walk of what changed will visit (a full walk's visits are mostly of
+// objects that stood, which would pay for it), seen kDistance visits ahead, and the chain of
+// lines their proxies' new matrices will reach (a moved object's proxies, their visibility
+// objects, the library's): every kSpacing visits an object is taken one step further along
+// that chain, so that by its visit its proxy lines have arrived, each asked for only once the
+// line holding the pointer to it had arrived.
+class ProxyMatrixLookAhead {
+public:
+    static constexpr std::uint32_t kSpacing = 2;
+    static constexpr std::uint32_t kDistance = kSpacing * (CullProxyPort::kMatrixTargetSteps + 2) + 2;
+
+    // The object kDistance visits ahead (null when none): once per visit.
+    void Push(const SceneObject* object)
+    {
+        if (object != nullptr) {
+            __builtin_prefetch(&object->proxyMatrixDirty);
+            __builtin_prefetch(&object->firstProxy);
+            __builtin_prefetch(&object->secondProxy);
+        }
+        m_ring[m_next++ % kRing] = object;
+        for (std::uint32_t stage = 0; stage <= CullProxyPort::kMatrixTargetSteps; ++stage) {
+            const std::uint32_t back = kSpacing * (stage + 1);
+            if (back >= m_next) break;
+            const SceneObject* ahead = m_ring[(m_next - 1 - back) % kRing];
+            if (ahead == nullptr || !ahead->proxyMatrixDirty) continue;
+            for (const CullProxyPort* proxy : {ahead->firstProxy, ahead->secondProxy}) {
+                if (proxy == nullptr) continue;
+                if (stage == 0) {
+                    __builtin_prefetch(proxy);
+                } else {
+                    proxy->PrefetchMatrixTargets(stage - 1);
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kRing = 16;
+    static_assert(kSpacing * (CullProxyPort::kMatrixTargetSteps + 1) < kRing);
+    const SceneObject* m_ring[kRing] = {};
+    std::uint32_t m_next = 0;
+};
+
+// The places marked in a bit list, in order, read from a copy of each word as it is reached:
+// a place marked behind the cursor is not seen.
+class MarkedPlaces {
+public:
+    MarkedPlaces(const Buffer<std::uint64_t>& bits, std::uint32_t words)
+        : m_bits(bits), m_words(words), m_word(words != 0 ? bits[0] : 0)
+    {
+    }
+    // The next place, or kNotListed past the last.
+    std::uint32_t Next()
+    {
+        while (m_word == 0) {
+            if (m_at + 1 >= m_words) return SceneObject::kNotListed;
+            m_word = m_bits[++m_at];
+        }
+        const std::uint32_t place = m_at * 64 + static_cast<std::uint32_t>(__builtin_ctzll(m_word));
+        m_word &= m_word - 1;
+        return place;
+    }
+
+private:
+    const Buffer<std::uint64_t>& m_bits;
+    std::uint32_t m_words;
+    std::uint32_t m_at = 0;
+    std::uint64_t m_word;
+};
+
 } // namespace scene_detail
 
 using namespace scene_detail;
@@ -582,19 +652,19 @@ bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select&
     m_selectingLost = false;
     // The objects a few visits ahead are asked of the memory, as the full walk asks them: a
     // place marked behind this look-ahead is visited unasked.
-    std::uint32_t aheadWord = 0;
-    std::uint64_t aheadBits = words != 0 ? queued[0] : 0;
+    MarkedPlaces objectsAhead(queued, words), proxiesAheadAt(queued, words);
+    ProxyMatrixLookAhead proxiesAhead;
     const auto askAhead = [&] {
-        while (aheadBits == 0) {
-            if (++aheadWord >= words) return;
-            aheadBits = queued[aheadWord];
-        }
-        const std::uint32_t ahead = aheadWord * 64 + static_cast<std::uint32_t>(__builtin_ctzll(aheadBits));
-        aheadBits &= aheadBits - 1;
-        PrefetchSceneObject<128>(allObjects.Data(), n, ahead);
+        PrefetchSceneObject<128>(allObjects.Data(), n, objectsAhead.Next());
+        const std::uint32_t ahead = proxiesAheadAt.Next();
+        proxiesAhead.Push(ahead < n ? allObjects[ahead] : nullptr);
     };
     for (std::uint32_t i = 0; i < kSceneObjectPrefetchDistance; ++i)
-        askAhead();
+        PrefetchSceneObject<128>(allObjects.Data(), n, objectsAhead.Next());
+    for (std::uint32_t i = 0; i < ProxyMatrixLookAhead::kDistance; ++i) {
+        const std::uint32_t ahead = proxiesAheadAt.Next();
+        proxiesAhead.Push(ahead < n ? allObjects[ahead] : nullptr);
+    }
     for (std::uint32_t w = 0; w < words; ++w) {
         while (queued[w] != 0) {
             const std::uint32_t bit = static_cast<std::uint32_t>(__builtin_ctzll(queued[w]));

@@ -81,6 +81,9 @@ struct SceneViewSlot {
     Position cachedPosition;
     double cachedTime = 0.0;
     std::uint32_t frameNumber = 0;
+    // The camera in render space when the distances were last found for every object: the
+    // point the values left pending are found from.
+    Vec3 distancePoint;
 };
 
 // Makes a scene object of one kind for an owner; null when the kind's rules refuse it.

@@ -7,6 +7,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/position/Position.h"
 
@@ -204,6 +205,7 @@ void SceneObject::QueueRefresh()
 void SceneObject::AttachToScene(Scene* newScene, bool flag)
 {
     (void)flag;
+    if (newScene != scene) FindPendingDistances();
     scene = newScene;
     MarkMoved();
     if (firstProxy != nullptr) {
@@ -214,6 +216,7 @@ void SceneObject::AttachToScene(Scene* newScene, bool flag)
 
 void SceneObject::DetachFromScene()
 {
+    FindPendingDistances();
     scene = nullptr;
     if (firstProxy != nullptr) {
         firstProxy->SetProperty0(false);
@@ -265,6 +268,40 @@ void SceneObject::MarkFrameChanged()
     if (scene == nullptr) return;
     ++scene->frameStamp;
     scene->ListReselected(*this);
+}
+
+SceneObject::BoundsDistances SceneObject::DistancesFrom(const Vec3& c) const
+{
+    BoundsDistances d;
+    if ((flags & FlagFreeStanding) != 0) return d;
+    const BoundingBox& box = worldBounds;
+    const float p[3] = {c.x, c.y, c.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    float nearest = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float below = lo[i] - p[i], above = p[i] - hi[i];
+        const float step = below > 0.0f ? below : (above > 0.0f ? above : 0.0f);
+        nearest += step * step;
+    }
+    d.nearest = std::sqrt(nearest);
+    d.centre = (c - box.Center()).Length();
+    d.farthest = std::sqrt(BoxFarthestDistanceSquared(box.min, box.max, c));
+    return d;
+}
+
+void SceneObject::FindDistancesLeftPending(std::uint32_t view) const
+{
+    auto& self = const_cast<SceneObject&>(*this);
+    SceneObjectView& v = self.views[view];
+    v.distancesPending = false;
+    // Left pending only by a walk of a scene's objects, and found before the object leaves it.
+    if (scene == nullptr) return;
+    const BoundsDistances d = DistancesFrom(scene->viewSlots[view].distancePoint);
+    v.nearestDistance = d.nearest;
+    v.centreDistance = d.centre;
+    // The walk that left them pending counted the depths as changed.
+    v.sortDepth.m_value = d.farthest;
 }
 
 void SceneObject::MoveSceneStamp()
@@ -343,6 +380,8 @@ void SceneObject::SetParent(SceneObject* newParent)
 void SceneObject::UpdateBounds(const Matrix4& world, const Vec3& offset)
 {
     if ((flags & FlagFreeStanding) != 0) return;
+    // Distances left pending are those of the bounds the camera move saw.
+    FindPendingDistances();
     // The frame's decisions read the world bounds (lights' reach, the clip plane): a change
     // moves the scene's stamp, on either way out.
     struct BoundsWatch {

@@ -49,6 +49,13 @@ public:
     virtual void SetProperty(std::uint32_t index, std::uint32_t value) = 0;
     void SetProperty0(bool on) { SetProperty(0, on ? 1u : 0u); }
     virtual void SetWorldMatrix(const Matrix4& world) = 0;
+    // A world matrix reaches the culling side through a chain of pointers, each line of it
+    // likely cold for an object that moved: a walk asks for it some visits ahead, one step a
+    // visit (steps 0 to kMatrixTargetSteps - 1), each step reading only what the step before
+    // asked for. The proxy's first line (which the call itself reads) is asked for before
+    // step 0.
+    virtual void PrefetchMatrixTargets(std::uint32_t step) const { (void)step; }
+    static constexpr std::uint32_t kMatrixTargetSteps = 5;
     // The cells (by key in the scene's cell map) the proxy lies in; false when a visibility
     // object could not be made (the next call retries).
     virtual bool SetCells(Scene& scene, const std::uint64_t* keys, std::uint32_t count)
@@ -182,9 +189,15 @@ private:
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     SceneViewValue<bool> visible = true;
-    float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
-    float sortValue = 0.0f; // to the centre of the bounds
-    SceneViewValue<float> sortDepth = 0.0f; // to the farthest point of the bounds
+    // The three distances below wait to be found (beside the visibility, in its padding).
+    bool distancesPending = false;
+    // From the view's camera to the nearest point of the world bounds, to their centre and to
+    // their farthest point (the depth the ordered lists sort by): read through SceneObject's
+    // ViewDistance, CentreDistance and SortDepth, since a kind that does not read them may
+    // have them pending (distancesPending), to be found when something asks.
+    float nearestDistance = 0.0f;
+    float centreDistance = 0.0f;
+    SceneViewValue<float> sortDepth = 0.0f;
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
     std::uint32_t fadeState = 0;
@@ -313,6 +326,52 @@ public:
         }
     }
     static inline bool wakeOnEveryDistanceChange = false;
+    // Off, a camera move finds every object's distances at once (the walk the tests compare
+    // the pending values with).
+    static inline bool distancesLeftPending = true;
+
+    // A view's distances from its camera to the world bounds. A camera move gives a kind that
+    // reads no distance (DistanceReading::None) nothing to do: its values are left pending,
+    // and found from the point the move left in the scene's view slot when something reads
+    // them, when its bounds are about to change or when it leaves the scene, which gives what
+    // finding them at the move would have given.
+    float ViewDistance(std::uint32_t view) const
+    {
+        FindPendingDistances(view);
+        return views[view & 3u].nearestDistance;
+    }
+    float CentreDistance(std::uint32_t view) const
+    {
+        FindPendingDistances(view);
+        return views[view & 3u].centreDistance;
+    }
+    float SortDepth(std::uint32_t view) const
+    {
+        FindPendingDistances(view);
+        return views[view & 3u].sortDepth;
+    }
+    // Sets the nearest distance as a reader will see it (the other two as they stand).
+    void SetViewDistance(std::uint32_t view, float distance)
+    {
+        FindPendingDistances(view);
+        views[view & 3u].nearestDistance = distance;
+    }
+    struct BoundsDistances {
+        float nearest = 0.0f;
+        float centre = 0.0f;
+        float farthest = 0.0f;
+    };
+    // From a point in render space to the world bounds (all 0 for a free-standing object).
+    BoundsDistances DistancesFrom(const Vec3& point) const;
+    void FindPendingDistances(std::uint32_t view) const
+    {
+        if (views[view & 3u].distancesPending) FindDistancesLeftPending(view & 3u);
+    }
+    void FindPendingDistances() const
+    {
+        for (std::uint32_t view = 0; view < 4; ++view)
+            FindPendingDistances(view);
+    }
     // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade), any
     // number at once: bit n of the answer is query n, for the bits set in wanted (the others
     // are 0). The queries only read, and the frame asks several of every object it draws in
@@ -696,6 +755,9 @@ public:
     Buffer<SceneObject*> litObjects;
 
 private:
+    // The pending values are what the last camera move would have written: found late, they
+    // change nothing a reader of the object could have seen, so a const reader may find them.
+    void FindDistancesLeftPending(std::uint32_t view) const;
     template <typename T>
     void SetRouteInput(SceneRouteInput<T>& field, T value)
     {

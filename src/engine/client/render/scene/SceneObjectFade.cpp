@@ -98,7 +98,7 @@ void SceneObject::UpdateViewFade(float fadeDistance)
     } watch{*this, view, view.visible, view.fade, view.fadeState};
     const double now = settings.gameTime;
     const bool fadesOn = !settings.fadesOff;
-    const bool outOfRange = view.distance > fadeDistance && fadesOn;
+    const bool outOfRange = ViewDistance(viewIndex) > fadeDistance && fadesOn;
 
     if (settings.resetAllFades) view.snap = true;
     if (view.snap) {

@@ -125,6 +125,7 @@ void SetupKeyLights(const SceneCamera& camera)
         }
         const Vec3 at = i == 0 ? camera.position + camera.up * 1000.0f : camera.position - camera.forward * 10.0f;
         d->light.position = {at.x, at.z, at.y};
+        lights[i]->FindPendingDistances();
         lights[i]->worldBounds = BoundingBox(at, at);
     }
     for (std::uint32_t i = 0; i < 3; ++i) {

@@ -311,7 +311,7 @@ std::uint8_t ChooseTakenLights(const LightChoiceInputs& in, const SceneLightDesc
         const auto& block = frame.environment.values;
         SceneLight& pair = SceneEntityLightPair();
         const std::array<float, 4>& colour = GroupColour(object.GetDescriptionSortKey());
-        const float f = ChoiceClamp01(object.views[frame.viewIndex].distance / block[13]);
+        const float f = ChoiceClamp01(object.ViewDistance(frame.viewIndex) / block[13]);
         pair.diffuse = {colour[0] * (1.0f - f), colour[1] * (1.0f - f), colour[2] * (1.0f - f), colour[3]};
         const Vec3 p = centre + d * block[10] + camera.up * block[12];
         pair.position = DevicePosition(p + camera.right * block[11]);
@@ -451,7 +451,7 @@ void SceneRender::DrawSortedEntityGlow(const Buffer<SceneObject*>& list)
     const float fadeDistance = frame.environment.values[13];
     for (std::uint32_t i = 0; i < list.Count(); ++i) {
         SceneObject& object = *list[i];
-        const float f = ChoiceClamp01(object.views[frame.viewIndex].distance / fadeDistance);
+        const float f = ChoiceClamp01(object.ViewDistance(frame.viewIndex) / fadeDistance);
         float tint[4];
         object.GetTint(tint);
         object.SetTint(tint[0], tint[1], tint[2], tint[3] * (1.0f - f));

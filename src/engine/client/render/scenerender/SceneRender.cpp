@@ -492,7 +492,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
             if (params.distanceSort) {
                 Buffer<SceneObject*>& secondary = frame.scene->secondaryObjects;
                 std::stable_sort(secondary.begin(), secondary.end(), [](const SceneObject* a, const SceneObject* b) {
-                    return a->views[0].sortDepth < b->views[0].sortDepth;
+                    return a->SortDepth(0) < b->SortDepth(0);
                 });
                 for (SceneObject* object : secondary) object->PrepareToDraw(false);
             }

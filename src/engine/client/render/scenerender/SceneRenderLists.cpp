@@ -1292,7 +1292,7 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
     }
     packed.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
+        const float depth = original[i]->SortDepth(view) + 0.0f; // -0 sorts as +0
         std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
         bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
         packed[i] = (std::uint64_t{~bits} << 32) | i;
@@ -1326,7 +1326,7 @@ void SortTranslucentIndex(Buffer<SceneObject*>& objects)
     parts[1].clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         const bool group = (original[i]->flags & SceneObject::FlagSortGroup) != 0;
-        const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
+        const float depth = original[i]->SortDepth(view) + 0.0f; // -0 sorts as +0
         std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
         bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
         parts[group ? 1 : 0].push_back((std::uint64_t{group ? ~bits : bits} << 32) | i);

@@ -27,7 +27,7 @@ bool PassExcludedFromKeyShadows(const SceneObject& object)
 bool DistanceOrder(const SceneObject* a, const SceneObject* b)
 {
     const std::uint32_t v = GetSceneRenderFrame().viewIndex;
-    return a->views[v].sortDepth > b->views[v].sortDepth;
+    return a->SortDepth(v) > b->SortDepth(v);
 }
 
 bool SortKeyOrder(const SceneObject* a, const SceneObject* b)

@@ -15,31 +15,27 @@ double ClockNow()
     return FrameTimeSeconds.load(std::memory_order_relaxed);
 }
 
-// Nearest, centre and farthest distance from c to the object's world bounds.
+// Nearest, centre and farthest distance from c to the object's world bounds; a change of
+// the nearest wakes the fades that read it.
 void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
 {
+    // The values the change compares with are those the last move gave.
+    object.FindPendingDistances(view);
     SceneObjectView& v = object.views[view];
-    const float before = v.distance;
-    if ((object.flags & SceneObject::FlagFreeStanding) != 0) {
-        v.distance = v.sortValue = 0.0f;
-        object.SetSortDepth(view, 0.0f);
-        if (object.DistanceChangeWakes(view, before, 0.0f)) object.WakeFade(1u << view);
-        return;
-    }
-    const BoundingBox& box = object.worldBounds;
-    const float p[3] = {c.x, c.y, c.z};
-    const float lo[3] = {box.min.x, box.min.y, box.min.z};
-    const float hi[3] = {box.max.x, box.max.y, box.max.z};
-    float nearest = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float below = lo[i] - p[i], above = p[i] - hi[i];
-        const float d = below > 0.0f ? below : (above > 0.0f ? above : 0.0f);
-        nearest += d * d;
-    }
-    v.distance = std::sqrt(nearest);
-    if (object.DistanceChangeWakes(view, before, v.distance)) object.WakeFade(1u << view);
-    v.sortValue = (c - box.Center()).Length();
-    object.SetSortDepth(view, std::sqrt(BoxFarthestDistanceSquared(box.min, box.max, c)));
+    const float before = v.nearestDistance;
+    const SceneObject::BoundsDistances d = object.DistancesFrom(c);
+    v.nearestDistance = d.nearest;
+    if (object.DistanceChangeWakes(view, before, d.nearest)) object.WakeFade(1u << view);
+    v.centreDistance = d.centre;
+    object.SetSortDepth(view, d.farthest);
+}
+
+// True when the fades and preparations of the object's kind read no distance of the view:
+// a move may leave its values pending.
+bool ReadsNoDistance(const SceneObject& object)
+{
+    return SceneObject::distancesLeftPending && !SceneObject::wakeOnEveryDistanceChange &&
+           object.ReadsViewDistance() == SceneObject::DistanceReading::None;
 }
 
 std::uint32_t& FrameCounter()
@@ -89,6 +85,12 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
         if (!views.active[view]) continue;
         const Vec3 c = position.BlockDisplacement(views.cameras[view]) + views.cameras[view].GetOffset();
         const std::uint32_t n = objects.Count();
+        // Only a camera that moved gives the kinds that read no distance nothing to do at
+        // once; from where it stood, what changed is bounds that moved and objects that came,
+        // found now as any other kind's, which leaves the depths that stood counted unchanged.
+        const SceneViewSlot& last = scene.viewSlots[view];
+        const bool cameraMoved = last.hasPosition && !(c == last.distancePoint);
+        bool leftPending = false;
         for (std::uint32_t i = 0; i < n; ++i) {
             // A moving camera gives every object new distances: the lines that hold the
             // objects' flags, this view's values and their bounds are asked for a few places
@@ -103,9 +105,26 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
                     __builtin_prefetch(&ahead->scene);
                 }
             }
-            if (SceneObject* object = objects[i]) WriteDistances(*object, view, c);
+            SceneObject* object = objects[i];
+            if (object == nullptr) continue;
+            // Found later from this point, if at all: a sort, a light or a draw that reads them
+            // asks, and the bounds and the scene keep them until then. An object of another
+            // scene is not the slot's to find.
+            if (cameraMoved && object->scene == &scene && ReadsNoDistance(*object)) {
+                object->views[view].distancesPending = true;
+                leftPending = true;
+                continue;
+            }
+            WriteDistances(*object, view, c);
         }
         SceneViewSlot& slot = scene.viewSlots[view];
+        slot.distancePoint = c;
+        // The depths left pending may have changed: the orders kept from them and the frame's
+        // stamp do not stand.
+        if (leftPending) {
+            ++SceneObject::sortDepthChanges;
+            ++scene.frameStamp;
+        }
         slot.hasPosition = true;
         slot.cachedPosition = views.cameras[view];
         slot.cachedTime = now;

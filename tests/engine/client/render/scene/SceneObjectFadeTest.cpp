@@ -18,7 +18,7 @@ protected:
     void Update(double time, float distance)
     {
         GetSceneFadeSettings().gameTime = time;
-        object.views[0].distance = distance;
+        object.SetViewDistance(0, distance);
         object.UpdateViewFade(kFadeDistance);
     }
 

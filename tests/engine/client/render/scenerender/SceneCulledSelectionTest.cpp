@@ -53,14 +53,14 @@ public:
         ++preparations;
         SetWillDraw(!declines);
         // A kind that reads the distance as a value keeps what its preparation made of it.
-        if (reading == DistanceReading::Value) prepared = views[0].distance;
+        if (reading == DistanceReading::Value) prepared = ViewDistance(0);
     }
     // As the world's kinds fade: by a fade distance (lights, decals, shadows), or following
     // the distance itself (cells, entities); the plain kind reads none.
     void UpdateFade() override
     {
         if (reading == DistanceReading::None) return;
-        if (reading == DistanceReading::Value) detail = views[0].distance * 0.01f;
+        if (reading == DistanceReading::Value) detail = ViewDistance(0) * 0.01f;
         UpdateViewFade(fadeDistance);
     }
     DistanceReading ReadsViewDistance() const override { return reading; }
@@ -854,6 +854,58 @@ TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDr
             EXPECT_TRUE(changerDrawn);
             EXPECT_FALSE(changerShownInside);
         }
+    }
+}
+
+// Distances a camera move leaves pending for the kinds that read none, found when a sort, a
+// light or a draw asks, against every distance found at every move: the same lit worlds,
+// swaying, turning and still, with moving lamps, objects changing cell, fading and hiding, draw
+// the same objects in the same order (the translucent ones by their depths) with the same
+// lights, frame by frame.
+TEST_F(SceneCulledSelection, distancesLeftPendingDrawWhatDistancesFoundAtEveryMoveDraw)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    struct Shape {
+        int movingShare;
+        bool sways;
+        DrawnChanges changes;
+    };
+    const Shape shapes[] = {
+        {3, true, {}},
+        {50, true, {.turns = true}},
+        {50, false, {}},
+        {3, true, {.turns = true, .lightsMove = true, .cellChanges = true}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE("one in " + std::to_string(shape.movingShare) + (shape.sways ? " moving, swaying" : " moving") +
+                     (shape.changes.turns ? ", turning" : ""));
+        constexpr int kFrames = 72;
+        std::vector<std::vector<DrawnCall>> found, pending;
+        std::uint64_t depthChanges[2] = {0, 0};
+        for (const bool leftPending : {false, true}) {
+            SceneObject::distancesLeftPending = leftPending;
+            const std::uint64_t before = SceneObject::sortDepthChanges;
+            DrawnWorld world(true, shape.movingShare, shape.sways, shape.changes);
+            for (int f = 0; f < kFrames; ++f)
+                (leftPending ? pending : found).push_back(world.Frame(f));
+            depthChanges[leftPending ? 1 : 0] = SceneObject::sortDepthChanges - before;
+        }
+        SceneObject::distancesLeftPending = true;
+        bool someTranslucentOrder = false;
+        for (int f = 0; f < kFrames; ++f) {
+            const std::vector<DrawnCall>& a = found[static_cast<std::size_t>(f)];
+            ASSERT_EQ(a, pending[static_cast<std::size_t>(f)]) << "frame " << f;
+            // The translucent objects (every seventh) drawn in an order their depths gave.
+            int translucent = 0;
+            for (const DrawnCall& d : a)
+                translucent += d.object % 7 == 0 ? 1 : 0;
+            someTranslucentOrder = someTranslucentOrder || translucent > 1;
+        }
+        EXPECT_TRUE(someTranslucentOrder);
+        // Each run's depths changed with the camera, so that the orders were sorted again.
+        EXPECT_GT(depthChanges[0], 0u);
+        EXPECT_GT(depthChanges[1], 0u);
     }
 }
 

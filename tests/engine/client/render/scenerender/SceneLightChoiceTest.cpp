@@ -128,7 +128,7 @@ TEST_F(SceneLightChoice, anOverriddenEnvironmentGivesAnEntityWithASortKeyTheLigh
     frame.environment.colours[5] = {1.0f, 0.5f, 0.0f, 1.0f};
     TestSceneObject entity;
     entity.descriptionSortKey = 5;
-    entity.views[0].distance = 75.0f; // half the fade distance
+    entity.SetViewDistance(0, 75.0f); // half the fade distance
     SceneRender::ChooseObjectLights(camera, entity, false, true, true);
     ASSERT_EQ(scope.device.Binding().count, 2u);
     EXPECT_FLOAT_EQ(scope.device.Binding().lights[0].diffuse[0], 0.5f);

@@ -188,7 +188,7 @@ TEST_F(SceneRenderKinds, theFrameStepsOnlyTheFadesThatRun)
     Frame();
     ASSERT_EQ(near->steps, 1) << "a new object is placed at once";
     ASSERT_EQ(far->steps, 1);
-    const float distance = near->views[0].distance;
+    const float distance = near->ViewDistance(0);
     ASSERT_GT(distance, 0.0f);
     for (int frame = 0; frame < 3; ++frame) Frame();
     EXPECT_EQ(near->steps, 1) << "steady frames leave a settled fade alone";
@@ -200,7 +200,7 @@ TEST_F(SceneRenderKinds, theFrameStepsOnlyTheFadesThatRun)
     near->WakeFade(); // a fade distance of its own is an input its kind wakes it for
     CameraAt(30.0f);
     Frame();
-    ASSERT_GT(near->views[0].distance, near->fadeDistance) << distance;
+    ASSERT_GT(near->ViewDistance(0), near->fadeDistance) << distance;
     ASSERT_EQ(near->views[0].fadeState, SceneObject::FadeOut);
     EXPECT_EQ(far->steps, 1) << "its distance moved but stayed within its fade distance";
     FrameTimeSeconds.store(start + 0.5);

@@ -798,7 +798,7 @@ TEST_F(SceneRenderListsTest, farToNearSortsAgainWhenADepthOrTheListChanges)
             list.Add(objects[i].get());
         std::vector<SceneObject*> want(list.begin(), list.end());
         std::stable_sort(want.begin(), want.end(), [](const SceneObject* a, const SceneObject* b) {
-            return a->views[0].sortDepth > b->views[0].sortDepth;
+            return a->SortDepth(0) > b->SortDepth(0);
         });
         SortFarToNear(list);
         EXPECT_EQ(std::vector<SceneObject*>(list.begin(), list.end()), want) << what;

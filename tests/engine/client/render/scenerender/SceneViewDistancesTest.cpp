@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -38,9 +39,9 @@ TEST_P(SceneViewDistances, nearestCentreAndFarthestDistanceOfTheBounds)
     Buffer<SceneObject*> list;
     list.Add(&object);
     SceneRender::ComputeViewDistances(*scene, Position(), list);
-    EXPECT_FLOAT_EQ(object.views[0].distance, c.nearest);
-    EXPECT_FLOAT_EQ(object.views[0].sortValue, c.centre);
-    EXPECT_FLOAT_EQ(object.views[0].sortDepth, c.farthest);
+    EXPECT_FLOAT_EQ(object.ViewDistance(0), c.nearest);
+    EXPECT_FLOAT_EQ(object.CentreDistance(0), c.centre);
+    EXPECT_FLOAT_EQ(object.SortDepth(0), c.farthest);
     EXPECT_EQ(list.Count(), 0u) << "the list is emptied";
 }
 
@@ -50,5 +51,133 @@ INSTANTIATE_TEST_SUITE_P(Cameras, SceneViewDistances,
                                            DistanceCase{{-1, -1, 7}, std::sqrt(1.0f + 1.0f + 1.0f),
                                                         std::sqrt(4.0f + 9.0f + 16.0f),
                                                         std::sqrt(9.0f + 25.0f + 49.0f)}));
+
+// The distances of a box from a point, found apart from the scene's own finding.
+SceneObject::BoundsDistances ExpectedDistances(const BoundingBox& box, const Vec3& p)
+{
+    const auto axis = [](float lo, float hi, float v, float& nearest, float& farthest) {
+        const float d = v < lo ? lo - v : (v > hi ? v - hi : 0.0f);
+        nearest += d * d;
+        const float f = std::max(std::fabs(v - lo), std::fabs(hi - v));
+        farthest += f * f;
+    };
+    float nearest = 0.0f, farthest = 0.0f;
+    axis(box.min.x, box.max.x, p.x, nearest, farthest);
+    axis(box.min.y, box.max.y, p.y, nearest, farthest);
+    axis(box.min.z, box.max.z, p.z, nearest, farthest);
+    const Vec3 centre = box.Center();
+    const Vec3 d{p.x - centre.x, p.y - centre.y, p.z - centre.z};
+    return {std::sqrt(nearest), std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), std::sqrt(farthest)};
+}
+
+// An object whose kind reads the distances as the test says.
+class ReadingObject final : public TestSceneObject {
+public:
+    DistanceReading ReadsViewDistance() const override { return reading; }
+    DistanceReading reading = DistanceReading::None;
+};
+
+class SceneViewDistancesLeftPending : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        object = new ReadingObject();
+        scene->AddObject(object, false);
+        objects.Add(object);
+    }
+    void TearDown() override
+    {
+        SceneObject::distancesLeftPending = true;
+        if (scene != nullptr) scene->Release();
+    }
+    // The camera of view 0 moved to `at`, and the distances found or left pending.
+    void MoveTo(const Vec3& at)
+    {
+        camera = Position();
+        camera.SetOffset(at);
+        SceneRender::ViewCameras views;
+        views.active[0] = true;
+        views.cameras[0] = camera;
+        SceneRender::RefreshViewDistances(*scene, views, camera, objects);
+    }
+    void ExpectDistances(const BoundingBox& box, const Vec3& from)
+    {
+        const SceneObject::BoundsDistances expected = ExpectedDistances(box, from);
+        EXPECT_FLOAT_EQ(object->ViewDistance(0), expected.nearest);
+        EXPECT_FLOAT_EQ(object->CentreDistance(0), expected.centre);
+        EXPECT_FLOAT_EQ(object->SortDepth(0), expected.farthest);
+        EXPECT_FALSE(object->views[0].distancesPending);
+    }
+    SceneRenderTestScope scope;
+    Scene* scene = nullptr;
+    ReadingObject* object = nullptr;
+    Buffer<SceneObject*> objects;
+    Position camera;
+};
+
+// A kind that reads no distance has them left pending by a camera that moved, and read as the
+// move would have found them: after several moves, from the last; after its bounds changed,
+// from the bounds the move saw; after it left the scene, as it left.
+TEST_F(SceneViewDistancesLeftPending, readAsTheMoveWouldHaveFoundThem)
+{
+    const BoundingBox first = object->worldBounds;
+    // The camera's first place finds every distance.
+    MoveTo({0, 0, 9});
+    EXPECT_FALSE(object->views[0].distancesPending);
+    ExpectDistances(first, {0, 0, 9});
+    const std::uint64_t depthChanges = SceneObject::sortDepthChanges;
+    const std::uint64_t stamp = scene->frameStamp;
+    MoveTo({5, 2, 3});
+    EXPECT_TRUE(object->views[0].distancesPending);
+    // The orders kept from the depths and the frame's stamp do not stand.
+    EXPECT_GT(SceneObject::sortDepthChanges, depthChanges);
+    EXPECT_GT(scene->frameStamp, stamp);
+    ExpectDistances(first, {5, 2, 3});
+
+    MoveTo({-9, 4, 1});
+    MoveTo({20, -7, 2});
+    ExpectDistances(first, {20, -7, 2});
+
+    MoveTo({3, 30, -4});
+    Matrix4 moved = Matrix4::Identity();
+    moved.m[3][0] = 12.0f;
+    object->UpdateBounds(moved, Vec3{0, 0, 0});
+    ASSERT_NE(object->worldBounds.min.x, first.min.x) << "the bounds moved";
+    ExpectDistances(first, {3, 30, -4});
+
+    const BoundingBox second = object->worldBounds;
+    MoveTo({-6, -6, 8});
+    object->DetachFromScene();
+    ExpectDistances(second, {-6, -6, 8});
+    object->AttachToScene(scene, false);
+
+    // Found at every move, nothing is left pending.
+    SceneObject::distancesLeftPending = false;
+    MoveTo({40, 1, 1});
+    EXPECT_FALSE(object->views[0].distancesPending);
+    ExpectDistances(second, {40, 1, 1});
+}
+
+// A kind that comes to read the distance wakes its fade against what the last move gave it,
+// pending or not: a move that leaves the distance where the last move put it wakes nothing, a
+// move that changes it wakes the fade.
+TEST_F(SceneViewDistancesLeftPending, aKindThatComesToReadTheDistanceComparesWithTheLastMove)
+{
+    scene->fadeViewsKnown = 0xFu;
+    object->worldBounds = BoundingBox(Vec3{0, 0, 0}, Vec3{2, 2, 2});
+    MoveTo({10, 1, 1}); // distance 8
+    MoveTo({1, 10, 1}); // distance 8 again, left pending
+    ASSERT_TRUE(object->views[0].distancesPending);
+    object->reading = SceneObject::DistanceReading::Value;
+    scene->DropFading(*object); // woken when added
+    ASSERT_EQ(object->fadingSlot, SceneObject::kNotFading);
+    MoveTo({1, 1, 10}); // distance 8: the last move's, though never read
+    EXPECT_FALSE(object->views[0].distancesPending);
+    EXPECT_EQ(object->fadingSlot, SceneObject::kNotFading) << "the distance did not change";
+    MoveTo({1, 1, 20});
+    EXPECT_NE(object->fadingSlot, SceneObject::kNotFading) << "the distance changed";
+    EXPECT_FLOAT_EQ(object->ViewDistance(0), 18.0f);
+}
 
 } // namespace

@@ -81,7 +81,7 @@ void BM_EntityUpdateFadeAndPrepare(benchmark::State& state)
         for (int i = 0; i < kSceneEntities; ++i) {
             EntitySceneObject& entity = *field.entities[static_cast<std::size_t>(i)];
             const Vec3 d = field.points[static_cast<std::size_t>(i)] - camera;
-            entity.views[0].distance = std::sqrt(d.Dot(d));
+            entity.SetViewDistance(0, std::sqrt(d.Dot(d)));
             entity.UpdateFade();
             entity.PrepareToDraw(false);
         }

@@ -115,7 +115,7 @@ void CellSceneObject::UpdateFade()
     const SceneFadeSettings& settings = GetSceneFadeSettings();
     const float range = 200.0f * settings.cellDetailDistance;
     if (range > kCellFadeTolerance && !settings.fadesOff) {
-        const float distance = views[GetSceneCullStamps().viewIndex & 3u].distance;
+        const float distance = ViewDistance(GetSceneCullStamps().viewIndex & 3u);
         fade = std::max(0.0f, 1.0f - distance / range);
     } else {
         fade = 1.0f;

@@ -72,7 +72,7 @@ void DecalSceneObject::Draw(std::uint32_t, std::uint32_t)
     if (volume == nullptr) return;
     const SceneObjectView& view = views[GetSceneCullStamps().viewIndex & 3u];
     if (!volume->IsLit()) {
-        volume->Draw(view.fade, view.distance, nullptr);
+        volume->Draw(view.fade, ViewDistance(GetSceneCullStamps().viewIndex & 3u), nullptr);
         return;
     }
     static Buffer<LightSourcePort*> lightList;
@@ -86,7 +86,7 @@ void DecalSceneObject::Draw(std::uint32_t, std::uint32_t)
         SampleSceneAmbient(*this, colour);
         nextColourRefresh = now + 20.0;
     }
-    volume->Draw(view.fade, view.distance, &lightList);
+    volume->Draw(view.fade, ViewDistance(GetSceneCullStamps().viewIndex & 3u), &lightList);
 }
 
 void DecalSceneObject::OnNeighbourChange(SceneObject& other)

@@ -441,10 +441,10 @@ void EntitySceneObject::UpdateFade()
 
     const float smoothedBefore = m_smoothed[v];
     if (view.snap || (model != nullptr && model->JustLoaded())) {
-        m_smoothed[v] = view.distance;
+        m_smoothed[v] = ViewDistance(v);
     } else {
         const float k = ClampUnit(3.0f / (settings.frameRate + 0.0002f));
-        m_smoothed[v] += (view.distance - m_smoothed[v]) * k;
+        m_smoothed[v] += (ViewDistance(v) - m_smoothed[v]) * k;
     }
     // The detail follows the smoothed distance until it comes to rest.
     if (m_smoothed[v] != smoothedBefore) WakeFade(1u << v);
@@ -453,7 +453,7 @@ void EntitySceneObject::UpdateFade()
     float passed = d;
     if (distanceMode) {
         // The view distance is already measured to the nearest point of the bounds.
-        const float h = ClampUnit((view.distance - (d - 15.0f)) / 15.0f);
+        const float h = ClampUnit((ViewDistance(v) - (d - 15.0f)) / 15.0f);
         const float fadeBefore = view.fade;
         view.fade = 1.0f - h;
         if (view.fade != fadeBefore) MoveSceneStamp();
@@ -503,7 +503,7 @@ void EntitySceneObject::PrepareToDraw(bool)
     // What its lights add is reset below: the frame gathers them again.
     ListRelit();
     const double now = fades.gameTime;
-    const float mainDistance = fades.fadesOff ? 0.0f : views[0].distance;
+    const float mainDistance = fades.fadesOff ? 0.0f : ViewDistance(0);
 
     // Animation range.
     if (model->Animates()) {

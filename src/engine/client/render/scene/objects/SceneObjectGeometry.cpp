@@ -106,6 +106,6 @@ ShadowVolumeSource MakeShadowVolumeSource(const SceneObject& object, const Vec3&
     source.lightPosition = lightPosition;
     source.range = range;
     source.viewDistance =
-        GetSceneFadeSettings().fadesOff ? 0.0f : object.views[GetSceneCullStamps().viewIndex & 3u].distance;
+        GetSceneFadeSettings().fadesOff ? 0.0f : object.ViewDistance(GetSceneCullStamps().viewIndex & 3u);
     return source;
 }

@@ -42,7 +42,7 @@ std::uint32_t SceneGatherFilter(SceneObject& object)
             if (object.GetOwnerKey() == pick.specialId) return 2;
             return (object.flags & 0x200u) != 0 ? 3 : 2;
         }
-        return view.distance < 20.0f ? 2 : 0;
+        return object.ViewDistance(stamps.viewIndex & 3u) < 20.0f ? 2 : 0;
     }
     if (object.kind == SceneObject::KindCell || object.kind == SceneObject::KindLandscape) return 2;
     return 0;
@@ -54,8 +54,8 @@ bool TranslucentSortLess(const SceneObject* a, const SceneObject* b)
     const bool bGroup = (b->flags & SceneObject::FlagSortGroup) != 0;
     if (aGroup != bGroup) return !aGroup;
     const std::uint32_t v = GetSceneCullStamps().viewIndex & 3u;
-    if (aGroup) return a->views[v].sortDepth > b->views[v].sortDepth;
-    return b->views[v].sortDepth > a->views[v].sortDepth;
+    if (aGroup) return a->SortDepth(v) > b->SortDepth(v);
+    return b->SortDepth(v) > a->SortDepth(v);
 }
 
 float& SceneHeightGrid::HeightScale()

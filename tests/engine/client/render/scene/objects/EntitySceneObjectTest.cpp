@@ -226,11 +226,11 @@ TEST_F(EntitySceneObjectTest, fadeHelperIsMadeOnceAndReleasedWhenNoLongerWanted)
 TEST_F(EntitySceneObjectTest, smoothingFollowsTheFrameRate)
 {
     auto entity = Make();
-    entity->views[0].distance = 100.0f;
+    entity->SetViewDistance(0, 100.0f);
     entity->UpdateFade(); // snap: takes the distance at once
     EXPECT_FLOAT_EQ(entity->SmoothedDistance(0), 100.0f);
     GetSceneFadeSettings().frameRate = 60.0f;
-    entity->views[0].distance = 0.0f;
+    entity->SetViewDistance(0, 0.0f);
     entity->UpdateFade();
     EXPECT_NEAR(entity->SmoothedDistance(0), 100.0f - 100.0f * 3.0f / 60.0002f, 1e-3f);
     GetSceneFadeSettings().frameRate = 2.0f;
@@ -242,7 +242,7 @@ TEST_F(EntitySceneObjectTest, detailValueIsOneWithFadesOff)
 {
     component.description.detailDistance = 50.0f;
     auto entity = Make();
-    entity->views[0].distance = 25.0f;
+    entity->SetViewDistance(0, 25.0f);
     entity->UpdateFade();
     EXPECT_FLOAT_EQ(entity->DetailValue(0), 0.5f);
     GetSceneFadeSettings().fadesOff = true;
@@ -275,7 +275,7 @@ TEST_F(EntitySceneObjectTest, preparingASteadyEntityAgainLeavesTheRouteCounter)
     component.model.AddPart(&mesh);
     component.description.detailDistance = 100.0f;
     auto entity = Make();
-    entity->views[0].distance = 55.0f; // between two levels: the part blends, nearly opaque
+    entity->SetViewDistance(0, 55.0f); // between two levels: the part blends, nearly opaque
     entity->views[0].snap = true;
     entity->UpdateFade();
     GetSceneCullStamps().visibility = 1;
@@ -307,7 +307,7 @@ TEST_F(EntitySceneObjectTest, opaqueAtTheLimitUnlessAPartBlends)
 
     // A detail value near the boundary between the two levels makes the part blend.
     component.description.detailDistance = 100.0f;
-    entity->views[0].distance = 55.0f;
+    entity->SetViewDistance(0, 55.0f);
     entity->views[0].snap = true;
     entity->UpdateFade();
     GetSceneCullStamps().visibility = 2;

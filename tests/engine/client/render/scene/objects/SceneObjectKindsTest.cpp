@@ -196,10 +196,10 @@ TEST_F(SceneObjectKindsTest, cellFadesLinearlyWithDistance)
     FakeEnvironmentCell cell;
     std::unique_ptr<CellSceneObject> object(CellSceneObject::Create(&cell, 0));
     GetSceneFadeSettings() = SceneFadeSettings{};
-    object->views[0].distance = 50.0f;
+    object->SetViewDistance(0, 50.0f);
     object->UpdateFade();
     EXPECT_FLOAT_EQ(object->fade, 0.75f);
-    object->views[0].distance = 500.0f;
+    object->SetViewDistance(0, 500.0f);
     object->UpdateFade();
     EXPECT_FLOAT_EQ(object->fade, 0.0f);
 }
