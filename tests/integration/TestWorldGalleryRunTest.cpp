@@ -347,10 +347,10 @@ struct GalleryOutside {
 GalleryOutside GalleryOutsideFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
     using P = GalleryPlace;
-    const int top = cell.y + P::kCaptionHeight, bottom = top + P::kElementHeight;
+    const int top = cell.y + P::kCaptionHeight, bottom = top + cell.ElementHeight();
     return {GalleryOffBackdropPixels(shot, cell.x + P::kElementWidth, top, P::kCellWidth - P::kElementWidth,
-                                     P::kCellHeight - P::kCaptionHeight),
-            GalleryOffBackdropPixels(shot, cell.x, bottom, P::kElementWidth, cell.y + P::kCellHeight - bottom)};
+                                     cell.height - P::kCaptionHeight),
+            GalleryOffBackdropPixels(shot, cell.x, bottom, P::kElementWidth, cell.y + cell.height - bottom)};
 }
 // A class that fills its frame to its edges (a button's face, a list's fed rows) has the picture's
 // 8-pixel blocks smear each edge about one line of its length into the band beside or below it; a

@@ -86,10 +86,10 @@ std::string Hex(std::uint32_t id)
 }
 
 // The frame a cell's layout gives its class's element, under the caption, in the cell's frame.
-IntRect OwnFrame()
+IntRect OwnFrame(const GalleryCell& cell)
 {
     return IntRect{0, GalleryPlace::kCaptionHeight, GalleryPlace::kElementWidth - 1,
-                   GalleryPlace::kCaptionHeight + GalleryPlace::kElementHeight - 1};
+                   GalleryPlace::kCaptionHeight + cell.ElementHeight() - 1};
 }
 
 // The classes that grow or draw past the frame their layout gives them on purpose, each with why.
@@ -177,8 +177,8 @@ protected:
             }
             if (!Inside(element->GetRect(), IntRect{0, 0, frame->GetWidth() - 1, frame->GetHeight() - 1}))
                 faults[cell->classId] = "laid out outside its cell at " + uitest::RectText(element->GetRect());
-            else if (!Inside(element->GetRect(), OwnFrame()) && GalleryDrawsPastItsFrame(cell->classId) == nullptr)
-                faults[cell->classId] = "grew past its frame " + uitest::RectText(OwnFrame()) + " to " +
+            else if (!Inside(element->GetRect(), OwnFrame(*cell)) && GalleryDrawsPastItsFrame(cell->classId) == nullptr)
+                faults[cell->classId] = "grew past its frame " + uitest::RectText(OwnFrame(*cell)) + " to " +
                                         uitest::RectText(element->GetRect());
         }
         const IntRect screen{0, 0, GalleryPlace::kScreenWidth - 1, GalleryPlace::kScreenHeight - 1};
@@ -202,7 +202,7 @@ protected:
             for (const UIElement* e = step.element; e != nullptr && e != frame; e = e->GetParent())
                 own = own || e->GetElementID() == cell->second->element;
             ownSteps += own ? 1 : 0;
-            const IntRect ownFrame = Moved(OwnFrame(), place.left, place.top);
+            const IntRect ownFrame = Moved(OwnFrame(*cell->second), place.left, place.top);
             if (own && !Inside(step.area, ownFrame) && GalleryDrawsPastItsFrame(cell->second->classId) == nullptr &&
                 !faults.count(cell->second->classId))
                 faults[cell->second->classId] = "drew outside its frame " + uitest::RectText(ownFrame) + " at " +
@@ -273,7 +273,20 @@ TEST_F(TestWorldGallery, everyPageShouldHoldEachOfItsFamilysClassesOnceAndStandI
         for (const GalleryCell& cell : page.cells) {
             ++seen[cell.classId];
             EXPECT_LE(cell.x + GalleryPlace::kCellWidth, GalleryPlace::kScreenWidth) << Hex(cell.classId);
-            EXPECT_LE(cell.y + GalleryPlace::kCellHeight, GalleryPlace::kScreenHeight) << Hex(cell.classId);
+            EXPECT_LE(cell.y + cell.height, GalleryPlace::kScreenHeight) << Hex(cell.classId);
+        }
+        // No two cells share a place of the grid, nor does a cell stand on a place a window covers.
+        std::map<int, std::uint32_t> places;
+        for (const int covered : GalleryPlace::kCoveredPlaces) places[covered] = 0;
+        for (const GalleryCell& cell : page.cells) {
+            EXPECT_EQ(cell.y % GalleryPlace::kCellHeight, 0) << Hex(cell.classId);
+            EXPECT_EQ(cell.height % GalleryPlace::kCellHeight, 0) << Hex(cell.classId);
+            for (int y = cell.y; y < cell.y + cell.height; y += GalleryPlace::kCellHeight) {
+                const int place = y / GalleryPlace::kCellHeight * GalleryPlace::kColumns + cell.x / GalleryPlace::kCellWidth;
+                const auto [at, added] = places.emplace(place, cell.classId);
+                EXPECT_TRUE(added) << page.family << ": " << Hex(cell.classId) << " stands on place " << place
+                                   << ", taken by " << Hex(at->second);
+            }
         }
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kGameUIClassCount));

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -329,6 +330,11 @@ std::u16string GalleryCaption(std::uint32_t classId)
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
+int GalleryCellGridRows(std::uint32_t classId)
+{
+    return std::max(1, GalleryQueryListCellGridRows(classId));
+}
+
 std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
     if (classId == CounterPanel::kClassId) return 2;
@@ -399,23 +405,53 @@ bool GalleryOnLastPage(std::uint32_t classId)
     return classId == BankRepositoryPanel::kClassId;
 }
 
-void PlaceOnLastPage(std::vector<GalleryPage>& pages, std::vector<std::pair<GalleryCell, ElementDesc>>& cells)
+// The grid's places on the page that its cells stand over or its covered places leave empty.
+std::set<int> TakenPlaces(const GalleryPage& page)
 {
     using P = GalleryPlace;
-    if (pages.empty()) return;
-    GalleryPage& last = pages.back();
-    int place = last.cells.empty()
-                    ? 0
-                    : (last.cells.back().y / P::kCellHeight) * P::kColumns + last.cells.back().x / P::kCellWidth + 1;
+    std::set<int> taken(std::begin(P::kCoveredPlaces), std::end(P::kCoveredPlaces));
+    for (const GalleryCell& cell : page.cells)
+        for (int row = 0; row < cell.height / P::kCellHeight; ++row)
+            taken.insert((cell.y / P::kCellHeight + row) * P::kColumns + cell.x / P::kCellWidth);
+    return taken;
+}
+
+// Puts the cells after the page's last one, each at the first place from there whose column holds
+// all of its rows free.
+void PlaceAfterLast(GalleryPage& page, std::vector<std::pair<GalleryCell, ElementDesc>>& cells)
+{
+    using P = GalleryPlace;
+    std::set<int> taken = TakenPlaces(page);
+    int place = 0;
+    for (const GalleryCell& cell : page.cells)
+        place = std::max(place, (cell.y / P::kCellHeight) * P::kColumns + cell.x / P::kCellWidth + 1);
     for (auto& [cell, frame] : cells) {
-        while (std::find(std::begin(P::kCoveredPlaces), std::end(P::kCoveredPlaces), place) != std::end(P::kCoveredPlaces))
+        const int rows = cell.height / P::kCellHeight;
+        const auto free = [&](int at) {
+            if (at / P::kColumns + rows > P::kRows) return false;
+            for (int row = 0; row < rows; ++row)
+                if (taken.count(at + row * P::kColumns) != 0) return false;
+            return true;
+        };
+        while (place < P::kColumns * P::kRows && !free(place))
             ++place;
+        if (place >= P::kColumns * P::kRows) {
+            ADD_FAILURE() << "no room on page " << page.family << " for the cell of 0x" << std::hex << cell.classId;
+            continue;
+        }
+        for (int row = 0; row < rows; ++row)
+            taken.insert(place + row * P::kColumns);
         cell.x = frame.x = (place % P::kColumns) * P::kCellWidth;
         cell.y = frame.y = (place / P::kColumns) * P::kCellHeight;
         ++place;
-        last.desc.AddChild(frame);
-        last.cells.push_back(cell);
+        page.desc.AddChild(frame);
+        page.cells.push_back(cell);
     }
+}
+
+void PlaceOnLastPage(std::vector<GalleryPage>& pages, std::vector<std::pair<GalleryCell, ElementDesc>>& cells)
+{
+    if (!pages.empty()) PlaceAfterLast(pages.back(), cells);
 }
 
 } // namespace
@@ -481,6 +517,7 @@ std::vector<GalleryPage> GalleryPages()
             page.layout = GalleryPageLayout(pages.size());
             page.desc = Element(GalleryPageWindow(), kGalleryPanelType, 0, 0, P::kScreenWidth, P::kScreenHeight);
             const std::size_t end = std::min(rows.size(), first + P::kCellsPerPage);
+            std::vector<std::pair<GalleryCell, ElementDesc>> tallCells;
             int place = 0;
             for (std::size_t i = first; i < end; ++i, ++place) {
                 while (std::find(std::begin(P::kCoveredPlaces), std::end(P::kCoveredPlaces), place) !=
@@ -492,10 +529,10 @@ std::vector<GalleryPage> GalleryPages()
                                  nextCell + 1,
                                  nextCell + 2,
                                  (place % P::kColumns) * P::kCellWidth,
-                                 (place / P::kColumns) * P::kCellHeight};
+                                 (place / P::kColumns) * P::kCellHeight,
+                                 GalleryCellGridRows(row.id) * P::kCellHeight};
                 nextCell += 4;
-                ElementDesc frame =
-                    Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
+                ElementDesc frame = Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, cell.height);
                 auto* backdrop = new SetImageAction();
                 backdrop->image = P::kBackdrop;
                 frame.actions.push_back(backdrop);
@@ -504,7 +541,7 @@ std::vector<GalleryPage> GalleryPages()
                 SetText(caption, text.c_str());
                 frame.AddChild(caption);
                 ElementDesc element =
-                    Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight);
+                    Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, cell.ElementHeight());
                 GiveGalleryCellParts(element, row.id);
                 GiveGalleryDataDrawnParts(element, row.id);
                 GiveGalleryQueryTarget(element, row);
@@ -525,9 +562,14 @@ std::vector<GalleryPage> GalleryPages()
                     --place;
                     continue;
                 }
+                if (cell.height > P::kCellHeight) {
+                    tallCells.push_back({cell, std::move(frame)});
+                    continue;
+                }
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
             }
+            PlaceAfterLast(page, tallCells);
             pages.push_back(std::move(page));
         }
     }

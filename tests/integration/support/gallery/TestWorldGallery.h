@@ -48,6 +48,10 @@ struct GalleryCell {
     std::uint32_t classId = 0;
     UIElementID cell = 0, caption = 0, element = 0;
     int x = 0, y = 0; // the cell's corner on the page
+    // A cell whose rows need more than one row of the grid stands over that many places, one below
+    // the other; its element keeps the margin under it that every cell's element has.
+    int height = GalleryPlace::kCellHeight;
+    int ElementHeight() const { return height - (GalleryPlace::kCellHeight - GalleryPlace::kElementHeight); }
 };
 
 struct GalleryPage {
@@ -63,6 +67,9 @@ std::vector<GalleryPage> GalleryPages();
 // The registered game class elements a class's cell holds inside its own element (its layout's
 // parts: the mount appearance picker's choice button).
 std::size_t GalleryCellGameParts(std::uint32_t classId);
+// The rows of the grid a class's cell stands over (1 for most): a tall cell goes after the last
+// of its page's other cells, where it moves none of them, and its own place stays empty.
+int GalleryCellGridRows(std::uint32_t classId);
 // The layout of each page, in page order; the element each page's layout holds as the window of a
 // message dialog.
 DID GalleryPageLayout(std::size_t page);

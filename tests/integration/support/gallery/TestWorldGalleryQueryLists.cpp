@@ -35,9 +35,10 @@ constexpr std::uint32_t kQueryRow = 0x7E0C0902;
 constexpr int kQueryRowHeight = GalleryPlace::kElementHeight / 3;
 // The countdown text's class, which the countdown list's rows must be.
 constexpr std::uint32_t kCountdownTextClass = 0x100000AC;
-// The kind rows take their text's size, taller than a cell with a line of the test world's font,
-// so their rows are plain panels: a text row would draw past the list's frame.
-constexpr std::uint32_t kKindRowKeys[] = {0x10002EC1, 0x10002EC2, 0x1000120D};
+// The kind list's rows take their text's size, a line of the test world's font each, taller
+// than a cell holds: its cell stands over more rows of the grid.
+constexpr std::uint32_t kKindListClass = 0x100001C3;
+constexpr int kKindListGridRows = 3;
 // The composite list's bound row and the query child in it that the list's answer binds: a
 // headed list (0x1000001C), whose rows (one, of its own templates) fill the bound row.
 constexpr std::uint32_t kBoundRowKey = 0x10003C22, kBoundChild = 0x10001C3C, kHeadedListClass = 0x1000001C,
@@ -108,7 +109,7 @@ const std::vector<QueryListCell>& QueryListCells()
         {0x10000235, 2, kGalleryAnswerWalkerName, {}, "a text row per text of its answer's array, asking for the kind its layout names"},
         {0x10000066, 2, kGalleryAnswerWalkerName, {}, "a text row per entry with a text"},
         {0x1000003B, 2, kGalleryAnswerWalkerName, {}, "a row per entry, of the layout and key its own row bag names"},
-        {0x100001C3, 3, kNoText, {0x10002EC1, 0x10002EC2, 0x1000120D},
+        {kKindListClass, 3, kGalleryAnswerWalkerName, {0x10002EC1, 0x10002EC2, 0x1000120D},
          "the row each entry of its answer (an array) picks by its own id, a separator before the second"},
         {0x1000021F, 2, kGalleryAnswerWalkerName, {0x100039E7, 0x100039E8}, "a row for its answer's kind and one for its text"},
         {0x10000232, 2, kGalleryAnswerWalkerName, {0x10003C88, 0x10003C89, 0x10003C8A, 0x10003C8B}, "a row for each of its answer's texts"},
@@ -308,6 +309,11 @@ void GiveQueryListTemplates(ElementDesc& element, const std::vector<std::uint32_
 
 } // namespace
 
+int GalleryQueryListCellGridRows(std::uint32_t classId)
+{
+    return classId == kKindListClass ? kKindListGridRows : 1;
+}
+
 void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId)
 {
     const QueryListCell* cell = FindQueryListCell(classId);
@@ -387,10 +393,8 @@ void AddGalleryQueryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
     for (const std::uint32_t key : keys) {
         constexpr std::uint32_t kPanelType = 14;
         const bool countdown = key == 0x100037F8 || key == 0x100037F9;
-        const bool panel = std::find(std::begin(kKindRowKeys), std::end(kKindRowKeys), key) != std::end(kKindRowKeys);
         const std::uint32_t type = countdown ? kCountdownTextClass
                                    : key == kRecordRowKey ? kRecordRowClass
-                                   : panel                ? kPanelType
                                                           : kTextType;
         ElementDesc row = Element(key, key == kBoundRowKey ? kPanelType : type, 0, 0, GalleryPlace::kElementWidth,
                                   kQueryRowHeight);

@@ -71,6 +71,9 @@ const GalleryQueryListNested* FindGalleryQueryListNested(std::uint32_t parentCla
 // Why a query list class's cell draws no rows of its late answer; null for the fed ones.
 const char* GalleryQueryListBlankReason(std::uint32_t classId);
 
+// The rows of the gallery's grid a query list class's cell stands over: more than one where its
+// rows take the size of their text.
+int GalleryQueryListCellGridRows(std::uint32_t classId);
 // The templates, the row layout's bag and the kind a query list class's cell holds.
 void GiveGalleryQueryListParts(ElementDesc& element, std::uint32_t classId);
 // The definitions of the answers' kinds and members and of the cells' parts, before the gallery
