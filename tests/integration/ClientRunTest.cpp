@@ -1099,7 +1099,7 @@ TEST_F(ClientRunStartup, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplaySta
     // The class groups' real classes and the query family are in the factories; the animator
     // lives from then until the game UI's teardown.
     const auto groups = log.find("GameUIElement: 357 classes of the class groups registered, 114 query classes (102 "
-                                 "asking the scripts, 12 light, 113 with their display) listen to notice 0x100001B4; "
+                                 "asking the scripts, 12 light, 114 with their display) listen to notice 0x100001B4; "
                                  "element animator ready (update kind 7)");
     const auto animator = log.find("UIElementAnimator: destroyed after ");
     // The query elements' script calls are installed with the class groups and counted at the
