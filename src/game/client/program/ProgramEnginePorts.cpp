@@ -312,9 +312,9 @@ const EnginePort kEnginePorts[] = {
      }},
     // The keyboard's LCD kit: the null kit is the kit with no LCD manager and no keyboard attached.
     {"LcdKit", [] { return platform::lcdkit::UsesNullLcdKit() ? PortState::StandIn : PortState::Real; }},
-    // The script nodes' local and two synchronised game clocks: the global game clock answers all
-    // three until an owner installs its own.
-    {"ScriptGameClock", [] { return ScriptGameClocksInstalled() ? PortState::Real : PortState::StandIn; }},
+    // The script nodes' clocks are their own defaults' owners: the global game clock for the local
+    // one, the process-wide script timer queue for the synchronised ones.
+    {"ScriptGameClock", [] { return ScriptGameClocksAreDefault() ? PortState::Real : PortState::StandIn; }},
     // The platform's own owners: the system's monotonic clock, the SDL game controllers, the window
     // back end the client's services install and the input method's text events. A client that
     // runs without windows (headless, or its display would not open) has none to make: the null
@@ -993,7 +993,7 @@ const EnginePortMethods kEnginePortMethods[] = {
                                    {"Init", "DeInit", "Connect", "Disconnect", "Enumerate", "Open", "Close",
                                     "UpdateBitmap", "ReadSoftButtons", "SetAsForeground"});
      }},
-    {"ScriptGameClock", [] { return EveryUnlessBuiltIn(ScriptGameClocksInstalled(), {"GetCurrentTime"}); }},
+    {"ScriptGameClock", [] { return EveryUnlessBuiltIn(ScriptGameClocksAreDefault(), {"GetCurrentTime"}); }},
     // The platform's own owners answer each method; another object in their place (a test's)
     // answers them all from its own.
     {"ClockSource",

@@ -16,6 +16,7 @@
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 // ---------------------------------------------------------------- node context
 
@@ -348,14 +349,26 @@ InstanceID ScriptNodeInstance::GetCachedTargetEntityId()
 }
 
 namespace {
-// The global game clock, which the synchronised clocks follow until the game time owner
-// installs its own.
+// The global game clock: the local clock, which nothing names an owner of.
 class GlobalGameClock final : public ScriptGameClock {
 public:
     double GetCurrentTime() const override { return GetEntityTime(nullptr); }
 };
+// The default timer service: the process-wide script timer queue, at the time of its latest
+// advance; before the queue exists, the global game clock. Both synchronised clocks read it: a
+// running script's owner would give the second its own queue, and no script component keeps one.
+class TimerServiceClock final : public ScriptGameClock {
+public:
+    double GetCurrentTime() const override
+    {
+        const ScriptTimerQueue* queue = GetScriptTimerQueue();
+        return queue != nullptr ? queue->CurrentTime() : GetEntityTime(nullptr);
+    }
+};
 const GlobalGameClock g_globalClock;
-const ScriptGameClock* g_clocks[3] = {&g_globalClock, &g_globalClock, &g_globalClock};
+const TimerServiceClock g_timerServiceClock;
+const ScriptGameClock* const kDefaultClocks[3] = {&g_globalClock, &g_timerServiceClock, &g_timerServiceClock};
+const ScriptGameClock* g_clocks[3] = {kDefaultClocks[0], kDefaultClocks[1], kDefaultClocks[2]};
 // The run flag that picks the second synchronised clock.
 constexpr std::uint32_t kRunFlagAlternateClock = 0x20;
 // Entity component type 6: the entity's script component.
@@ -365,15 +378,13 @@ constexpr std::uint32_t kScriptComponentType = 6;
 void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
                          const ScriptGameClock* synchronisedAlternate)
 {
-    g_clocks[0] = local != nullptr ? local : &g_globalClock;
-    g_clocks[1] = synchronised != nullptr ? synchronised : &g_globalClock;
-    g_clocks[2] = synchronisedAlternate != nullptr ? synchronisedAlternate : &g_globalClock;
+    const ScriptGameClock* given[3] = {local, synchronised, synchronisedAlternate};
+    for (std::size_t i = 0; i < 3; ++i) g_clocks[i] = given[i] != nullptr ? given[i] : kDefaultClocks[i];
 }
 
-bool ScriptGameClocksInstalled()
+bool ScriptGameClocksAreDefault()
 {
-    return std::any_of(std::begin(g_clocks), std::end(g_clocks),
-                       [](const ScriptGameClock* clock) { return clock != &g_globalClock; });
+    return std::equal(std::begin(g_clocks), std::end(g_clocks), std::begin(kDefaultClocks));
 }
 
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run)

@@ -139,13 +139,14 @@ public:
 protected:
     ~ScriptGameClock() = default;
 };
-// The game time owner installs its clocks: the local one and the two synchronised ones
-// (bit 5 of the run flags chooses the second). Without them the local clock is the global
-// game clock and the synchronised ones follow it.
+// The clocks a node reads: the local one and the two synchronised ones (bit 5 of the run flags
+// chooses the second). By default the local clock is the global game clock and the synchronised
+// ones the default timer service (the process-wide script timer queue); a null one given here
+// puts its default back (tests install their own).
 void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
                          const ScriptGameClock* synchronisedAlternate);
-// Whether an owner installed any of the three clocks (false while the global clock answers all).
-bool ScriptGameClocksInstalled();
+// Whether the three clocks are their defaults.
+bool ScriptGameClocksAreDefault();
 // The clock a node of this context reads on this run (an instance's GetClock, for nodes
 // that leave no instance).
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run);

@@ -9,6 +9,7 @@
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeLookup.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 
 namespace {
@@ -151,6 +152,32 @@ TEST(ScriptNodeClock, theHostAndBitFiveOfTheRunFlagsPickTheClock)
     EXPECT_EQ(3.0, instance->GetTime());
     instance->Release();
     SetScriptGameClocks(nullptr, nullptr, nullptr);
+}
+
+TEST(ScriptNodeClock, theSynchronisedClocksDefaultToTheScriptTimerQueueAndTheLocalOneToTheGlobalClock)
+{
+    const bool hadQueue = GetScriptTimerQueue() != nullptr;
+    CreateScriptTimerQueue();
+    const double before = GetScriptTimerQueue()->CurrentTime();
+    GetScriptTimerQueue()->Advance(before + 42.5);
+    const FixedClock local(1.0);
+    SetScriptGameClocks(&local, nullptr, nullptr);
+    EXPECT_FALSE(ScriptGameClocksAreDefault());
+    SynchronisedHost host;
+    host.synchronised = true;
+    ScriptRunContext::Holder run;
+    ScriptRunParams params;
+    ScriptRunContext::Create(run, 501, params);
+    auto* instance = new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, nullptr, &host));
+    EXPECT_EQ(before + 42.5, instance->GetTime());
+    instance->GetRunContext()->GetParams().flags |= 0x20u;
+    EXPECT_EQ(before + 42.5, instance->GetTime());
+    host.synchronised = false;
+    EXPECT_EQ(1.0, instance->GetTime());
+    instance->Release();
+    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ScriptGameClocksAreDefault());
+    if (!hadQueue) DestroyScriptTimerQueue();
 }
 
 struct RecordingResolve : ScriptResolveContext {
