@@ -47,6 +47,21 @@ constexpr auto kStepLimit = std::chrono::milliseconds(60s);
 // The server's updates a headless run's walking character takes at the least.
 constexpr unsigned kWalkerStepsTaken = 10;
 
+// The entity data requests the entering scenario's session has the client make (its check of the
+// shutdown counts says which entities they are).
+constexpr unsigned kEntityDataRequests = 17;
+
+// The last line of `log` holding `text` ("(none)" when no line does), for a failed wait's message.
+std::string LastLineHolding(const std::string& log, const std::string& text)
+{
+    const auto at = log.rfind(text);
+    if (at == std::string::npos) return "(none)";
+    const auto start = log.rfind('\n', at);
+    const auto end = log.find('\n', at);
+    return log.substr(start == std::string::npos ? 0 : start + 1,
+                      end == std::string::npos ? std::string::npos : end - (start == std::string::npos ? 0 : start + 1));
+}
+
 // Where each text first appears in `log`, or npos.
 std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std::string>& texts)
 {
@@ -357,6 +372,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The connection reports its statistics every two seconds: the first screen's network status
     // graph hears one.
     EXPECT_TRUE(WaitForLog("NetworkStatusGraph: ")) << Everything();
+    // Every entity the session made loads its data before it is built: the counts read at the end
+    // are those of a client that has loaded all it was asked for (on a loaded machine one entity was
+    // still loading when the client was told to end).
+    const std::string drained = "ClientWorldEntityFactory: nothing asked for is loading";
+    EXPECT_TRUE(WaitForLog(drained + " (" + std::to_string(kEntityDataRequests) + " entity data requests so far)"))
+        << "the factory last said: "
+        << LastLineHolding(testsupport::ReadWholeFile(LogPath()), "ClientWorldEntityFactory: ") << "\n"
+        << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 
@@ -607,7 +630,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // badge group's preview of the player and the character screen's stage model. The item the
     // server gives the player after entry is one
     // more, and the items of bags 2 to 6 five more.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 17 entity data requests, 0 still loading"), std::string::npos) << log;
+    EXPECT_NE(log.find("ClientWorldEntityFactory: " + std::to_string(kEntityDataRequests) +
+                       " entity data requests, 0 still loading"),
+              std::string::npos)
+        << log;
     const std::string built = "Client entities: 22 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;

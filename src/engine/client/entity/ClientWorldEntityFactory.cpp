@@ -1,5 +1,6 @@
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 
+#include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/entity/CVolumePropertySource.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -113,6 +114,7 @@ std::uint32_t ClientWorldEntityFactory::CreateFromCreationInfoAsync(EntityCreati
     }
     info->AddRef();
     if (callback != nullptr) callback->AddRef();
+    ++m_dataRequests;
     m_loading[id] = {request, info, callback, constructionMode};
     request->Start(this);
     return id;
@@ -132,14 +134,25 @@ void ClientWorldEntityFactory::OnEntityDataReady(std::uint32_t requestId)
     if (FAILED(result) || entity == nullptr || entity->IsReady()) {
         Answer(loading.callback, entity, requestId, result);
     } else if (m_pending.find(entity->instanceID) == m_pending.end()) {
+        // The pending entry keeps the callback's reference.
         m_pending[entity->instanceID] = {requestId, loading.callback, 0};
-        return; // the pending entry keeps the callback's reference
+        loading.callback = nullptr;
     } else {
         // The entity is already waiting for an earlier requester; this one is answered now
         // rather than left waiting for ever.
         Answer(loading.callback, nullptr, requestId, E_FAIL);
     }
     if (loading.callback != nullptr) loading.callback->Release();
+    if (m_loading.empty()) NoteLoadsDrained();
+}
+
+void ClientWorldEntityFactory::NoteLoadsDrained() const
+{
+    // Whoever waits on the world's objects (a slow disk, a loaded machine) reads here when the
+    // last of them came off the data cache (and was built, or given up).
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ClientWorldEntityFactory: nothing asked for is loading (%llu entity data requests so far)\n",
+                     static_cast<unsigned long long>(m_dataRequests));
 }
 
 void ClientWorldEntityFactory::FinishPendingCreation(WorldEntity* entity, bool success)
@@ -166,6 +179,7 @@ HRESULT ClientWorldEntityFactory::CancelCreationRequest(std::uint32_t requestId)
         delete entry.request;
         if (entry.info != nullptr) entry.info->Release();
         if (entry.callback != nullptr) entry.callback->Release();
+        if (m_loading.empty()) NoteLoadsDrained();
         return S_OK;
     }
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {

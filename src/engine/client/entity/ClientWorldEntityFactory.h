@@ -90,6 +90,8 @@ public:
     std::uint32_t NextRequestId() noexcept;
     void SetRequestCounterForTesting(std::uint32_t value) noexcept { m_counter = value; }
     std::size_t GetLoadingCount() const noexcept { return m_loading.size(); }
+    // The requests that loaded data in the background before their entity was built.
+    std::uint64_t GetDataRequestCount() const noexcept { return m_dataRequests; }
     std::size_t GetPendingCount() const noexcept { return m_pending.size(); }
 
 protected:
@@ -112,8 +114,11 @@ private:
         std::int32_t state = 0;
     };
     static void Answer(EntityCreationCallback* callback, WorldEntity* entity, std::uint32_t id, HRESULT result);
+    // Logs that nothing asked for is loading any more, once the last load of a run of them ended.
+    void NoteLoadsDrained() const;
 
     std::uint32_t m_counter = 0;
+    std::uint64_t m_dataRequests = 0;
     std::unordered_map<std::uint32_t, Loading> m_loading;
     std::unordered_map<InstanceID, Pending> m_pending;
 };

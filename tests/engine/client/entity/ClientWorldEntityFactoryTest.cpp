@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
@@ -268,6 +270,40 @@ TEST_F(AsyncRequests, aSecondRequestForAWaitingEntityIsAnsweredWithAFailureAtOnc
     EXPECT_TRUE(first.answers.empty());
     EXPECT_EQ(GetEntityByInstanceID(0x0300000000000104ull), nullptr);
     EXPECT_EQ(first.refs, 1u);
+}
+
+// A scenario (or a developer) waiting for the world's objects reads when the last load of a run of
+// them ended, loaded or given up, and how many loads there were in all; never while one still loads.
+TEST_F(AsyncRequests, theLogSaysWhenNothingAskedForIsLoadingAnyMore)
+{
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogAddSink(kLogChannelDefault, sink.get());
+    const auto drained = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& text : sink->Texts())
+            if (text.find("ClientWorldEntityFactory: nothing asked for is loading") != std::string::npos)
+                lines.push_back(text);
+        return lines;
+    };
+    g_defer = false;
+    RecordingRequester requester;
+    const std::uint32_t first = Request(0x0300000000000105ull, requester);
+    const std::uint32_t second = Request(0x0300000000000106ull, requester);
+    ManualDataRequest::Find(first)->Deliver();
+    EXPECT_TRUE(drained().empty()) << "the second still loads";
+    ManualDataRequest::Find(second)->Deliver();
+    EXPECT_EQ(drained(), std::vector<std::string>{
+                             "ClientWorldEntityFactory: nothing asked for is loading (2 entity data requests so far)\n"});
+    // A later run of loads that ends in a cancel says so again.
+    const std::uint32_t third = Request(0x0300000000000107ull, requester);
+    EXPECT_EQ(drained().size(), 1u);
+    EXPECT_EQ(client->CancelCreationRequest(third), S_OK);
+    ASSERT_EQ(drained().size(), 2u);
+    EXPECT_EQ(drained()[1], "ClientWorldEntityFactory: nothing asked for is loading (3 entity data requests so far)\n");
+    EXPECT_EQ(client->GetDataRequestCount(), 3u);
+    LogSystem::Destroy();
 }
 
 TEST_F(AsyncRequests, anEntityNobodyRequestedFinishesWithoutAnAnswer)
