@@ -1,14 +1,12 @@
 // The whole client against hostile input: the test world runs headless with a plug-in written to
 // hang or exhaust the client (the inputs that once did), or with another player's chat lines
 // written to freeze it. Each run is short; its log must show frames coming at the headless rate
-// once the input has done its worst (beside a clean client run with it, so that a second a loaded
-// machine took from every client is not laid on the input), the plug-in told what was stopped,
-// and a clean end.
+// once the input has done its worst (in the time the machine let the client run, and beside a
+// clean client run with it, so that what a loaded machine took from every client is not laid on
+// the input), the plug-in told what was stopped, and a clean end.
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -33,10 +29,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Headless, the client draws about 18 frames a second (under the sanitizers too), and about 7
-// in the second the test world's own scene work falls in; the hangs and exhaustion took it to
-// 0-4.5 for good, or 4.5-12.8 with thousands of windows. Every second above the floor, and most
-// near the rate; a sanitizer build on a loaded machine is given some room.
+// Headless, the client draws about 16 frames a second (under the sanitizers too; its meter, whose
+// rate the log's lines give, reads 18), and about 7 in the second the test world's own scene work
+// falls in; the hangs and exhaustion took it to 0-4.5 for good, or 4.5-12.8 with thousands of
+// windows. Every second above the floor, and most near the rate; a sanitizer build on a loaded
+// machine is given some room. A second's frames are those the client counted between two of its
+// frame-rate lines.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kHostileRunSanitized = true;
 #elif defined(__has_feature)
@@ -61,82 +59,114 @@ constexpr auto kHostilePoll = 250ms;
 constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;
 constexpr double kHeadlessMedianFloor = kHostileRunSanitized ? 9.0 : 12.0;
 constexpr char kHostilePluginName[] = "Hostile";
-// The floors are what a hostile input may not take the client below; a loaded machine can take
-// every client there for a second. So a clean client of the test world (no hostile input) runs
-// beside each hostile one, started with it: a second in which the clean client itself fell below
-// a floor asks of the hostile client only this share of the clean client's lowest rate within a
-// second of it. On an idle machine the clean client draws near the rate every second, and the
-// floors judge the hostile run as they always did.
+// The floors are what a hostile input may not take the client below; a starved machine takes
+// every client there. At a load of 55 on fifteen processors the sanitized clients waited for a
+// processor 85% of the time, and floors on frames a second failed though no input had taken a
+// frame: what a second's frames say there is the machine's doing. So a second is judged by the
+// frames the client drew in the time the machine let it run, from the frame loop's own account
+// (each frame-rate line gives the frames so far and the time the loop waited, ready to run, for
+// a processor the machine gave others). A hostile input cannot lower that account: a plug-in that
+// hangs, thrashes its collector or fills the screen with windows holds the processor, it does not
+// wait for one, so its frames per second of running stay low on any machine. On an idle machine
+// the loop waits for nothing and this is the frames a second. (The plug-ins' own share of each
+// frame, which their budget measures, would miss an input whose cost falls outside plug-in calls:
+// the windows a plug-in made being drawn, another player's chat lines.)
+// A clean client of the test world (no hostile input) also runs beside each hostile one, started
+// with it, for what the machine takes from every client in other ways (a second of a busy disk or
+// memory): a second in which the clean client itself fell below a floor asks of the hostile
+// client only this share of the clean client's lowest rate within a second of it.
 constexpr double kMachineShare = 0.75;
 constexpr double kSampleNear = 1.0;
+// A second in which the machine let the frame loop run (or sleep) for less than this tells
+// nothing of the client.
+constexpr double kLeastUnwaited = 0.05;
 
 std::string ReadInput(const std::string& name)
 {
     return testsupport::ReadWholeFile(std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/" + name);
 }
 
-// A line of the log's frame rates: when the client wrote it (seconds from its start) and the rate.
+// A line of the log's frame rates: when the client wrote it (seconds from its start), the rate,
+// and the frame loop's account so far: the frames it drew and the seconds it waited for a
+// processor (negative when the line does not give them).
 struct FrameSample {
     double at;
     double rate;
+    double frames = -1;
+    double waited = -1;
 };
 
-// The frame rates the log gives once a second after its first line holding `after`.
-std::vector<FrameSample> FrameSamplesAfter(const std::string& log, const std::string& after)
+// Every frame-rate line of the log.
+std::vector<FrameSample> FrameSamples(const std::string& log)
 {
     std::vector<FrameSample> samples;
-    const auto from = log.find(after);
-    if (from == std::string::npos) return samples;
     const std::string rate = "Frame rate: ";
-    for (auto at = log.find(rate, from); at != std::string::npos; at = log.find(rate, at + rate.size())) {
+    for (auto at = log.find(rate); at != std::string::npos; at = log.find(rate, at + rate.size())) {
         const auto line = log.rfind('\n', at);
         const std::size_t start = line == std::string::npos ? 0 : line + 1;
-        samples.push_back(
-            {std::strtod(log.c_str() + start, nullptr), std::strtod(log.c_str() + at + rate.size(), nullptr)});
+        FrameSample sample{std::strtod(log.c_str() + start, nullptr), std::strtod(log.c_str() + at + rate.size(), nullptr)};
+        const auto end = log.find('\n', at);
+        const std::string text = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        unsigned long long frames = 0;
+        double when = 0, ran = 0, waited = 0;
+        if (std::sscanf(text.c_str(),
+                        "Frame rate: %*f frames per second (%llu frames in %lf s; the frame loop ran %lf s and waited "
+                        "%lf s",
+                        &frames, &when, &ran, &waited) == 4) {
+            // The line's own time: its stamp is when its frame began, seconds before a long frame's end.
+            sample.at = when;
+            sample.frames = static_cast<double>(frames);
+            sample.waited = waited;
+        }
+        samples.push_back(sample);
     }
     return samples;
 }
 
-// What the scheduler had the client's main thread (its frame loop) do, at one moment on the boot
-// clock: how long it had waited, ready to run, for a processor the machine gave others.
-struct WaitSample {
-    double at;
-    double waited;
+// The index in `samples` of the first line after `log`'s first line holding `after` (npos when
+// there is none).
+std::size_t FirstSampleAfter(const std::string& log, const std::string& after)
+{
+    const auto from = log.find(after);
+    if (from == std::string::npos) return std::string::npos;
+    std::size_t index = 0;
+    const std::string rate = "Frame rate: ";
+    for (auto at = log.find(rate); at != std::string::npos && at < from; at = log.find(rate, at + rate.size()))
+        ++index;
+    return index;
+}
+
+// The frame rates the log gives once a second after its first line holding `after`.
+std::vector<FrameSample> FrameSamplesAfter(const std::string& log, const std::string& after)
+{
+    std::vector<FrameSample> samples = FrameSamples(log);
+    const std::size_t first = FirstSampleAfter(log, after);
+    if (first == std::string::npos) return {};
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(first, samples.size())));
+    return samples;
+}
+
+// A second of the client's, between two of its frame-rate lines, as the frame loop accounts for it.
+struct JudgedSecond {
+    double at;        // the later line's time
+    double rate;      // the frames a second of wall time (the meter's, where the lines give no count)
+    double waitShare; // of the second, what the loop waited for a processor
+    // The frames a second of the time the machine let the loop run or sleep: `rate` where nothing
+    // was waited; negative when the machine let it run too little to tell.
+    double unwaitedRate;
 };
 
-double BootSeconds()
+JudgedSecond JudgeSecond(const FrameSample& before, const FrameSample& sample)
 {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// The process's time ready to run but kept waiting (the second figure of its schedstat, in
-// nanoseconds); false where the kernel keeps no such count.
-bool ReadWaited(long pid, double& waited)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-    unsigned long long running = 0, waiting = 0;
-    if (!(in >> running >> waiting)) return false;
-    waited = static_cast<double>(waiting) / 1e9;
-    return true;
-}
-
-// When the process started, in seconds on the boot clock (the 22nd field of its stat, in ticks);
-// negative when it cannot be read.
-double StartedAt(long pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command's name, in parentheses, may hold spaces: the fields are counted after it.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 22 && fields >> field;) ++i;
-    unsigned long long ticks = 0;
-    if (!(fields >> ticks)) return -1;
-    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    JudgedSecond second{sample.at, sample.rate, 0.0, sample.rate};
+    const double span = sample.at - before.at;
+    if (span <= 0 || sample.frames < 0 || before.frames < 0) return second;
+    const double frames = sample.frames - before.frames;
+    const double waited = std::clamp(sample.waited - before.waited, 0.0, span);
+    second.rate = frames / span;
+    second.waitShare = waited / span;
+    second.unwaitedRate = span - waited < kLeastUnwaited ? -1.0 : frames / (span - waited);
+    return second;
 }
 
 std::vector<double> FrameRatesAfter(const std::string& log, const std::string& after)
@@ -230,14 +260,7 @@ protected:
             return "";
         // The live logs are in the launcher's private home, which it names as the client starts.
         std::string logPath, scriptLogPath;
-        long client = 0;
         while (m_tool.IsRunning()) {
-            if (client <= 0) {
-                client = std::strtol(testsupport::LauncherSaid(Said(), "the client (process ").c_str(), nullptr, 10);
-                if (client > 0) m_clientStart = StartedAt(client);
-            }
-            if (double waited = 0; client > 0 && m_clientStart >= 0 && ReadWaited(client, waited))
-                m_waits.push_back({BootSeconds() - m_clientStart, waited});
             if (logPath.empty()) {
                 logPath = testsupport::LauncherSaid(Said(), "While it runs, its log is ");
                 scriptLogPath = testsupport::LauncherSaid(Said(), "While it runs, the plug-ins' log is ");
@@ -281,76 +304,70 @@ protected:
         if (client > 0) ::kill(static_cast<pid_t>(client), SIGTERM);
         if (m_clean.Wait(kHostileRunLimit) != 0) m_clean.Terminate();
         const std::string cleanLog = testsupport::ReadWholeFile(m_cleanHome.Path("here/qorin-test-world.log"));
-        // Its first line is the second it started in, before a frame of the world, and its last
-        // the one it was ended in.
-        m_cleanSamples = FrameSamplesAfter(cleanLog, "");
-        if (!m_cleanSamples.empty()) m_cleanSamples.erase(m_cleanSamples.begin());
-        if (!m_cleanSamples.empty()) m_cleanSamples.pop_back();
-    }
-    // The largest share of a second, in the second that ends at `at` (a log line's time, from
-    // the client's start) or within kSampleNear of it, that the hostile client's frame loop was
-    // kept waiting for a processor: 0 where nothing was measured.
-    double WaitingShareNear(double at) const
-    {
-        double largest = 0;
-        for (std::size_t i = 0, j = 0; i < m_waits.size(); ++i) {
-            j = std::max(j, i + 1);
-            while (j < m_waits.size() && m_waits[j].at - m_waits[i].at < 1.0) ++j;
-            if (j >= m_waits.size()) break;
-            const double span = m_waits[j].at - m_waits[i].at;
-            if (m_waits[j].at < at - 1 - kSampleNear || m_waits[i].at > at + kSampleNear || span > 2.0) continue;
-            largest = std::max(largest, (m_waits[j].waited - m_waits[i].waited) / span);
-        }
-        return std::clamp(largest, 0.0, 1.0);
+        // Its first line is the second it started in, before a frame of the world (its seconds run
+        // from there), and its last the one it was ended in.
+        const std::vector<FrameSample> samples = FrameSamples(cleanLog);
+        m_cleanSeconds.clear();
+        for (std::size_t i = 1; i + 1 < samples.size(); ++i)
+            m_cleanSeconds.push_back(JudgeSecond(samples[i - 1], samples[i]));
     }
     // What a floor asks of the hostile client's second at `at`: the floor, or less in a second the
-    // machine took the clean client below it, or kept the hostile client itself waiting for a
-    // processor (a plug-in that stalls the frame holds the processor, and is not let off so).
+    // machine took the clean client below it.
     double FloorAt(double floor, double at) const
     {
-        double lowest = floor * (1.0 - WaitingShareNear(at));
-        for (const FrameSample& clean : m_cleanSamples)
+        double lowest = floor;
+        for (const JudgedSecond& clean : m_cleanSeconds)
             if (clean.at >= at - kSampleNear && clean.at <= at + kSampleNear && clean.rate < floor)
                 lowest = std::min(lowest, clean.rate * kMachineShare);
         return lowest;
     }
-    // From the second after the line holding `after` (or from that second itself).
+    // From the second after the line holding `after` (or from that second itself). Each second is
+    // judged by the frames a second of the time the machine let the frame loop run (see
+    // kMachineShare's comment), which is the rate where the loop waited for nothing.
     void ExpectNormalFrames(const std::string& log, const std::string& after, bool fromTheNextSecond)
     {
-        std::vector<FrameSample> samples = FrameSamplesAfter(log, after);
-        if (fromTheNextSecond && !samples.empty()) samples.erase(samples.begin());
+        const std::vector<FrameSample> all = FrameSamples(log);
+        std::size_t first = FirstSampleAfter(log, after);
+        ASSERT_NE(first, std::string::npos) << "no line holding \"" << after << "\"\n" << log;
+        if (fromTheNextSecond) ++first;
         // The last second may be the one the client ends in.
-        if (!samples.empty()) samples.pop_back();
+        std::size_t end = all.empty() ? 0 : all.size() - 1;
         // The seconds a short run gives: a longer sanitizer run reaches the test world's later
         // scene work, which slows every client alike.
-        if (samples.size() > kJudgedSeconds) samples.resize(kJudgedSeconds);
-        ASSERT_GE(samples.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
-        std::vector<double> rates;
-        for (const FrameSample& sample : samples)
-            rates.push_back(sample.rate);
+        end = std::min(end, first + kJudgedSeconds);
+        std::vector<JudgedSecond> seconds;
+        for (std::size_t i = std::max<std::size_t>(first, 1); i < end; ++i)
+            seconds.push_back(JudgeSecond(all[i - 1], all[i]));
+        ASSERT_GE(seconds.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
+        std::vector<double> rates, judged;
+        std::string unwaited, waited;
+        for (const JudgedSecond& second : seconds) {
+            rates.push_back(second.rate);
+            if (second.unwaitedRate >= 0) judged.push_back(second.unwaitedRate);
+            unwaited += second.unwaitedRate < 0 ? "- " : std::to_string(static_cast<int>(second.unwaitedRate + 0.5)) + " ";
+            waited += std::to_string(static_cast<int>(second.waitShare * 100 + 0.5)) + "% ";
+        }
         std::vector<double> clean;
-        for (const FrameSample& sample : m_cleanSamples)
-            clean.push_back(sample.rate);
-        std::string waited;
-        for (const FrameSample& sample : samples)
-            waited += std::to_string(static_cast<int>(WaitingShareNear(sample.at) * 100 + 0.5)) + "% ";
-        const std::string described = DescribeRates(rates) + "(the clean client: " + DescribeRates(clean) +
-                                      "; kept waiting for a processor: " + waited + ")";
-        for (const FrameSample& sample : samples)
-            EXPECT_GE(sample.rate, FloorAt(kHeadlessFloor, sample.at))
-                << "the second at " << sample.at << " s; frame rates after \"" << after << "\": " << described;
+        for (const JudgedSecond& second : m_cleanSeconds)
+            clean.push_back(second.rate);
+        const std::string described = DescribeRates(rates) + "(in the time the machine let it run: " + unwaited +
+                                      "; kept waiting for a processor: " + waited +
+                                      "; the clean client: " + DescribeRates(clean) + ")";
+        ASSERT_GE(judged.size(), 2u) << "the machine let the client run too little to judge its frames after \""
+                                     << after << "\": " << described;
+        for (const JudgedSecond& second : seconds) {
+            if (second.unwaitedRate < 0) continue;
+            EXPECT_GE(second.unwaitedRate, FloorAt(kHeadlessFloor, second.at))
+                << "the second at " << second.at << " s; frame rates after \"" << after << "\": " << described;
+        }
         // The clean client's seconds over the same span give the machine's own median.
         std::vector<double> cleanSpan;
-        for (const FrameSample& sample : m_cleanSamples)
-            if (sample.at >= samples.front().at - kSampleNear && sample.at <= samples.back().at + kSampleNear)
-                cleanSpan.push_back(sample.rate);
-        // And the hostile client's own seconds kept waiting for a processor over the span.
-        std::vector<double> waiting;
-        for (const FrameSample& sample : samples)
-            waiting.push_back(WaitingShareNear(sample.at));
-        double medianFloor = kHeadlessMedianFloor * (1.0 - Median(waiting));
+        for (const JudgedSecond& second : m_cleanSeconds)
+            if (second.at >= seconds.front().at - kSampleNear && second.at <= seconds.back().at + kSampleNear)
+                cleanSpan.push_back(second.rate);
+        double medianFloor = kHeadlessMedianFloor;
         if (!cleanSpan.empty()) medianFloor = std::min(medianFloor, Median(cleanSpan) * kMachineShare);
-        EXPECT_GE(Median(rates), medianFloor) << "frame rates after \"" << after << "\": " << described;
+        EXPECT_GE(Median(judged), medianFloor) << "frame rates after \"" << after << "\": " << described;
         RecordProperty("framesPerSecond", DescribeRates(rates));
         std::printf("Frames a second after \"%s\": %s\n", after.c_str(), described.c_str());
     }
@@ -361,11 +378,8 @@ protected:
     testsupport::TempHome m_cleanHome;
     testsupport::ClientProcess m_clean;
     bool m_cleanStarted = false;
-    std::vector<FrameSample> m_cleanSamples;
-    // The hostile client's waits for a processor, sampled as the run polls its log, timed from
-    // the client's start as its log lines are.
-    double m_clientStart = -1;
-    std::vector<WaitSample> m_waits;
+    // The clean client's seconds, but for the one it was ended in.
+    std::vector<JudgedSecond> m_cleanSeconds;
 };
 
 struct HostilePlugin {

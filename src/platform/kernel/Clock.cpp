@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include <sched.h>
@@ -88,6 +89,18 @@ std::uint64_t ThreadProcessorMicroseconds()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+bool ThreadProcessorWaitMicroseconds(std::uint64_t& waited)
+{
+    // The thread's schedstat: nanoseconds run, nanoseconds waited on a run queue, time slices.
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (file == nullptr) return false;
+    unsigned long long ran = 0, queued = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &ran, &queued) == 2;
+    std::fclose(file);
+    if (read) waited = queued / 1000u;
+    return read;
 }
 
 } // namespace platform

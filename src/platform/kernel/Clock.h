@@ -38,6 +38,9 @@ std::int64_t QueryPerformanceFrequency();
 // GetThreadTimes' kernel and user time together: microseconds of processor time the calling
 // thread has used. Not the fake clock's: time the thread waits does not count.
 std::uint64_t ThreadProcessorMicroseconds();
+// Microseconds the calling thread has spent ready to run but waiting for a processor the
+// machine gave others (the scheduler's count); false where the kernel keeps none.
+bool ThreadProcessorWaitMicroseconds(std::uint64_t& waited);
 
 // Sleep(ms); Sleep(0) yields the processor.
 void Sleep(std::uint32_t milliseconds);

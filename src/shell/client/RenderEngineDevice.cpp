@@ -1,5 +1,6 @@
 #include "shell/client/RenderEngineDevice.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "core/log/LogSystem.h"
 #include "core/ports/PortOverrides.h"
 #include "core/time/Clock.h"
+#include "platform/kernel/Clock.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -721,18 +723,32 @@ bool RenderEngineDevice::WriteJpeg(RenderSurface& image, const RefString& path)
 namespace {
 
 // The meter takes every frame the engine runs; the rate over the last half second is the
-// current one, which the log gives once a second at the runtime level.
+// current one, which the log gives once a second at the runtime level. With it go the frames so
+// far, the timer's reading (a line's stamp is the time its frame began, seconds earlier after a
+// long frame), and the frame loop's own time: what it ran and what it waited for a processor the
+// machine gave others, so a low rate says whether the client was slow or the machine was busy.
 void NoteFrameRate()
 {
     FrameRateMeter& meter = FrameRateMeter::Instance();
     meter.AddFrame();
+    static std::uint64_t frames = 0;
+    ++frames;
     const float rate = meter.GetRate(0.5, 5);
     static double lastLine = -1.0;
     const double now = GetTimerSeconds();
     if (lastLine >= 0.0 && now - lastLine < 1.0) return;
     lastLine = now;
-    LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "RENDER|  Frame rate: %.1f frames per second\n",
-                     static_cast<double>(rate));
+    const double ran = static_cast<double>(platform::ThreadProcessorMicroseconds()) / 1e6;
+    if (std::uint64_t waited = 0; platform::ThreadProcessorWaitMicroseconds(waited))
+        LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault,
+                         "RENDER|  Frame rate: %.1f frames per second (%llu frames in %.3f s; the frame loop ran %.3f s "
+                         "and waited %.3f s for a processor)\n",
+                         static_cast<double>(rate), static_cast<unsigned long long>(frames), now, ran,
+                         static_cast<double>(waited) / 1e6);
+    else
+        LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault,
+                         "RENDER|  Frame rate: %.1f frames per second (%llu frames in %.3f s; the frame loop ran %.3f s)\n",
+                         static_cast<double>(rate), static_cast<unsigned long long>(frames), now, ran);
 }
 
 } // namespace

@@ -63,3 +63,15 @@ TEST(Clock, sleepWithTheSystemClockShouldWaitAtLeastTheTimeAsked)
 }
 
 } // namespace
+
+// The frame loop's log says how long it waited for a processor: the count reads on this kernel and,
+// as the thread runs and yields, never goes back.
+TEST(Clock, theThreadsWaitForAProcessorShouldReadAndNeverGoBackwards)
+{
+    std::uint64_t first = 0;
+    ASSERT_TRUE(platform::ThreadProcessorWaitMicroseconds(first)) << "no /proc/thread-self/schedstat";
+    for (int i = 0; i < 100; ++i) platform::Sleep(0);
+    std::uint64_t second = 0;
+    ASSERT_TRUE(platform::ThreadProcessorWaitMicroseconds(second));
+    EXPECT_GE(second, first);
+}
