@@ -1443,8 +1443,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
-    // The server raises a game roll by the id the start-up list gives its role.
+    // The server raises a game roll by the id the start-up list gives its role, once the client's
+    // roll windows' manager hears roll notices: a loaded machine that made it later than the roll's
+    // moment would miss the roll (a cue before the moment changes nothing).
     m_server.SendAfterEntry(TestWorldRollNotice(), testsupport::TestWorldServer::kClientAddress, 2s);
+    m_server.HoldForCue(2s);
     m_server.Start();
     // The chat server beside it: it speaks one line on a channel once the client's chat is on.
     testsupport::TestWorldServer chat;
@@ -1456,6 +1459,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     AddChatServerOptions(chatServer, chat.GetPort());
     ASSERT_TRUE(StartClient(chatServer));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const std::string rollsHeard = "Item rolls: manager ready, no game roll property, hearing both roll notices";
+    ASSERT_TRUE(WaitForLog(rollsHeard)) << Everything();
+    m_server.Cue();
     // The walking character's updates the end counts: the server has sent them, and a few more
     // after them (they come a fifth of a second apart after the entry), while the client takes them.
     const unsigned walkerUpdates = kWalkerStepsTaken + 5;
@@ -1532,8 +1538,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The start-up list of the data set names the two roll notices by arbitrary ids; the root's
     // last controller, which Escape asks, is the item roll windows' manager, and hears both.
     EXPECT_TRUE(WaitForLog("Trade role ids: 6 of 11 roles named")) << Everything();
-    EXPECT_TRUE(WaitForLog("Item rolls: manager ready, no game roll property, hearing both roll notices"))
-        << Everything();
+    EXPECT_TRUE(WaitForLog(rollsHeard)) << Everything();
     // Its four candidates and the result make a strip of five rows that spins, then stops with
     // the result in the middle row.
     EXPECT_TRUE(WaitForLog("Item roll: 4 candidates, the strip spins with 5 of 5 rows")) << Everything();

@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/client/datfile/CLCacheMessages.h"
@@ -241,7 +242,12 @@ TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
         start->region = 1;
         start->languageListKey = testworld::kLanguageListRuleSet;
         m_server.SendAfterLogon(start, clmsg::kDataUpdateServiceAddress, 300ms);
-        m_server.SendAfterLogon(new CLUpdateDoneMessage(), clmsg::kDataUpdateServiceAddress, 1200ms);
+        // The end comes once the client has reported its files, as it then waits for the update
+        // list: a loaded machine is late with the report, so no time after the logon suits it.
+        m_server.SetClientMessageHandler([this, ended = false](std::uint32_t typeId, const std::vector<std::uint8_t>&) mutable {
+            if (typeId != clmsg::kFileList || std::exchange(ended, true)) return;
+            m_server.Send(new CLUpdateDoneMessage(), clmsg::kDataUpdateServiceAddress);
+        });
     };
     ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Data download: the language grammar was read again"));
     const std::string log = testsupport::ReadWholeFile(LogPath());
