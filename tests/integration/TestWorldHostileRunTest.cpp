@@ -65,12 +65,15 @@ constexpr char kHostilePluginName[] = "Hostile";
 // frame: what a second's frames say there is the machine's doing. So a second is judged by the
 // frames the client drew in the time the machine let it run, from the frame loop's own account
 // (each frame-rate line gives the frames so far and the time the loop waited, ready to run, for
-// a processor the machine gave others). A hostile input cannot lower that account: a plug-in that
-// hangs, thrashes its collector or fills the screen with windows holds the processor, it does not
-// wait for one, so its frames per second of running stay low on any machine. On an idle machine
-// the loop waits for nothing and this is the frames a second. (The plug-ins' own share of each
-// frame, which their budget measures, would miss an input whose cost falls outside plug-in calls:
-// the windows a plug-in made being drawn, another player's chat lines.)
+// a processor the machine gave others). A busy machine does not lower that figure, and a hostile
+// input cannot raise it: a plug-in that hangs, thrashes its collector or fills the screen with
+// windows holds the processor, it does not wait for one, so its frames per second of running stay
+// low on any machine. On an idle machine the loop waits for nothing and this is the frames a
+// second; on a starved one it may read above the headless rate (the loop's pause before its next
+// frame shortens when a frame came late), never above what the frames' own work allows. The
+// plug-ins' own time in each frame, which their budget measures, would not do: it misses an input
+// whose cost falls outside plug-in calls (the windows a plug-in made being drawn, another player's
+// chat lines).
 // A clean client of the test world (no hostile input) also runs beside each hostile one, started
 // with it, for what the machine takes from every client in other ways (a second of a busy disk or
 // memory): a second in which the clean client itself fell below a floor asks of the hostile
