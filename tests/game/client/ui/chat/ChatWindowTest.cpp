@@ -408,7 +408,11 @@ TEST_F(ChatWindowElement, aPressOnATabBeforeTheStripIsDrawnChoosesTheTabUnderThe
     ASSERT_EQ(tabs.Count(), 2u);
 
     struct PointerAt final : UIRouterInput {
-        void GetCursor(std::int32_t& cx, std::int32_t& cy) const override { cx = x, cy = y; }
+        void GetCursor(std::int32_t& cx, std::int32_t& cy) const override
+        {
+            cx = x;
+            cy = y;
+        }
         bool IsMouseLook() const override { return false; }
         std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
         bool HasActionTable() const override { return true; }
