@@ -88,6 +88,9 @@ public:
     void RemoveChild(UIElement* child) override;
     bool ComputeMouseEnabled() const override;
     void BeginDraw() override;
+    // Items added, removed or moved since the last frame sit where they were put (new ones all at
+    // their layout's place, over each other) until laid out.
+    void PlacePendingChildren() override { Layout(-1, -1); }
 
     // --- Own operations ------------------------------------------------------------------------
     void OnScrolled() override;

@@ -426,3 +426,61 @@ TEST_F(ListBoxDragTest, theItemUnderADraggedObjectShouldBeHighlightedWhereverThe
     list->SetHovered(false);
     EXPECT_EQ(items[2]->GetState(), own);
 }
+
+// The router finds what is under the pointer by the items' places. Items a list box gained or
+// moved since it was last drawn have not been placed yet (new ones all lie at their layout's place,
+// over each other): the hit test places them first, so a pointer that reaches the list before the
+// next frame finds the item that frame shows there, and a press goes to it.
+using ListBoxPointerTest = ListBoxDragTest;
+
+TEST_F(ListBoxPointerTest, aPressBeforeTheNextFrameShouldLandOnTheItemThatFrameShowsUnderThePointer)
+{
+    struct Case {
+        const char* what;
+        bool laidOutBefore;
+        bool lastMovedToTheFront;
+        std::size_t underFirstCell, underSecondCell;
+    };
+    const Case cases[] = {
+        {"two items just added", false, false, 0, 1},
+        {"the second item moved to the front after a frame", true, true, 1, 0},
+    };
+    UIElementID next = 0x400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIElement_ListBox* list = Make<UIElement_ListBox>(192, 16, next++);
+        ASSERT_NE(list, nullptr);
+        list->SetPosition(24, 300);
+        list->SetBoolProperty(listprop::kRowFlow, true);
+        list->SetIntProperty(listprop::kColumns, 2);
+        std::vector<UIElement*> items;
+        for (int i = 0; i < 2; ++i) {
+            items.push_back(Plain(96, 16, next++));
+            items.back()->SetMouseEnabled(true);
+            ASSERT_TRUE(list->AppendItem(items.back()));
+        }
+        if (c.laidOutBefore) list->Layout();
+        if (c.lastMovedToTheFront) {
+            ASSERT_EQ(list->RemoveItem(items[1]), items[1]);
+            ASSERT_TRUE(list->InsertItemAt(items[1], 0));
+        }
+        ASSERT_TRUE(list->IsLayoutNeeded()) << "no frame has placed the items";
+
+        MoveTo(24 + 96 + 48, 308);
+        EXPECT_EQ(m_router.GetHoveredElement(), items[c.underSecondCell]);
+        MoveTo(24 + 48, 308);
+        EXPECT_EQ(m_router.GetHoveredElement(), items[c.underFirstCell]);
+        ActionEvent press;
+        press.groupCategory = UIInputRouter::kUiGroupCategory;
+        press.groupId = UIInputRouter::kSelectAction;
+        press.active = true;
+        press.weight = 1.0f;
+        press.value[0] = 1.0f;
+        m_router.OnGroupValue(press);
+        EXPECT_EQ(m_router.GetCaptureElement(), items[c.underFirstCell]);
+        press.active = false;
+        m_router.OnGroupValue(press);
+        EXPECT_EQ(m_router.GetCaptureElement(), nullptr);
+        list->SetVisible(false);
+    }
+}

@@ -107,6 +107,7 @@ protected:
                 {ChatTabStrip::kIsNotTellsTab, PropertyType::Bool},
                 {uiprop::kMinWidth, PropertyType::Int},
                 {listprop::kColumns, PropertyType::Int},
+                {listprop::kRowFlow, PropertyType::Bool},
                 {textprop::kSuffix, PropertyType::StringInfo},
                 {dialogprop::kKind, PropertyType::Enum},
                 {dialogprop::kPromptText7, PropertyType::StringInfo},
@@ -381,6 +382,81 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(strip->GetWidth(), 200);
     std::int32_t columns = 0;
     EXPECT_TRUE(strip->GetIntProperty(listprop::kColumns, columns) && columns == 2);
+}
+
+// A window just shown lays its strip out when first drawn; until then its tab elements lie where
+// they were made, over each other. A press that comes first (a slow frame takes the move and the
+// press together) still chooses the tab under the pointer, not the one made last.
+TEST_F(ChatWindowElement, aPressOnATabBeforeTheStripIsDrawnChoosesTheTabUnderThePointer)
+{
+    StringInfo first, second;
+    first.SetRawLiteral(RefWString(u"Main"));
+    second.SetRawLiteral(RefWString(u"Trade"));
+    PropertyValue record;
+    ASSERT_TRUE(chatui::WriteChatWindowRecord(-1, {{first, 0x10}, {second, 0x2}}, record));
+    PropertyValue layout(chatui::kSavedChatLayout);
+    layout.Append(record);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), layout));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    ChatTabStrip* strip = window->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    // The tabs side by side, as the game's strip layouts lay them.
+    ASSERT_TRUE(strip->SetBoolProperty(listprop::kRowFlow, true));
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    ASSERT_EQ(tabs.Count(), 2u);
+
+    struct PointerAt final : UIRouterInput {
+        void GetCursor(std::int32_t& cx, std::int32_t& cy) const override
+        {
+            cx = x;
+            cy = y;
+        }
+        bool IsMouseLook() const override { return false; }
+        std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
+        bool HasActionTable() const override { return true; }
+        void ClearClickHistory() override {}
+        bool IsSelectHeld() const override { return false; }
+        double FrameTime() const override { return 0.0; }
+        std::int32_t x = 0, y = 0;
+    } pointer;
+    UIInputRouter input(kit.World().Manager(), pointer);
+    kit.World().Manager().SetWindowing(&input);
+    const auto click = [&](std::int32_t x, std::int32_t y) {
+        pointer.x = x;
+        pointer.y = y;
+        input.OnCursorMove(x, y);
+        ActionEvent press;
+        press.groupCategory = UIInputRouter::kUiGroupCategory;
+        press.groupId = UIInputRouter::kSelectAction;
+        press.active = true;
+        press.weight = 1.0f;
+        press.value[0] = 1.0f;
+        input.OnGroupValue(press);
+        press.active = false;
+        input.OnGroupValue(press);
+    };
+
+    // The second tab in front, as a restored layout may leave it; the strip shows both tabs as
+    // the window does, and no frame is drawn before the clicks.
+    ASSERT_TRUE(tabs.SelectTab(tabs.TabAt(1)));
+    UIElementID next = 0x770;
+    strip->ShowTabs(tabs, [&](const chatui::ChatTabState&) {
+        UIElement* item = kit.World().Build(uitest::MakeDesc(next++, 16, 0, 0, 60, 16));
+        if (item != nullptr) item->SetMouseEnabled(true);
+        return item;
+    });
+    ASSERT_EQ(strip->GetItemCount(), 2);
+    EXPECT_EQ(strip->FitTabs(), 2);
+    ASSERT_TRUE(strip->IsLayoutNeeded());
+    click(30, 8);
+    EXPECT_EQ(input.GetHoveredElement(), strip->GetItem(0));
+    EXPECT_EQ(tabs.Active(), tabs.TabAt(0)) << "the first tab lies under the pointer";
+    click(90, 8);
+    EXPECT_EQ(input.GetHoveredElement(), strip->GetItem(1));
+    EXPECT_EQ(tabs.Active(), tabs.TabAt(1));
+    kit.World().Manager().SetWindowing(nullptr);
 }
 
 TEST_F(ChatWindowElement, tabCommandsCloseAddToggleAndRenameThroughTheNameDialog)

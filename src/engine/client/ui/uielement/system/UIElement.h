@@ -216,6 +216,10 @@ public:
     virtual void DrawChildren(const IntRect& origin, const IntRect& clip, const std::vector<IntRect>& dirty,
                               UIDrawContext* context);
     virtual void EndDraw() {}
+    // A container that places its children only when drawn places the ones still waiting now:
+    // the hit test asks before it looks at them, so a press between a change and the next frame
+    // lands on the child that frame will show at that point.
+    virtual void PlacePendingChildren() {}
     // A value the element shows for its owner (an overlay's state, a time left). The plain element
     // only keeps it; elements that draw a value take it over. Clearing keeps the given value with
     // no value shown.

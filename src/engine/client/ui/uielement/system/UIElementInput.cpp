@@ -165,6 +165,7 @@ bool UIElement::ContainsPoint(std::int32_t x, std::int32_t y) const
 bool UIElement::HitTest(std::int32_t x, std::int32_t y, UIElement*& out)
 {
     if (!IsVisible() || (m_flags1 & (kF1Fading | kF1NoHitTest)) != 0) return false;
+    PlacePendingChildren();
     for (UIElement* child = m_tail; child != nullptr; child = child->m_previous)
         if (child->ContainsPoint(x, y) && child->HitTest(SaturateToInt32(std::int64_t{x} - child->m_scaled.left),
                                                      SaturateToInt32(std::int64_t{y} - child->m_scaled.top), out))
