@@ -27,6 +27,10 @@ struct PortMethodRow {
 
 // A method whose default body is its owner.
 #define QORIN_PORT_DEFAULT_ANSWERS(method) PortMethodRow{#method, true, true}
+// The same, named as a member of the port: a row for a method the port no longer has fails the
+// build.
+#define QORIN_PORT_DEFAULT_BODY(Port, method) \
+    PortMethodRow{#method, (static_cast<void>(&Port::method), true), true}
 
 // A method the owner declares with a do-nothing body of its own (the interface has none to fall
 // back on): at its stand-in whatever is installed, until the owner's body does the work.

@@ -313,7 +313,8 @@ const EnginePort kEnginePorts[] = {
     // The keyboard's LCD kit: the null kit is the kit with no LCD manager and no keyboard attached.
     {"LcdKit", [] { return platform::lcdkit::UsesNullLcdKit() ? PortState::StandIn : PortState::Real; }},
     // The script nodes' clocks are their own defaults' owners: the global game clock for the local
-    // one, the process-wide script timer queue for the synchronised ones.
+    // one, the process-wide script timer queue for the default timer service (a run with the
+    // owner-timer flag reads its script component's own queue when it keeps one).
     {"ScriptGameClock", [] { return ScriptGameClocksAreDefault() ? PortState::Real : PortState::StandIn; }},
     // The platform's own owners: the system's monotonic clock, the SDL game controllers, the window
     // back end the client's services install and the input method's text events. A client that

@@ -697,30 +697,8 @@ const ProgramPort kProgramPorts[] = {
     {"GroupFlagsServices", [] { return WhenBuiltIn(IsScriptGroupFlagsServices(GetProgramGroupFlagsServices())); }},
 };
 
-// A port's methods with what is installed now: with the owner, the methods the owner leaves to
-// the interface's stand-in bodies (no owner for them in the tree); with the interface's own
-// default, those and the methods only the owner answers. Another class (a test's) is taken as
-// answering all. The owner's other methods show at the port's own row when it is missing.
-// The owner told by a check of its own, where its class is the program's private one.
-PortMethods MethodsIf(bool owner, bool atDefault, std::uint32_t total, std::initializer_list<const char*> gaps,
-                      std::initializer_list<const char*> ownerOnly = {})
-{
-    PortMethods methods{total, {}};
-    if (!owner && !atDefault) return methods;
-    methods.standIn.assign(gaps.begin(), gaps.end());
-    if (!owner) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
-    return methods;
-}
-
-template <class Owner, class Port>
-PortMethods MethodsOf(Port& installed, std::uint32_t total, std::initializer_list<const char*> gaps,
-                      std::initializer_list<const char*> ownerOnly = {})
-{
-    const std::type_info& type = typeid(installed);
-    return MethodsIf(type == typeid(Owner), type == typeid(Port), total, gaps, ownerOnly);
-}
-
-// The same where the owner is one object (a default behind a getter) rather than a class.
+// A port's methods where the owner is one object (a default behind a getter) rather than a class:
+// with the owner, the methods it leaves to stand-in bodies; none with anything else.
 PortMethods MethodsWhen(bool owner, std::uint32_t total, std::initializer_list<const char*> gaps)
 {
     PortMethods methods{total, {}};
@@ -827,9 +805,24 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                    });
      }},
     {"EntityActionPanelServices",
-     [] { return MethodsOf<EntityActionPanelServices>(GetEntityActionPanelServices(), 2, {"IsExcluded"}); }},
+     [] {
+         using Port = EntityActionPanelServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetEntityActionPanelServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, NameState),
+                                       QORIN_PORT_STAND_IN(IsExcluded),
+                                   });
+     }},
     {"EntityQueueServices",
-     [] { return MethodsOf<EntityQueueServices>(GetEntityQueueServices(), 3, {"DescribeHead", "HandOn"}); }},
+     [] {
+         using Port = EntityQueueServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetEntityQueueServices()),
+                                   {
+                                       QORIN_PORT_STAND_IN(DescribeHead),
+                                       QORIN_PORT_STAND_IN(HandOn),
+                                       QORIN_PORT_DEFAULT_BODY(Port, FillList),
+                                   });
+     }},
     {"ExaminationValueSource", [] { return MethodsUnlessInstalled(GetExaminationValueSource(), {"GetExaminationValue"}); }},
     {"GameStateService",
      [] {
@@ -868,7 +861,13 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"OwnedObjectAnswerNotice", [] { return AllUnless(IsBuiltInOwnedObjectAnswerNotice(), {"Send"}); }},
     {"PanelManagerCommands",
      [] {
-         return MethodsOf<PanelManagerCommands>(PanelManagerCommands::Get(), 3, {"ToggleBagByCommand", "PlayerSessionTest"});
+         using Port = PanelManagerCommands;
+         return MethodsByInstalled(WhichIsInstalled<Port>(PanelManagerCommands::Get()),
+                                   {
+                                       QORIN_PORT_STAND_IN(ToggleBagByCommand),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetCurrentObjectId),
+                                       QORIN_PORT_STAND_IN(PlayerSessionTest),
+                                   });
      }},
     {"PendingSelectionSource",
      [] {
@@ -876,18 +875,128 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        {"Active", "Callback", "SelectionPosition", "SelectionWord"});
      }},
     {"PlacementAdjustServices",
-     [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 19, {"SetMarked"}); }},
-    {"QuestDialogScripts", [] { return MethodsOf<QuestDialogScripts>(QuestDialogScripts::Get(), 24, {"RecordTest"}); }},
+     [] {
+         using Port = PlacementAdjustServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetPlacementAdjustServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, OpenPlacement),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ClosePlacement),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RequestItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ClearItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetPlacedObject),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AllowsOffsets),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRotationMode),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRotationRange),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MappedImage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendRotation),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendOffset),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Confirm),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Exists),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetFloat),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetVector),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetBits),
+                                       QORIN_PORT_STAND_IN(SetMarked),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MoveInFrame),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Turn),
+                                   });
+     }},
+    {"QuestDialogScripts", [] {
+         using Port = QuestDialogScripts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(QuestDialogScripts::Get()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, SharedOffer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ObjectOffer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AnswerShared),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PageText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OfferAccepted),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OfferChosen),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PageShown),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Answer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Shareable),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShareAllowed),
+                                       QORIN_PORT_DEFAULT_BODY(Port, NeedsRequirements),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AcceptTooltip),
+                                       QORIN_PORT_DEFAULT_BODY(Port, KeepsRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DropRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShareText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ClosesOnChange),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LevelState),
+                                       QORIN_PORT_STAND_IN(RecordTest),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LoadQuest),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayerInt),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeReward),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ChoiceMissing),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShowDialog),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CloseDialogsWith),
+                                   });
+     }},
     {"RankTreeServices",
-     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"PointCap", "ShowsRequirements"}); }},
+     [] {
+         using Port = RankTreeServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetRankTreeServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, TreeNodes),
+                                       QORIN_PORT_STAND_IN(PointCap),
+                                       QORIN_PORT_STAND_IN(ShowsRequirements),
+                                   });
+     }},
     {"RecordPanelServices",
      [] {
-         return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
-                                               {"FindLevelRecord", "TierName", "CategoryRecords"});
+         using Port = RecordPanelServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetRecordPanelServices()),
+                                   {
+                                       QORIN_PORT_STAND_IN(FindLevelRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PromptLengthLimit),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RunPromptChoice),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SubmitPromptText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReachedTier),
+                                       QORIN_PORT_DEFAULT_BODY(Port, HighestTier),
+                                       QORIN_PORT_STAND_IN(TierName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ProgressThreshold),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ProgressRecords),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AcceptsProgressRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LastProgressStep),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ProgressRecordAt),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ProgressStepName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DragWidthScale),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EnumeratedInfo),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PressTargetInfo),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CurrentTargetId),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SelectionEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeLayoutElement),
+                                       QORIN_PORT_STAND_IN(CategoryRecords),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AddTemplateItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeMappedElement),
+                                   });
      }},
     {"RecordScriptServices",
      [] {
-         return MethodsOf<RecordScriptServices>(GetRecordScriptServices(), 22, {"WatchedPropertyFor", "EntryState"});
+         using Port = RecordScriptServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetRecordScriptServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, LoadRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Description),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DescriptionTooltip),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Steps),
+                                       QORIN_PORT_DEFAULT_BODY(Port, State),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Rewards),
+                                       QORIN_PORT_DEFAULT_BODY(Port, FirstAlternativeApplies),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeAlternativeEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeFurtherEntry),
+                                       QORIN_PORT_STAND_IN(WatchedPropertyFor),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeLayoutEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Progress),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActionFlags),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PressAction),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DetailRows),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RankedValueCounts),
+                                       QORIN_PORT_DEFAULT_BODY(Port, NamedValueName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TextValue),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DetailsPicture),
+                                       QORIN_PORT_STAND_IN(EntryState),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AddStepRow),
+                                   });
      }},
     // The script services' highlight and record-removed notices are do-nothing bodies of their own.
     {"RecordTrackerServices",
@@ -944,15 +1053,94 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"ScriptEntrySource", [] { return MethodsUnlessInstalled(GetScriptEntrySource(), {"FindScriptEntries"}); }},
     {"SearchFieldServices",
      [] {
-         return MethodsOf<SearchFieldServices>(GetSearchFieldServices(), 4,
-                                               {"ToggleSharedPanel", "OpenSharedPanelHelp"});
+         using Port = SearchFieldServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetSearchFieldServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, BroadcastText),
+                                       QORIN_PORT_STAND_IN(ToggleSharedPanel),
+                                       QORIN_PORT_STAND_IN(OpenSharedPanelHelp),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OpenHelpDialog),
+                                   });
      }},
     {"ShortcutViewListServices",
-     [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {}); }},
-    {"SkillSlotScripts", [] { return MethodsOf<SkillSlotScripts>(SkillSlotScripts::Get(), 13, {"SkillBarSwitch"}); }},
+     [] {
+         using Port = ShortcutViewListServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetShortcutViewListServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeShortcut),
+                                       QORIN_PORT_DEFAULT_BODY(Port, UseShortcut),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RecordProperties),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GroupMembers),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GroupCurrentMember),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RecordUsable),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReadChangeNotice),
+                                   });
+     }},
+    {"SkillSlotScripts", [] {
+         using Port = SkillSlotScripts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(SkillSlotScripts::Get()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, LoadInfo),
+                                       QORIN_PORT_DEFAULT_BODY(Port, State),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Cooldown),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GroupCooldown),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Induction),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CanUse),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Range),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Use),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ToggleOff),
+                                       QORIN_PORT_STAND_IN(SkillBarSwitch),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Now),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MayOperate),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PanelClosed),
+                                   });
+     }},
     {"StatCategorySource", [] { return MethodsUnlessInstalled(GetStatCategorySource(), {"GetProperties"}); }},
-    {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
-    {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {}); }},
+    {"StoreScripts", [] {
+         using Port = StoreScripts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(StoreScripts::Get()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, GoodsList),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GoodsRow),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ItemCategory),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CategoryText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Cost),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Limits),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Buy),
+                                       QORIN_PORT_DEFAULT_BODY(Port, BuyToLimit),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReasonText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Wallet),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OwnItems),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OwnItemValue),
+                                       QORIN_PORT_DEFAULT_BODY(Port, NpcTakes),
+                                       QORIN_PORT_DEFAULT_BODY(Port, HandIn),
+                                       QORIN_PORT_STAND_IN(ItemGrade),
+                                       QORIN_PORT_STAND_IN(IsExcluded),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TakeBack),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ContainerItems),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ContainerEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ContainerAccepts),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TakeFromContainer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TakeAllFromContainer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReportTooLarge),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RequestPlayerBool),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeRow),
+                                   });
+     }},
+    {"TimedOfferScripts", [] {
+         using Port = TimedOfferScripts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetTimedOfferScripts()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClaimCount),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CheckOffer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClaimAmount),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetTimeStep),
+                                       QORIN_PORT_DEFAULT_BODY(Port, IsFeatureOn),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RefreshOffer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Purchase),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RequestOfferRefresh),
+                                   });
+     }},
     // The map's own bodies reach the player, the scripts, the game data, the sounds, the context menu
     // and the process's quest-point registry; the program's add the notes and quest points, the quest
     // overlay and lists.
@@ -987,6 +1175,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_DEFAULT_ANSWERS(ObjectPosition),
                                        QORIN_PORT_METHOD(Owner, Port, PointsInRange),
                                        QORIN_PORT_METHOD(Owner, Port, PointsOfInstance),
+                                       QORIN_PORT_METHOD(Owner, Port, QuestPointOfNote),
+                                       QORIN_PORT_METHOD(Owner, Port, FlagRemovedQuestPoints),
                                        QORIN_PORT_METHOD(Owner, Port, PlaceOnMap),
                                        QORIN_PORT_METHOD(Owner, Port, ConfigureMarker),
                                        QORIN_PORT_DEFAULT_ANSWERS(ReferenceText),
@@ -1318,8 +1508,62 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_METHOD(Owner, Port, ShowHeldActionEndedText),
                                    });
      }},
-    {"EffectListServices", [] { return MethodsOf<EffectListServices>(GetEffectListServices(), 4, {}); }},
-    {"EntityWindowScripts", [] { return MethodsOf<EntityWindowScripts>(GetEntityWindowScripts(), 40, {"HasMainMenuPanel"}); }},
+    {"EffectListServices", [] {
+         using Port = EffectListServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetEffectListServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, FillEffects),
+                                       QORIN_PORT_DEFAULT_BODY(Port, IsOwnerKind),
+                                       QORIN_PORT_DEFAULT_BODY(Port, IsPinnedEffect),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeLayoutElement),
+                                   });
+     }},
+    {"EntityWindowScripts", [] {
+         using Port = EntityWindowScripts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetEntityWindowScripts()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntryKindRank),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReportReason),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShowConfirmDialog),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayerRecordCounts),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CheckRecordAction),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ApplyRecordAction),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntityOfKind),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActOnEntitySpecial),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActOnEntityEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActOnEntityOther),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntityEntries),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SpecialEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntityTasks),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayerItems),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AcceptsItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ChooseItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OfferOtherItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RenameLimit),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RenameEntity),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TimerBase),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayerUsage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OwnerName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntityReady),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActionsAllowed),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RunEntityAction),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SlotRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CheckSlotRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PutSlotRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CounterCount),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CounterShown),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CounterStates),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CounterRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CounterTextRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CounterClicked),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RecordText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReadListEntries),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GroupName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayNewEntrySound),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntityNameState),
+                                       QORIN_PORT_STAND_IN(HasMainMenuPanel),
+                                   });
+     }},
     // The player check goes through the owner's LocalPlayer; the theater and the ground-target state
     // are the theater scene services' and the world view's.
     {"GamePlayUIServices",
@@ -1410,9 +1654,67 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                        QORIN_PORT_METHOD(Owner, Port, SetInputMode),
                                    });
      }},
-    {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
-    {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
-    {"ItemOfferScripts", [] { return MethodsOf<ItemOfferScripts>(ItemOfferScripts::Get(), 19, {}); }},
+    {"GroupWindowsPorts", [] {
+         using Port = GroupWindowsPorts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GroupWindowsPorts::Get()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeList),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayerGroupRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OpenPlayerMenu),
+                                   });
+     }},
+    {"InfoBlockServices", [] {
+         using Port = InfoBlockServices;
+         return MethodsByInstalled(WhichIsInstalled<Port>(GetInfoBlockServices()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, QueryRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActionsAllowed),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActionTarget),
+                                       QORIN_PORT_DEFAULT_BODY(Port, IsRecordTaken),
+                                       QORIN_PORT_DEFAULT_BODY(Port, IsRecordMet),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActivateRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, UseRecord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ActivationObject),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RunActivationObject),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RankBounds),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RankChangeAllowed),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AssignEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, UnassignEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AssignStatEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AssignPlayerStateEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, UnassignPlayerStateEntry),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EntryVisualState),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DataProperty),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OpenEntryLink),
+                                       QORIN_PORT_STAND_IN(CommitSlotChange),
+                                       QORIN_PORT_DEFAULT_BODY(Port, QuerySlotBlock),
+                                   });
+     }},
+    {"ItemOfferScripts", [] {
+         using Port = ItemOfferScripts;
+         return MethodsByInstalled(WhichIsInstalled<Port>(ItemOfferScripts::Get()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, LinksInsteadOfTaking),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CanTakeItem),
+                                       QORIN_PORT_DEFAULT_BODY(Port, NotTakenText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TakeObjection),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ObjectionText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SecondaryObjection),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReasonText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Countdown),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Take),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Secondary),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ItemName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Description),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Progress),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ItemValue),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EnumText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShowsExtra),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LevelBlocked),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PlayerLevel),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MakeRow),
+                                   });
+     }},
     {"KnownNameSources",
      [] { return MethodsWhen(GetKnownNameSources() == &ContactListPanel::KnownNames(), 3, {"LookupChannelMemberName"}); }},
     {"PreviewModelServices",
@@ -2078,16 +2380,106 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          using Owner = ProgramCharacterScreenPorts;
          using Port = CharacterScreenPorts;
-         constexpr std::uint32_t kMethods = 97;
-         PortMethods methods = MethodsByInstalled(WhichIsInstalled<Owner>(GetCharacterScreenPorts()),
-                                                  {
-                                                      QORIN_PORT_METHOD(Owner, Port, OverlayPorts),
-                                                      QORIN_PORT_METHOD(Owner, Port, RenamePorts),
-                                                      QORIN_PORT_METHOD(Owner, Port, CreateTooltipManager),
-                                                      QORIN_PORT_METHOD(Owner, Port, GetLocationName),
-                                                  });
-         methods.total = kMethods;
-         return methods;
+         return MethodsByInstalled(WhichIsInstalled<Owner>(GetCharacterScreenPorts()),
+                                   {
+                                       QORIN_PORT_DEFAULT_BODY(Port, CreateLayout),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ReleaseLayout),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShowDialog),
+                                       QORIN_PORT_DEFAULT_BODY(Port, CloseDialog),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetDialogAnswer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TimerTime),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ClockTime),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LastInputTime),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetPointer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetStageFor),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaceText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClassText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClassImage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetLock),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AccountNoticeDue),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendAccountNotice),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetAccountText),
+                                       QORIN_PORT_METHOD(Owner, Port, GetLocationName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetWorldBool),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetWorldText),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetAccountBool),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetAccountWord),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetAccountInstance),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetAccountValue),
+                                       QORIN_PORT_DEFAULT_BODY(Port, IsFirstSlotTypeAvailable),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetSlotTypes),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AlternateCreationOffered),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GameOption),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AccountMarked),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TransferReady),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TransferLevel),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRestrictedLimit),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MenuEntries),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ListenToWorldProperty),
+                                       QORIN_PORT_DEFAULT_BODY(Port, StopListeningToWorld),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AccountChoosesCharacters),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendCharacterChoice),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendDeleteCharacter),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendLinkAnswer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ClientLanguage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaces),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetVariants),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaceInfo),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaceTraits),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClasses),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClassInfo),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetAllowedClasses),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaceImage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaceExtraImage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClassExtraImage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClassSortValue),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRaceDescription),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetClassDescription),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetPresetIcon),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetPresetDetail),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetCreationStage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetModelDescription),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetDescriptionCreationType),
+                                       QORIN_PORT_DEFAULT_BODY(Port, RunClassChangeScript),
+                                       QORIN_PORT_DEFAULT_BODY(Port, MayCreate),
+                                       QORIN_PORT_DEFAULT_BODY(Port, StoreOffered),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetPresets),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetPresetInfo),
+                                       QORIN_PORT_DEFAULT_BODY(Port, AccountRestricted),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OptionOffered),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SuggestName),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetNameLengthLimit),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendCreationRequest),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendRequestMessage),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetTemplates),
+                                       QORIN_PORT_DEFAULT_BODY(Port, PrepareTemplateCharacter),
+                                       QORIN_PORT_DEFAULT_BODY(Port, StartTemplateCharacter),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetTemplateItems),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SendPlayCharacter),
+                                       QORIN_PORT_DEFAULT_BODY(Port, TemplateCountdown),
+                                       QORIN_PORT_DEFAULT_BODY(Port, DismissTemplateNotice),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ShowTemplateChoice),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LocalPlayerNoticeSource),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LocalPlayerId),
+                                       QORIN_PORT_DEFAULT_BODY(Port, LocalPlayerFlag),
+                                       QORIN_PORT_DEFAULT_BODY(Port, OpenInstancePanelForLocalPlayer),
+                                       QORIN_PORT_DEFAULT_BODY(Port, EndTemplateSession),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SetPreviewProperty),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ApplyPreviewAppearance),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetOptionRecords),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetRecordAppearance),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GetListedAppearance),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ApplyModelVisual),
+                                       QORIN_PORT_DEFAULT_BODY(Port, NameSuggestionOffered),
+                                       QORIN_PORT_DEFAULT_BODY(Port, GameOptionProperty),
+                                       QORIN_PORT_DEFAULT_BODY(Port, ListenToAccountProperty),
+                                       QORIN_PORT_DEFAULT_BODY(Port, StopListeningToAccountProperty),
+                                       QORIN_PORT_DEFAULT_BODY(Port, SetKeyboardFocus),
+                                       QORIN_PORT_DEFAULT_BODY(Port, Stage),
+                                       QORIN_PORT_METHOD(Owner, Port, OverlayPorts),
+                                       QORIN_PORT_METHOD(Owner, Port, RenamePorts),
+                                       QORIN_PORT_METHOD(Owner, Port, CreateTooltipManager),
+                                   });
      }},
     {"PregameOverlayPorts",
      [] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,70 @@ TEST_F(ProgramWorldMap, theQuestPointsInRangeAreTheStoresNotesForTheLevel)
     EXPECT_FLOAT_EQ(ranged->radii[1], 6.0f);
     const std::vector<WorldMapQuestPointRef> other = services.PointsInRange(1, 9, 12, 19, 22, 9);
     ASSERT_EQ(other.size(), 2u) << "the ring (every context) and the other context's note";
+}
+
+// Conditions a test turns: the player meets the conditions in the set.
+class TurnedConditions final : public MapNoteServices {
+public:
+    std::uint64_t GetLocalPlayer() override { return 1; }
+    bool IsConditionMet(std::uint32_t condition) override { return met.count(condition) != 0; }
+    std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
+    void AttachToPlayer(std::uint64_t, const std::vector<PropertyID>&) override {}
+    void DetachFromPlayer(std::uint64_t) override {}
+    bool GetPlayerPosition(Position&) override { return false; }
+    DID GetPlayerMap() override { return InvalidDID; }
+    std::set<std::uint32_t> met;
+};
+
+// A note whose condition turned gives the window a quest point while the condition holds and the
+// note is for the level; the point stands for that note alone. When all conditions turn, the
+// points whose notes no longer hold, or whose store went, are flagged removed; the others and
+// points the store did not make stay.
+TEST_F(ProgramWorldMap, aNotesQuestPointComesWhileItsConditionHoldsAndIsFlaggedWhenItNoLongerDoes)
+{
+    TurnedConditions conditions;
+    conditions.met = {1, 2};
+    CMapNoteRow camp = OutdoorNote(1, 10, 20, 0x8, u"Camp");
+    camp.extra = 1;
+    CMapNoteRow shrine = OutdoorNote(1, 11, 21, 0x8, u"Shrine");
+    shrine.extra = 2;
+    PropertyValue context;
+    context.InitForProperty(proptest::kFile);
+    context.SetUInt(9);
+    shrine.categories.Append(context);
+    auto store = std::make_unique<MapNoteManager>(conditions, std::vector<CMapNoteRow>{camp, shrine},
+                                                  std::vector<MapNoteWithProperties>{});
+    MapNoteRefs notes;
+    store->CollectOutdoorNotes(1, 0, 254, 0, 254, 9, notes);
+    ASSERT_EQ(notes.size(), 2u);
+    const MapNoteHolder& campNote = *notes[notes[0]->Condition() == 1 ? 0 : 1];
+    const MapNoteHolder& shrineNote = *notes[notes[0]->Condition() == 1 ? 1 : 0];
+
+    const WorldMapQuestPointRef point = services.QuestPointOfNote(campNote, 5);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->name, u"Camp");
+    EXPECT_EQ(point->position.blockX, 10);
+    EXPECT_TRUE(point->StandsFor(campNote));
+    EXPECT_FALSE(point->StandsFor(shrineNote));
+    EXPECT_EQ(services.QuestPointOfNote(shrineNote, 5), nullptr) << "a note of another level";
+    const WorldMapQuestPointRef shrinePoint = services.QuestPointOfNote(shrineNote, 9);
+    ASSERT_NE(shrinePoint, nullptr);
+    const auto foreign = std::make_shared<WorldMapQuestPoint>();
+
+    const std::vector<WorldMapQuestPointRef> stored = {point, shrinePoint, foreign};
+    services.FlagRemovedQuestPoints(stored);
+    EXPECT_FALSE(point->removed);
+    EXPECT_FALSE(shrinePoint->removed);
+    conditions.met = {2};
+    EXPECT_EQ(services.QuestPointOfNote(campNote, 5), nullptr) << "its condition no longer holds";
+    services.FlagRemovedQuestPoints(stored);
+    EXPECT_TRUE(point->removed);
+    EXPECT_FALSE(shrinePoint->removed);
+    EXPECT_FALSE(foreign->removed) << "a point the store did not make is not the store's to flag";
+    notes.clear();
+    store.reset();
+    services.FlagRemovedQuestPoints(stored);
+    EXPECT_TRUE(shrinePoint->removed) << "its note went with the store";
 }
 
 // A point stands where the store's links carry it onto the shown map: an outdoor note on the

@@ -228,7 +228,7 @@ public:
     explicit TimerRun(int events)
     {
         CreateScriptTimerQueue();
-        SetScriptGameClocks(&m_clock, &m_clock, &m_clock);
+        SetScriptGameClocks(&m_clock, &m_clock);
         ScriptRunContext::Create(m_run, 0x10u, ScriptRunParams());
         auto* timer = new TimerScriptNode();
         timer->duration = static_cast<float>(events) * 0.001f;
@@ -244,7 +244,7 @@ public:
     ~TimerRun()
     {
         m_tree->Release();
-        SetScriptGameClocks(nullptr, nullptr, nullptr);
+        SetScriptGameClocks(nullptr, nullptr);
         DestroyScriptTimerQueue();
     }
     std::uint64_t RunOnce()

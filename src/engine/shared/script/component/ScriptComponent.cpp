@@ -734,6 +734,17 @@ double ScriptComponent::GetScriptTime()
     return ::GetScriptTime();
 }
 
+const ScriptGameClock* ScriptComponent::GetScriptTimer(bool ownerTimerFlag) const
+{
+    return ownerTimerFlag && m_timerQueue != nullptr ? &m_ownQueueClock : nullptr;
+}
+
+ScriptTimerQueue* ScriptComponent::CreateOwnTimerQueue()
+{
+    if (m_timerQueue == nullptr) m_timerQueue.reset(new (std::nothrow) ScriptTimerQueue());
+    return m_timerQueue.get();
+}
+
 MergedScriptRecord* ScriptComponent::FindScriptDefinition(std::uint32_t scriptId)
 {
     return m_table != nullptr ? m_table->GetScript(scriptId) : nullptr;
@@ -1046,9 +1057,12 @@ void ScriptComponent::Serialize(Archive& archive)
         });
     archive.SerializeUInt32(m_nextInstanceId);
     if ((archive.GetFlags() & Archive::kFlagAlign) == 0) {
-        bool hasQueue = false;
+        bool hasQueue = m_timerQueue != nullptr;
         if (archive.SerializeBool(hasQueue) == nullptr || archive.IsInError()) return;
         if (hasQueue) {
+            // The queue's own form is not one this client knows: a read keeps the empty queue
+            // it makes first, and neither direction passes for whole.
+            if (reading) CreateOwnTimerQueue();
             archive.SetError(E_FAIL);
             return;
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/shared/cell/action/EntityActionMessages.h"
@@ -128,9 +129,10 @@ public:
 
     const GUID* GetClassID() override { return &ClassId; }
     // The filed runs by key and id, the ticking runs by id, the channel state, the next
-    // instance id, a presence byte for a component-owned timer queue (none on this client:
-    // a saved queue records E_FAIL) and the highest server instance id. A read files what it
-    // read and re-attaches the channel state to the restored runs.
+    // instance id, a presence byte for the component's own timer queue and the highest server
+    // instance id. A read files what it read and re-attaches the channel state to the restored
+    // runs. A queue's own saved form is not this client's to read or write: a saved queue is
+    // made empty and records E_FAIL, and so does writing a component that holds one.
     void Serialize(Archive& archive) override;
     // Not while shared, nor for an archive in flag 0x4000.
     bool ShouldSerialize(Archive& archive) override;
@@ -273,6 +275,8 @@ public:
     MergedScriptRecord* FindScriptDefinition(std::uint32_t scriptId) override;
     ScriptChannelManager* GetChannelManager() override { return &m_channels; }
     double GetScriptTime() override;
+    // The timer of runs with the owner-timer flag: the component's own queue, when it has one.
+    const ScriptGameClock* GetScriptTimer(bool ownerTimerFlag) const override;
     void OnRunStarted(RunningScript*) override {}
     void OnRunRunning(RunningScript* run) override;
     void OnRunEnded(RunningScript* run) override;
@@ -295,6 +299,11 @@ public:
     // Runs key 5, the entity's extra start-up key and the listed keys, once.
     void RunStartupScripts(std::uint32_t extraKey);
     std::vector<std::uint32_t> startupKeys;
+    // The component's own timer queue, null until one is made; it goes with the component.
+    ScriptTimerQueue* GetOwnTimerQueue() const noexcept { return m_timerQueue.get(); }
+    // Makes the own queue empty (both clock values 0.0) when there is none; null when memory
+    // runs out.
+    ScriptTimerQueue* CreateOwnTimerQueue();
 
 protected:
     ~ScriptComponent() override;
@@ -348,6 +357,17 @@ private:
     };
     std::map<std::uint32_t, std::vector<DoneEntry>> m_doneListeners;
     std::uint32_t m_doneDepth = 0;
+    // The own queue as a run's clock reads it.
+    class OwnQueueClock final : public ScriptGameClock {
+    public:
+        explicit OwnQueueClock(const ScriptComponent& owner) : m_owner(owner) {}
+        double GetCurrentTime() const override { return m_owner.m_timerQueue->CurrentTime(); }
+
+    private:
+        const ScriptComponent& m_owner;
+    };
+    std::unique_ptr<ScriptTimerQueue> m_timerQueue;
+    OwnQueueClock m_ownQueueClock{*this};
 };
 
 // Files the component's class factory in the service registry (once).

@@ -39,6 +39,13 @@ public:
     virtual ScriptChannelManager* GetChannelManager() = 0;
     // The script clock's current time.
     virtual double GetScriptTime() = 0;
+    // The timer the owner gives a run for its owner-timer flag (run flag 0x20): a queue of its
+    // own, or null for the default timer service.
+    virtual const ScriptGameClock* GetScriptTimer(bool ownerTimerFlag) const
+    {
+        (void)ownerTimerFlag;
+        return nullptr;
+    }
     // The time a delayed stop counts from (the entity's time base).
     virtual double GetStopTimeBase() { return GetScriptTime(); }
     virtual void OnRunStarted(RunningScript* run) = 0;
@@ -208,6 +215,13 @@ public:
     void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) override;
     void OnInstanceDestroyed(ScriptNodeInstance* instance) override;
     std::uint32_t GetRunningScriptId() const override { return m_scriptId; }
+    // A run's instances read its timer service: the timer its owner gives for the flag, else
+    // the default one.
+    bool RunsOnSynchronisedTime() const override { return true; }
+    const ScriptGameClock* GetOwnerTimer(bool ownerTimerFlag) const override
+    {
+        return m_owner != nullptr ? m_owner->GetScriptTimer(ownerTimerFlag) : nullptr;
+    }
     bool RunsImmediately() const override { return (m_flags & kImmediate) != 0; }
     // Stores the result and tells the run's listener, which reports it to whoever started the
     // run.

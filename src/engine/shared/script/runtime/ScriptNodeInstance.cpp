@@ -355,8 +355,7 @@ public:
     double GetCurrentTime() const override { return GetEntityTime(nullptr); }
 };
 // The default timer service: the process-wide script timer queue, at the time of its latest
-// advance; before the queue exists, the global game clock. Both synchronised clocks read it: a
-// running script's owner would give the second its own queue, and no script component keeps one.
+// advance; before the queue exists, the global game clock.
 class TimerServiceClock final : public ScriptGameClock {
 public:
     double GetCurrentTime() const override
@@ -367,19 +366,16 @@ public:
 };
 const GlobalGameClock g_globalClock;
 const TimerServiceClock g_timerServiceClock;
-const ScriptGameClock* const kDefaultClocks[3] = {&g_globalClock, &g_timerServiceClock, &g_timerServiceClock};
-const ScriptGameClock* g_clocks[3] = {kDefaultClocks[0], kDefaultClocks[1], kDefaultClocks[2]};
-// The run flag that picks the second synchronised clock.
-constexpr std::uint32_t kRunFlagAlternateClock = 0x20;
+const ScriptGameClock* const kDefaultClocks[2] = {&g_globalClock, &g_timerServiceClock};
+const ScriptGameClock* g_clocks[2] = {kDefaultClocks[0], kDefaultClocks[1]};
 // Entity component type 6: the entity's script component.
 constexpr std::uint32_t kScriptComponentType = 6;
 } // namespace
 
-void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
-                         const ScriptGameClock* synchronisedAlternate)
+void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* timerService)
 {
-    const ScriptGameClock* given[3] = {local, synchronised, synchronisedAlternate};
-    for (std::size_t i = 0; i < 3; ++i) g_clocks[i] = given[i] != nullptr ? given[i] : kDefaultClocks[i];
+    g_clocks[0] = local != nullptr ? local : kDefaultClocks[0];
+    g_clocks[1] = timerService != nullptr ? timerService : kDefaultClocks[1];
 }
 
 bool ScriptGameClocksAreDefault()
@@ -390,8 +386,9 @@ bool ScriptGameClocksAreDefault()
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run)
 {
     if (node.host == nullptr || !node.host->RunsOnSynchronisedTime()) return *g_clocks[0];
-    const bool alternate = run != nullptr && (run->GetParams().flags & kRunFlagAlternateClock) != 0;
-    return *g_clocks[alternate ? 2 : 1];
+    const bool ownerTimer = run != nullptr && (run->GetParams().flags & kRunFlagOwnerTimer) != 0;
+    if (const ScriptGameClock* timer = node.host->GetOwnerTimer(ownerTimer)) return *timer;
+    return *g_clocks[1];
 }
 
 const ScriptGameClock& ScriptNodeInstance::GetClock() const

@@ -19,6 +19,7 @@
 
 class Archive;
 class WorldEntity;
+class ScriptGameClock;
 class ScriptNodeInstance;
 class ScriptPropertyRef;
 
@@ -33,8 +34,17 @@ public:
     virtual void ReleaseClaim(std::uint32_t count) = 0;
     virtual void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) = 0;
     virtual void OnInstanceDestroyed(ScriptNodeInstance* instance) = 0;
-    // Whether the script runs on synchronised game time rather than the local clock.
+    // Whether the script runs on synchronised game time (its timer service) rather than the
+    // local clock.
     virtual bool RunsOnSynchronisedTime() const { return false; }
+    // The timer the running script's owner gives for the run's owner-timer flag (run flag
+    // 0x20), or null for the default timer service: a host without an owner, an owner without
+    // a queue of its own, or the flag clear.
+    virtual const ScriptGameClock* GetOwnerTimer(bool ownerTimerFlag) const
+    {
+        (void)ownerTimerFlag;
+        return nullptr;
+    }
     // The script id the trace names the run by (0: none).
     virtual std::uint32_t GetRunningScriptId() const { return 0; }
     // Whether the run was asked to start at once (its nodes skip what eases them in).
@@ -139,16 +149,18 @@ public:
 protected:
     ~ScriptGameClock() = default;
 };
-// The clocks a node reads: the local one and the two synchronised ones (bit 5 of the run flags
-// chooses the second). By default the local clock is the global game clock and the synchronised
-// ones the default timer service (the process-wide script timer queue); a null one given here
-// puts its default back (tests install their own).
-void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
-                         const ScriptGameClock* synchronisedAlternate);
-// Whether the three clocks are their defaults.
+// The clocks a node reads: the local one, and the default timer service of runs on synchronised
+// time. By default the local clock is the global game clock and the timer service the
+// process-wide script timer queue; a null one given here puts its default back (tests install
+// their own).
+void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* timerService);
+// Whether both clocks are their defaults.
 bool ScriptGameClocksAreDefault();
+// Run flag 0x20: the run reads the timer its running script's owner gives.
+inline constexpr std::uint32_t kRunFlagOwnerTimer = 0x20;
 // The clock a node of this context reads on this run (an instance's GetClock, for nodes
-// that leave no instance).
+// that leave no instance): the local clock unless the host runs on synchronised time; then the
+// timer its owner gives for run flag 0x20, else the default timer service.
 const ScriptGameClock& GetScriptNodeClock(const ScriptNodeContext& node, const ScriptRunContext* run);
 // The entities the node's first port of the type names, for a node that has no instance yet:
 // false without such a port; an evaluation that fails leaves the list empty.

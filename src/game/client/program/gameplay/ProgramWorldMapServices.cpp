@@ -22,28 +22,41 @@ constexpr std::uint16_t kUtf8CodePage = 65001;
 // Both ends of a display range count once they are off zero, as the store reads them.
 bool HasRange(float value) { return std::fabs(value) > MapNoteManager::kRangeEpsilon; }
 
+// A quest point made from a note: it keeps the note weakly, so that the manager's later notices
+// find it again and tell whether its condition still holds.
+struct NoteQuestPoint final : WorldMapQuestPoint {
+    std::weak_ptr<const MapNoteHolder> note;
+    const MapNoteHolder* made = nullptr;
+    bool StandsFor(const MapNoteHolder& other) const override { return made == &other && !note.expired(); }
+};
+
+WorldMapQuestPointRef QuestPointOf(const MapNoteHolder& holder)
+{
+    const CMapNoteRow& note = holder.note;
+    auto point = std::make_shared<NoteQuestPoint>();
+    point->note = holder.weak_from_this();
+    point->made = &holder;
+    point->low = static_cast<std::uint32_t>(note.kind);
+    point->high = static_cast<std::uint32_t>(note.kind >> 32);
+    point->area = note.dungeon;
+    point->reference = note.area;
+    point->position = note.position;
+    point->hasRadii = HasRange(note.minimum) && HasRange(note.maximum);
+    if (point->hasRadii) {
+        point->radii[0] = note.minimum;
+        point->radii[1] = note.maximum;
+    }
+    const RefWString name = note.description.GetText(false);
+    if (name.CStr() != nullptr) point->name = name.CStr();
+    return point;
+}
+
 std::vector<WorldMapQuestPointRef> QuestPointsOf(const MapNoteRefs& notes)
 {
     std::vector<WorldMapQuestPointRef> points;
     points.reserve(notes.size());
-    for (const MapNoteRef& holder : notes) {
-        if (holder == nullptr) continue;
-        const CMapNoteRow& note = holder->note;
-        auto point = std::make_shared<WorldMapQuestPoint>();
-        point->low = static_cast<std::uint32_t>(note.kind);
-        point->high = static_cast<std::uint32_t>(note.kind >> 32);
-        point->area = note.dungeon;
-        point->reference = note.area;
-        point->position = note.position;
-        point->hasRadii = HasRange(note.minimum) && HasRange(note.maximum);
-        if (point->hasRadii) {
-            point->radii[0] = note.minimum;
-            point->radii[1] = note.maximum;
-        }
-        const RefWString name = note.description.GetText(false);
-        if (name.CStr() != nullptr) point->name = name.CStr();
-        points.push_back(std::move(point));
-    }
+    for (const MapNoteRef& holder : notes)
+        if (holder != nullptr) points.push_back(QuestPointOf(*holder));
     return points;
 }
 
@@ -187,6 +200,25 @@ std::vector<WorldMapQuestPointRef> ProgramWorldMapServices::PointsOfInstance(std
     MapNoteRefs found;
     manager->CollectMapNotes(record, static_cast<std::uint32_t>(level), found);
     return QuestPointsOf(found);
+}
+
+WorldMapQuestPointRef ProgramWorldMapServices::QuestPointOfNote(const MapNoteHolder& note, std::int32_t level)
+{
+    const MapNoteManager* manager = MapNoteManager::GetInstance();
+    if (manager == nullptr || !manager->PassesCondition(note) || !note.note.MatchesMode(static_cast<std::uint32_t>(level)))
+        return nullptr;
+    return QuestPointOf(note);
+}
+
+void ProgramWorldMapServices::FlagRemovedQuestPoints(const std::vector<WorldMapQuestPointRef>& points)
+{
+    const MapNoteManager* manager = MapNoteManager::GetInstance();
+    for (const WorldMapQuestPointRef& point : points) {
+        const auto* made = dynamic_cast<const NoteQuestPoint*>(point.get());
+        if (made == nullptr) continue;
+        const std::shared_ptr<const MapNoteHolder> note = made->note.lock();
+        if (note == nullptr || manager == nullptr || !manager->PassesCondition(*note)) point->removed = true;
+    }
 }
 
 bool ProgramWorldMapServices::PlaceOnMap(const Position& player, std::uint32_t area, const Position& position,

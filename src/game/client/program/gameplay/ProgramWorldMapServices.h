@@ -58,6 +58,10 @@ public:
     // An instance's points are the notes under the record of the player's instance (the one the
     // game's scripts name, else the one the last region notice named); none for another instance.
     std::vector<WorldMapQuestPointRef> PointsOfInstance(std::uint32_t instance, std::int32_t level) override;
+    // A note whose condition holds gives a point that keeps it; a point whose note's condition
+    // no longer holds, or whose note went with the manager, is flagged removed.
+    WorldMapQuestPointRef QuestPointOfNote(const MapNoteHolder& note, std::int32_t level) override;
+    void FlagRemovedQuestPoints(const std::vector<WorldMapQuestPointRef>& points) override;
     // A point stands on the shown map where the store's map links carry it from its own map to
     // the shown one (the shown instance's record, or the outside world), nearest the player.
     bool PlaceOnMap(const Position& player, std::uint32_t area, const Position& position, std::uint32_t instance,

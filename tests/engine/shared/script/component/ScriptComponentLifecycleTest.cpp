@@ -548,7 +548,7 @@ struct SequenceRestoreClock final : ScriptGameClock {
 TEST_F(Lifecycle, aRestoredSequenceWaitsForTheStepItWasOnAndThenStepsOn)
 {
     SequenceRestoreClock clock;
-    SetScriptGameClocks(&clock, &clock, &clock);
+    SetScriptGameClocks(&clock, &clock);
     ScriptComponent* saved = RunningSequenceComponent();
     const auto* running =
         dynamic_cast<SequenceInstance*>(saved->FindRun(0x40, kFirstClientInstanceId)->FindInstance(1));
@@ -591,7 +591,66 @@ TEST_F(Lifecycle, aRestoredSequenceWaitsForTheStepItWasOnAndThenStepsOn)
     EXPECT_EQ(1u, sequence->ChildCount());
     Finish(saved);
     Finish(restored);
-    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    SetScriptGameClocks(nullptr, nullptr);
+    ResetScriptTypeRegistries();
+    SequenceInstance::ReleaseFreeBlocks();
+}
+
+// A run's instances read the run's timer service: the script clock, unless run flag 0x20 asks
+// for the owner's timer and the component keeps a queue of its own; a run its owner let go of
+// reads the script clock again.
+TEST_F(Lifecycle, aRunReadsItsComponentsOwnQueueOnlyWithTheOwnerTimerFlag)
+{
+    SequenceRestoreClock service;
+    service.now = 7.0;
+    SetScriptGameClocks(nullptr, &service);
+    ScriptComponent* component = RunningSequenceComponent();
+    RunningScript* run = component->FindRun(0x40, kFirstClientInstanceId);
+    ASSERT_NE(nullptr, run);
+    run->AddRef();
+    ScriptNodeInstance* instance = run->FindInstance(1);
+    ASSERT_NE(nullptr, instance);
+    instance->AddRef();
+    ScriptRunParams& params = instance->GetRunContext()->GetParams();
+    EXPECT_EQ(nullptr, component->GetOwnTimerQueue());
+    struct Case {
+        const char* what;
+        bool ownQueue;
+        bool flag;
+        double expected;
+    };
+    const Case cases[] = {
+        {"no own queue, flag clear", false, false, 7.0},
+        {"no own queue, flag set", false, true, 7.0},
+        {"an own queue, flag clear", true, false, 7.0},
+        {"an own queue, flag set", true, true, 55.0},
+    };
+    for (const Case& c : cases) {
+        if (c.ownQueue && component->GetOwnTimerQueue() == nullptr) {
+            ScriptTimerQueue* own = component->CreateOwnTimerQueue();
+            ASSERT_NE(nullptr, own);
+            EXPECT_EQ(0.0, own->CurrentTime());
+            own->Advance(55.0);
+        }
+        if (c.flag)
+            params.flags |= kRunFlagOwnerTimer;
+        else
+            params.flags &= ~kRunFlagOwnerTimer;
+        EXPECT_EQ(c.expected, instance->GetTime()) << c.what;
+    }
+
+    // The component cannot save the queue in a form of its own, so the write says it failed.
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    component->Serialize(writer);
+    EXPECT_TRUE(writer.IsInError());
+
+    Finish(component);
+    EXPECT_EQ(nullptr, run->GetOwner());
+    EXPECT_EQ(7.0, instance->GetTime()) << "a run without an owner reads the default timer service";
+    instance->Release();
+    run->Release();
+    SetScriptGameClocks(nullptr, nullptr);
     ResetScriptTypeRegistries();
     SequenceInstance::ReleaseFreeBlocks();
 }

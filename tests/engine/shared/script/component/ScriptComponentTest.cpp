@@ -265,15 +265,23 @@ TEST_F(ScriptComponentTest, savedComponentRestoresItsRuns)
     EXPECT_EQ(1u, restored->CountInstances(0x40));
     EXPECT_TRUE(restored->IsInstanceRunning(0x40, 0x80000001u));
 
-    // A saved component-owned timer queue cannot be restored here.
+    EXPECT_EQ(nullptr, restored->GetOwnTimerQueue());
+
+    // A saved component-owned timer queue cannot be restored here: the read makes the empty
+    // queue and fails; a presence byte that is neither 0 nor 1 fails without one.
     const BufferSlice written = writer.GetWrittenSlice();
     std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
-    bytes[bytes.size() - 5] = 1;
-    auto* refused = new ScriptComponent();
-    MemoryArchive bad(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    refused->Serialize(bad);
-    EXPECT_EQ(E_FAIL, bad.GetError());
-    for (ScriptComponent* c : {restored, refused}) {
+    std::vector<ScriptComponent*> made = {restored};
+    for (const std::uint8_t presence : {std::uint8_t{1}, std::uint8_t{2}}) {
+        bytes[bytes.size() - 5] = presence;
+        auto* refused = new ScriptComponent();
+        made.push_back(refused);
+        MemoryArchive bad(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        refused->Serialize(bad);
+        EXPECT_EQ(E_FAIL, bad.GetError()) << int{presence};
+        EXPECT_EQ(presence == 1, refused->GetOwnTimerQueue() != nullptr) << int{presence};
+    }
+    for (ScriptComponent* c : made) {
         c->OnEntityDestruction(nullptr, 0);
         c->Release();
     }

@@ -132,36 +132,65 @@ struct FixedClock : ScriptGameClock {
 
 struct SynchronisedHost : RecordingHost {
     bool synchronised = false;
+    // The timer the host's owner gives for the owner-timer flag (null: none of its own).
+    const ScriptGameClock* ownerTimer = nullptr;
     bool RunsOnSynchronisedTime() const override { return synchronised; }
+    const ScriptGameClock* GetOwnerTimer(bool ownerTimerFlag) const override
+    {
+        return ownerTimerFlag ? ownerTimer : nullptr;
+    }
 };
 
-TEST(ScriptNodeClock, theHostAndBitFiveOfTheRunFlagsPickTheClock)
+// Which clock an instance reads: the local one off synchronised time; on it, the owner's timer
+// when run flag 0x20 asks for it and the owner has one, else the default timer service.
+TEST(ScriptNodeClock, theHostTheRunFlagAndTheOwnersTimerPickTheClock)
 {
-    const FixedClock local(1.0), synchronised(2.0), alternate(3.0);
-    SetScriptGameClocks(&local, &synchronised, &alternate);
-    SynchronisedHost host;
-    ScriptRunContext::Holder run;
-    ScriptRunParams params;
-    params.flags &= ~0x20u;
-    ScriptRunContext::Create(run, 500, params);
-    auto* instance = new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, nullptr, &host));
-    EXPECT_EQ(1.0, instance->GetTime());
-    host.synchronised = true;
-    EXPECT_EQ(2.0, instance->GetTime());
-    instance->GetRunContext()->GetParams().flags |= 0x20u;
-    EXPECT_EQ(3.0, instance->GetTime());
-    instance->Release();
-    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    const FixedClock local(1.0), service(2.0), owners(3.0);
+    SetScriptGameClocks(&local, &service);
+    struct Case {
+        const char* what;
+        bool hasHost;
+        bool synchronised;
+        bool ownerHasTimer;
+        bool flag;
+        double expected;
+    };
+    const Case cases[] = {
+        {"no host", false, false, false, true, 1.0},
+        {"a host on local time, flag clear", true, false, true, false, 1.0},
+        {"a host on local time, flag set", true, false, true, true, 1.0},
+        {"synchronised, no owner timer, flag clear", true, true, false, false, 2.0},
+        {"synchronised, no owner timer, flag set", true, true, false, true, 2.0},
+        {"synchronised, an owner timer, flag clear", true, true, true, false, 2.0},
+        {"synchronised, an owner timer, flag set", true, true, true, true, 3.0},
+    };
+    for (const Case& c : cases) {
+        SynchronisedHost host;
+        host.synchronised = c.synchronised;
+        host.ownerTimer = c.ownerHasTimer ? &owners : nullptr;
+        ScriptRunContext::Holder run;
+        ScriptRunParams params;
+        if (c.flag)
+            params.flags |= kRunFlagOwnerTimer;
+        else
+            params.flags &= ~kRunFlagOwnerTimer;
+        ScriptRunContext::Create(run, 500, params);
+        auto* instance = new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, nullptr, c.hasHost ? &host : nullptr));
+        EXPECT_EQ(c.expected, instance->GetTime()) << c.what;
+        EXPECT_EQ(&GetScriptNodeClock(instance->GetNodeContext(), run.Get()), &instance->GetClock()) << c.what;
+        instance->Release();
+    }
+    SetScriptGameClocks(nullptr, nullptr);
 }
 
-TEST(ScriptNodeClock, theSynchronisedClocksDefaultToTheScriptTimerQueueAndTheLocalOneToTheGlobalClock)
+TEST(ScriptNodeClock, theTimerServiceDefaultsToTheScriptTimerQueueAndTheLocalClockToTheGlobalOne)
 {
     const bool hadQueue = GetScriptTimerQueue() != nullptr;
     CreateScriptTimerQueue();
     const double before = GetScriptTimerQueue()->CurrentTime();
     GetScriptTimerQueue()->Advance(before + 42.5);
     const FixedClock local(1.0);
-    SetScriptGameClocks(&local, nullptr, nullptr);
+    SetScriptGameClocks(&local, nullptr);
     EXPECT_FALSE(ScriptGameClocksAreDefault());
     SynchronisedHost host;
     host.synchronised = true;
@@ -170,12 +199,12 @@ TEST(ScriptNodeClock, theSynchronisedClocksDefaultToTheScriptTimerQueueAndTheLoc
     ScriptRunContext::Create(run, 501, params);
     auto* instance = new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, nullptr, &host));
     EXPECT_EQ(before + 42.5, instance->GetTime());
-    instance->GetRunContext()->GetParams().flags |= 0x20u;
-    EXPECT_EQ(before + 42.5, instance->GetTime());
+    instance->GetRunContext()->GetParams().flags |= kRunFlagOwnerTimer;
+    EXPECT_EQ(before + 42.5, instance->GetTime()) << "an owner without a timer of its own leaves the default";
     host.synchronised = false;
     EXPECT_EQ(1.0, instance->GetTime());
     instance->Release();
-    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    SetScriptGameClocks(nullptr, nullptr);
     EXPECT_TRUE(ScriptGameClocksAreDefault());
     if (!hadQueue) DestroyScriptTimerQueue();
 }

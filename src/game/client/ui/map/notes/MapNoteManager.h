@@ -19,7 +19,8 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/map/notes/MapSetTable.h"
 
-struct MapNoteHolder {
+// A note the manager holds (shared: the quest points made from it keep a weak reference).
+struct MapNoteHolder : std::enable_shared_from_this<MapNoteHolder> {
     CMapNoteRow note;
     std::uint32_t index = 0;
     bool IsLink() const { return (note.kind & 1) != 0; }
@@ -149,6 +150,8 @@ public:
     void RecvNotice_100001E9(std::uint64_t id, NoticeObject* position, std::int32_t did) override;
 
     // Queries.
+    // Whether a note shows now: it has no condition, or a local player meets it.
+    bool PassesCondition(const MapNoteHolder& note) const;
     void CollectMapNotes(DID map, std::uint32_t context, MapNoteRefs& out) const;
     void CollectMapAndLinkedNotes(DID map, std::uint32_t context, MapNoteRefs& out) const;
     void CollectOutdoorNotes(std::int32_t region, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0,
@@ -191,7 +194,6 @@ private:
     using BlockTable = std::unordered_map<std::uint32_t, MapNoteRefs>;
 
     void AddNote(const MapNoteRef& note);
-    bool PassesCondition(const MapNoteHolder& note) const;
     void SubscribePlayerNotices(std::uint64_t player, bool on);
     template <class Call> void Notify(ObserverList list, Call call);
     template <class Visit> void ForRangedAndOutdoor(Visit visit) const;

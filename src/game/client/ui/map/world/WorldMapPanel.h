@@ -144,6 +144,8 @@ public:
     Position ResolveAreaPosition(const Position& position) const;
 
     // Quest points.
+    // The player's level the quest points are chosen for (0 without a player).
+    std::int32_t PlayerLevel() const;
     void PlaceQuestPoints();
     bool AddQuestPoint(const WorldMapQuestPointRef& point);
     bool CreateQuestPointMarker(WorldMapQuestPoint& point);
@@ -156,13 +158,16 @@ public:
     void OnNotesReset();
     void OnQuestPointAdded(const WorldMapQuestPointRef& point);
     void OnQuestPointsRemoved();
-    // The note store's changes: a server marker, an entity state or a note's condition; each
-    // makes the shown notes anew.
+    // The note store's changes: a server marker that came, changed or went makes the shown notes
+    // anew; an entity's state is not the window's; a note whose condition turned is a quest point
+    // that may come; all conditions turning takes off the points the manager flagged removed; a
+    // watched property names a quest whose point takes its note anew.
     void OnMarkerChanged(const MapMarker&) override { OnNotesReset(); }
     void OnMarkerRemoved(std::uint64_t) override { OnNotesReset(); }
-    void OnEntityStateChanged(std::uint64_t, std::uint32_t) override { OnNotesReset(); }
-    void OnNoteConditionChanged(const MapNoteHolder&) override { OnNotesReset(); }
-    void OnAllConditionsChanged() override { OnNotesReset(); }
+    void OnEntityStateChanged(std::uint64_t, std::uint32_t) override {}
+    void OnNoteConditionChanged(const MapNoteHolder& note) override;
+    void OnAllConditionsChanged() override;
+    void OnNoteWatchedPropertyChanged(const MapNoteHolder& note) override;
     // The note store the panel listens to (null when none); the store comes with the player, so
     // a panel made before it joins it when the player is ready.
     const MapNoteManager* GetObservedNotes() const { return m_observedNotes; }

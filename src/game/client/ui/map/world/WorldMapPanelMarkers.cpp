@@ -133,17 +133,21 @@ void WorldMapPanel::OnNotesReset()
 
 // ---------------------------------------------------------------- quest points
 
+std::int32_t WorldMapPanel::PlayerLevel() const
+{
+    PropertyValue value;
+    std::uint32_t word = 0;
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && EntityProperties::Inq(player, kLevelProperty, value) && value.GetEnum(word)
+               ? static_cast<std::int32_t>(word)
+               : 0;
+}
+
 void WorldMapPanel::PlaceQuestPoints()
 {
     if (!m_view.active) return;
     WorldMapServices& services = GetWorldMapServices();
-    std::int32_t level = 0;
-    if (WorldEntity* player = GetLocalPlayerEntity()) {
-        PropertyValue value;
-        std::uint32_t word = 0;
-        if (EntityProperties::Inq(player, kLevelProperty, value) && value.GetEnum(word))
-            level = static_cast<std::int32_t>(word);
-    }
+    const std::int32_t level = PlayerLevel();
     std::vector<WorldMapQuestPointRef> points;
     if (m_view.shown.instance != 0) {
         points = services.PointsOfInstance(m_view.shown.instance, level);
@@ -267,6 +271,29 @@ void WorldMapPanel::OnQuestPointAdded(const WorldMapQuestPointRef& point)
     m_view.shown.VisibleBlockRange(m_view.mapElement->GetWidth(), m_view.mapElement->GetHeight(), x0, x1, y0, y1);
     const std::int32_t bx = point->position.blockX, by = point->position.blockY;
     if (bx >= x0 && bx <= x1 && by >= y0 && by <= y1) AddQuestPoint(point);
+}
+
+void WorldMapPanel::OnNoteConditionChanged(const MapNoteHolder& note)
+{
+    // A point already on the map (a recheck tells every shown note again) only moves.
+    for (const WorldMapQuestPointRef& stored : m_view.questPoints)
+        if (stored->StandsFor(note)) {
+            UpdateQuestPointMarker(stored);
+            return;
+        }
+    OnQuestPointAdded(GetWorldMapServices().QuestPointOfNote(note, PlayerLevel()));
+}
+
+void WorldMapPanel::OnAllConditionsChanged()
+{
+    GetWorldMapServices().FlagRemovedQuestPoints(m_view.questPoints);
+    OnQuestPointsRemoved();
+}
+
+void WorldMapPanel::OnNoteWatchedPropertyChanged(const MapNoteHolder& note)
+{
+    const WorldMapQuestPointRef point = GetWorldMapServices().QuestPointOfNote(note, PlayerLevel());
+    if (point != nullptr && point->quest != 0) OnQuestPointNoteChanged(point->quest, point->name);
 }
 
 void WorldMapPanel::OnQuestPointsRemoved()

@@ -37,6 +37,7 @@ struct WorldMapMenuRegion {
 
 class ContextMenu;
 class UIElement;
+struct MapNoteHolder;
 
 // A quest point as the note manager hands it to the window: its two category words, the id it
 // takes from its quest beside its area, where it stands, its radii when it has them, its name and
@@ -61,6 +62,8 @@ struct WorldMapQuestPoint {
         name = text;
         return true;
     }
+    // Whether the record is the one the manager made for this note (none by default).
+    virtual bool StandsFor(const MapNoteHolder&) const { return false; }
 };
 using WorldMapQuestPointRef = std::shared_ptr<WorldMapQuestPoint>;
 
@@ -132,6 +135,12 @@ public:
         return {};
     }
     virtual std::vector<WorldMapQuestPointRef> PointsOfInstance(std::uint32_t, std::int32_t) { return {}; }
+    // The quest point the manager makes for a note whose condition turned, for the player's
+    // level; null while the condition does not hold or the note is not for the level.
+    virtual WorldMapQuestPointRef QuestPointOfNote(const MapNoteHolder&, std::int32_t) { return nullptr; }
+    // The manager flags removed the points whose notes' conditions no longer hold, before the
+    // window takes them off.
+    virtual void FlagRemovedQuestPoints(const std::vector<WorldMapQuestPointRef>&) {}
     // Where the manager places a point on the shown map; false when it does not.
     virtual bool PlaceOnMap(const Position&, std::uint32_t, const Position&, std::uint32_t, Position&) { return false; }
     // The manager dresses a marker element for its category words.

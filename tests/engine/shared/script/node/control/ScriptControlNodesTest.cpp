@@ -115,7 +115,7 @@ protected:
         RegisterScriptFlowNodeTypes();
         ScriptRunContext::Create(run, 0x10u, ScriptRunParams());
         g_clock = &clock;
-        SetScriptGameClocks(&clock, &clock, &clock);
+        SetScriptGameClocks(&clock, &clock);
         CreateScriptTimerQueue();
         SetScriptNodeReportHook(&Collect);
     }
@@ -123,7 +123,7 @@ protected:
     {
         Stop(instance);
         SetScriptNodeReportHook(nullptr);
-        SetScriptGameClocks(nullptr, nullptr, nullptr);
+        SetScriptGameClocks(nullptr, nullptr);
         DestroyScriptTimerQueue();
         g_clock = nullptr;
         ResetScriptTypeRegistries();

@@ -59,13 +59,13 @@ protected:
     {
         Started().clear();
         ScriptRunContext::Create(run, 0x10u, ScriptRunParams());
-        SetScriptGameClocks(&clock, &clock, &clock);
+        SetScriptGameClocks(&clock, &clock);
         CreateScriptTimerQueue();
     }
     void TearDown() override
     {
         Stop(instance);
-        SetScriptGameClocks(nullptr, nullptr, nullptr);
+        SetScriptGameClocks(nullptr, nullptr);
         DestroyScriptTimerQueue();
     }
 

@@ -133,7 +133,7 @@ protected:
             entities.push_back(entity);
         }
         ScriptRunContext::Create(run, kObject, ScriptRunParams());
-        SetScriptGameClocks(&clock, &clock, &clock);
+        SetScriptGameClocks(&clock, &clock);
         CreateScriptTimerQueue();
         SetScriptNodeReportHook(&Collect);
         savedMode = GetProcessModeWord();
@@ -145,7 +145,7 @@ protected:
         nodetest::StopHeld(instance);
         graph = nullptr;
         SetScriptNodeReportHook(nullptr);
-        SetScriptGameClocks(nullptr, nullptr, nullptr);
+        SetScriptGameClocks(nullptr, nullptr);
         DestroyScriptTimerQueue();
         ResetScriptTypeRegistries();
     }

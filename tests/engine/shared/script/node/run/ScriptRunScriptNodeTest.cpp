@@ -604,7 +604,7 @@ public:
 TEST_F(RunScriptNodes, aLinkedRunElsewhereIsBroughtToTheNodesClockByARunTimeMessage)
 {
     HandClock clock;
-    SetScriptGameClocks(&clock, &clock, &clock);
+    SetScriptGameClocks(&clock, &clock);
     Held tree(BuildForElsewhere());
     ASSERT_EQ(S_OK, Activate(tree.node));
     ASSERT_NE(nullptr, Runner());
@@ -634,13 +634,13 @@ TEST_F(RunScriptNodes, aLinkedRunElsewhereIsBroughtToTheNodesClockByARunTimeMess
     Runner()->PropagateIntensity();
     EXPECT_EQ(2u, sentTimes().size());
     nodetest::StopHeld(instance);
-    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    SetScriptGameClocks(nullptr, nullptr);
 }
 
 TEST_F(RunScriptNodes, aLinkedRunHereIsBroughtToTheNodesClockThroughItsScriptComponent)
 {
     HandClock clock;
-    SetScriptGameClocks(&clock, &clock, &clock);
+    SetScriptGameClocks(&clock, &clock);
     Held tree(Build());
     ASSERT_EQ(S_OK, Activate(tree.node));
     ASSERT_NE(nullptr, Runner());
@@ -651,7 +651,7 @@ TEST_F(RunScriptNodes, aLinkedRunHereIsBroughtToTheNodesClockThroughItsScriptCom
     Runner()->UpdateEntryTime(kObject, link, false);
     EXPECT_DOUBLE_EQ(20.0, called->GetContext()->GetParams().startTime);
     nodetest::StopHeld(instance);
-    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    SetScriptGameClocks(nullptr, nullptr);
 }
 
 } // namespace runscriptnode_test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -171,6 +172,20 @@ public:
         out = at;
         return true;
     }
+    // The manager's quest points of notes: the point made for a note by its condition's number,
+    // and the conditions that no longer hold.
+    WorldMapQuestPointRef QuestPointOfNote(const MapNoteHolder& note, std::int32_t) override
+    {
+        const auto found = notePoints.find(note.Condition());
+        return found != notePoints.end() ? found->second(note) : nullptr;
+    }
+    std::map<std::uint32_t, std::function<WorldMapQuestPointRef(const MapNoteHolder&)>> notePoints;
+    void FlagRemovedQuestPoints(const std::vector<WorldMapQuestPointRef>& stored) override
+    {
+        for (const WorldMapQuestPointRef& point : stored)
+            if (std::find(gone.begin(), gone.end(), point->quest) != gone.end()) point->removed = true;
+    }
+    std::vector<std::uint32_t> gone;
     void ConfigureMarker(std::uint32_t low, std::uint32_t, UIElement*) override { configured.push_back(low); }
     QuestPointRegistry& QuestPoints() override { return registry; }
     bool ShowMapMenu(const ContextMenu& menu) override
@@ -883,16 +898,85 @@ TEST_F(WorldMap, theNoteStoresChangesShouldMakeTheShownNotesAnewUntilTheWindowGo
     ASSERT_EQ(panel->GetView().noteMarkers.size(), 1u);
     store->RemoveMarker(5);
     EXPECT_EQ(root.made[P::kNoteMarker], before + 2);
-    store->OnAllConditionsChanged();
-    EXPECT_EQ(root.made[P::kNoteMarker], before + 3);
     EXPECT_EQ(panel->GetView().noteMarkers.size(), 1u) << "the old markers went with each remake";
+    store->OnAllConditionsChanged();
+    store->OnEntityState(7, 1);
+    EXPECT_EQ(root.made[P::kNoteMarker], before + 2) << "conditions and entity states are not the note markers'";
     panel.reset();
     store->AddMarker(6, "well", services.position, InvalidDID, 0x4, 0);
-    EXPECT_EQ(root.made[P::kNoteMarker], before + 3) << "a window that went hears nothing";
+    EXPECT_EQ(root.made[P::kNoteMarker], before + 2) << "a window that went hears nothing";
     // A store that goes first leaves a window that still names it harmless.
     auto last = Make();
     store.reset();
     last.reset();
+}
+
+// A note whose condition turns is a quest point the manager hands the window: placed when it
+// lies in the shown blocks, once however often it is told; when all conditions turn, the points
+// the manager flags removed go. Entity states leave the window alone.
+TEST_F(WorldMap, aNotesConditionBringsItsQuestPointAndAllConditionsTakeTheFlaggedOnesOff)
+{
+    QuietNoteServices noteServices;
+    CMapNoteRow inside, outside, neverHolds;
+    inside.extra = 1;
+    outside.extra = 2;
+    neverHolds.extra = 3;
+    auto store = std::make_unique<MapNoteManager>(noteServices, std::vector<CMapNoteRow>{inside, outside, neverHolds},
+                                                  std::vector<MapNoteWithProperties>{});
+    auto panel = Make();
+    ASSERT_EQ(panel->GetObservedNotes(), store.get());
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    ASSERT_TRUE(panel->GetView().questPoints.empty());
+    struct Made final : WorldMapQuestPoint {
+        const MapNoteHolder* from = nullptr;
+        bool StandsFor(const MapNoteHolder& note) const override { return &note == from; }
+    };
+    const auto pointAt = [](std::uint32_t quest, std::uint8_t block) {
+        return [quest, block](const MapNoteHolder& note) -> WorldMapQuestPointRef {
+            auto point = std::make_shared<Made>();
+            point->from = &note;
+            point->quest = quest;
+            point->low = 0x4;
+            point->area = kSharedArea;
+            point->position.region = 1;
+            point->position.blockX = block;
+            point->position.blockY = block;
+            point->position.SetOffset(Vec3{40.0f, 30.0f, 0.0f});
+            return point;
+        };
+    };
+    services.notePoints[1] = pointAt(11, 10);
+    services.notePoints[2] = pointAt(12, 200);
+    struct Case {
+        const char* what;
+        std::uint32_t condition;
+        std::size_t pointsAfter;
+    };
+    const Case cases[] = {
+        {"a point in the shown blocks comes", 1, 1},
+        {"told again, it stays one", 1, 1},
+        {"a point outside the shown blocks stays off", 2, 1},
+        {"a note the manager makes no point for adds nothing", 3, 1},
+    };
+    for (const Case& c : cases) {
+        store->OnConditionChanged(c.condition);
+        EXPECT_EQ(panel->GetView().questPoints.size(), c.pointsAfter) << c.what;
+    }
+    const WorldMapQuestPointRef shown = panel->GetView().questPoints.front();
+    ASSERT_NE(shown->marker, nullptr);
+    EXPECT_EQ(shown->marker->GetParent(), panel->GetView().mapElement);
+    EXPECT_EQ(panel->GetView().questPointsById.count(11), 1u);
+    store->OnEntityState(7, 1);
+    EXPECT_EQ(panel->GetView().questPoints.size(), 1u) << "an entity's state is not the window's";
+    store->OnAllConditionsChanged();
+    EXPECT_EQ(panel->GetView().questPoints.size(), 1u) << "nothing flagged, nothing goes";
+    services.gone = {11};
+    store->OnAllConditionsChanged();
+    EXPECT_TRUE(panel->GetView().questPoints.empty());
+    EXPECT_EQ(panel->GetView().questPointsById.count(11), 0u);
+    EXPECT_EQ(shown->marker, nullptr);
+    panel.reset();
+    store.reset();
 }
 
 // The world's quest view switch (0x10002C0D) refreshes the quest views as the player's own do.
