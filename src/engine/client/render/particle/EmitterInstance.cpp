@@ -1073,10 +1073,11 @@ template <int Words> inline __m128 WordsDown(__m128 v)
 
 // Writes a sprite's 3 or 4 vertices from its corner positions (each x, y, z, 0).
 // A particle's three coordinates in the low lanes, the fourth zero: eight bytes and four, so
-// nothing past the value is read.
+// nothing past the value is read. The records are only four-byte aligned: the eight bytes are
+// read as an unaligned integer pair (g++'s _mm_load_sd dereferences a double).
 inline __m128 LoadParticlePoint(const std::uint8_t* at)
 {
-    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(at)));
+    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
     return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(at + 8)));
 }
 
