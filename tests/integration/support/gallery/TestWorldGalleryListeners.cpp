@@ -6,9 +6,11 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
@@ -78,8 +80,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x1000001F, "EntityBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
                  "gallery's player has none until \"/value\" steps it, which no page types (the first screen's "
                  "badge checks its looks at 1 and 3)"},
-    {0x10000020, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
     {0x10000021, "LayoutItemList: fills its list box from the layouts its layout data names, with section "
                  "captions; its cell names none (its text-list twin 0x100000C4 is checked by its text)"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
@@ -139,18 +139,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "entity of the world"},
     {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
                  "it; no offer reaches a cell"},
-    {0x100000BE, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000BF, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C0, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C1, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C2, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C3, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D1, "WorldEventPanel: a developer list rebuilt from the world event list \"/worldevents\" sends, in "
@@ -163,14 +151,26 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "handed none"},
     {0x100000D8, "EntityActionPanel: the entity another window binds, in children its layout gives; shows only "
                  "while the player's switch 0x10001713 is on"},
-    {0x100000DB, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
     {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
                  "0x10001123; \"/progressrecord\" adds and removes one on its page (its log lines)"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
                  "only its progress list does (checked in that list's log lines)"},
     {0x100000E1, "RecordCountText: a text about the record it watches, which an owner sets; a cell watches none"},
 };
+
+// The flag toggle panels show their flag as the state of the state child their table names, and
+// flip it through the button it names: the cell holds both, the child with a look only in its "on"
+// state. The server gives each flag only while their page shows (GalleryListenerPageFlags), and
+// for the target's flags it then names the player as the player's own target.
+const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
+    std::vector<GalleryListenerFed> all;
+    for (const FlagToggle& toggle : FlagTogglePanel::Toggles())
+        all.push_back({toggle.classId, toggle.ofTarget ? "FlagTogglePanel: its state child's \"on\" look, once the "
+                                                         "server set the flag of the player it names its own target"
+                                                       : "FlagTogglePanel: its state child's \"on\" look, once the "
+                                                         "server set the player's flag"});
+    return all;
+}();
 
 bool ListenerTracksId(std::uint32_t classId)
 {
@@ -200,6 +200,21 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
         return all;
     }();
     return classes;
+}
+
+const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings()
+{
+    return kGalleryListenerFed;
+}
+
+std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
+{
+    std::vector<GalleryListenerPageFlag> flags;
+    for (const FlagToggle& toggle : FlagTogglePanel::Toggles())
+        flags.push_back({toggle.classId, toggle.flag, toggle.enumBit ? PropertyType::Enum : PropertyType::Bool,
+                         toggle.enumBit ? FlagTogglePanel::kEnumBit : 1,
+                         toggle.ofTarget ? "target's" : "player's"});
+    return flags;
 }
 
 const char* GalleryListenerBlankReason(std::uint32_t classId)
@@ -234,6 +249,21 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         clear.stateId = kGalleryListenerClearState;
         element.AddState(clear);
     }
+    if (const FlagToggle* toggle = FlagTogglePanel::FindToggle(classId)) {
+        constexpr std::uint32_t kButtonType = 9;
+        ElementDesc state = Element(toggle->stateChild, kListenerPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        StateDesc on;
+        on.stateId = FlagTogglePanel::kOnState;
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        on.actions.push_back(face);
+        state.AddState(on);
+        StateDesc off;
+        off.stateId = FlagTogglePanel::kOffState;
+        state.AddState(off);
+        element.AddChild(state);
+        element.AddChild(Element(toggle->button, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;
@@ -259,6 +289,8 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
+    for (const GalleryListenerPageFlag& flag : GalleryListenerPageFlags()) ListenerDefineOnce(layout, flag.property, flag.type);
+    ListenerDefineOnce(layout, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,
                           PlayerFlagStateElement::kStateWhenClear})
         ListenerDefineOnce(layout, id, PropertyType::Enum);

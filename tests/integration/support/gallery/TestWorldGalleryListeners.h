@@ -13,6 +13,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/shared/property/PropertyType.h"
 
 namespace testworld {
 
@@ -25,6 +26,25 @@ inline constexpr std::uint32_t kGalleryListenerFaceColour = 0xFF20D070;
 // element's page shows (on), so the cell is blank until it came.
 inline constexpr std::uint32_t kGalleryListenerSetState = 0x7E0C0D0A, kGalleryListenerClearState = 0x7E0C0D0B;
 inline constexpr std::uint32_t kGalleryListenerPageFlag = 0x7E0C061A;
+
+// The listener classes that draw only the flag the server gives while their page shows, and what
+// each draws then.
+struct GalleryListenerFed {
+    std::uint32_t classId;
+    const char* draws;
+};
+const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings();
+// Those flags, none of them given before their page: the class, the player's property, its type,
+// the value that turns it on, and whose flag the class's line names ("player's", "target's"). The
+// target's flags show once the player is its own target (PanelPropertyObserver::kSelectedTarget).
+struct GalleryListenerPageFlag {
+    std::uint32_t classId;
+    PropertyID property;
+    PropertyType type;
+    std::uint32_t value;
+    const char* whose;
+};
+std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags();
 
 // The listener classes whose cell's own area shows what they set as their page opens.
 const std::vector<std::uint32_t>& GalleryListenerDrawingClasses();
