@@ -256,11 +256,8 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
     static const bool flagsAdded = [] {
         std::vector<GalleryPageValue> targets;
         for (const testworld::GalleryListenerPageFlag& flag : testworld::GalleryListenerPageFlags()) {
-            char line[160];
-            std::snprintf(line, sizeof line, "FlagTogglePanel 0x%%08X: the %s flag 0x%08X is on, its state child on",
-                          flag.whose, static_cast<unsigned>(flag.property));
-            values.push_back({flag.classId, flag.property, flag.type, static_cast<std::int32_t>(flag.value), line});
-            if (std::string_view(flag.whose) == "target's")
+            values.push_back({flag.classId, flag.property, flag.type, static_cast<std::int32_t>(flag.value), flag.taken});
+            if (flag.ofTarget)
                 targets.push_back({flag.classId, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID, 0, ""});
         }
         values.insert(values.end(), targets.begin(), targets.end());

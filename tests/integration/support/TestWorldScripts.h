@@ -1096,8 +1096,8 @@ inline constexpr LateAnswerMember kLateAnswerMembers[] = {
     {0x1000228F, 'f', 30}, {0x10001174, 'b', 1}, {0x10000A27, 'b', 1},
     // The query panels' numbers: the two numbers' panel's pair, the strips' packed states and count.
     {0x100027A4, 'i', 3}, {0x100027A5, 'i', 3}, {0x10002390, 'i', 3}, {0x1000239B, 'i', 3},
-    // The kind state panel's kind.
-    {0x10001367, 'e', 1},
+    // The kind state panel's kind; the pip panel's total and filled pips.
+    {0x10001367, 'e', 1}, {0x100049F8, 'i', 3}, {0x10004996, 'i', 2},
 };
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject

@@ -342,6 +342,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GallerySlotsCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryEntryListCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryPanelCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryQueryPanelCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -600,7 +601,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The text classes' kinds come first: those that read the answer's members ask for a structure.
     AddGalleryTextDefinitions(layout, dataVersion);
-    AddGalleryQueryPanelDefinitions(layout);
+    AddGalleryQueryPanelDefinitions(layout, dataVersion);
     AddGallerySlotsLayouts(layout, dataVersion);
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind. The query lists' kinds are the structures their

@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -9,6 +10,7 @@
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
@@ -68,8 +70,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "names by 0x10000999 must be true, and the cell names none, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
-    {0x1000000E, "PlayerFlagsVisibilityElement: shown only while the player's bool 0x100009E8 is true, and the "
-                 "server sets it only when a scenario asks (the first screen's square); hidden here"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
                  "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
     {0x10000014, "MessageReadPanel: shows the letter its letter window hands it (sender, cash, attached items); "
@@ -77,20 +77,21 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000019, "CollapsibleScaledFrame: opens, closes and scales its check, frame and title children and takes "
                  "its look from its state properties; a frame of the children its layout gives, with no content "
                  "of its own"},
-    {0x1000001F, "EntityBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
-                 "gallery's player has none until \"/value\" steps it, which no page types (the first screen's "
-                 "badge checks its looks at 1 and 3)"},
     {0x10000021, "LayoutItemList: fills its list box from the layouts its layout data names, with section "
                  "captions; its cell names none (its text-list twin 0x100000C4 is checked by its text)"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
+    {0x1000001F, "EntityBadgeElement: binds the player only as the session's notice that the player exists comes "
+                 "(0x100004FF), which is before any gallery page is built, so a cell is never bound and stays hidden "
+                 "(the first screen's badge, built before it, checks its looks at 1 and 3)"},
     {0x1000002A, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
                  "only the images and children its layout gives"},
     {0x1000002E, "EntityFrameElement: the name and component views of the entity its 0x1000031E names, in children "
                  "its layout gives; no layout value names an entity of the world"},
-    {0x10000036, "EntityIdBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
-                 "gallery's player has none until \"/value\" steps it (the first screen's twin badge checks it)"},
+    {0x10000036, "EntityIdBadgeElement: binds the player only as the session's notice that the player exists "
+                 "comes (0x100004FF), which is before any gallery page is built, so a cell is never bound and stays "
+                 "hidden (the first screen's twin badge checks it)"},
     {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
                  "cell belongs to no chat window"},
     {0x10000042, "ScriptProgressPanelElement: its bar fills by the ratio the scripts give (0x010E0004), which the "
@@ -169,6 +170,8 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                                                          "server set the flag of the player it names its own target"
                                                        : "FlagTogglePanel: its state child's \"on\" look, once the "
                                                          "server set the player's flag"});
+    all.push_back({PlayerFlagsVisibilityElement::kClassId,
+                   "PlayerFlagsVisibilityElement: itself, shown once the server set the player's flag it follows"});
     return all;
 }();
 
@@ -210,10 +213,14 @@ const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings()
 std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
 {
     std::vector<GalleryListenerPageFlag> flags;
-    for (const FlagToggle& toggle : FlagTogglePanel::Toggles())
+    for (const FlagToggle& toggle : FlagTogglePanel::Toggles()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "FlagTogglePanel 0x%%08X: the %s flag 0x%08X is on, its state child on",
+                      toggle.ofTarget ? "target's" : "player's", static_cast<unsigned>(toggle.flag));
         flags.push_back({toggle.classId, toggle.flag, toggle.enumBit ? PropertyType::Enum : PropertyType::Bool,
-                         toggle.enumBit ? FlagTogglePanel::kEnumBit : 1,
-                         toggle.ofTarget ? "target's" : "player's"});
+                         toggle.enumBit ? FlagTogglePanel::kEnumBit : 1, line, toggle.ofTarget});
+    }
+    flags.push_back({PlayerFlagsVisibilityElement::kClassId, PlayerFlagsVisibilityElement::kShownFlag, PropertyType::Bool, 1, ""});
     return flags;
 }
 
@@ -264,6 +271,8 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(state);
         element.AddChild(Element(toggle->button, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
+    // The flags visibility element shows itself, its look, while the player's flag it follows is on.
+    if (classId == PlayerFlagsVisibilityElement::kClassId) ListenerFace(element, kGalleryListenerFace);
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;

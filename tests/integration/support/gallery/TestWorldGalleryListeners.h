@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
@@ -35,14 +36,16 @@ struct GalleryListenerFed {
 };
 const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings();
 // Those flags, none of them given before their page: the class, the player's property, its type,
-// the value that turns it on, and whose flag the class's line names ("player's", "target's"). The
-// target's flags show once the player is its own target (PanelPropertyObserver::kSelectedTarget).
+// the value that turns it on, the line (its place for the element's id) the class logs as it shows
+// it (none for a class that logs none), and whether the flag shows only once the player is its own
+// target (PanelPropertyObserver::kSelectedTarget).
 struct GalleryListenerPageFlag {
     std::uint32_t classId;
     PropertyID property;
     PropertyType type;
     std::uint32_t value;
-    const char* whose;
+    std::string taken;
+    bool ofTarget = false;
 };
 std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags();
 

@@ -1,12 +1,19 @@
 #include "integration/support/gallery/TestWorldGalleryQueryPanels.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "integration/support/TestWorldInterface.h"
@@ -38,14 +45,29 @@ constexpr std::uint32_t kRequirementVariable = 0x484893;
 constexpr std::uint32_t kKindStateClass = 0x10000027;
 constexpr StateID kKindOneState = 0x1000009F;
 
-const std::vector<std::uint32_t> kPanelClasses = {kNumberPairClass,  kCountedStripClass,    kPackedStripClass,
-                                                  kRequirementClass, kTwoRequirementsClass, kKindStateClass};
+// The pip panel makes as many pips as the answer's total in its pip list, from the list's first
+// template, and marks the answer's filled count of them: the pip's filled look is the face, its
+// empty one nothing.
+constexpr std::uint32_t kPipPanelClass = 0x100001D2;
+constexpr UIElementID kPanelPipList = 0x10003085, kPanelPip = 0x7E0C0517;
+constexpr StateID kPipFilled = 0x100002CB, kPipEmpty = 0x100002CA;
+constexpr DID kPipRowLayout = 0x22007EC7;
+constexpr PropertyID kPipRowTemplateEntry = 0x7E0C0518;
+constexpr int kPanelPipWidth = 12;
+
+const std::vector<std::uint32_t> kPanelClasses = {kNumberPairClass,      kCountedStripClass, kPackedStripClass, kRequirementClass,
+                                                  kTwoRequirementsClass, kKindStateClass,    kPipPanelClass};
 
 } // namespace
 
 const std::vector<std::uint32_t>& GalleryQueryPanelClasses()
 {
     return kPanelClasses;
+}
+
+std::size_t GalleryQueryPanelCellGameParts(std::uint32_t classId)
+{
+    return classId == kPipPanelClass ? 1 : 0;
 }
 
 void GiveGalleryQueryPanelParts(ElementDesc& element, std::uint32_t classId)
@@ -67,6 +89,23 @@ void GiveGalleryQueryPanelParts(ElementDesc& element, std::uint32_t classId)
     if (classId == kPackedStripClass) text(kPackedText, 0, P::kElementWidth);
     if (classId == kRequirementClass) label(kRequirementLabel, kRequirementToken);
     if (classId == kTwoRequirementsClass) label(kFirstRequirementLabel, kRequiresToken);
+    if (classId == kPipPanelClass) {
+        ElementDesc list = Element(kPanelPipList, AutoSizeListBox::kClassId, 0, 0, P::kElementWidth, P::kElementHeight);
+        list.properties.SetInt(listprop::kRows, 1);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kPipRowTemplateEntry);
+        if (PropertyPayload* fields = entry.MakePayloadUnique(); fields != nullptr) {
+            PropertyValue pipLayout(listprop::kTemplateLayout);
+            pipLayout.SetUInt(kPipRowLayout);
+            PropertyValue pipKey(listprop::kTemplateId);
+            pipKey.SetEnum(kPanelPip);
+            fields->SetMember(listprop::kTemplateLayout, pipLayout);
+            fields->SetMember(listprop::kTemplateId, pipKey);
+            templates.Append(entry);
+            list.properties.Set(templates);
+        }
+        element.AddChild(list);
+    }
     if (classId == kKindStateClass) {
         StateDesc look;
         look.stateId = kKindOneState;
@@ -77,8 +116,30 @@ void GiveGalleryQueryPanelParts(ElementDesc& element, std::uint32_t classId)
     }
 }
 
-void AddGalleryQueryPanelDefinitions(clcachetest::ClientSetLayout& layout)
+void AddGalleryQueryPanelDefinitions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    if (MasterProperty::Get()->FindDefinition(kPipRowTemplateEntry) == nullptr)
+        AddMasterDefinitions(layout, {{kPipRowTemplateEntry, PropertyType::Struct}});
+    ElementDesc pip = Element(kPanelPip, 14, 0, 0, kPanelPipWidth, GalleryPlace::kElementHeight);
+    StateDesc filled;
+    filled.stateId = kPipFilled;
+    auto* face = new SetImageAction();
+    face->image = kGalleryFace;
+    filled.actions.push_back(face);
+    pip.AddState(filled);
+    StateDesc empty;
+    empty.stateId = kPipEmpty;
+    pip.AddState(empty);
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kPipRowLayout);
+    desc->AddElement(pip);
+    datfiletest::BuildFile file;
+    file.id = kPipRowLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
     for (const std::uint32_t classId : kPanelClasses)
         if (const GameUIClassRow* row = FindGameUIClassRow(classId);
             row != nullptr && row->resultProperty != 0 && MasterProperty::Get()->FindDefinition(row->resultProperty) == nullptr)
