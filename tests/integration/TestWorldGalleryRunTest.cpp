@@ -210,6 +210,8 @@ struct GalleryPageValue {
     PropertyType type;
     std::int32_t value;
     std::string taken;
+    // The object an InstanceID value names.
+    std::uint64_t instance = 0;
 };
 std::string GalleryFormat(const char* format, unsigned a, unsigned b = 0)
 {
@@ -258,8 +260,12 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
         for (const testworld::GalleryListenerPageFlag& flag : testworld::GalleryListenerPageFlags()) {
             values.push_back({flag.classId, flag.property, flag.type, static_cast<std::int32_t>(flag.value), flag.taken});
             if (flag.ofTarget)
-                targets.push_back({flag.classId, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID, 0, ""});
+                targets.push_back({flag.classId, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID, 0, "",
+                                   testworld::kFirstCharacter});
         }
+        for (const testworld::GalleryListenerPageFlag& given : testworld::GalleryWatcherPageValues())
+            values.push_back({given.classId, given.property, given.type, static_cast<std::int32_t>(given.value),
+                              given.taken, given.instance});
         values.insert(values.end(), targets.begin(), targets.end());
         return true;
     }();
@@ -291,6 +297,14 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
         return all;
     }();
     for (const GalleryFedDrawing& fed : listeners)
+        if (fed.classId == classId) return &fed;
+    static const std::vector<GalleryFedDrawing> watchers = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryListenerFed& fed : testworld::GalleryWatcherFedDrawings())
+            all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : watchers)
         if (fed.classId == classId) return &fed;
     // The entry lists fed by their sources (TestWorldGalleryEntryLists).
     static const std::vector<GalleryFedDrawing> entryLists = [] {
@@ -1537,7 +1551,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     if (given.type == PropertyType::Bool)
                         value.SetBool(given.value != 0);
                     else if (given.type == PropertyType::InstanceID)
-                        value.SetInstanceID(testworld::kFirstCharacter);
+                        value.SetInstanceID(given.instance);
                     else if (given.type == PropertyType::Enum)
                         value.SetEnum(static_cast<std::uint32_t>(given.value));
                     else

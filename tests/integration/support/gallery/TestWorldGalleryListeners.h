@@ -46,6 +46,8 @@ struct GalleryListenerPageFlag {
     std::uint32_t value;
     std::string taken;
     bool ofTarget = false;
+    // The object an InstanceID value names (the player itself for the target).
+    std::uint64_t instance = 0;
 };
 std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags();
 
