@@ -5,9 +5,9 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
