@@ -30,6 +30,7 @@
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
@@ -55,6 +56,7 @@
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
+#include "integration/support/gallery/TestWorldGalleryQueryPanels.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
@@ -208,6 +210,8 @@ struct GalleryPageValue {
     PropertyType type;
     std::int32_t value;
     std::string taken;
+    // The object an InstanceID value names.
+    std::uint64_t instance = 0;
 };
 std::string GalleryFormat(const char* format, unsigned a, unsigned b = 0)
 {
@@ -220,7 +224,7 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
     using testworld::kGalleryContainerPageState;
     using testworld::kGalleryListenerPageFlag;
     constexpr std::int32_t kResolvedValue = 2, kState = testworld::kGalleryContainerPageStateValue;
-    static const std::vector<GalleryPageValue> values = {
+    static std::vector<GalleryPageValue> values = {
         {MountIdResolver::kClassId, MountIdResolver::kWatched, PropertyType::Int, kResolvedValue,
          GalleryFormat("MountIdResolver 0x%%08X: the player's value %u gives the objects 0x0000000000000000 and "
                        "0x0000000000000000, the same: its child shown",
@@ -249,6 +253,23 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
          GalleryFormat("EntityPropertyMeterElement 0x%%08X: 1 of 0x%08X, between 0 and 4 of 0x%08X",
                        testworld::kGalleryEntityMeterValue, testworld::kGalleryEntityMeterMaximum)},
     };
+    // The flag toggle panels' flags, and then the player named its own target: the target's flags
+    // show only as the target changes.
+    static const bool flagsAdded = [] {
+        std::vector<GalleryPageValue> targets;
+        for (const testworld::GalleryListenerPageFlag& flag : testworld::GalleryListenerPageFlags()) {
+            values.push_back({flag.classId, flag.property, flag.type, static_cast<std::int32_t>(flag.value), flag.taken});
+            if (flag.ofTarget)
+                targets.push_back({flag.classId, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID, 0, "",
+                                   testworld::kFirstCharacter});
+        }
+        for (const testworld::GalleryListenerPageFlag& given : testworld::GalleryWatcherPageValues())
+            values.push_back({given.classId, given.property, given.type, static_cast<std::int32_t>(given.value),
+                              given.taken, given.instance});
+        values.insert(values.end(), targets.begin(), targets.end());
+        return true;
+    }();
+    (void)flagsAdded;
     return values;
 }
 
@@ -267,6 +288,23 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
         return all;
     }();
     for (const GalleryFedDrawing& fed : panels)
+        if (fed.classId == classId) return &fed;
+    // The listeners fed the flags the server gives on their page (TestWorldGalleryListeners).
+    static const std::vector<GalleryFedDrawing> listeners = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryListenerFed& fed : testworld::GalleryListenerFedDrawings())
+            all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : listeners)
+        if (fed.classId == classId) return &fed;
+    static const std::vector<GalleryFedDrawing> watchers = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryListenerFed& fed : testworld::GalleryWatcherFedDrawings())
+            all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : watchers)
         if (fed.classId == classId) return &fed;
     // The entry lists fed by their sources (TestWorldGalleryEntryLists).
     static const std::vector<GalleryFedDrawing> entryLists = [] {
@@ -510,8 +548,8 @@ bool GalleryDrawsLateValue(std::uint32_t classId)
 {
     return std::find(std::begin(kGalleryLateValueClasses), std::end(kGalleryLateValueClasses), classId) !=
                std::end(kGalleryLateValueClasses) ||
-           GalleryDrawsAnsweredText(classId) ||
-           testworld::GallerySlotsDrawAnswer(classId);
+           GalleryDrawsAnsweredText(classId) || testworld::GallerySlotsDrawAnswer(classId) ||
+           std::ranges::count(testworld::GalleryQueryPanelClasses(), classId) != 0;
 }
 
 struct GalleryNotice {
@@ -1392,6 +1430,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::vector<Blank> blank;
     std::size_t drawingCells = 0; // the cells whose class must draw as its page shows
     std::size_t fedCells = 0;     // and those that must draw once their page's command came
+    std::size_t lateValueCells = 0; // of those, the ones drawing the scripts' late answer
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
     std::map<std::string, std::string> notShown; // the cells whose backdrop did not show: the world shows through
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
@@ -1459,7 +1498,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
-                       testworld::FindGalleryQueryListFed(cell.classId) == nullptr) {
+                       testworld::FindGalleryQueryListFed(cell.classId) == nullptr &&
+                       !GalleryDrawsLateValue(cell.classId)) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
                 blank.push_back(
                     {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
@@ -1510,6 +1550,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 testworld::SendPlayerProperty(m_server, given.property, given.type, [&given](PropertyValue& value) {
                     if (given.type == PropertyType::Bool)
                         value.SetBool(given.value != 0);
+                    else if (given.type == PropertyType::InstanceID)
+                        value.SetInstanceID(given.instance);
                     else if (given.type == PropertyType::Enum)
                         value.SetEnum(static_cast<std::uint32_t>(given.value));
                     else
@@ -1706,6 +1748,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                                                          : valueBlank[page.family];
                 names += (names.empty() ? "" : ", ") + std::string(id) +
                          (GalleryDrawsLateValue(cell.classId) && before ? " (drew while it waited)" : "");
+                // A class that draws the answer draws the data "/lateanswer" brought: it counts with
+                // the fed classes, and what it drew stays in its frame.
+                if (!GalleryDrawsLateValue(cell.classId)) continue;
+                ++fedCells;
+                ++lateValueCells;
+                if (GalleryDrewPastFrame(answered, cell))
+                    past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once answered (" +
+                                         std::to_string(GalleryOutsideFrame(answered, cell).beside) + " pixels beside, " +
+                                         std::to_string(GalleryOutsideFrame(answered, cell).below) + " below)";
             }
         }
         // The choice button pressed inside its mount appearance picker hands the picker its value
@@ -1854,8 +1905,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     if (const char* waits = testworld::GalleryQueryListBlankReason(cell.classId))
                         std::printf("Gallery: 0x%08X draws its template row; the rows of its answer wait for this: %s\n",
                                     cell.classId, waits);
-        std::printf("Gallery: %zu more classes draw the data their page's commands bring them\n",
-                    fedCells);
+        std::printf("Gallery: %zu more classes draw the data their page's commands bring them (%zu of them the "
+                    "scripts' late answer)\n",
+                    fedCells, lateValueCells);
     {
         std::vector<std::uint32_t> hearing;
         for (const GalleryNotice& notice : notices)

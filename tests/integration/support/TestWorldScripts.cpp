@@ -2833,6 +2833,7 @@ std::vector<std::uint8_t> ProgramImage()
             if (member.kind == 't') as.OpS(67, 3).OpS(67, 2).CallNative(kSetValueText, kTwoArguments).Op(10);
             if (member.kind == 'b') as.PushInt(member.value).OpS(67, 2).CallNative(kSetValueBool, kTwoArguments).Op(10);
             if (member.kind == 'i') as.PushInt(member.value).OpS(67, 2).CallNative(kSetValueInt, kTwoArguments).Op(10);
+            if (member.kind == 'e') as.PushInt(member.value).OpS(67, 2).CallNative(kSetValueEnum, kTwoArguments).Op(10);
             if (member.kind == 'f')
                 as.PushFloat(static_cast<float>(member.value)).OpS(67, 2).CallNative(kSetValueFloat, kTwoArguments).Op(10);
             as.OpS(67, 2).PushInt(static_cast<std::int32_t>(member.id)).OpS(67, 1);

@@ -1078,7 +1078,8 @@ inline constexpr std::int32_t kLateAnswerNumber = 3;
 // A kind that holds a text takes kLateAnswerText, and one that holds a structure takes these
 // members: the answer's texts, the switches that pick a text class's own text or its choice, and
 // the counts its text shows (kind 't' the text, 'b' a bool, 'i' a
-// whole number, 'f' a number of seconds, 'p' present with its type's empty value). A store into a
+// whole number, 'e' an enumeration's value, 'f' a number of seconds, 'p' present with its type's
+// empty value). A store into a
 // kind of another type changes nothing.
 struct LateAnswerMember {
     std::uint32_t id;
@@ -1093,6 +1094,10 @@ inline constexpr LateAnswerMember kLateAnswerMembers[] = {
     {0x10002787, 'b', 1}, {0x100016EB, 'b', 1}, {0x10004227, 'b', 1}, {0x10004226, 'b', 1}, {0x10002875, 'b', 0},
     {0x10005030, 'i', 3}, {0x10001744, 'i', 3}, {0x1000374C, 'i', 3}, {0x100018CE, 'i', 3}, {0x100027B9, 'p', 0},
     {0x1000228F, 'f', 30}, {0x10001174, 'b', 1}, {0x10000A27, 'b', 1},
+    // The query panels' numbers: the two numbers' panel's pair, the strips' packed states and count.
+    {0x100027A4, 'i', 3}, {0x100027A5, 'i', 3}, {0x10002390, 'i', 3}, {0x1000239B, 'i', 3},
+    // The kind state panel's kind; the pip panel's total and filled pips.
+    {0x10001367, 'e', 1}, {0x100049F8, 'i', 3}, {0x10004996, 'i', 2},
 };
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject

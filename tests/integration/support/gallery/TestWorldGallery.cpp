@@ -3,6 +3,7 @@
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
+#include "integration/support/gallery/TestWorldGalleryQueryPanels.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
@@ -341,6 +342,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GallerySlotsCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryEntryListCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryPanelCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryQueryPanelCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -549,6 +551,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryTextContent(element, row.id);
                 GiveGalleryListParts(element, row.id);
                 GiveGalleryQueryListParts(element, row.id);
+                GiveGalleryQueryPanelParts(element, row.id);
                 GiveGallerySlotsParts(element, row.id);
                 GiveGalleryGameElementParts(element, row.id);
                 GiveGalleryPanelParts(element, row.id);
@@ -598,6 +601,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The text classes' kinds come first: those that read the answer's members ask for a structure.
     AddGalleryTextDefinitions(layout, dataVersion);
+    AddGalleryQueryPanelDefinitions(layout, dataVersion);
     AddGallerySlotsLayouts(layout, dataVersion);
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind. The query lists' kinds are the structures their

@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -8,7 +9,10 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/character/sheet/FlagTogglePanel.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
@@ -66,8 +70,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "names by 0x10000999 must be true, and the cell names none, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
-    {0x1000000E, "PlayerFlagsVisibilityElement: shown only while the player's bool 0x100009E8 is true, and the "
-                 "server sets it only when a scenario asks (the first screen's square); hidden here"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
                  "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
     {0x10000014, "MessageReadPanel: shows the letter its letter window hands it (sender, cash, attached items); "
@@ -75,22 +77,21 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000019, "CollapsibleScaledFrame: opens, closes and scales its check, frame and title children and takes "
                  "its look from its state properties; a frame of the children its layout gives, with no content "
                  "of its own"},
-    {0x1000001F, "EntityBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
-                 "gallery's player has none until \"/value\" steps it, which no page types (the first screen's "
-                 "badge checks its looks at 1 and 3)"},
-    {0x10000020, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
     {0x10000021, "LayoutItemList: fills its list box from the layouts its layout data names, with section "
                  "captions; its cell names none (its text-list twin 0x100000C4 is checked by its text)"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
+    {0x1000001F, "EntityBadgeElement: binds the player only as the session's notice that the player exists comes "
+                 "(0x100004FF), which is before any gallery page is built, so a cell is never bound and stays hidden "
+                 "(the first screen's badge, built before it, checks its looks at 1 and 3)"},
     {0x1000002A, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
                  "only the images and children its layout gives"},
     {0x1000002E, "EntityFrameElement: the name and component views of the entity its 0x1000031E names, in children "
                  "its layout gives; no layout value names an entity of the world"},
-    {0x10000036, "EntityIdBadgeElement: hidden while its entity's badge value (0x10000578) is not positive; the "
-                 "gallery's player has none until \"/value\" steps it (the first screen's twin badge checks it)"},
+    {0x10000036, "EntityIdBadgeElement: binds the player only as the session's notice that the player exists "
+                 "comes (0x100004FF), which is before any gallery page is built, so a cell is never bound and stays "
+                 "hidden (the first screen's twin badge checks it)"},
     {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
                  "cell belongs to no chat window"},
     {0x10000042, "ScriptProgressPanelElement: its bar fills by the ratio the scripts give (0x010E0004), which the "
@@ -139,18 +140,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "entity of the world"},
     {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
                  "it; no offer reaches a cell"},
-    {0x100000BE, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000BF, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C0, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C1, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C2, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
-    {0x100000C3, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D1, "WorldEventPanel: a developer list rebuilt from the world event list \"/worldevents\" sends, in "
@@ -163,14 +152,28 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "handed none"},
     {0x100000D8, "EntityActionPanel: the entity another window binds, in children its layout gives; shows only "
                  "while the player's switch 0x10001713 is on"},
-    {0x100000DB, "FlagTogglePanel: shows one flag of the player or its target as the state of a child and flips it "
-                 "through its button, both children its layout gives; draws nothing of its own"},
     {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
                  "0x10001123; \"/progressrecord\" adds and removes one on its page (its log lines)"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
                  "only its progress list does (checked in that list's log lines)"},
     {0x100000E1, "RecordCountText: a text about the record it watches, which an owner sets; a cell watches none"},
 };
+
+// The flag toggle panels show their flag as the state of the state child their table names, and
+// flip it through the button it names: the cell holds both, the child with a look only in its "on"
+// state. The server gives each flag only while their page shows (GalleryListenerPageFlags), and
+// for the target's flags it then names the player as the player's own target.
+const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
+    std::vector<GalleryListenerFed> all;
+    for (const FlagToggle& toggle : FlagTogglePanel::Toggles())
+        all.push_back({toggle.classId, toggle.ofTarget ? "FlagTogglePanel: its state child's \"on\" look, once the "
+                                                         "server set the flag of the player it names its own target"
+                                                       : "FlagTogglePanel: its state child's \"on\" look, once the "
+                                                         "server set the player's flag"});
+    all.push_back({PlayerFlagsVisibilityElement::kClassId,
+                   "PlayerFlagsVisibilityElement: itself, shown once the server set the player's flag it follows"});
+    return all;
+}();
 
 bool ListenerTracksId(std::uint32_t classId)
 {
@@ -200,6 +203,25 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
         return all;
     }();
     return classes;
+}
+
+const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings()
+{
+    return kGalleryListenerFed;
+}
+
+std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
+{
+    std::vector<GalleryListenerPageFlag> flags;
+    for (const FlagToggle& toggle : FlagTogglePanel::Toggles()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "FlagTogglePanel 0x%%08X: the %s flag 0x%08X is on, its state child on",
+                      toggle.ofTarget ? "target's" : "player's", static_cast<unsigned>(toggle.flag));
+        flags.push_back({toggle.classId, toggle.flag, toggle.enumBit ? PropertyType::Enum : PropertyType::Bool,
+                         toggle.enumBit ? FlagTogglePanel::kEnumBit : 1, line, toggle.ofTarget});
+    }
+    flags.push_back({PlayerFlagsVisibilityElement::kClassId, PlayerFlagsVisibilityElement::kShownFlag, PropertyType::Bool, 1, ""});
+    return flags;
 }
 
 const char* GalleryListenerBlankReason(std::uint32_t classId)
@@ -234,6 +256,23 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         clear.stateId = kGalleryListenerClearState;
         element.AddState(clear);
     }
+    if (const FlagToggle* toggle = FlagTogglePanel::FindToggle(classId)) {
+        constexpr std::uint32_t kButtonType = 9;
+        ElementDesc state = Element(toggle->stateChild, kListenerPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        StateDesc on;
+        on.stateId = FlagTogglePanel::kOnState;
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        on.actions.push_back(face);
+        state.AddState(on);
+        StateDesc off;
+        off.stateId = FlagTogglePanel::kOffState;
+        state.AddState(off);
+        element.AddChild(state);
+        element.AddChild(Element(toggle->button, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    // The flags visibility element shows itself, its look, while the player's flag it follows is on.
+    if (classId == PlayerFlagsVisibilityElement::kClassId) ListenerFace(element, kGalleryListenerFace);
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;
@@ -259,6 +298,8 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
+    for (const GalleryListenerPageFlag& flag : GalleryListenerPageFlags()) ListenerDefineOnce(layout, flag.property, flag.type);
+    ListenerDefineOnce(layout, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,
                           PlayerFlagStateElement::kStateWhenClear})
         ListenerDefineOnce(layout, id, PropertyType::Enum);

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/shared/property/PropertyType.h"
 
 namespace testworld {
 
@@ -25,6 +27,29 @@ inline constexpr std::uint32_t kGalleryListenerFaceColour = 0xFF20D070;
 // element's page shows (on), so the cell is blank until it came.
 inline constexpr std::uint32_t kGalleryListenerSetState = 0x7E0C0D0A, kGalleryListenerClearState = 0x7E0C0D0B;
 inline constexpr std::uint32_t kGalleryListenerPageFlag = 0x7E0C061A;
+
+// The listener classes that draw only the flag the server gives while their page shows, and what
+// each draws then.
+struct GalleryListenerFed {
+    std::uint32_t classId;
+    const char* draws;
+};
+const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings();
+// Those flags, none of them given before their page: the class, the player's property, its type,
+// the value that turns it on, the line (its place for the element's id) the class logs as it shows
+// it (none for a class that logs none), and whether the flag shows only once the player is its own
+// target (PanelPropertyObserver::kSelectedTarget).
+struct GalleryListenerPageFlag {
+    std::uint32_t classId;
+    PropertyID property;
+    PropertyType type;
+    std::uint32_t value;
+    std::string taken;
+    bool ofTarget = false;
+    // The object an InstanceID value names (the player itself for the target).
+    std::uint64_t instance = 0;
+};
+std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags();
 
 // The listener classes whose cell's own area shows what they set as their page opens.
 const std::vector<std::uint32_t>& GalleryListenerDrawingClasses();

@@ -18,6 +18,7 @@
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryQueryPanels.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -270,6 +271,7 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
         define(member.id, member.kind == 't'   ? PropertyType::StringInfo
                           : member.kind == 'b' ? PropertyType::Bool
                           : member.kind == 'i' ? PropertyType::Int
+                          : member.kind == 'e' ? PropertyType::Enum
                                                : PropertyType::Float);
     // The text whose kind its layout names asks for one of the gallery's own, a structure.
     define(kQueryResultKindProperty, PropertyType::Enum);
@@ -326,7 +328,7 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
 
 std::vector<TestWorldText> GalleryTableTexts()
 {
-    return {
+    std::vector<TestWorldText> texts = {
         {kGalleryTextsKey, kGalleryTemplateToken, {u"ANSWER"}, {}},
         {kGalleryRandomKey, kGalleryTemplateToken, {u"RANDOM"}, {}},
         {kGalleryRandomKey, kGalleryOwnTextToken, {u"DRAWN"}, {}},
@@ -345,6 +347,9 @@ std::vector<TestWorldText> GalleryTableTexts()
         // A day, as a light text shows it (the level range is the social listings' text).
         {kDatedTable, kDatedToday, {u"Today"}, {}},
     };
+    // The query panels' texts, after the others so that theirs keep their places.
+    for (TestWorldText& text : GalleryQueryPanelTexts()) texts.push_back(std::move(text));
+    return texts;
 }
 
 } // namespace testworld

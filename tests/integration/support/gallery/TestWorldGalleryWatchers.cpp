@@ -1,11 +1,15 @@
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
@@ -20,6 +24,8 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -59,15 +65,11 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the offer record a shop notice hands it; the test world's shop sends none"},
     {0x100000F1, "PlacementAdjustPanel: its sliders and slot follow an item the player drops on a placement point "
                  "and the world object it places; nothing is dropped in a gallery cell"},
-    {0x100000F3, "OwnedObjectQueryPanel: shows its button only while the player owns an object (0x100019C2); the "
-                 "test world's player owns none, so the panel hides"},
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
                  "gives; it only follows the player to start the action's script, drawing nothing of its own"},
     {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
                  "each described by the game scripts; the test world's player has no linked entity and its "
                  "scripts describe none"},
-    {0x100000FB, "OwnedObjectActionPanel: shows its button only while the player owns an object (0x100019C2); the "
-                 "test world's player owns none, so the panel hides"},
     {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives; a bare cell "
                  "holds no list box (it logs the player's counted record with \"no list to show it\")"},
     {0x10000129, "CounterPanel: draws only through its children (a state strip, a state element, an item slot and "
@@ -164,7 +166,36 @@ constexpr WatcherReason kWatcherReasons[] = {
 
 constexpr std::uint32_t kWatcherTextType = 16, kWatcherPanelType = 14;
 
+// The owned object panels show their button only while the player owns an object, which the
+// server names (the walker) only while their page shows. The action panel's button takes the look
+// of the permission the scripts give (refused: the test world's scripts hold no package 0x07A6),
+// the query panel's keeps its own; each look is the face.
+constexpr std::uint64_t kWatcherOwnedObject = world::kWalker;
+
 } // namespace
+
+const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
+{
+    static const std::vector<GalleryListenerFed> fed = {
+        {OwnedObjectActionPanel::kClassId,
+         "OwnedObjectActionPanel: its action button, in the look of the scripts' permission, once the server named "
+         "the player's owned object"},
+        {OwnedObjectQueryPanel::kClassId,
+         "OwnedObjectQueryPanel: its query button, once the server named the player's owned object"},
+    };
+    return fed;
+}
+
+std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
+{
+    std::vector<GalleryListenerPageFlag> values;
+    for (const std::uint32_t classId : {OwnedObjectActionPanel::kClassId, OwnedObjectQueryPanel::kClassId}) {
+        GalleryListenerPageFlag owned{classId, kOwnedObjectProperty, PropertyType::InstanceID, 0, ""};
+        owned.instance = kWatcherOwnedObject;
+        values.push_back(owned);
+    }
+    return values;
+}
 
 bool GalleryWatcherDraws(std::uint32_t classId)
 {
@@ -208,6 +239,26 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     }
     if (classId == RecordSlotDisplay::kClassId)
         element.AddChild(Element(RecordSlotDisplay::kNameLabel, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    const auto button = [&](UIElementID id, std::initializer_list<StateID> states) {
+        constexpr std::uint32_t kButtonType = 9;
+        ElementDesc shown = Element(id, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight);
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        shown.actions.push_back(face);
+        for (const StateID state : states) {
+            StateDesc look;
+            look.stateId = state;
+            auto* stateFace = new SetImageAction();
+            stateFace->image = kGalleryListenerFace;
+            look.actions.push_back(stateFace);
+            shown.AddState(look);
+        }
+        element.AddChild(shown);
+    };
+    if (classId == OwnedObjectActionPanel::kClassId)
+        button(OwnedObjectActionPanel::kActionButton,
+               {OwnedObjectActionPanel::kAllowedState, OwnedObjectActionPanel::kRefusedState});
+    if (classId == OwnedObjectQueryPanel::kClassId) button(OwnedObjectQueryPanel::kQueryButton, {});
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
 }
@@ -225,6 +276,8 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     if (MasterProperty::Get()->FindDefinition(ActionKeyLabel::kAction) == nullptr)
         AddMasterDefinitions(layout, {{ActionKeyLabel::kAction, PropertyType::Enum}});
+    if (MasterProperty::Get()->FindDefinition(kOwnedObjectProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kOwnedObjectProperty, PropertyType::InstanceID}});
 }
 
 } // namespace testworld

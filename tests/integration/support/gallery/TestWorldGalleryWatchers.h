@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 
 namespace testworld {
 
@@ -20,6 +22,11 @@ inline constexpr std::uint32_t kGalleryWatcherSwatchColour = 0xFFE02020;
 bool GalleryWatcherDraws(std::uint32_t classId);
 // Why a watching class draws nothing in its cell; null for the others.
 const char* GalleryWatcherBlankReason(std::uint32_t classId);
+
+// The watching classes that draw only what the server gives while their page shows, and those
+// values (the player's owned object, for the owned object panels).
+const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings();
+std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues();
 
 // The children and properties a watching class's cell holds.
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId);

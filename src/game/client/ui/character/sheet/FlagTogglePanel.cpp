@@ -1,5 +1,6 @@
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -90,7 +91,12 @@ bool FlagTogglePanel::TargetFlag(InstanceID target) const
 void FlagTogglePanel::ShowState(bool on)
 {
     if (m_toggle == nullptr) return;
-    if (UIElement* child = FindDescendant(m_toggle->stateChild)) child->SetState(on ? kOnState : kOffState);
+    UIElement* child = FindDescendant(m_toggle->stateChild);
+    if (child != nullptr) child->SetState(on ? kOnState : kOffState);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "FlagTogglePanel 0x%08X: the %s flag 0x%08X is %s, %s\n",
+                     static_cast<unsigned>(GetElementID()), m_toggle->ofTarget ? "target's" : "player's",
+                     static_cast<unsigned>(m_toggle->flag), on ? "on" : "off",
+                     child == nullptr ? "no state child to show it" : on ? "its state child on" : "its state child off");
 }
 
 int FlagTogglePanel::HandleMessage(UIMessage& message)
