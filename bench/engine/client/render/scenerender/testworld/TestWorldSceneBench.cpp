@@ -7,7 +7,7 @@
 // renderer's own frame description and camera. Each frame the player walks a step along a
 // circle round where it stood, turning with it, and the camera follows from behind, so that
 // the objects around leave the view and come back (TestWorldSceneWalk, whose frames
-// TestWorldInProcessTest checks). The walk repeats every kCycle frames.
+// TestWorldInProcessTest checks). The walk repeats every kWalkCycle frames.
 //   - BM_TestWorldSceneFrame: SceneRender::Render of that scene, one frame per iteration, as
 //     the world renderer's main view calls it;
 //   - BM_ReplayDeviceCallsOfATestWorldFrame: the calls the same frames made of the null
@@ -40,7 +40,7 @@ namespace {
 namespace d9 = platform::d9;
 
 using testworld::TestWorldSceneWalk;
-constexpr int kCycle = TestWorldSceneWalk::kCycle;
+constexpr int kWalkCycle = TestWorldSceneWalk::kCycle;
 
 // The client, started by the first row that needs it and kept for the others: it is made once
 // a process.
@@ -105,9 +105,9 @@ private:
     bool m_was;
 };
 
-void Settle(TestWorldSceneWalk& walk)
+void SettleTheWalk(TestWorldSceneWalk& walk)
 {
-    for (int i = 0; i < 2 * kCycle; ++i)
+    for (int i = 0; i < 2 * kWalkCycle; ++i)
         walk.Frame();
 }
 
@@ -118,10 +118,10 @@ void BM_TestWorldSceneFrame(benchmark::State& state)
     if (!walk.Ready()) return state.SkipWithError("the test world has no scene or no player");
     DeviceRecording recording;
     DeviceRecording::Set(false);
-    Settle(walk);
+    SettleTheWalk(walk);
     // A cycle's draws, counted.
     DeviceRecording::Set(true);
-    for (int i = 0; i < kCycle; ++i)
+    for (int i = 0; i < kWalkCycle; ++i)
         walk.Frame();
     long draws = 0;
     const long calls = static_cast<long>(d9::GetCallLog().size());
@@ -130,8 +130,8 @@ void BM_TestWorldSceneFrame(benchmark::State& state)
     DeviceRecording::Set(false);
     for (auto _ : state)
         walk.Frame();
-    state.counters["drawn"] = static_cast<double>(draws) / kCycle;
-    state.counters["calls"] = static_cast<double>(calls) / kCycle;
+    state.counters["drawn"] = static_cast<double>(draws) / kWalkCycle;
+    state.counters["calls"] = static_cast<double>(calls) / kWalkCycle;
     CountKinds(state, walk.GetScene());
 }
 BENCHMARK(BM_TestWorldSceneFrame)->Unit(benchmark::kMicrosecond);
@@ -307,10 +307,10 @@ void BM_ReplayDeviceCallsOfATestWorldFrame(benchmark::State& state)
     d9::IDirect3DDevice9& device = *renderDevice->GetDevice();
     DeviceRecording recording;
     DeviceRecording::Set(false);
-    Settle(walk);
+    SettleTheWalk(walk);
     // The cycle's calls one after another, and where each frame's end.
     std::vector<ReplayCall> calls;
-    std::uint32_t ends[kCycle] = {};
+    std::uint32_t ends[kWalkCycle] = {};
     long others = 0;
     for (std::uint32_t& end : ends) {
         DeviceRecording::Set(true);
@@ -328,15 +328,15 @@ void BM_ReplayDeviceCallsOfATestWorldFrame(benchmark::State& state)
     std::size_t at = 0;
     for (auto _ : state) {
         Replay(calls.data() + (at == 0 ? 0 : ends[at - 1]), calls.data() + ends[at], device, standIns);
-        at = at + 1 == kCycle ? 0 : at + 1;
+        at = at + 1 == kWalkCycle ? 0 : at + 1;
     }
     const long draws = std::count_if(calls.begin(), calls.end(), [](const ReplayCall& call) {
         return call.op == Op::DrawIndexedPrimitive || call.op == Op::DrawPrimitive;
     });
-    state.counters["drawn"] = static_cast<double>(draws) / kCycle;
-    state.counters["calls"] = static_cast<double>(calls.size()) / kCycle;
+    state.counters["drawn"] = static_cast<double>(draws) / kWalkCycle;
+    state.counters["calls"] = static_cast<double>(calls.size()) / kWalkCycle;
     // Calls of kinds a scene frame does not make and the replay leaves out.
-    state.counters["unreplayed"] = static_cast<double>(others) / kCycle;
+    state.counters["unreplayed"] = static_cast<double>(others) / kWalkCycle;
 }
 BENCHMARK(BM_ReplayDeviceCallsOfATestWorldFrame)->Unit(benchmark::kMicrosecond);
 
