@@ -5,7 +5,6 @@
 #include <cmath>
 #include <new>
 
-#include "core/util/FinalCast.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/d3d9/D3D9Buffers.h"
@@ -93,7 +92,7 @@ void RenderDeviceD3D9::SetVertexFormat(const VertexFormat& format)
 
 void RenderDeviceD3D9::SetStreamSource(std::uint32_t stream, VertexBuffer& buffer)
 {
-    auto* d3d9 = FinalCast<D3D9VertexBuffer>(&buffer);
+    auto* d3d9 = dynamic_cast<D3D9VertexBuffer*>(&buffer);
     if (d3d9 == nullptr || m_device == nullptr) return;
     IDirect3DVertexBuffer9* deviceBuffer = d3d9->GetDeviceBuffer();
     if (deviceBuffer == nullptr) return;
@@ -121,7 +120,7 @@ bool RenderDeviceD3D9::DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& ve
                                             std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
                                             std::uint32_t count)
 {
-    auto* ib = FinalCast<D3D9IndexBuffer>(&indices);
+    auto* ib = dynamic_cast<D3D9IndexBuffer*>(&indices);
     if (m_device == nullptr || ib == nullptr) return false;
     IDirect3DIndexBuffer9* deviceIndices = ib->GetDeviceBuffer();
     if (deviceIndices == nullptr) return false;

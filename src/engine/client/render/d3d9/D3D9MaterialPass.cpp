@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/util/FinalCast.h"
 #include "engine/client/render/d3d9/D3D9Shader.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "platform/d9x/D3DX9.h"
@@ -194,7 +193,7 @@ void RenderDeviceD3D9::CommitVertexConstants()
 {
     if (m_device == nullptr) return;
     const auto* vertex =
-        m_currentProgram != nullptr ? FinalCast<const D3D9Shader>(m_currentProgram->vertex) : nullptr;
+        m_currentProgram != nullptr ? dynamic_cast<const D3D9Shader*>(m_currentProgram->vertex) : nullptr;
     if (vertex == nullptr) {
         SendChangedTransforms(m_device, m_state);
         return;
@@ -227,8 +226,8 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
 
     const ShaderProgram* program = instance != nullptr ? instance->program : nullptr;
     m_currentProgram = program;
-    auto* vertex = program != nullptr ? FinalCast<D3D9Shader>(program->vertex) : nullptr;
-    auto* pixel = program != nullptr ? FinalCast<D3D9Shader>(program->pixel) : nullptr;
+    auto* vertex = program != nullptr ? dynamic_cast<D3D9Shader*>(program->vertex) : nullptr;
+    auto* pixel = program != nullptr ? dynamic_cast<D3D9Shader*>(program->pixel) : nullptr;
     const auto uploadMaterial = [&](const D3D9Shader& shader, bool vertexStage) {
         const auto& table = shader.GetMaterialConstants();
         for (auto it = table.rbegin(); it != table.rend(); ++it) {
