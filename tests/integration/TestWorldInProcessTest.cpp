@@ -53,7 +53,7 @@ long DrawsLogged()
 
 } // namespace
 
-// One client for the suite: its registrations are made once a process.
+// One client for the suite: its registrations are made once per process.
 class TestWorldInProcess : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -48,7 +48,7 @@ bool InProcessTestWorld::Fail(std::string reason)
 
 bool InProcessTestWorld::Start(std::chrono::milliseconds limit, std::chrono::milliseconds settle)
 {
-    if (m_processStarted) return Fail("the client's registrations are made once a process");
+    if (m_processStarted) return Fail("the client's registrations are made once per process");
     const std::string work = m_home.Path("work");
     std::filesystem::create_directories(work);
     if (!clcachetest::BuildClientSet(work, TestWorldLayout())) return Fail("the data set was not written");

@@ -5,7 +5,7 @@
 // the running client holds is then at hand: its world manager, its world renderer and its
 // world's scene, for measuring them without a second process in the way.
 //
-// One a process: the client's registrations are process-wide and made once, so a process
+// One per process: the client's registrations are process-wide and made once, so a process
 // that has stopped one cannot start another. Main thread only, like the client.
 #pragma once
 

@@ -42,8 +42,8 @@ namespace d9 = platform::d9;
 using testworld::TestWorldSceneWalk;
 constexpr int kWalkCycle = TestWorldSceneWalk::kCycle;
 
-// The client, started by the first row that needs it and kept for the others: it is made once
-// a process.
+// The client, started by the first row that needs it and kept for the others: it is made once per
+// process.
 testworld::InProcessTestWorld* g_world = nullptr;
 bool g_startFailed = false;
 
