@@ -30,9 +30,11 @@ Registry& Reg()
     return registry;
 }
 
+// The client clock's time, which the frame loop advances once a frame: every bind of a frame
+// stamps its resource, and a live reading of the timer for each was a tenth of a drawn frame.
 double DefaultClock()
 {
-    return GetCurrentTimeSeconds();
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
 }
 
 double (*g_clock)() = &DefaultClock;

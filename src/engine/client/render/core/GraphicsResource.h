@@ -85,7 +85,8 @@ private:
     std::uint32_t m_systemBytes = 0;
 };
 
-// The clock the ages are measured with: the client's (seconds). Tests may replace it.
+// The clock the ages are measured with: the client clock's frame time (seconds), the same for
+// every use within a frame. Tests may replace it.
 double GraphicsResourceClock();
 void SetGraphicsResourceClockForTesting(double (*clock)());
 

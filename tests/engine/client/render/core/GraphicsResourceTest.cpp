@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
+#include "core/time/Clock.h"
 
 using namespace rendertest;
 
@@ -213,6 +214,31 @@ TEST_F(GraphicsResourceManager, keepAliveShouldHoldTexturesUntilIdleLongEnough)
     g_graphicsNow += 3.0;
     TextureKeepAlive::PurgeIdle(5.0f, 1u << 20);
     EXPECT_EQ(FakeTexture::Live(), 0);
+}
+
+// Without a clock of its own a resource is stamped with the client clock's frame time: every
+// use within a frame the same, the next frame's later, and idle as long as frames have passed.
+TEST(GraphicsResourceClock, usesShouldBeStampedWithTheFrameTimeOfTheClientClock)
+{
+    ClearRenderWorld();
+    SetGraphicsResourceClockForTesting(nullptr);
+    const double before = FrameTimeSeconds.load();
+    FrameTimeSeconds.store(250.0);
+    {
+        TestResource resource(1, "t", 64);
+        EXPECT_EQ(resource.lastUseTime, 250.0) << "stamped as made";
+        FrameTimeSeconds.store(260.5);
+        resource.Touch();
+        EXPECT_EQ(resource.lastUseTime, 260.5);
+        resource.Touch();
+        EXPECT_EQ(resource.lastUseTime, 260.5) << "the same frame, the same time";
+        FrameTimeSeconds.store(261.0);
+        EXPECT_EQ(GraphicsResourceClock(), 261.0);
+        resource.Touch();
+        EXPECT_EQ(resource.lastUseTime, 261.0);
+    }
+    FrameTimeSeconds.store(before);
+    ClearRenderWorld();
 }
 
 } // namespace
