@@ -489,6 +489,28 @@ void main() {
 }
 )";
 
+// Draws the back buffer into the window texel for texel, flipped (the window's rows count
+// from the bottom), where the gamma ramp maps every value to itself.
+const char* const kWindowFragment = R"(#version 330 core
+uniform sampler2D uBack;
+uniform int uLastRow;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    fragColor = vec4(texelFetch(uBack, ivec2(p.x, uLastRow - p.y), 0).rgb, 1.0);
+}
+)";
+
+// Whether the gamma pass would write every 8-bit value back unchanged: each ramp entry, read
+// as a 16-bit normalised value and stored in 8 bits (rounded to nearest), is its own index.
+bool IsIdentityRamp(const D3DGAMMARAMP& ramp)
+{
+    for (const WORD* channel : {ramp.red, ramp.green, ramp.blue})
+        for (std::uint32_t i = 0; i < 256; ++i)
+            if ((std::uint32_t{channel[i]} * 510u + 65535u) / 131070u != i) return false;
+    return true;
+}
+
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + 15;
 // Vertex texture samplers read from units past the pixel samplers' (nothing is bound there:
 // vertex texture fetch is not offered, so they read zero).
@@ -542,6 +564,7 @@ public:
         for (auto& [key, p] : m_shaderPrograms)
             if (p.name) gl.DeleteProgram(p.name);
         gl.DeleteProgram(m_presentProgram);
+        gl.DeleteProgram(m_windowProgram);
         gl.DeleteFramebuffers(1, &m_drawFbo);
         gl.DeleteFramebuffers(1, &m_readFbo);
         gl.DeleteFramebuffers(1, &m_resolveFbo);
@@ -575,6 +598,12 @@ public:
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         m_presentProgram = CompileProgram(gl, kPresentVertex, kPresentFragment, error);
         if (!m_presentProgram) return false;
+        m_windowProgram = CompileProgram(gl, kPresentVertex, kWindowFragment, error);
+        if (!m_windowProgram) return false;
+        gl.UseProgram(m_windowProgram);
+        gl.Uniform1i(gl.GetUniformLocation(m_windowProgram, "uBack"), 0);
+        m_windowLastRow = gl.GetUniformLocation(m_windowProgram, "uLastRow");
+        gl.UseProgram(0);
         m_maxAnisotropy = 1;
         if (gl.anisotropic) {
             GLint value = 1;
@@ -652,6 +681,7 @@ public:
             gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
             m_uploadedGamma = gamma;
             m_gammaValid = true;
+            m_identityGamma = IsIdentityRamp(gamma);
         }
         if (w != m_frontWidth || h != m_frontHeight) {
             if (!m_frontTexture) gl.GenTextures(1, &m_frontTexture);
@@ -663,10 +693,15 @@ public:
             m_frontWidth = w;
             m_frontHeight = h;
         }
-        // Back buffer → front copy through the gamma ramp, in Direct3D orientation.
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+        int dw = 0, dh = 0;
+        m_shared->context->GetDrawableSize(dw, dh);
+        // Where the ramp changes nothing and the window is the back buffer's size, the front copy
+        // is the back buffer's pixels as they are (a copy, no shading; its alpha is read as
+        // opaque) and the window is drawn from the back buffer directly.
+        const bool direct = m_identityGamma && dw == w && dh == h && !back.Owner() &&
+                            EnsureSurface(back).format.internalFormat == GL_RGBA8;
+        m_frontAlphaAsIs = direct;
         m_boundTargets = {};
-        gl.Viewport(0, 0, w, h);
         gl.Disable(GL_SCISSOR_TEST);
         gl.Disable(GL_BLEND);
         gl.Disable(GL_DEPTH_TEST);
@@ -676,6 +711,31 @@ public:
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_renderStatesValid = false;
         m_viewportValid = false;
+        if (direct) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backTexture, 0);
+            gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+            gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.Viewport(0, 0, w, h);
+            gl.UseProgram(m_windowProgram);
+            m_currentProgram = m_windowProgram;
+            gl.Uniform1i(m_windowLastRow, h - 1);
+            gl.ActiveTexture(GL_TEXTURE0);
+            gl.BindTexture(GL_TEXTURE_2D, backTexture);
+            gl.BindSampler(0, 0);
+            m_boundTextures[0] = {};
+            m_boundSamplerState[0].fill(0xFFFFFFFFu);
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            m_shared->context->SwapBuffers();
+            (void)chain;
+            return D3D_OK;
+        }
+        // Back buffer → front copy through the gamma ramp, in Direct3D orientation.
+        ++stats.gammaPasses;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+        gl.Viewport(0, 0, w, h);
         gl.UseProgram(m_presentProgram);
         m_currentProgram = m_presentProgram;
         gl.ActiveTexture(GL_TEXTURE0);
@@ -691,8 +751,6 @@ public:
         gl.Uniform1i(gl.GetUniformLocation(m_presentProgram, "uGamma"), 1);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
         // Front copy → window, flipped: the window's origin is its lower-left corner.
-        int dw = 0, dh = 0;
-        m_shared->context->GetDrawableSize(dw, dh);
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gl.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
@@ -714,6 +772,10 @@ public:
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
         gl.ReadPixels(0, 0, m_frontWidth, m_frontHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        // The screen has no alpha: the gamma pass writes it opaque, a plain copy keeps the back buffer's.
+        if (m_frontAlphaAsIs)
+            for (std::uint32_t& pixel : pixels)
+                pixel |= 0xFF000000u;
         const std::uint32_t w = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_frontWidth), desktop.Width);
         const std::uint32_t h = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_frontHeight), desktop.Height);
         for (std::uint32_t y = 0; y < h; ++y)
@@ -1159,7 +1221,11 @@ private:
     GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_resolveFbo = 0, m_frontFbo = 0, m_frontTexture = 0,
            m_gammaTexture = 0;
     std::vector<GLsizei> m_sampleCounts;
-    GLuint m_presentProgram = 0, m_currentProgram = 0;
+    GLuint m_presentProgram = 0, m_currentProgram = 0, m_windowProgram = 0;
+    GLint m_windowLastRow = -1;
+    // The ramp last uploaded maps every value to itself; the front copy holds the back
+    // buffer's own alpha (drawn without the gamma pass), read back as opaque.
+    bool m_identityGamma = false, m_frontAlphaAsIs = false;
     GLsizei m_frontWidth = 0, m_frontHeight = 0;
     D3DGAMMARAMP m_uploadedGamma;
     bool m_gammaValid = false;

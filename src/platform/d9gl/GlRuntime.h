@@ -64,6 +64,7 @@ struct GlDeviceStats {
     std::uint64_t textureUploads = 0; // texture levels uploaded
     std::uint64_t attributeCalls = 0; // vertex attribute pointers specified, arrays enabled or disabled
     std::uint64_t bufferBinds = 0;    // vertex and index buffer bindings
+    std::uint64_t gammaPasses = 0;    // presents drawn through the gamma lookup (the others copy)
 };
 // Null for a device of another runtime.
 const GlDeviceStats* GetGlDeviceStats(platform::d9::IDirect3DDevice9* device);
