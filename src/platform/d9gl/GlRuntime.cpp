@@ -476,7 +476,7 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-// Copies the back buffer texel for texel through the gamma lookup (one row, 256 entries).
+// Copies the back buffer texel for texel through the gamma lookup (one row, 256 8-bit entries).
 const char* const kPresentFragment = R"(#version 330 core
 uniform sampler2D uBack;
 uniform sampler2D uGamma;
@@ -501,13 +501,13 @@ void main() {
 }
 )";
 
-// Whether the gamma pass would write every 8-bit value back unchanged: each ramp entry, read
-// as a 16-bit normalised value and stored in 8 bits (rounded to nearest), is its own index.
+// Whether the gamma pass would write every 8-bit value back unchanged: the top 8 bits of each
+// ramp entry (what the display shows) are its own index.
 bool IsIdentityRamp(const D3DGAMMARAMP& ramp)
 {
     for (const WORD* channel : {ramp.red, ramp.green, ramp.blue})
         for (std::uint32_t i = 0; i < 256; ++i)
-            if ((std::uint32_t{channel[i]} * 510u + 65535u) / 131070u != i) return false;
+            if (std::uint32_t{channel[i]} >> 8 != i) return false;
     return true;
 }
 
@@ -594,7 +594,7 @@ public:
         gl.GenTextures(1, &m_gammaTexture);
         gl.ActiveTexture(kUploadUnit);
         gl.BindTexture(GL_TEXTURE_2D, m_gammaTexture);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 256, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         m_presentProgram = CompileProgram(gl, kPresentVertex, kPresentFragment, error);
         if (!m_presentProgram) return false;
@@ -669,16 +669,16 @@ public:
         GLuint backTexture = SurfaceTexture(back);
         if (!backTexture) return D3D_OK;
         if (std::memcmp(&gamma, &m_uploadedGamma, sizeof gamma) != 0 || !m_gammaValid) {
-            std::array<WORD, 256 * 3> rgb{};
+            // An 8-bit display shows the top 8 bits of each 16-bit entry, as a display adapter's
+            // lookup does: the ramp i << 8 is the identity as much as i * 257 is.
+            std::array<std::uint8_t, 256 * 3> rgb{};
             for (int i = 0; i < 256; ++i) {
-                rgb[static_cast<std::size_t>(i) * 3] = gamma.red[i];
-                rgb[static_cast<std::size_t>(i) * 3 + 1] = gamma.green[i];
-                rgb[static_cast<std::size_t>(i) * 3 + 2] = gamma.blue[i];
+                rgb[static_cast<std::size_t>(i) * 3] = static_cast<std::uint8_t>(gamma.red[i] >> 8);
+                rgb[static_cast<std::size_t>(i) * 3 + 1] = static_cast<std::uint8_t>(gamma.green[i] >> 8);
+                rgb[static_cast<std::size_t>(i) * 3 + 2] = static_cast<std::uint8_t>(gamma.blue[i] >> 8);
             }
             BindForEdit(GL_TEXTURE_2D, m_gammaTexture);
-            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 2);
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, rgb.data());
-            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
             m_uploadedGamma = gamma;
             m_gammaValid = true;
             m_identityGamma = IsIdentityRamp(gamma);
