@@ -4,9 +4,10 @@
 // device: resources keep their CPU copy and are uploaded when dirty before use; clears,
 // draws and presents happen in OpenGL. Everything is drawn into the back end's own
 // framebuffer objects kept in Direct3D orientation (row 0 at the top; ARB_clip_control with
-// an upper-left origin and depth 0..1); Present draws the back buffer through the gamma
-// lookup texture into a front copy (kept for GetFrontBufferData) and from there, flipped,
-// into the window. The fixed-function pipeline becomes generated GLSL cached by state key.
+// an upper-left origin and depth 0..1); Present draws the back buffer, flipped, through the
+// gamma lookup (the top 8 bits of each ramp entry) into a window of its size, keeping a plain
+// copy as the front copy that GetFrontBufferData reads through the same lookup; into a window
+// of another size it draws the front copy through the lookup and scales that into the window. The fixed-function pipeline becomes generated GLSL cached by state key.
 // Device loss never happens. Draws whose ranges leave their buffers, or whose indices leave
 // the vertex range they name, are refused with D3DERR_INVALIDCALL before OpenGL sees them.
 //
