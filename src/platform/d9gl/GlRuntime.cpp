@@ -476,7 +476,7 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-// Copies the back buffer texel for texel through the gamma lookup (one row, 256 entries).
+// Copies the back buffer texel for texel through the gamma lookup (one row, 256 8-bit entries).
 const char* const kPresentFragment = R"(#version 330 core
 uniform sampler2D uBack;
 uniform sampler2D uGamma;
@@ -488,6 +488,41 @@ void main() {
                      texelFetch(uGamma, ivec2(i.b, 0), 0).b, 1.0);
 }
 )";
+
+// Draw the back buffer into the window texel for texel, flipped (the window's rows count from
+// the bottom): as it is where the gamma ramp maps every value to itself, else through the lookup.
+const char* const kWindowFragment = R"(#version 330 core
+uniform sampler2D uBack;
+uniform int uLastRow;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    fragColor = vec4(texelFetch(uBack, ivec2(p.x, uLastRow - p.y), 0).rgb, 1.0);
+}
+)";
+const char* const kWindowGammaFragment = R"(#version 330 core
+uniform sampler2D uBack;
+uniform sampler2D uGamma;
+uniform int uLastRow;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 c = texelFetch(uBack, ivec2(p.x, uLastRow - p.y), 0);
+    ivec3 i = ivec3(clamp(c.rgb, 0.0, 1.0) * 255.0 + 0.5);
+    fragColor = vec4(texelFetch(uGamma, ivec2(i.r, 0), 0).r, texelFetch(uGamma, ivec2(i.g, 0), 0).g,
+                     texelFetch(uGamma, ivec2(i.b, 0), 0).b, 1.0);
+}
+)";
+
+// Whether the gamma pass would write every 8-bit value back unchanged: the top 8 bits of each
+// ramp entry (what the display shows) are its own index.
+bool IsIdentityRamp(const D3DGAMMARAMP& ramp)
+{
+    for (const WORD* channel : {ramp.red, ramp.green, ramp.blue})
+        for (std::uint32_t i = 0; i < 256; ++i)
+            if (std::uint32_t{channel[i]} >> 8 != i) return false;
+    return true;
+}
 
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + 15;
 // Vertex texture samplers read from units past the pixel samplers' (nothing is bound there:
@@ -542,6 +577,8 @@ public:
         for (auto& [key, p] : m_shaderPrograms)
             if (p.name) gl.DeleteProgram(p.name);
         gl.DeleteProgram(m_presentProgram);
+        for (const WindowProgram& p : m_windowPrograms)
+            gl.DeleteProgram(p.name);
         gl.DeleteFramebuffers(1, &m_drawFbo);
         gl.DeleteFramebuffers(1, &m_readFbo);
         gl.DeleteFramebuffers(1, &m_resolveFbo);
@@ -571,10 +608,20 @@ public:
         gl.GenTextures(1, &m_gammaTexture);
         gl.ActiveTexture(kUploadUnit);
         gl.BindTexture(GL_TEXTURE_2D, m_gammaTexture);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 256, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         m_presentProgram = CompileProgram(gl, kPresentVertex, kPresentFragment, error);
         if (!m_presentProgram) return false;
+        for (std::size_t i = 0; i < m_windowPrograms.size(); ++i) {
+            WindowProgram& p = m_windowPrograms[i];
+            p.name = CompileProgram(gl, kPresentVertex, i == 0 ? kWindowFragment : kWindowGammaFragment, error);
+            if (!p.name) return false;
+            gl.UseProgram(p.name);
+            gl.Uniform1i(gl.GetUniformLocation(p.name, "uBack"), 0);
+            if (i == 1) gl.Uniform1i(gl.GetUniformLocation(p.name, "uGamma"), 1);
+            p.lastRow = gl.GetUniformLocation(p.name, "uLastRow");
+        }
+        gl.UseProgram(0);
         m_maxAnisotropy = 1;
         if (gl.anisotropic) {
             GLint value = 1;
@@ -640,18 +687,19 @@ public:
         GLuint backTexture = SurfaceTexture(back);
         if (!backTexture) return D3D_OK;
         if (std::memcmp(&gamma, &m_uploadedGamma, sizeof gamma) != 0 || !m_gammaValid) {
-            std::array<WORD, 256 * 3> rgb{};
+            // An 8-bit display shows the top 8 bits of each 16-bit entry, as a display adapter's
+            // lookup does: the ramp i << 8 is the identity as much as i * 257 is.
+            std::array<std::uint8_t, 256 * 3>& rgb = m_gammaTable;
             for (int i = 0; i < 256; ++i) {
-                rgb[static_cast<std::size_t>(i) * 3] = gamma.red[i];
-                rgb[static_cast<std::size_t>(i) * 3 + 1] = gamma.green[i];
-                rgb[static_cast<std::size_t>(i) * 3 + 2] = gamma.blue[i];
+                rgb[static_cast<std::size_t>(i) * 3] = static_cast<std::uint8_t>(gamma.red[i] >> 8);
+                rgb[static_cast<std::size_t>(i) * 3 + 1] = static_cast<std::uint8_t>(gamma.green[i] >> 8);
+                rgb[static_cast<std::size_t>(i) * 3 + 2] = static_cast<std::uint8_t>(gamma.blue[i] >> 8);
             }
             BindForEdit(GL_TEXTURE_2D, m_gammaTexture);
-            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 2);
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, rgb.data());
-            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
             m_uploadedGamma = gamma;
             m_gammaValid = true;
+            m_identityGamma = IsIdentityRamp(gamma);
         }
         if (w != m_frontWidth || h != m_frontHeight) {
             if (!m_frontTexture) gl.GenTextures(1, &m_frontTexture);
@@ -663,10 +711,18 @@ public:
             m_frontWidth = w;
             m_frontHeight = h;
         }
-        // Back buffer → front copy through the gamma ramp, in Direct3D orientation.
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+        int dw = 0, dh = 0;
+        m_shared->context->GetDrawableSize(dw, dh);
+        // Where the window is the back buffer's size, it is drawn from the back buffer directly
+        // (through the lookup unless the ramp changes nothing), and the front copy is the back
+        // buffer's pixels as they are (a copy, no shading): the ramp is applied to them, and
+        // their alpha read as opaque, only when they are read back.
+        const bool direct =
+            dw == w && dh == h && !back.Owner() && EnsureSurface(back).format.internalFormat == GL_RGBA8;
+        m_frontAsIs = direct;
+        m_frontTable = m_gammaTable;
+        m_frontIdentity = m_identityGamma;
         m_boundTargets = {};
-        gl.Viewport(0, 0, w, h);
         gl.Disable(GL_SCISSOR_TEST);
         gl.Disable(GL_BLEND);
         gl.Disable(GL_DEPTH_TEST);
@@ -676,6 +732,40 @@ public:
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_renderStatesValid = false;
         m_viewportValid = false;
+        if (direct) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backTexture, 0);
+            gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+            gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.Viewport(0, 0, w, h);
+            const WindowProgram& program = m_windowPrograms[m_identityGamma ? 0 : 1];
+            gl.UseProgram(program.name);
+            m_currentProgram = program.name;
+            gl.Uniform1i(program.lastRow, h - 1);
+            gl.ActiveTexture(GL_TEXTURE0);
+            gl.BindTexture(GL_TEXTURE_2D, backTexture);
+            gl.BindSampler(0, 0);
+            m_boundTextures[0] = {};
+            m_boundSamplerState[0].fill(0xFFFFFFFFu);
+            if (!m_identityGamma) {
+                ++stats.gammaPasses;
+                gl.ActiveTexture(GL_TEXTURE0 + 1);
+                gl.BindTexture(GL_TEXTURE_2D, m_gammaTexture);
+                gl.BindSampler(1, 0);
+                m_boundTextures[1] = {};
+                m_boundSamplerState[1].fill(0xFFFFFFFFu);
+            }
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            m_shared->context->SwapBuffers();
+            (void)chain;
+            return D3D_OK;
+        }
+        // Back buffer → front copy through the gamma ramp, in Direct3D orientation.
+        ++stats.gammaPasses;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+        gl.Viewport(0, 0, w, h);
         gl.UseProgram(m_presentProgram);
         m_currentProgram = m_presentProgram;
         gl.ActiveTexture(GL_TEXTURE0);
@@ -691,8 +781,6 @@ public:
         gl.Uniform1i(gl.GetUniformLocation(m_presentProgram, "uGamma"), 1);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
         // Front copy → window, flipped: the window's origin is its lower-left corner.
-        int dw = 0, dh = 0;
-        m_shared->context->GetDrawableSize(dw, dh);
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gl.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
@@ -714,6 +802,18 @@ public:
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
         gl.ReadPixels(0, 0, m_frontWidth, m_frontHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        // A plain copy of the back buffer gets the ramp of its present here, as the gamma pass
+        // would have given it; the screen has no alpha.
+        if (m_frontAsIs)
+            for (std::uint32_t& pixel : pixels) {
+                if (!m_frontIdentity) {
+                    const std::uint32_t r = m_frontTable[((pixel >> 16) & 0xFF) * 3];
+                    const std::uint32_t g = m_frontTable[((pixel >> 8) & 0xFF) * 3 + 1];
+                    const std::uint32_t b = m_frontTable[(pixel & 0xFF) * 3 + 2];
+                    pixel = (r << 16) | (g << 8) | b;
+                }
+                pixel |= 0xFF000000u;
+            }
         const std::uint32_t w = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_frontWidth), desktop.Width);
         const std::uint32_t h = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_frontHeight), desktop.Height);
         for (std::uint32_t y = 0; y < h; ++y)
@@ -1160,6 +1260,19 @@ private:
            m_gammaTexture = 0;
     std::vector<GLsizei> m_sampleCounts;
     GLuint m_presentProgram = 0, m_currentProgram = 0;
+    // The window drawn from the back buffer as it is (0) and through the gamma lookup (1).
+    struct WindowProgram {
+        GLuint name = 0;
+        GLint lastRow = -1;
+    };
+    std::array<WindowProgram, 2> m_windowPrograms{};
+    // The ramp last uploaded, 8 bits an entry, and whether it maps every value to itself; the
+    // front copy holds the back buffer's pixels as they are, to be read through `m_frontTable`
+    // (the ramp of that present) with an opaque alpha.
+    std::array<std::uint8_t, 256 * 3> m_gammaTable{};
+    bool m_identityGamma = false;
+    bool m_frontAsIs = false, m_frontIdentity = false;
+    std::array<std::uint8_t, 256 * 3> m_frontTable{};
     GLsizei m_frontWidth = 0, m_frontHeight = 0;
     D3DGAMMARAMP m_uploadedGamma;
     bool m_gammaValid = false;

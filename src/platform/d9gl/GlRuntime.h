@@ -4,9 +4,10 @@
 // device: resources keep their CPU copy and are uploaded when dirty before use; clears,
 // draws and presents happen in OpenGL. Everything is drawn into the back end's own
 // framebuffer objects kept in Direct3D orientation (row 0 at the top; ARB_clip_control with
-// an upper-left origin and depth 0..1); Present draws the back buffer through the gamma
-// lookup texture into a front copy (kept for GetFrontBufferData) and from there, flipped,
-// into the window. The fixed-function pipeline becomes generated GLSL cached by state key.
+// an upper-left origin and depth 0..1); Present draws the back buffer, flipped, through the
+// gamma lookup (the top 8 bits of each ramp entry) into a window of its size, keeping a plain
+// copy as the front copy that GetFrontBufferData reads through the same lookup; into a window
+// of another size it draws the front copy through the lookup and scales that into the window. The fixed-function pipeline becomes generated GLSL cached by state key.
 // Device loss never happens. Draws whose ranges leave their buffers, or whose indices leave
 // the vertex range they name, are refused with D3DERR_INVALIDCALL before OpenGL sees them.
 //
@@ -64,6 +65,7 @@ struct GlDeviceStats {
     std::uint64_t textureUploads = 0; // texture levels uploaded
     std::uint64_t attributeCalls = 0; // vertex attribute pointers specified, arrays enabled or disabled
     std::uint64_t bufferBinds = 0;    // vertex and index buffer bindings
+    std::uint64_t gammaPasses = 0;    // presents drawn through the gamma lookup (the others copy)
 };
 // Null for a device of another runtime.
 const GlDeviceStats* GetGlDeviceStats(platform::d9::IDirect3DDevice9* device);

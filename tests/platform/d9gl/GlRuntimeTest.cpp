@@ -849,6 +849,39 @@ TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
     EXPECT_TRUE(Near(front[2 * width + 2], D3DCOLOR_ARGB(255, 128, 255, 255)));
 }
 
+// A ramp that gives every value back (the default, or one whose entries' top 8 bits are their
+// own index) presents the back buffer's pixels exactly, opaque whatever alpha the back buffer
+// holds; a ramp that changes one value of one channel goes through the gamma pass again, which
+// shows each entry's top 8 bits as the display does.
+TEST_F(GlImageTest, presentThroughARampThatChangesNothingShouldKeepTheExactPixelsOpaque)
+{
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 100, 50, 200), 1.0f, 0);
+    ASSERT_EQ(Rect(0, 0, 8, 8, D3DCOLOR_ARGB(7, 1, 255, 128)), D3D_OK);
+    UINT width = 0;
+    auto front = PresentAndReadFront(width);
+    EXPECT_EQ(front[2 * width + 2], D3DCOLOR_ARGB(255, 1, 255, 128));
+    EXPECT_EQ(front[30 * width + 30], D3DCOLOR_ARGB(255, 100, 50, 200));
+    const platform::d9gl::GlDeviceStats* stats = platform::d9gl::GetGlDeviceStats(m_device);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->gammaPasses, 0u) << "copied, not shaded";
+
+    D3DGAMMARAMP ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i << 8);
+    m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    front = PresentAndReadFront(width);
+    EXPECT_EQ(front[2 * width + 2], D3DCOLOR_ARGB(255, 1, 255, 128));
+    EXPECT_EQ(front[30 * width + 30], D3DCOLOR_ARGB(255, 100, 50, 200));
+    EXPECT_EQ(stats->gammaPasses, 0u);
+
+    ramp.green[50] = static_cast<WORD>(60 * 256 + 255);
+    m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    front = PresentAndReadFront(width);
+    EXPECT_EQ(stats->gammaPasses, 1u);
+    EXPECT_EQ(front[30 * width + 30], D3DCOLOR_ARGB(255, 100, 60, 200));
+    EXPECT_EQ(front[2 * width + 2], D3DCOLOR_ARGB(255, 1, 255, 128)) << "the entry 255 << 8 shows 255";
+}
+
 TEST_F(GlImageTest, lockedBackBufferPixelsShouldReachTheNextDraw)
 {
     // A texture level rewritten through a lock after a first draw is uploaded again.

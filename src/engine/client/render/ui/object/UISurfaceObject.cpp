@@ -1,6 +1,8 @@
 #include "engine/client/render/ui/object/UISurfaceObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -78,6 +80,26 @@ Matrix4 Rotation(int axis, float degrees)
     return m;
 }
 
+// D3D numbers of the blend factors, blend operations, stage operations and arguments the
+// parts test reads.
+constexpr std::uint32_t kBlendOne = 2, kBlendInverseSourceColour = 4;
+constexpr std::uint32_t kBlendReverseSubtract = 3, kBlendMax = 5;
+constexpr std::uint32_t kStageDisable = 1, kStageSelect1 = 2, kStageSelect2 = 3, kStageModulate = 4,
+                        kStageModulate4x = 6;
+constexpr std::uint32_t kArgCurrent = 1, kArgTexture = 2;
+// Past this many parts the draws would cost more than the texels they leave out.
+constexpr std::size_t kMostPartDraws = 64;
+
+// Whether the stage operation makes zero of `zero` (an argument known to be zero).
+bool OperationKeepsZero(std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2, std::uint32_t zero)
+{
+    switch (op) {
+    case kStageSelect1: return arg1 == zero;
+    case kStageSelect2: return arg2 == zero;
+    default: return op >= kStageModulate && op <= kStageModulate4x && (arg1 == zero || arg2 == zero);
+    }
+}
+
 std::int32_t TruncateAway(float v)
 {
     const float moved = v < 0 ? v - 0.000001f : v + 0.000001f;
@@ -87,6 +109,84 @@ std::int32_t TruncateAway(float v)
 } // namespace uisurface_detail
 
 using namespace uisurface_detail;
+
+std::vector<UICanvasPart> FindCanvasParts(const std::uint8_t* bits, std::int32_t pitch, std::uint32_t width,
+                                          std::uint32_t height)
+{
+    std::vector<UICanvasPart> parts;
+    if (bits == nullptr || width == 0 || height == 0) return parts;
+    const std::uint32_t tilesX = (width + kCanvasTile - 1) / kCanvasTile;
+    const std::uint32_t tilesY = (height + kCanvasTile - 1) / kCanvasTile;
+    static const std::uint8_t kZero[(kCanvasTile + 2 * kCanvasHalo) * 4] = {};
+    auto needed = [&](std::uint32_t tx, std::uint32_t ty) {
+        const std::uint32_t x0 = tx * kCanvasTile > kCanvasHalo ? tx * kCanvasTile - kCanvasHalo : 0;
+        const std::uint32_t y0 = ty * kCanvasTile > kCanvasHalo ? ty * kCanvasTile - kCanvasHalo : 0;
+        const std::uint32_t x1 = std::min(width, (tx + 1) * kCanvasTile + kCanvasHalo);
+        const std::uint32_t y1 = std::min(height, (ty + 1) * kCanvasTile + kCanvasHalo);
+        for (std::uint32_t y = y0; y < y1; ++y)
+            if (std::memcmp(bits + static_cast<std::int64_t>(y) * pitch + x0 * 4, kZero, (x1 - x0) * 4) != 0)
+                return true;
+        return false;
+    };
+    // Runs of needed tiles along each row of tiles; a run that the next row repeats grows down.
+    struct Run {
+        std::uint32_t first, last, top; // tiles [first, last), from tile row top
+    };
+    std::vector<Run> open, next;
+    auto close = [&](const Run& run, std::uint32_t bottomRow) {
+        const std::uint32_t x = run.first * kCanvasTile, y = run.top * kCanvasTile;
+        parts.push_back(UICanvasPart{x, y, std::min(width, run.last * kCanvasTile) - x,
+                                     std::min(height, bottomRow * kCanvasTile) - y});
+    };
+    for (std::uint32_t ty = 0; ty <= tilesY; ++ty) {
+        next.clear();
+        for (std::uint32_t tx = 0; ty < tilesY && tx < tilesX;) {
+            if (!needed(tx, ty)) {
+                ++tx;
+                continue;
+            }
+            const std::uint32_t first = tx;
+            while (tx < tilesX && needed(tx, ty))
+                ++tx;
+            std::uint32_t top = ty;
+            for (const Run& run : open)
+                if (run.first == first && run.last == tx) top = run.top;
+            next.push_back(Run{first, tx, top});
+        }
+        for (const Run& run : open) {
+            const bool continued = std::any_of(next.begin(), next.end(), [&](const Run& n) {
+                return n.first == run.first && n.last == run.last && n.top == run.top;
+            });
+            if (!continued) close(run, ty);
+        }
+        open.swap(next);
+    }
+    return parts;
+}
+
+bool LayersKeepTargetWhereTexelsAreZero(const std::vector<MaterialLayer>& layers, const TexturePort* canvas)
+{
+    if (layers.empty() || canvas == nullptr) return false;
+    for (const MaterialLayer& layer : layers) {
+        // A zero source leaves source × factor at zero: the destination stays when its factor
+        // is one for a zero source and the operation keeps it.
+        const std::uint32_t d = layer.destinationBlend, op = layer.blendOperation;
+        if (d != kBlendOne && d != kBlendInverseSourceColour && d != kBlendInverseSourceAlpha) return false;
+        if (op != kBlendAdd && op != kBlendReverseSubtract && op != kBlendMax) return false;
+        if (layer.stages.empty() || layer.stages.front().texture != canvas) return false;
+        for (std::size_t i = 0; i < layer.stages.size(); ++i) {
+            const MaterialStage& stage = layer.stages[i];
+            // A disabled later stage passes on the current colour, zero by then; the first
+            // passes on the diffuse colour.
+            if (i > 0 && stage.colourOp == kStageDisable) break;
+            const std::uint32_t zero = i == 0 ? kArgTexture : kArgCurrent;
+            if (!OperationKeepsZero(stage.colourOp, stage.colourArg1, stage.colourArg2, zero)) return false;
+            if (i > 0 && stage.alphaOp == kStageDisable) continue;
+            if (!OperationKeepsZero(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, zero)) return false;
+        }
+    }
+    return true;
+}
 
 // --- UIRenderTarget ---
 
@@ -187,6 +287,7 @@ bool UIRenderTarget::Resize(std::uint32_t width, std::uint32_t height)
     if (width < m_textureWidth && height < m_textureHeight) {
         m_usedWidth = width;
         m_usedHeight = height;
+        m_partsKnown = false;
         BuildQuad();
         return true;
     }
@@ -223,6 +324,20 @@ bool UIRenderTarget::Prepare()
                                SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
         if (!copied) return false;
         m_contentChanged = false;
+        m_partsKnown = false;
+    }
+    if (!m_partsKnown && m_cpuContent) {
+        const PixelFormatDescriptor& format = m_drawSurface->GetFormatDescriptor();
+        std::int32_t pitch = 0;
+        std::uint8_t* bits = nullptr;
+        if (format.bitsPerPixel == 32 && !format.IsBlockCompressed() &&
+            m_drawSurface->Lock(nullptr, Surface::kLockReadOnly, &pitch, &bits)) {
+            if (bits != nullptr) {
+                m_parts = FindCanvasParts(bits, pitch, m_usedWidth, m_usedHeight);
+                m_partsKnown = true;
+            }
+            m_drawSurface->Unlock();
+        }
     }
     return true;
 }
@@ -235,6 +350,7 @@ void UIRenderTarget::Destroy()
     ReleaseTexture(m_content, false);
     m_created = false;
     m_cpuContent = false;
+    m_partsKnown = false;
 }
 
 // --- UISurfaceObject ---
@@ -477,13 +593,62 @@ void UISurfaceObject::Render()
     }
     m_material->SetTexture(3000, m_target->GetDisplayCopy());
     if (m_mask != nullptr) m_material->SetTexture(3020, m_mask);
+    const MaterialDrawState* instance = m_material->GetInstance();
+    const std::vector<UICanvasPart>* parts = PartsToDraw(*device, instance);
+    if (parts != nullptr && parts->empty()) return; // an empty canvas would change no pixel
     const double time = Clock::IsReady() ? Clock::Get()->GetTime() : 0.0;
     const auto& quad = *m_target->GetQuad();
     // The quad sits in clip space, so distance fog would tint it by a meaningless depth.
     const bool fog = device->IsFogEnabled();
     device->SetFogEnabled(false);
-    device->DrawIndexedMaterialFromMemory(4, 2, UIRenderTarget::QuadIndices().data(), quad.data(), 4,
-                                          UIRenderTarget::kQuadFormat, sizeof(UIQuadVertex), m_material->GetInstance(),
-                                          m_material->GetLayers(), m_colour, time);
+    auto draw = [&] {
+        device->DrawIndexedMaterialFromMemory(4, 2, UIRenderTarget::QuadIndices().data(), quad.data(), 4,
+                                              UIRenderTarget::kQuadFormat, sizeof(UIQuadVertex), instance,
+                                              m_material->GetLayers(), m_colour, time);
+    };
+    if (parts == nullptr) {
+        draw();
+    } else {
+        // The whole quad through one scissor rectangle a part: every pixel is drawn as the
+        // whole quad draws it, or not at all where it would show a zero texel.
+        const std::int32_t x = static_cast<std::int32_t>(GetX()), y = static_cast<std::int32_t>(GetY());
+        const auto screenWidth = static_cast<std::int64_t>(device->GetScreenWidth());
+        const auto screenHeight = static_cast<std::int64_t>(device->GetScreenHeight());
+        for (const UICanvasPart& part : *parts) {
+            const std::int64_t left = std::max<std::int64_t>(0, std::int64_t{x} + part.x);
+            const std::int64_t top = std::max<std::int64_t>(0, std::int64_t{y} + part.y);
+            const std::int64_t right = std::min(screenWidth, std::int64_t{x} + part.x + part.width);
+            const std::int64_t bottom = std::min(screenHeight, std::int64_t{y} + part.y + part.height);
+            if (right <= left || bottom <= top) continue;
+            const RenderRect rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                                  static_cast<std::uint32_t>(right - left), static_cast<std::uint32_t>(bottom - top)};
+            device->SetScissor(&rect);
+            draw();
+        }
+        device->SetScissor(nullptr);
+    }
     device->SetFogEnabled(fog);
+}
+
+const std::vector<UICanvasPart>* UISurfaceObject::PartsToDraw(RenderDevice& device, const MaterialDrawState* instance)
+{
+    const std::vector<UICanvasPart>* parts = m_target->GetShownParts();
+    if (parts == nullptr || m_mask != nullptr || m_depthEnabled || m_stretch || m_transformSet) return nullptr;
+    // Texels stand on pixels one for one only for an unturned quad at whole pixels and the used size.
+    const bool turned = std::fabs(m_rotation[0]) > kEpsilon || std::fabs(m_rotation[1]) > kEpsilon ||
+                        std::fabs(m_rotation[2]) > kEpsilon;
+    if (turned || GetX() != std::floor(GetX()) || GetY() != std::floor(GetY()) ||
+        GetWidth() != static_cast<float>(m_target->GetUsedWidth()) ||
+        GetHeight() != static_cast<float>(m_target->GetUsedHeight()))
+        return nullptr;
+    if (instance == nullptr || instance->program != nullptr ||
+        !LayersKeepTargetWhereTexelsAreZero(m_material->GetLayers(), m_target->GetDisplayCopy()))
+        return nullptr;
+    if (parts->empty()) return parts;
+    // Parts are cut by the scissor test, in pixels of a viewport that is the whole screen.
+    const RenderRect& viewport = device.GetViewport();
+    if (!device.Features().scissorTest || parts->size() > kMostPartDraws || viewport.x != 0 || viewport.y != 0 ||
+        viewport.width != device.GetScreenWidth() || viewport.height != device.GetScreenHeight())
+        return nullptr;
+    return parts;
 }

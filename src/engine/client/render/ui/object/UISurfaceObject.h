@@ -12,16 +12,39 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/ui/object/UIRenderObject.h"
 
+class RenderDevice;
 class RenderTexture;
 class Surface;
 
 struct UIQuadVertex {
     float x, y, z, u, v;
 };
+
+// A rectangle of canvas texels.
+struct UICanvasPart {
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const UICanvasPart&) const = default;
+};
+
+// The parts of a canvas of 32-bit texels (rows `pitch` bytes apart) that hold anything: disjoint
+// rectangles of whole tiles (kCanvasTile texels a side, clipped to the canvas) covering every
+// texel that is not zero and every texel within kCanvasHalo texels of one, so that a pixel whose
+// filter reaches a texel that is not zero lies in a part. Empty when every texel is zero.
+inline constexpr std::uint32_t kCanvasTile = 32;
+inline constexpr std::uint32_t kCanvasHalo = 2;
+std::vector<UICanvasPart> FindCanvasParts(const std::uint8_t* bits, std::int32_t pitch, std::uint32_t width,
+                                          std::uint32_t height);
+
+// Whether drawing a texel that is all zero through these layers leaves the target as it was:
+// the fixed-function stages turn it into zero (the first stage takes the texture, the others
+// the current colour, by selection or product), and each layer's blend keeps the destination
+// where the source is zero.
+bool LayersKeepTargetWhereTexelsAreZero(const std::vector<MaterialLayer>& layers, const TexturePort* canvas);
 
 class UIRenderTarget {
 public:
@@ -61,6 +84,9 @@ public:
     RenderTexture* GetDisplayCopy() const { return m_display; }
     const std::array<UIQuadVertex, 4>* GetQuad() const { return m_created ? &m_quad : nullptr; }
     bool NeedsClear() const { return m_needsClear; }
+    // The parts of the display copy that hold anything (see FindCanvasParts), taken when it
+    // was last refreshed; null where they are not known (content the GPU draws).
+    const std::vector<UICanvasPart>* GetShownParts() const { return m_partsKnown ? &m_parts : nullptr; }
 
     // The two triangles of every quad.
     static const std::array<std::uint16_t, 6>& QuadIndices();
@@ -81,6 +107,8 @@ private:
     bool m_cpuContent = false;
     bool m_contentChanged = false;
     bool m_needsClear = false;
+    std::vector<UICanvasPart> m_parts;
+    bool m_partsKnown = false;
 };
 
 class UISurfaceObject final : public UIRenderObject {
@@ -125,6 +153,8 @@ private:
     // Releases the material and makes a new one for the current features.
     bool RebuildMaterial();
     void RebuildMatrix();
+    // The canvas parts to draw when the quad need not be drawn whole: null to draw it whole.
+    const std::vector<UICanvasPart>* PartsToDraw(RenderDevice& device, const MaterialDrawState* instance);
 
     bool m_matrixDirty = true;
     bool m_materialDirty = true;

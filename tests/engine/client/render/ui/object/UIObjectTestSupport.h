@@ -29,10 +29,20 @@ public:
         tints.push_back(tint);
         fogAtDraw.push_back(IsFogEnabled());
         blendAtDraw.push_back({layer.sourceBlend, layer.destinationBlend, layer.blendOperation});
+        if (scissor) scissorAtDraw.push_back({scissorRect.x, scissorRect.y, scissorRect.width, scissorRect.height});
         return true;
+    }
+    void SetScissor(const RenderRect* rect) override
+    {
+        scissor = rect != nullptr;
+        if (rect != nullptr) scissorRect = *rect;
     }
     std::vector<std::array<float, 4>> tints;
     std::vector<bool> fogAtDraw;
+    // The scissor test, and the rectangle of each draw while it is on.
+    bool scissor = false;
+    RenderRect scissorRect;
+    std::vector<std::array<std::int64_t, 4>> scissorAtDraw;
     std::vector<std::array<std::uint32_t, 3>> blendAtDraw;
 };
 

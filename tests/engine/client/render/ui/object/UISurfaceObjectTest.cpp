@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -337,6 +341,192 @@ TEST_F(UISurfaceTest, depthAndTurningReachTheMaterialAtTheNextDraw)
     object->Render();
     EXPECT_EQ(material->layers[0].stages[0].minFilter, 1u);
     EXPECT_EQ(material->ints[4001], 0);
+    object->Release();
+    target->Release();
+}
+
+// A canvas of 32-bit texels with the given texels set to a value.
+struct Canvas {
+    Canvas(std::uint32_t w, std::uint32_t h) : width(w), height(h), bits(std::size_t{w} * h * 4, 0) {}
+    void Set(std::uint32_t x, std::uint32_t y, std::uint32_t value)
+    {
+        std::memcpy(bits.data() + (std::size_t{y} * width + x) * 4, &value, 4);
+    }
+    std::vector<UICanvasPart> Parts() const
+    {
+        return FindCanvasParts(bits.data(), static_cast<std::int32_t>(width * 4), width, height);
+    }
+    std::uint32_t width, height;
+    std::vector<std::uint8_t> bits;
+};
+
+TEST(UICanvasParts, anEmptyCanvasHasNoParts)
+{
+    EXPECT_TRUE(Canvas(100, 70).Parts().empty());
+    EXPECT_TRUE(FindCanvasParts(nullptr, 0, 10, 10).empty());
+}
+
+// Texels are tested whole: a colour without alpha still counts, as an added blend would show it.
+TEST(UICanvasParts, aTexelTakesItsTileAndTheTilesItsFilterReaches)
+{
+    const std::uint32_t t = kCanvasTile;
+    struct Case {
+        std::uint32_t x, y, value;
+        std::vector<UICanvasPart> parts;
+    };
+    const Case cases[] = {
+        {t + 10, t + 10, 0xFF000000u, {{t, t, t, t}}},
+        {t + 10, t + 10, 0x00000001u, {{t, t, t, t}}},
+        {0, 0, 0x80FFFFFFu, {{0, 0, t, t}}},
+        // Within the halo of the tile to the right, and of the tile below.
+        {2 * t - kCanvasHalo, t + 10, 0xFF000000u, {{t, t, 2 * t, t}}},
+        {t + 10, 2 * t - 1, 0xFF000000u, {{t, t, t, 70 - t}}},
+        // Past the halo of the tile to the left.
+        {t + kCanvasHalo, t + 10, 0xFF000000u, {{t, t, t, t}}},
+        // Parts are clipped to the canvas (100 x 70).
+        {99, 69, 0xFF000000u, {{3 * t, 2 * t, 100 - 3 * t, 70 - 2 * t}}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(100, 70);
+        canvas.Set(c.x, c.y, c.value);
+        EXPECT_EQ(canvas.Parts(), c.parts) << c.x << "," << c.y;
+    }
+}
+
+TEST(UICanvasParts, runsOfTilesMergeAlongRowsAndDownColumnsWithoutOverlapping)
+{
+    const std::uint32_t t = kCanvasTile;
+    Canvas canvas(8 * t, 6 * t);
+    for (std::uint32_t y = t + 5; y < 3 * t - 5; ++y) // tiles (1..2, 1..2): one block
+        for (std::uint32_t x = t + 5; x < 3 * t - 5; ++x)
+            canvas.Set(x, y, 0xFF102030u);
+    canvas.Set(6 * t + 9, t + 9, 0xFF000000u); // tile (6, 1)
+    canvas.Set(6 * t + 9, 4 * t + 9, 0xFF000000u); // tile (6, 4)
+    const std::vector<UICanvasPart> parts = canvas.Parts();
+    ASSERT_EQ(parts.size(), 3u);
+    std::vector<std::uint8_t> covered(std::size_t{8} * 6, 0);
+    for (const UICanvasPart& part : parts)
+        for (std::uint32_t ty = part.y / t; ty < (part.y + part.height) / t; ++ty)
+            for (std::uint32_t tx = part.x / t; tx < (part.x + part.width) / t; ++tx)
+                ++covered[ty * 8 + tx];
+    for (std::uint32_t ty = 0; ty < 6; ++ty)
+        for (std::uint32_t tx = 0; tx < 8; ++tx) {
+            const bool wanted = (tx >= 1 && tx <= 2 && ty >= 1 && ty <= 2) || (tx == 6 && (ty == 1 || ty == 4));
+            EXPECT_EQ(covered[ty * 8 + tx], wanted ? 1 : 0) << tx << "," << ty;
+        }
+    EXPECT_NE(std::find(parts.begin(), parts.end(), UICanvasPart{t, t, 2 * t, 2 * t}), parts.end())
+        << "the block is one part";
+}
+
+// A layer over what is behind it, its one stage showing the canvas.
+MaterialLayer OverLayer(const TexturePort* canvas)
+{
+    MaterialLayer layer;
+    layer.sourceBlend = 5;
+    layer.destinationBlend = 6;
+    layer.blendOperation = 1;
+    layer.stages.resize(1);
+    layer.stages[0].texture = const_cast<TexturePort*>(canvas);
+    layer.stages[0].colourOp = layer.stages[0].alphaOp = 2;
+    layer.stages[0].colourArg1 = layer.stages[0].alphaArg1 = 2;
+    return layer;
+}
+
+TEST(UICanvasParts, onlyLayersThatLeaveTheTargetUnderZeroTexelsAllowParts)
+{
+    auto* texture = new fonttest::CpuTexture();
+    const TexturePort* canvas = texture;
+    struct Case {
+        const char* what;
+        std::function<void(MaterialLayer&)> change;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"source alpha over the rest", [](MaterialLayer&) {}, true},
+        {"added", [](MaterialLayer& l) { l.sourceBlend = l.destinationBlend = 2; }, true},
+        {"reverse subtracted", [](MaterialLayer& l) { l.destinationBlend = 2, l.blendOperation = 3; }, true},
+        {"opaque", [](MaterialLayer& l) { l.sourceBlend = 2, l.destinationBlend = 1; }, false},
+        {"destination by source alpha", [](MaterialLayer& l) { l.destinationBlend = 5; }, false},
+        {"subtracted from zero", [](MaterialLayer& l) { l.blendOperation = 2; }, false},
+        {"texture times diffuse", [](MaterialLayer& l) { l.stages[0].colourOp = 4, l.stages[0].colourArg2 = 0; }, true},
+        {"texture plus diffuse", [](MaterialLayer& l) { l.stages[0].colourOp = 7, l.stages[0].colourArg2 = 0; }, false},
+        {"diffuse alpha", [](MaterialLayer& l) { l.stages[0].alphaArg1 = 0; }, false},
+        {"the first stage disabled", [](MaterialLayer& l) { l.stages[0].colourOp = 1; }, false},
+        {"another texture", [](MaterialLayer& l) { l.stages[0].texture = nullptr; }, false},
+        {"a mask stage times the current colour",
+         [](MaterialLayer& l) {
+             l.stages.resize(2);
+             l.stages[1].colourOp = l.stages[1].alphaOp = 4;
+             l.stages[1].colourArg1 = l.stages[1].alphaArg1 = 2;
+             l.stages[1].colourArg2 = l.stages[1].alphaArg2 = 1;
+         },
+         true},
+        {"a second stage showing its own texture",
+         [](MaterialLayer& l) {
+             l.stages.resize(2);
+             l.stages[1].colourOp = l.stages[1].alphaOp = 2;
+             l.stages[1].colourArg1 = l.stages[1].alphaArg1 = 2;
+         },
+         false},
+        {"a disabled second stage",
+         [](MaterialLayer& l) {
+             l.stages.resize(2);
+             l.stages[1].colourOp = 1;
+             l.stages[1].alphaOp = 7;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        std::vector<MaterialLayer> layers{OverLayer(canvas)};
+        c.change(layers[0]);
+        EXPECT_EQ(LayersKeepTargetWhereTexelsAreZero(layers, canvas), c.keeps) << c.what;
+    }
+    EXPECT_FALSE(LayersKeepTargetWhereTexelsAreZero({}, canvas));
+    std::vector<MaterialLayer> two{OverLayer(canvas), OverLayer(canvas)};
+    two[1].destinationBlend = 1;
+    EXPECT_FALSE(LayersKeepTargetWhereTexelsAreZero(two, canvas)) << "every layer counts";
+    texture->Release();
+}
+
+// A canvas in main memory shown one texel a pixel over what is behind it is drawn only where it
+// holds anything: nothing for an empty one, the quad once a part through the scissor test else.
+TEST_F(UISurfaceTest, aMostlyEmptyCanvasIsDrawnOnlyWhereItHoldsAnything)
+{
+    device.Features().scissorTest = true;
+    const std::uint32_t t = kCanvasTile;
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(4 * t, 3 * t, UIRenderTarget::kCpuContent));
+    auto* object = new UISurfaceObject();
+    object->AttachRenderTarget(target, false);
+    object->SetRect(100, 50, 4 * t, 3 * t);
+    object->Render();
+    ASSERT_EQ(device.tints.size(), 1u) << "a material that replaces the target draws whole";
+    auto* material = static_cast<RecordingMaterial*>(object->GetMaterial());
+    material->layers[0] = OverLayer(target->GetDisplayCopy());
+    device.tints.clear();
+    object->Render();
+    EXPECT_TRUE(device.tints.empty()) << "an empty canvas changes no pixel";
+
+    Surface* canvas = target->GetDrawSurface();
+    const SurfaceRect dot{t + 3, 2 * t + 3, t + 4, 2 * t + 4};
+    ASSERT_TRUE(canvas->GetWholeRegion().FillRect(FloatColour{1, 1, 1, 1}, &dot));
+    const SurfaceRect corner{0, 0, 2, 2};
+    ASSERT_TRUE(canvas->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &corner));
+    target->MarkContentChanged();
+    object->Render();
+    ASSERT_EQ(device.tints.size(), 2u);
+    EXPECT_EQ(device.scissorAtDraw, (std::vector<std::array<std::int64_t, 4>>{{100, 50, t, t}, {100 + t, 50 + 2 * t, t, t}}));
+    EXPECT_FALSE(device.scissor) << "the scissor test is off again";
+
+    device.tints.clear();
+    object->SetRect(100.5f, 50, 4 * t, 3 * t);
+    object->Render();
+    EXPECT_EQ(device.tints.size(), 1u) << "between pixels the quad is drawn whole";
+    object->SetRect(100, 50, 4 * t, 3 * t);
+    device.Features().scissorTest = false;
+    device.tints.clear();
+    object->Render();
+    EXPECT_EQ(device.tints.size(), 1u) << "without a scissor test the quad is drawn whole";
     object->Release();
     target->Release();
 }
