@@ -865,7 +865,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsByInstalled(WhichIsInstalled<Port>(PanelManagerCommands::Get()),
                                    {
                                        QORIN_PORT_STAND_IN(ToggleBagByCommand),
-                                       QORIN_PORT_DEFAULT_BODY(Port, GetCurrentObjectId),
+                                       QORIN_PORT_STAND_IN(GetCurrentObjectId),
                                        QORIN_PORT_STAND_IN(PlayerSessionTest),
                                    });
      }},

@@ -3,9 +3,11 @@
 // interpreter, so a default that falls back to answering nothing fails.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/ids/EngineScriptCallIds.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
@@ -14,7 +16,9 @@
 #include "game/client/ui/blocks/entity/effects/EffectListServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 #include "game/client/ui/blocks/services/entity/NameColorRules.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/social/crafting/RecordListWindowController.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "support/gameui/GameUITestKit.h"
@@ -146,5 +150,84 @@ TEST(EntryListNotice, theEntriesAreTheRecordsIdTextsAndWordInArrayOrder)
     EXPECT_EQ(entries[1].id, 0x12u);
     EXPECT_EQ(entries[1].group, 5u);
 }
+
+// The counter package's answers: each call takes no argument and hands its answer back, which the
+// reader returns; a run that does not finish, or no runtime, answers false, 0 or the invalid id.
+struct CounterAnswerCase {
+    const char* reader;
+    std::uint32_t (*ask)();
+    ScriptCallId id;
+    bool runtime;
+    RunStatus status;
+    std::uint32_t written;
+    std::uint32_t answer;
+};
+
+void PrintTo(const CounterAnswerCase& c, std::ostream* os)
+{
+    *os << c.reader << " status " << static_cast<int>(c.status) << (c.runtime ? "" : " without a runtime")
+        << " written 0x" << std::hex << c.written;
+}
+
+std::uint32_t AskShown() { EntityWindowScripts s; return s.CounterShown(); }
+std::uint32_t AskStates() { EntityWindowScripts s; return s.CounterStates(); }
+std::uint32_t AskRecord() { EntityWindowScripts s; return s.CounterRecord(); }
+std::uint32_t AskTextRecord() { EntityWindowScripts s; return s.CounterTextRecord(); }
+std::uint32_t AskSecondTab() { NpcOfferScripts s; return s.SecondTabShown(); }
+std::uint32_t AskScriptButton() { return RecordListWindowController::DefaultServices().scriptButtonShown(); }
+
+class CounterAnswers : public ::testing::TestWithParam<CounterAnswerCase> {};
+
+TEST_P(CounterAnswers, theReaderReturnsWhatTheScriptHandsBack)
+{
+    const CounterAnswerCase& c = GetParam();
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = c.runtime;
+    scripts.status = c.status;
+    scripts.results = {InterpValue::Make(c.written, InterpTag::Int)};
+    EXPECT_EQ(c.ask(), c.answer);
+    EXPECT_EQ(scripts.calls, c.runtime ? 1u : 0u);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, c.id);
+        EXPECT_TRUE(scripts.pushed.empty()) << "the call takes no argument";
+    }
+}
+
+namespace {
+using game_script_calls::kInvokeScript_08E0_0007;
+using game_script_calls::kInvokeScript_08E0_0008;
+using game_script_calls::kInvokeScript_08E0_000A;
+using game_script_calls::kInvokeScript_08E0_000D;
+constexpr RunStatus kDone = RunStatus::Finished, kFailed = RunStatus::Failed;
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Package08E0, CounterAnswers,
+    ::testing::Values(CounterAnswerCase{"CounterShown", AskShown, kInvokeScript_08E0_0008, true, kDone, 1, 1},
+                      CounterAnswerCase{"CounterShown", AskShown, kInvokeScript_08E0_0008, true, kDone, 0, 0},
+                      CounterAnswerCase{"CounterShown", AskShown, kInvokeScript_08E0_0008, true, kFailed, 1, 0},
+                      CounterAnswerCase{"CounterShown", AskShown, kInvokeScript_08E0_0008, false, kDone, 1, 0},
+                      CounterAnswerCase{"CounterStates", AskStates, kInvokeScript_08E0_0007, true, kDone, 0x321, 0x321},
+                      CounterAnswerCase{"CounterStates", AskStates, kInvokeScript_08E0_0007, true, kFailed, 0x321, 0},
+                      CounterAnswerCase{"CounterRecord", AskRecord, kInvokeScript_08E0_000A, true, kDone, 0x70000123,
+                                        0x70000123},
+                      CounterAnswerCase{"CounterRecord", AskRecord, kInvokeScript_08E0_000A, true, kFailed, 0x70000123,
+                                        InvalidDID},
+                      CounterAnswerCase{"CounterRecord", AskRecord, kInvokeScript_08E0_000A, false, kDone, 0x70000123,
+                                        InvalidDID},
+                      CounterAnswerCase{"CounterTextRecord", AskTextRecord, kInvokeScript_08E0_000D, true, kDone,
+                                        0x70000456, 0x70000456},
+                      CounterAnswerCase{"CounterTextRecord", AskTextRecord, kInvokeScript_08E0_000D, true, kFailed,
+                                        0x70000456, InvalidDID},
+                      // The offer panel's second tab reads the same shown flag.
+                      CounterAnswerCase{"SecondTabShown", AskSecondTab, kInvokeScript_08E0_0008, true, kDone, 1, 1},
+                      CounterAnswerCase{"SecondTabShown", AskSecondTab, kInvokeScript_08E0_0008, true, kDone, 0, 0},
+                      CounterAnswerCase{"SecondTabShown", AskSecondTab, kInvokeScript_08E0_0008, true, kFailed, 1, 0},
+                      // The crafting window's script button shows on any answer of the record call.
+                      CounterAnswerCase{"ScriptButton", AskScriptButton, kInvokeScript_08E0_000D, true, kDone,
+                                        0x70000456, 1},
+                      CounterAnswerCase{"ScriptButton", AskScriptButton, kInvokeScript_08E0_000D, true, kDone, 0, 0},
+                      CounterAnswerCase{"ScriptButton", AskScriptButton, kInvokeScript_08E0_000D, true, kFailed,
+                                        0x70000456, 0}));
 
 } // namespace portdefaults_test

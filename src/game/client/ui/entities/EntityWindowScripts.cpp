@@ -183,26 +183,30 @@ std::uint32_t EntityWindowScripts::CounterCount()
 
 bool EntityWindowScripts::CounterShown()
 {
-    InvokeScript_08E0_0008();
-    return false;
+    bool shown = false;
+    if (InvokeScript_08E0_0008(shown) != RunStatus::Finished) return false;
+    return shown;
 }
 
 std::uint32_t EntityWindowScripts::CounterStates()
 {
-    InvokeScript_08E0_0007();
-    return 0;
+    std::uint32_t states = 0;
+    if (InvokeScript_08E0_0007(states) != RunStatus::Finished) return 0;
+    return states;
 }
 
 std::uint32_t EntityWindowScripts::CounterRecord()
 {
-    InvokeScript_08E0_000A();
-    return InvalidDID;
+    std::uint32_t record = InvalidDID;
+    if (InvokeScript_08E0_000A(record) != RunStatus::Finished) return InvalidDID;
+    return record;
 }
 
 std::uint32_t EntityWindowScripts::CounterTextRecord()
 {
-    InvokeScript_08E0_000D();
-    return InvalidDID;
+    std::uint32_t record = InvalidDID;
+    if (InvokeScript_08E0_000D(record) != RunStatus::Finished) return InvalidDID;
+    return record;
 }
 
 void EntityWindowScripts::CounterClicked()

@@ -82,9 +82,8 @@ public:
     // The counter panel's script package 0x08E0: the count (0x08E00001), whether the panel shows
     // (0x08E00008), the packed states (0x08E00007), the record shown (0x08E0000A), the record of
     // the description (0x08E0000D), a click on the record (0x08E0000B); and the description text
-    // of a record value (0x017A0006; false when there is none to show). The count is the call's
-    // answer (0 when it gives none); the other stubs of 0x08E0 give only the call's run status,
-    // so their defaults answer 0, false and the invalid id.
+    // of a record value (0x017A0006; false when there is none to show). Each answer is the one
+    // the script hands back; a run that does not finish answers 0, false or the invalid id.
     virtual std::uint32_t CounterCount();
     virtual bool CounterShown();
     virtual std::uint32_t CounterStates();

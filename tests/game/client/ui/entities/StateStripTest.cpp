@@ -2,9 +2,11 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace entity_window_test {
 
@@ -174,6 +176,31 @@ TEST_F(CounterPanelTest, aCountOfZeroHidesThePanelAndEmptiesTheStrip)
     ECM_Game47::SendNotice_100002B6(0);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_EQ(panel->GetStrip()->GetItemCount(), 0);
+}
+
+// With the built-in scripts the panel shows exactly when the game's shown call answers true, and
+// its strip takes the packed states the game hands back.
+TEST_F(CounterPanelTest, theBuiltInScriptsShowThePanelWhenTheGameSaysSo)
+{
+    SetEntityWindowScripts(nullptr);
+    ScriptCallRecorder game;
+    std::uint32_t shown = 0;
+    game.duringCall = [&] {
+        std::uint32_t answer = 0;
+        if (game.calledId == game_script_calls::kInvokeScript_08E0_0001) answer = 3;
+        if (game.calledId == game_script_calls::kInvokeScript_08E0_0008) answer = shown;
+        if (game.calledId == game_script_calls::kInvokeScript_08E0_0007) answer = 0x321;
+        game.results = {InterpValue::Make(answer, InterpTag::Int)};
+    };
+    CounterPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    for (std::uint32_t says : {1u, 0u, 1u}) {
+        shown = says;
+        ECM_Game47::SendNotice_100002B6(0);
+        EXPECT_EQ(panel->IsVisible(), says != 0) << "the game says " << says;
+        EXPECT_EQ(panel->GetStateElement()->GetState(), 0x63u);
+        EXPECT_EQ(Shown(panel->GetStrip()), (std::vector<StateID>{0x51, 0x52, 0x53}));
+    }
 }
 
 } // namespace entity_window_test

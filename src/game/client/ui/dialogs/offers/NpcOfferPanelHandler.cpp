@@ -209,7 +209,8 @@ bool NpcOfferScripts::ThirdPrerequisite(std::uint32_t id)
 
 bool NpcOfferScripts::SecondTabShown()
 {
-    return InvokeScript_08E0_0008() == RunStatus::Finished;
+    bool shown = false;
+    return InvokeScript_08E0_0008(shown) == RunStatus::Finished && shown;
 }
 
 bool NpcOfferScripts::MarksSlot(std::uint32_t id)

@@ -65,8 +65,10 @@ void PlayKeyedNewRecordSound()
 
 bool ScriptButtonShownByScript()
 {
-    // The script's answer carries no value of its own here: a finished call shows the button.
-    return InvokeScript_08E0_000D() == RunStatus::Finished;
+    // The same call names the counter panel's description record; here any answer but none
+    // shows the button.
+    std::uint32_t answer = 0;
+    return InvokeScript_08E0_000D(answer) == RunStatus::Finished && answer != 0;
 }
 
 void UseRecordByScript(WorldEntity* player, DID record)
