@@ -1005,6 +1005,22 @@ const EnginePortMethods kEnginePortMethods[] = {
      [] {
          return EveryUnlessBuiltIn(platform::UsesSdlXInputSource(), {"GetState", "SetState"});
      }},
+    {"WindowSystem",
+     [] {
+         return EveryUnlessBuiltIn(platform::HasInstalledWindowSystem() || ClientRunsWithoutWindows(),
+                                   {"HasDisplay", "CreateWindow", "DestroyWindow", "SetWindowBordered",
+                                    "SetWindowResizable", "SetWindowAlwaysOnTop", "SetWindowPosition",
+                                    "SetWindowSize", "GetWindowClientSize", "GetWindowPosition",
+                                    "SetWindowMinimumSize", "SetWindowTitle", "ShowWindow", "MinimizeWindow",
+                                    "RestoreWindow", "RaiseWindow", "GetFrameSize", "SetWindowDisplayMode",
+                                    "SetWindowFullscreen", "PollMessage", "PostAppMessage", "GetDisplayCount",
+                                    "GetDisplayName", "GetDisplayModes", "GetDesktopMode", "GetDisplayBounds",
+                                    "GetDisplayUsableBounds", "GetCurrentDisplaySize", "DisableScreenSaver",
+                                    "EnableScreenSaver", "ShowCursor", "IsCursorShown", "ClipCursor", "WarpCursor",
+                                    "CaptureMouse", "CreateColorCursor", "GetSystemArrowCursor", "SetCursor",
+                                    "DestroyCursor", "SetClipboardText", "HasClipboardText", "GetClipboardText",
+                                    "ShowMessageBox", "CreateGlContext"});
+     }},
     {"TextEventSink",
      [] {
          return EveryUnlessBuiltIn(platform::GetTextEventSink() != nullptr || ClientRunsWithoutWindows(),

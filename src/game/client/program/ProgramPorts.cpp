@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <typeinfo>
+#include <vector>
 
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
@@ -34,6 +35,9 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/eventmsg/MessageRecords.h"
 #include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/services/GameUIFlowServices.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -262,6 +266,67 @@ PortState HooksSet(std::initializer_list<bool> set)
     std::size_t count = 0;
     for (bool one : set) count += one ? 1 : 0;
     return count == set.size() ? PortState::Real : count == 0 ? PortState::StandIn : PortState::Partly;
+}
+
+// A table of function members, each with whether it answers from its owner (set, and not the
+// table's built-in stand-in).
+struct TableSlot {
+    const char* name;
+    bool joined;
+};
+
+PortState SlotsState(const std::vector<TableSlot>& slots)
+{
+    std::size_t joined = 0;
+    for (const TableSlot& slot : slots) joined += slot.joined ? 1 : 0;
+    return joined == slots.size() ? PortState::Real : joined == 0 ? PortState::StandIn : PortState::Partly;
+}
+
+PortMethods SlotsUnset(const std::vector<TableSlot>& slots)
+{
+    PortMethods methods{static_cast<std::uint32_t>(slots.size()), {}};
+    for (const TableSlot& slot : slots)
+        if (!slot.joined) methods.standIn.emplace_back(slot.name);
+    return methods;
+}
+
+std::vector<TableSlot> ShortcutSlotServicesSlots()
+{
+    const ShortcutSlotServices& s = CurrentShortcutSlotServices();
+    return {{"loadAction", s.loadAction != nullptr}, {"useCheck", s.useCheck != nullptr},
+            {"idCheck", s.idCheck != nullptr},       {"highlighted", s.highlighted != nullptr},
+            {"maximumRange", s.maximumRange != nullptr}, {"cooldownOf", s.cooldownOf != nullptr},
+            {"mappedId", s.mappedId != nullptr},     {"adjusts", s.adjusts != nullptr},
+            {"adjustedId", s.adjustedId != nullptr}, {"gameTime", s.gameTime != nullptr}};
+}
+
+std::vector<TableSlot> ShortcutBarServicesSlots()
+{
+    const ShortcutBarServices& s = CurrentShortcutBarServices();
+    return {{"loadSet", s.loadSet != nullptr},
+            {"shortcutAt", s.shortcutAt != nullptr},
+            {"click", s.click != nullptr},
+            {"action", s.action != nullptr},
+            {"store", s.store != nullptr},
+            {"playerCheck", s.playerCheck != nullptr},
+            {"companionOf", s.companionOf != nullptr},
+            {"mainMenuOpen", s.mainMenuOpen != nullptr && !ShortcutBarMainMenuIsStandIn(s)},
+            {"mayUseItem", s.mayUseItem != nullptr}};
+}
+
+std::vector<TableSlot> TargetActionServicesSlots()
+{
+    const TargetActionServices& s = CurrentTargetActionServices();
+    return {{"actionList", s.actionList != nullptr},
+            {"slotNumber", s.slotNumber != nullptr},
+            {"useOnPlayer", s.useOnPlayer != nullptr},
+            {"useValue", s.useValue != nullptr},
+            {"showMessage", s.showMessage != nullptr},
+            {"sendTarget", s.sendTarget != nullptr},
+            {"mayTarget", s.mayTarget != nullptr && !TargetActionMayTargetIsStandIn(s)},
+            {"createSlot", s.createSlot != nullptr},
+            {"queryEntities", s.queryEntities != nullptr},
+            {"entityCounts", s.entityCounts != nullptr}};
 }
 
 // The data-file cache reaches the program's neighbours (its update exchange, regions, resource
@@ -585,6 +650,12 @@ const ProgramPort kProgramPorts[] = {
          const SmoothedMovementCamera& camera = GetSmoothedMovementCamera();
          return HooksSet({camera.follows != nullptr, camera.heading != nullptr});
      }},
+    // The shortcut slots' and bar's services and the target action panel's: their defaults are the
+    // game's scripts, except the bar's main-menu test (no main menu panel) and the panel's target
+    // test, which the program's world view installs.
+    {"ShortcutSlotServices", [] { return SlotsState(ShortcutSlotServicesSlots()); }},
+    {"ShortcutBarServices", [] { return SlotsState(ShortcutBarServicesSlots()); }},
+    {"TargetActionServices", [] { return SlotsState(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",
      [] {
          const PrivateEncounterRules& rules = GetPrivateEncounterRules();
@@ -1886,6 +1957,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
          const SmoothedMovementCamera& camera = GetSmoothedMovementCamera();
          return HooksUnset({{"follows", camera.follows != nullptr}, {"heading", camera.heading != nullptr}});
      }},
+    {"ShortcutSlotServices", [] { return SlotsUnset(ShortcutSlotServicesSlots()); }},
+    {"ShortcutBarServices", [] { return SlotsUnset(ShortcutBarServicesSlots()); }},
+    {"TargetActionServices", [] { return SlotsUnset(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",
      [] {
          const PrivateEncounterRules& rules = GetPrivateEncounterRules();

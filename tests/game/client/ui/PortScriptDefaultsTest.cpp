@@ -16,6 +16,8 @@
 #include "game/client/ui/blocks/entity/effects/EffectListServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 #include "game/client/ui/blocks/services/entity/NameColorRules.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
@@ -175,6 +177,8 @@ std::uint32_t AskRecord() { EntityWindowScripts s; return s.CounterRecord(); }
 std::uint32_t AskTextRecord() { EntityWindowScripts s; return s.CounterTextRecord(); }
 std::uint32_t AskSecondTab() { NpcOfferScripts s; return s.SecondTabShown(); }
 std::uint32_t AskScriptButton() { return RecordListWindowController::DefaultServices().scriptButtonShown(); }
+constexpr std::uint32_t kSlotAction = 0x70000001;
+std::uint32_t AskAdjustedAction() { return DefaultShortcutSlotServices().adjustedId(kSlotAction); }
 
 class CounterAnswers : public ::testing::TestWithParam<CounterAnswerCase> {};
 
@@ -228,6 +232,34 @@ INSTANTIATE_TEST_SUITE_P(
                                         0x70000456, 1},
                       CounterAnswerCase{"ScriptButton", AskScriptButton, kInvokeScript_08E0_000D, true, kDone, 0, 0},
                       CounterAnswerCase{"ScriptButton", AskScriptButton, kInvokeScript_08E0_000D, true, kFailed,
-                                        0x70000456, 0}));
+                                        0x70000456, 0},
+                      // A shortcut slot's adjusted action is the id the same call hands back; the
+                      // slot keeps its own when the call does not finish.
+                      CounterAnswerCase{"AdjustedAction", AskAdjustedAction, kInvokeScript_08E0_000D, true, kDone,
+                                        0x70000456, 0x70000456},
+                      CounterAnswerCase{"AdjustedAction", AskAdjustedAction, kInvokeScript_08E0_000D, true, kFailed,
+                                        0x70000456, kSlotAction},
+                      CounterAnswerCase{"AdjustedAction", AskAdjustedAction, kInvokeScript_08E0_000D, false, kDone,
+                                        0x70000456, kSlotAction}));
+
+// The shortcut bar takes a dropped item only when the game's usability test of that item says so,
+// the test the item slots show; without a player or an item it asks nothing.
+TEST_F(PortScriptDefaults, theBarsItemUseTestIsTheGamesUsabilityOfTheItem)
+{
+    const ShortcutBarServices bar = DefaultShortcutBarServices();
+    WorldEntity* player = Hosted(kPlayerId);
+    WorldEntity* item = Hosted(kOtherId);
+    EXPECT_FALSE(bar.mayUseItem(nullptr, item));
+    EXPECT_FALSE(bar.mayUseItem(player, nullptr));
+    EXPECT_EQ(scripts.calls, 0u);
+    for (bool usable : {true, false}) {
+        scripts.results = {InterpValue::MakeBool(usable)};
+        EXPECT_EQ(bar.mayUseItem(player, item), usable);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0127_0004);
+        ASSERT_EQ(scripts.pushed.size(), 2u) << "the item's id, low word first";
+        EXPECT_EQ((std::uint64_t{scripts.pushed[1].value} << 32) | scripts.pushed[0].value, kOtherId);
+    }
+    EXPECT_TRUE(ShortcutBarMainMenuIsStandIn(bar)) << "the client has no main menu panel";
+}
 
 } // namespace portdefaults_test

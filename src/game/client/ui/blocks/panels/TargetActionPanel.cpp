@@ -93,6 +93,16 @@ TargetActionServices DefaultTargetActionServices()
             &QueryEntitiesByScript, &EntityCountsByScript};
 }
 
+const TargetActionServices& CurrentTargetActionServices()
+{
+    return g_targetServices;
+}
+
+bool TargetActionMayTargetIsStandIn(const TargetActionServices& services)
+{
+    return services.mayTarget == &LiveTarget;
+}
+
 TargetActionServices SetTargetActionServices(const TargetActionServices& services)
 {
     return std::exchange(g_targetServices, services);

@@ -38,6 +38,10 @@ struct TargetActionServices {
 };
 TargetActionServices DefaultTargetActionServices();
 TargetActionServices SetTargetActionServices(const TargetActionServices& services);
+const TargetActionServices& CurrentTargetActionServices();
+// Whether the services' target test is the built-in one that takes any live entity: the game's
+// selection rules live above the blocks, and the program installs them (for the port registry).
+bool TargetActionMayTargetIsStandIn(const TargetActionServices& services);
 
 class TargetActionPanel : public UIElement,
                           public ECM_Session,

@@ -61,10 +61,10 @@ bool NoMainMenu()
 {
     return false;
 }
-// Until the item rules of the local player are reachable from here, a live item may be used.
-bool LiveItemUsable(WorldEntity* player, WorldEntity* item)
+// The game's usability test of an item, the one the item slots show.
+bool ItemUsableByScript(WorldEntity* player, WorldEntity* item)
 {
-    return player != nullptr && item != nullptr;
+    return player != nullptr && item != nullptr && InvokeScript_0127_0004(static_cast<std::int64_t>(item->instanceID));
 }
 
 ShortcutBarServices g_services = DefaultShortcutBarServices();
@@ -79,7 +79,12 @@ bool RefuseEveryDrop(const void*, const UIElement&)
 ShortcutBarServices DefaultShortcutBarServices()
 {
     return {&LoadSetByScript, &ShortcutAtByScript, &ClickByScript,  &ActionByScript,
-            &StoreByScript,   &PlayerCheckByScript, &CompanionByScript, &NoMainMenu, &LiveItemUsable};
+            &StoreByScript,   &PlayerCheckByScript, &CompanionByScript, &NoMainMenu, &ItemUsableByScript};
+}
+
+bool ShortcutBarMainMenuIsStandIn(const ShortcutBarServices& services)
+{
+    return services.mainMenuOpen == &NoMainMenu;
 }
 
 ShortcutBarServices SetShortcutBarServices(const ShortcutBarServices& services)

@@ -47,6 +47,9 @@ ShortcutBarServices DefaultShortcutBarServices();
 // Answers the services in use before.
 ShortcutBarServices SetShortcutBarServices(const ShortcutBarServices& services);
 const ShortcutBarServices& CurrentShortcutBarServices();
+// Whether the services' main-menu test is the built-in one that answers "closed" (the client has no
+// main menu panel), for the port registry.
+bool ShortcutBarMainMenuIsStandIn(const ShortcutBarServices& services);
 
 // The operations of the set's change notices, in their table order.
 class ShortcutSetNoticeListener {

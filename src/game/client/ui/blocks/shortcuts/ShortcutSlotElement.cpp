@@ -74,10 +74,12 @@ bool AdjustsByScript(std::uint32_t id)
     bool adjusts = false;
     return InvokeScript_08E0_000C(static_cast<std::int32_t>(id), adjusts) == RunStatus::Finished && adjusts;
 }
-// The adjusted id's call takes no id and hands none back, so the action keeps its own.
-std::uint32_t SameId(std::uint32_t id)
+// The id the game maps an adjusted action to: the call's answer; the action keeps its own when the
+// call does not finish.
+std::uint32_t AdjustedByScript(std::uint32_t id)
 {
-    return id;
+    std::uint32_t adjusted = id;
+    return InvokeScript_08E0_000D(adjusted) == RunStatus::Finished ? adjusted : id;
 }
 double GameSeconds()
 {
@@ -101,7 +103,12 @@ ShortcutSlotServices DefaultShortcutSlotServices()
 {
     return {&LoadActionData, &UseCheckByScript, &IdCheckByScript, &HighlightedByScript,
             &RangeByScript,  &CooldownByScript, &MappedByScript,  &AdjustsByScript,
-            &SameId,         &GameSeconds};
+            &AdjustedByScript, &GameSeconds};
+}
+
+const ShortcutSlotServices& CurrentShortcutSlotServices()
+{
+    return g_slotServices;
 }
 
 ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& services)

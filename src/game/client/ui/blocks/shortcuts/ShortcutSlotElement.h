@@ -43,6 +43,7 @@ struct ShortcutSlotServices {
 };
 ShortcutSlotServices DefaultShortcutSlotServices();
 ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& services);
+const ShortcutSlotServices& CurrentShortcutSlotServices();
 // The installed services' answer of 0x08E0000C for the id, for owners that mark slots by it.
 bool ShortcutSlotAdjusts(std::uint32_t id);
 
