@@ -319,12 +319,16 @@ void NetworkClientServices::ReportLostSession()
 
 void NetworkClientServices::UpdateUserInterface()
 {
-    if (!m_automaticLogon || m_logonTried)
-        return;
-    m_logonTried = true;
+    if (m_automaticLogon)
+        BeginLogonOnce();
+}
+
+NetworkOutcome NetworkClientServices::BeginLogonOnce()
+{
     Client* client = Client::Get();
-    if (client == nullptr)
-        return;
+    if (m_logonTried || client == nullptr)
+        return {};
+    m_logonTried = true;
     const NetworkOutcome result = client->Connect();
     if (result.code != 0) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Client::Connect() failed to begin the logon (0x%08X)\n",
@@ -334,6 +338,7 @@ void NetworkClientServices::UpdateUserInterface()
             result.code == kNetEncryptionFailed ? shell::DescribeLogonKeyProblem() : std::string();
         ReportFailedLogon(why.empty() ? "the logon could not begin" : why.c_str());
     }
+    return result;
 }
 
 void NetworkClientServices::ReportFailedLogon(const char* why)

@@ -58,8 +58,12 @@ public:
     // The network layer's record for the shell's record (without the credentials).
     static void ConvertLogonParameters(const shell::LogonParameters& from, LogonParameters& to);
 
-    // The stand-in for the game's start of the logon (off by default).
+    // The logon begins on the first frame (off by default), for a run whose logon screen is not
+    // its first screen; the logon screen begins it as it opens otherwise.
     void SetAutomaticLogon(bool on) { m_automaticLogon = on; }
+    // Begins the logon unless it was begun: the outcome of the logon this call begins (a failure
+    // is said in the log and on standard error as well), {} when one was begun before.
+    NetworkOutcome BeginLogonOnce();
     ClientNetComponent* GetComponent() const { return m_component.get(); }
     ClientMessageRouter* GetRouter() const { return m_router.get(); }
     NetAuthenticator* GetAuthenticator() const { return m_authenticator; }

@@ -212,6 +212,20 @@ TEST_F(NetworkServicesTest, aLogonWithoutKeyMaterialShouldBeRefusedUnlessUnseale
     m_services.CloseNetworkManager();
 }
 
+// The logon begins once, from the first frame or from the logon screen, whichever asks first: the
+// one that begins it hears its outcome (here the refusal of an unsealed logon), a later one nothing.
+TEST_F(NetworkServicesTest, theLogonShouldBeginOnceWhoeverAsksFirst)
+{
+    MakeClient();
+    ASSERT_TRUE(m_services.CreateNetworkManager());
+    EXPECT_EQ(m_services.BeginLogonOnce().code, kNetEncryptionFailed);
+    EXPECT_EQ(m_services.BeginLogonOnce().code, 0u) << "a logon already begun is not begun again";
+    m_services.SetAutomaticLogon(true);
+    m_services.UpdateUserInterface();
+    EXPECT_EQ(m_services.BeginLogonOnce().code, 0u);
+    m_services.CloseNetworkManager();
+}
+
 // The logon runs on the network object its record names: without one, or with one that
 // outlived its network manager, nothing reaches the network layer.
 TEST_F(NetworkServicesTest, theLogonShouldBeginOnlyOnTheNetworkObjectItsRecordNames)

@@ -22,6 +22,7 @@
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
@@ -241,6 +242,22 @@ INSTANTIATE_TEST_SUITE_P(
                                         0x70000456, kSlotAction},
                       CounterAnswerCase{"AdjustedAction", AskAdjustedAction, kInvokeScript_08E0_000D, false, kDone,
                                         0x70000456, kSlotAction}));
+
+// The portrait's state is the one the entity's own script names; a run that does not finish, or an
+// entity without scripts, names none.
+TEST_F(PortScriptDefaults, thePortraitScriptAnswersTheStateTheEntitysScriptNames)
+{
+    RelationScripts relation;
+    EXPECT_EQ(relation.PortraitScript(world.Make(kPlayerId)), 0u);
+    EXPECT_EQ(scripts.calls, 0u) << "an entity without a script host asks nothing";
+    WorldEntity* other = Hosted(kOtherId);
+    for (RunStatus status : {RunStatus::Finished, RunStatus::Failed}) {
+        scripts.status = status;
+        scripts.results = {InterpValue::Make(0x4242u, InterpTag::Int)};
+        EXPECT_EQ(relation.PortraitScript(other), status == RunStatus::Finished ? 0x4242u : 0u);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_0183_007F);
+    }
+}
 
 // The shortcut bar takes a dropped item only when the game's usability test of that item says so,
 // the test the item slots show; without a player or an item it asks nothing.

@@ -24,6 +24,7 @@
 #include "game/client/ui/character/selection/screen/TemplateCharacterScreen.h"
 #include "game/client/ui/frontend/CharacterRequestScreen.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
+#include "game/client/net/NetworkClientServices.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -288,8 +289,13 @@ void StartupCharacterEntry::AddLogonProgressListener(LogonProgressListener* list
 
 FrontEndError StartupCharacterEntry::Connect()
 {
+    // The screen hears what the logon did before it opened, then begins the logon when nothing
+    // has: a logon that could not begin comes back as the error pair the screen shows.
     m_logonProgress->Replay();
-    return {};
+    auto* network = dynamic_cast<NetworkClientServices*>(&GetDefaultClientServices());
+    if (network == nullptr) return {};
+    const NetworkOutcome outcome = network->BeginLogonOnce();
+    return outcome.code == 0 ? FrontEndError{} : FrontEndError{outcome.code, outcome.category};
 }
 
 void StartupCharacterEntry::RemoveLogonProgressListener(LogonProgressListener* listener)

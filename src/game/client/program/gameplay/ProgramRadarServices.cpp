@@ -39,8 +39,9 @@
 
 namespace {
 
-// Until the game's entity kinds for the radar land, every object the census hears of is a
-// plain tracked object (kind 4).
+// The radar takes an entity's kind from the note manager's classification, whose rule nothing
+// gives (the note kinds' call answers for notes only): every object the census hears of is a
+// plain tracked object (kind 4), which the radar shows as a dot.
 constexpr std::int32_t kTrackedObjectKind = 4;
 // Area map records are property objects.
 constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;

@@ -72,9 +72,9 @@ void RelationScripts::Script0126(std::int32_t value)
 
 std::uint32_t RelationScripts::PortraitScript(WorldEntity* entity)
 {
-    // The call's stub hands back no state: a finished call names none.
-    InvokeEntityScript_0183_007F(entity);
-    return 0;
+    // The state the entity's script names for its portrait; 0 (none) when the run does not finish.
+    std::uint32_t state = 0;
+    return InvokeEntityScript_0183_007F(entity, state) == RunStatus::Finished ? state : 0;
 }
 
 void SetRelationScripts(RelationScripts* scripts)
