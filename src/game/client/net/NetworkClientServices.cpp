@@ -327,9 +327,10 @@ NetworkOutcome NetworkClientServices::BeginLogonOnce()
 {
     Client* client = Client::Get();
     if (m_logonTried || client == nullptr)
-        return {};
+        return m_logonBegin;
     m_logonTried = true;
     const NetworkOutcome result = client->Connect();
+    m_logonBegin = result;
     if (result.code != 0) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Client::Connect() failed to begin the logon (0x%08X)\n",
                          result.code);

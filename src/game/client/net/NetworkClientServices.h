@@ -7,10 +7,11 @@
 // once a frame while a logon runs; that drain is also where received messages reach the
 // message router.
 //
-// Until the game layer is wired, nothing else starts a logon, so it also stands in for the
-// game's start of the logon: on the first frame it connects with the command-line account
-// and host (when automatic logon is set), and reports in the log and on stderr when the
-// logon cannot begin or no server answers; the run then goes on until asked to quit. A session
+// The logon begins once: on the first frame when automatic logon is set (the client's own
+// start, before its title screen gives way to the logon screen), else when the logon screen
+// opens. It connects with the command-line account and host and reports in the log and on
+// stderr when the logon cannot begin or no server answers; the run then goes on until asked
+// to quit. The logon screen shows a begin that failed, whoever made it. A session
 // whose server falls silent for longer than the limit below, or that the network layer reports
 // lost, ends as a lost connection (said on stderr too, whatever started the logon).
 //
@@ -61,8 +62,8 @@ public:
     // The logon begins on the first frame (off by default), for a run whose logon screen is not
     // its first screen; the logon screen begins it as it opens otherwise.
     void SetAutomaticLogon(bool on) { m_automaticLogon = on; }
-    // Begins the logon unless it was begun: the outcome of the logon this call begins (a failure
-    // is said in the log and on standard error as well), {} when one was begun before.
+    // Begins the logon unless it was begun, and answers how its begin went (a failure is said in
+    // the log and on standard error when it happens): a later caller hears the same outcome.
     NetworkOutcome BeginLogonOnce();
     ClientNetComponent* GetComponent() const { return m_component.get(); }
     ClientMessageRouter* GetRouter() const { return m_router.get(); }
@@ -96,6 +97,7 @@ private:
     NetAuthenticator* m_authenticator = nullptr;
     bool m_automaticLogon = false;
     bool m_logonTried = false;
+    NetworkOutcome m_logonBegin;
     bool m_loggedOn = false;    // the current logon run succeeded
     bool m_sessionLost = false; // that session's loss was reported
     float m_silentFor = 0.0f;   // the silence that ended it (0: the network layer's own report)

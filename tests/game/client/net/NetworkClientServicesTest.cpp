@@ -212,17 +212,19 @@ TEST_F(NetworkServicesTest, aLogonWithoutKeyMaterialShouldBeRefusedUnlessUnseale
     m_services.CloseNetworkManager();
 }
 
-// The logon begins once, from the first frame or from the logon screen, whichever asks first: the
-// one that begins it hears its outcome (here the refusal of an unsealed logon), a later one nothing.
-TEST_F(NetworkServicesTest, theLogonShouldBeginOnceWhoeverAsksFirst)
+// The logon begins once, from the first frame or from the logon screen, whichever asks first, and
+// both hear how its begin went: here the first frame begins it and the refusal of an unsealed
+// logon reaches the screen that opens later, without a second begin.
+TEST_F(NetworkServicesTest, theLogonShouldBeginOnceAndALaterAskerHearItsOutcome)
 {
-    MakeClient();
+    gmClient& client = MakeClient();
     ASSERT_TRUE(m_services.CreateNetworkManager());
-    EXPECT_EQ(m_services.BeginLogonOnce().code, kNetEncryptionFailed);
-    EXPECT_EQ(m_services.BeginLogonOnce().code, 0u) << "a logon already begun is not begun again";
     m_services.SetAutomaticLogon(true);
     m_services.UpdateUserInterface();
-    EXPECT_EQ(m_services.BeginLogonOnce().code, 0u);
+    EXPECT_FALSE(client.IsLogonBegun());
+    EXPECT_EQ(m_services.BeginLogonOnce().code, kNetEncryptionFailed) << "the screen hears the first frame's refusal";
+    m_services.UpdateUserInterface();
+    EXPECT_EQ(m_services.BeginLogonOnce().code, kNetEncryptionFailed);
     m_services.CloseNetworkManager();
 }
 

@@ -6,7 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/console/Console.h"
+#include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/time/Clock.h"
 #include "engine/shared/entity/support/TestWorldPropertySource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -15,6 +18,10 @@
 #include "game/client/eventmsg/ClientNetService.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/position/Position.h"
+#include "game/client/app/gmClient.h"
+#include "game/client/net/NetworkClientServices.h"
+#include "net/client/ClientNet.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -66,6 +73,37 @@ void PostStatus(ClientNetService& network, std::uint32_t kind, std::uint32_t fir
     record->values[1] = first;
     network.GetEventQueue().Push(record);
     network.DrainEvents(0);
+}
+
+// The client began the logon on its first frame, before the logon screen opened, and the network
+// layer refused it (no key material for a sealed logon): the screen asking for the logon gets the
+// refusal as the error pair it shows, and nothing begins a second logon.
+TEST(StartupCharacterEntry, aLogonThatCouldNotBeginShouldComeBackToTheLogonScreenAsItsError)
+{
+    testsupport::TempHome home;
+    LogSystem::CreateEmpty();
+    {
+        NetworkClientServices services;
+        InstallDefaultClientServices(&services);
+        auto* client = new gmClient();
+        const char* argv[] = {"qorin", "-account", "player", "-host", "127.0.0.1:9"};
+        ASSERT_TRUE(client->ParseCommandLine(argv, 5, true));
+        client->SetServices(&services);
+        ASSERT_TRUE(services.CreateNetworkManager());
+        services.SetAutomaticLogon(true);
+        services.UpdateUserInterface();
+        StartupCharacterEntry entry;
+        const FrontEndError shown = entry.Connect();
+        EXPECT_EQ(shown.token, kNetEncryptionFailed);
+        EXPECT_EQ(entry.Connect(), shown);
+        EXPECT_FALSE(client->IsLogonBegun());
+        services.CloseNetworkManager();
+        client->Release();
+        InstallDefaultClientServices(nullptr);
+    }
+    Console::ResetForTesting();
+    Clock::ResetForTesting();
+    LogSystem::Destroy();
 }
 
 // The shell begins the logon before the logon screen shows: what the network object reported
