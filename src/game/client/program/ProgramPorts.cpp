@@ -6,6 +6,7 @@
 
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
@@ -35,7 +36,9 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/eventmsg/MessageRecords.h"
 #include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/blocks/panels/TargetActionPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
@@ -312,6 +315,12 @@ std::vector<TableSlot> ShortcutBarServicesSlots()
             {"companionOf", s.companionOf != nullptr},
             {"mainMenuOpen", s.mainMenuOpen != nullptr && !ShortcutBarMainMenuIsStandIn(s)},
             {"mayUseItem", s.mayUseItem != nullptr}};
+}
+
+std::vector<TableSlot> EntitySubViewSlots()
+{
+    const EntitySubViewBuiltIns builtIn = EntitySubViewOperationsBuiltIn();
+    return {{"bind", !builtIn.binder}, {"refreshVitals", !builtIn.vitals}, {"point", !builtIn.pointer}};
 }
 
 std::vector<TableSlot> TargetActionServicesSlots()
@@ -654,6 +663,11 @@ const ProgramPort kProgramPorts[] = {
     // game's scripts, except the bar's main-menu test (no main menu panel) and the panel's target
     // test, which the program's world view installs.
     {"ShortcutSlotServices", [] { return SlotsState(ShortcutSlotServicesSlots()); }},
+    // The entity panels' sub-view operations (the program installs the component views'), the
+    // preview's entity check and the scripts' reader of recorded property values.
+    {"EntitySubViewOperations", [] { return SlotsState(EntitySubViewSlots()); }},
+    {"PreviewEntityCheck", [] { return SlotsState({{"check", !PreviewEntityCheckIsBuiltIn()}}); }},
+    {"RecordedValueReader", [] { return SlotsState({{"read", HasRecordedValueReader()}}); }},
     {"ShortcutBarServices", [] { return SlotsState(ShortcutBarServicesSlots()); }},
     {"TargetActionServices", [] { return SlotsState(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",
@@ -1958,6 +1972,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return HooksUnset({{"follows", camera.follows != nullptr}, {"heading", camera.heading != nullptr}});
      }},
     {"ShortcutSlotServices", [] { return SlotsUnset(ShortcutSlotServicesSlots()); }},
+    {"EntitySubViewOperations", [] { return SlotsUnset(EntitySubViewSlots()); }},
+    {"PreviewEntityCheck", [] { return SlotsUnset({{"check", !PreviewEntityCheckIsBuiltIn()}}); }},
+    {"RecordedValueReader", [] { return SlotsUnset({{"read", HasRecordedValueReader()}}); }},
     {"ShortcutBarServices", [] { return SlotsUnset(ShortcutBarServicesSlots()); }},
     {"TargetActionServices", [] { return SlotsUnset(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",

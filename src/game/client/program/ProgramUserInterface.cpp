@@ -5,6 +5,7 @@
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/program/devices/ProgramSystemCursor.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/program/gameplay/ProgramEntitySubViews.h"
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/blocks/services/entity/KnownNameSources.h"
 #include "game/client/ui/social/lists/ContactListPanel.h"
@@ -1743,6 +1744,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     GameScreenWorldControls::Set(&g_gameScreenWorldControls);
     SetRecordRewardBuilders(&g_recordRewardEntries);
     SetPreviewModelServices(&g_previewModelServices);
+    InstallEntitySubViews();
     SetBadgeGroupServices(&g_badgeGroupServices);
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);

@@ -45,6 +45,11 @@ void SetRecordedValueReader(RecordedValueReader reader)
     g_recordedValues = reader;
 }
 
+bool HasRecordedValueReader()
+{
+    return g_recordedValues != nullptr;
+}
+
 ScriptPropertyRef::~ScriptPropertyRef()
 {
     // Leaving the observer subscribed would let the next change notice call freed memory.

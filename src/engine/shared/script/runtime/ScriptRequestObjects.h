@@ -53,8 +53,9 @@ struct ScriptRequestFields : ScriptEntityRequestFields {
 enum class RecordedValueAnswer : std::uint8_t { kNoRecords, kNotRecorded, kFound, kNotFound };
 using RecordedValueReader = RecordedValueAnswer (*)(WorldEntity* entity, PropertyID id, double time,
                                                     PropertyValue& out);
-// Installed by the unit that keeps property records; until then no entity keeps any.
+// Installed by a unit that keeps property records; without one no entity keeps any.
 void SetRecordedValueReader(RecordedValueReader reader);
+bool HasRecordedValueReader();
 
 // A property value of the request's target entity, captured now or at a time, and while
 // watching kept current. A watching reference leaves its entity's listeners when it goes.

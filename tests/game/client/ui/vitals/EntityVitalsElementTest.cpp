@@ -5,6 +5,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/state/data/VitalDefinition.h"
+#include "game/client/program/gameplay/ProgramEntitySubViews.h"
+#include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/vitals/EntityVitalsElement.h"
 #include "game/client/ui/vitals/VitalBarSet.h"
 
@@ -180,6 +182,30 @@ TEST_F(EntityVitalsElementTest, anEntityFromTheLayoutWaitsForTheChildrenAndOnlyI
     element->ClearEntity();
     EXPECT_EQ(element->GetEntity(), kInvalidEntityInstanceID);
     EXPECT_FLOAT_EQ(Fill(bar), 1.0f) << "reset";
+}
+
+// The entity panels' sub-views are component views: the program's operations bind them and hand
+// them the panels' point records, of the kind the panel names, while they show the point's entity.
+TEST_F(EntityVitalsElementTest, thePanelsSubViewOperationsReachTheComponentView)
+{
+    InstallEntitySubViews();
+    EntityVitalsElement* element = Build({HealthEntry()});
+    ASSERT_NE(element, nullptr);
+    BindEntitySubView(element, kShownEntity);
+    EXPECT_EQ(element->GetEntity(), kShownEntity);
+    UIElement* bar = Child(element, kHealthBar);
+    PointEntitySubView(element, Record(kShownEntity, 0, 30.0f, 60.0f), 1);
+    EXPECT_FLOAT_EQ(Fill(bar), 0.5f);
+    PointEntitySubView(element, Record(kShownEntity, 1, 60.0f, 60.0f), 2);
+    EXPECT_FLOAT_EQ(Fill(bar), 0.5f) << "the view has no component of kind 2";
+    PointEntitySubView(element, Record(vitaltest::kVitalPlayer, 1, 60.0f, 60.0f), 1);
+    EXPECT_FLOAT_EQ(Fill(bar), 0.5f) << "another entity's point";
+    BindEntitySubView(element, kInvalidEntityInstanceID);
+    EXPECT_EQ(element->GetEntity(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(EntitySubViewOperationsBuiltIn().binder);
+    SetEntitySubViewBinder(nullptr);
+    SetEntitySubViewPointer(nullptr);
+    EXPECT_TRUE(EntitySubViewOperationsBuiltIn().pointer);
 }
 
 TEST_F(EntityVitalsElementTest, bindingAgainFetchesTheCachedValuesOfEveryKind)

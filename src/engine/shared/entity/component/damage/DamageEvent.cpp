@@ -5,7 +5,6 @@
 
 namespace {
 
-ScriptRunParamsSerializer g_runParamsSerializer = nullptr;
 std::uint32_t g_damageSequence = 0;
 
 void SerializeDamageId(Archive& archive, InstanceID& id)
@@ -15,11 +14,6 @@ void SerializeDamageId(Archive& archive, InstanceID& id)
     archive.SerializeUInt32(low);
     archive.SerializeUInt32(high);
     if (archive.IsReading() && !archive.IsInError()) id = (std::uint64_t{high} << 32) | low;
-}
-
-void SerializeRunParamsFallback(Archive& archive, ScriptRunParams& params)
-{
-    params.Serialize(archive);
 }
 
 enum : std::uint32_t {
@@ -45,11 +39,6 @@ enum : std::uint32_t {
 };
 
 } // namespace
-
-void SetScriptRunParamsSerializer(ScriptRunParamsSerializer serializer) noexcept
-{
-    g_runParamsSerializer = serializer;
-}
 
 std::uint32_t DamageEntry::StoredFlags() const noexcept
 {
@@ -124,7 +113,7 @@ void DamageEvent::Serialize(Archive& archive)
     if ((flags & kEventInstance) != 0) SerializeDamageId(archive, instance);
     if ((flags & kEventRunParams) != 0) {
         archive.SerializeUInt32(runWord);
-        if (!archive.IsInError()) (g_runParamsSerializer ? g_runParamsSerializer : SerializeRunParamsFallback)(archive, runParams);
+        if (!archive.IsInError()) runParams.Serialize(archive);
     }
     if ((flags & kEventWord) != 0) archive.SerializeUInt32(eventWord);
     if ((flags & kEventDataId) != 0) archive.SerializeUInt32(dataId);

@@ -49,10 +49,6 @@ public:
     float extraValue = 0.0f;
 };
 
-// The stored form of the run parameters inside an event. The script-node system installs
-// the full form; until then the flags word and the target id are stored.
-using ScriptRunParamsSerializer = void (*)(Archive& archive, ScriptRunParams& params);
-void SetScriptRunParamsSerializer(ScriptRunParamsSerializer serializer) noexcept;
 
 class DamageEvent {
 public:

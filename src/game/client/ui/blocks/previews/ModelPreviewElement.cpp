@@ -70,6 +70,11 @@ void SetPreviewEntityCheck(PreviewEntityCheck check)
     g_previewCheck = check != nullptr ? check : &NoPreviewCheck;
 }
 
+bool PreviewEntityCheckIsBuiltIn()
+{
+    return g_previewCheck == &NoPreviewCheck;
+}
+
 ModelPreviewElement::ModelPreviewElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Viewport(layout, desc)
 {
     AddUpdateRequest(kServiceKind);

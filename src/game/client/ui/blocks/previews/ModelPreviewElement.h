@@ -73,6 +73,7 @@ void SetPreviewModelServices(PreviewModelServices* services);
 using PreviewEntityCheck = std::uint8_t (*)(InstanceID previewed, InstanceID other);
 // Null restores the default.
 void SetPreviewEntityCheck(PreviewEntityCheck check);
+bool PreviewEntityCheckIsBuiltIn();
 
 class ModelPreviewElement : public UIElement_Viewport, public PropertyObserver, public ECM_Physics {
 public:

@@ -6,12 +6,7 @@ namespace {
 
 constexpr PropertyID kViewEntity = 0x100011C3;
 
-void RecordOnView(UIElement* view, InstanceID id)
-{
-    if (view != nullptr) view->SetInstanceIDProperty(kViewEntity, id);
-}
-
-EntitySubViewBinder g_binder = &RecordOnView;
+EntitySubViewBinder g_binder = &RecordEntitySubView;
 
 void NoVitals(InstanceID, UIElement*) {}
 
@@ -23,9 +18,19 @@ EntitySubViewPointer g_pointer = &NoPoint;
 
 } // namespace
 
+void RecordEntitySubView(UIElement* view, InstanceID id)
+{
+    if (view != nullptr) view->SetInstanceIDProperty(kViewEntity, id);
+}
+
 void SetEntitySubViewBinder(EntitySubViewBinder binder)
 {
-    g_binder = binder != nullptr ? binder : &RecordOnView;
+    g_binder = binder != nullptr ? binder : &RecordEntitySubView;
+}
+
+EntitySubViewBuiltIns EntitySubViewOperationsBuiltIn()
+{
+    return {g_binder == &RecordEntitySubView, g_vitals == &NoVitals, g_pointer == &NoPoint};
 }
 
 void BindEntitySubView(UIElement* view, InstanceID id)

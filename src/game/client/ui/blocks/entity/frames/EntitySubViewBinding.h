@@ -16,6 +16,8 @@ struct ScriptEntityPoint;
 using EntitySubViewBinder = void (*)(UIElement* view, InstanceID id);
 void SetEntitySubViewBinder(EntitySubViewBinder binder);
 void BindEntitySubView(UIElement* view, InstanceID id);
+// The built-in binding: the view records the entity (property 0x100011C3) and nothing more.
+void RecordEntitySubView(UIElement* view, InstanceID id);
 
 // Refreshes the vitals view (a child 0x10000460 of a sub-view) for the entity.
 using EntityVitalsRefresher = void (*)(InstanceID id, UIElement* vitals);
@@ -23,7 +25,14 @@ void SetEntityVitalsRefresher(EntityVitalsRefresher refresher);
 void RefreshEntityVitals(InstanceID id, UIElement* vitals);
 
 // Hands a point record of the kind (1 or 2) to the view, whose own point operation takes it only
-// while the view is bound to the record's entity. Nothing until the sub-view class lands.
+// while the view is bound to the record's entity. The sub-view class lives above the blocks: the
+// program installs its operations; the built-in one hands nothing on.
 using EntitySubViewPointer = void (*)(UIElement* view, const ScriptEntityPoint& point, std::uint32_t kind);
 void SetEntitySubViewPointer(EntitySubViewPointer pointer);
 void PointEntitySubView(UIElement* view, const ScriptEntityPoint& point, std::uint32_t kind);
+
+// Which of the three operations are the built-in ones (for the port registry).
+struct EntitySubViewBuiltIns {
+    bool binder, vitals, pointer;
+};
+EntitySubViewBuiltIns EntitySubViewOperationsBuiltIn();
