@@ -59,8 +59,12 @@ DeviceTransformBlock::DeviceTransformBlock()
 
 void DeviceTransformBlock::SetWorld(const float* m)
 {
-    std::memcpy(m_world.data(), m, sizeof(float) * 16);
     worldChanged = true;
+    // The parts of an object, and the passes of a part, mostly set the world they already
+    // stand in: what follows from it is what it was.
+    if (m_derivedFromWorld && std::memcmp(m_world.data(), m, sizeof(float) * 16) == 0) return;
+    std::memcpy(m_world.data(), m, sizeof(float) * 16);
+    m_derivedFromWorld = true;
     m_worldViewProjection = MultiplyRenderMatrices(m_world, m_viewProjection);
     m_worldViewProjectionTransposed = TransposeRenderMatrix(m_worldViewProjection);
     m_worldTransposed = TransposeRenderMatrix(m_world);
@@ -75,6 +79,7 @@ void DeviceTransformBlock::SetView(const float* m)
     viewOrProjectionChanged = true;
     RecomputeViewProjection();
     const RenderMatrix world = m_world;
+    m_derivedFromWorld = false;
     SetWorld(world.data());
 }
 

@@ -77,6 +77,9 @@ private:
     RenderMatrix m_worldViewTransposed;
     std::array<float, 3> m_eyeWorld{};
     std::array<float, 3> m_eyeObject{};
+    // The world products follow m_world and the view and projection as they stand (a world set
+    // again to the same matrix finds them made).
+    bool m_derivedFromWorld = false;
 };
 
 // Values the scene passes hand the device each frame for the shaders that read them; the

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/client/render/d3d9/D3D9Shader.h"
+#include "engine/client/render/d3d9/D3D9Textures.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "platform/d9x/D3DX9.h"
 
@@ -80,6 +82,16 @@ void SendChangedTransforms(IDirect3DDevice9* device, RenderStateRecord& state)
         device->SetTransform(kStates[i], &matrix);
         state.transformChanged[index] = false;
     }
+}
+
+// What the state cache binds of a stage's texture, null when it cannot. Every texture of
+// this device is a D3D9Texture, whose exact type is one comparison away; the cast across the
+// hierarchy searched it (and compared the types' names) for every stage of every pass.
+D3D9BindableTexture* BindableTextureOf(TexturePort* texture)
+{
+    if (texture == nullptr) return nullptr;
+    if (typeid(*texture) == typeid(D3D9Texture)) return static_cast<D3D9Texture*>(texture);
+    return dynamic_cast<D3D9BindableTexture*>(texture);
 }
 
 } // namespace d3d9materialpass_detail
@@ -346,7 +358,9 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
     c.SetDepthFunc(out.depthFunction);
     c.SetCullMode(out.cullMode);
 
-    std::vector<std::int32_t> identity;
+    // Without a pixel shader each stage samples its own sampler: one map for every pass, not a
+    // list grown anew by each.
+    static const std::vector<std::int32_t> identity{0, 1, 2, 3, 4, 5, 6, 7};
     const std::vector<std::int32_t>* map = nullptr;
     if (pixel != nullptr) {
         IDirect3DPixelShader9* shader = pixel->GetPixelShader();
@@ -375,8 +389,6 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
             c.SetColorStage(n, 1, 2, 1);
             c.SetAlphaStage(n, 1, 2, 1);
         }
-        for (std::uint32_t i = 0; i < 8; ++i)
-            identity.push_back(static_cast<std::int32_t>(i));
         map = &identity;
     }
     for (std::uint32_t stage = std::min<std::uint32_t>(n, static_cast<std::uint32_t>(map->size())); stage-- > 0;) {
@@ -384,7 +396,7 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
         if (sampler < 0) continue;
         const MaterialStage& s = layer.stages[stage];
         TexturePort* texture = ResolveMaterialTexture(s);
-        auto* bindable = dynamic_cast<D3D9BindableTexture*>(texture);
+        D3D9BindableTexture* bindable = BindableTextureOf(texture);
         if (texture != nullptr && bindable == nullptr) return false;
         if (!c.SetTexture(static_cast<std::uint32_t>(sampler), bindable)) return false;
         c.SetSamplerAddress(static_cast<std::uint32_t>(sampler), s.addressU, s.addressV);

@@ -158,6 +158,41 @@ TEST_F(SceneTransformsTest, derivedMatricesShouldFollowEverySetter)
     EXPECT_EQ(t.WorldView(), MultiplyRenderMatrices(world, view));
 }
 
+// A world set again to the matrix it holds finds its products made: they must still be those
+// of the view and projection as they stand.
+TEST_F(SceneTransformsTest, aWorldSetAgainShouldGiveTheProductsOfTheCurrentView)
+{
+    PlainDevice device;
+    const RenderMatrix world{1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    const RenderMatrix first{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    const RenderMatrix second{0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 4, 5, 6, 1};
+    RenderMatrix projection{};
+    projection[0] = 2, projection[5] = 3, projection[10] = 1.5f, projection[11] = 1, projection[14] = -1.5f;
+    const DeviceTransformBlock& t = device.Transforms();
+    const auto expectProductsOf = [&](const RenderMatrix& view, const RenderMatrix& proj, const char* when) {
+        const RenderMatrix wvp = MultiplyRenderMatrices(world, MultiplyRenderMatrices(view, proj));
+        for (std::size_t i = 0; i < 16; ++i) EXPECT_NEAR(t.WorldViewProjection()[i], wvp[i], 1e-5f) << when << " " << i;
+        EXPECT_EQ(t.WorldViewProjectionTransposed(), TransposeRenderMatrix(t.WorldViewProjection())) << when;
+        EXPECT_EQ(t.WorldInverse(), InvertRenderMatrixOrIdentity(world)) << when;
+        const float* clip = device.State().Slot(kConstModelToClipMatrix);
+        ASSERT_NE(clip, nullptr) << when;
+        for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(clip[i], t.WorldViewProjectionTransposed()[i]) << when;
+    };
+    device.SetProjectionMatrix(projection.data());
+    device.SetViewMatrix(first.data());
+    device.SetWorldMatrix(world.data());
+    expectProductsOf(first, projection, "first view");
+    device.SetWorldMatrix(world.data());
+    expectProductsOf(first, projection, "set again");
+    device.SetViewMatrix(second.data());
+    device.SetWorldMatrix(world.data());
+    expectProductsOf(second, projection, "after the view moved");
+    projection[0] = 4;
+    device.SetProjectionMatrix(projection.data());
+    device.SetWorldMatrix(world.data());
+    expectProductsOf(second, projection, "after the projection changed");
+}
+
 TEST_F(SceneTransformsTest, aSingularViewShouldGiveAnIdentityInverseAndAZeroProduct)
 {
     PlainDevice device;
