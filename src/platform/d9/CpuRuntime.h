@@ -97,6 +97,9 @@ protected:
 };
 
 template <typename Interface> class NullObject : public RefCounted<Interface>, public SerialTag {
+public:
+    std::uint32_t RuntimeSerial() const override { return Serial(); }
+
 protected:
     ~NullObject() override = default;
 };
@@ -142,8 +145,7 @@ private:
 
 inline std::uint32_t SerialOf(IUnknown9* object)
 {
-    auto* tag = dynamic_cast<SerialTag*>(object);
-    return tag ? tag->Serial() : 0;
+    return object != nullptr ? object->RuntimeSerial() : 0;
 }
 
 class GpuBackend;

@@ -17,6 +17,9 @@ class IUnknown9 {
 public:
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
+    // The serial number the runtime that made the object gave it (0: none, another runtime's):
+    // what its state record names the object by, read on every bind without a cast.
+    virtual std::uint32_t RuntimeSerial() const { return 0; }
 
 protected:
     virtual ~IUnknown9() = default;
