@@ -658,6 +658,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterLayoutDescTypeCache();
     // An entity's removal is asked of the world by the removal message, executed at the entity.
     SetEntityRemovalPoster([](InstanceID id) { SendRemoveEntityMessage(id, 0.0f); });
+    // A script's call answered for later reaches its owner as an entity request message.
+    SetDeferredCallPoster(&PostDeferredCallToOwner);
     // A projectile's removal after its lifetime is the same message, delayed; one carried by a
     // mobile parent lands from where it is drawn, and its animation's own motion joins its flight.
     SetProjectileRemovalPoster([](InstanceID id, float delay) { SendRemoveEntityMessage(id, delay); });

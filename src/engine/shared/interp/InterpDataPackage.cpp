@@ -77,6 +77,11 @@ void SetInterpMapValueSerializer(InterpMapValueSerializer serializer) noexcept
     g_mapValueSerializer = serializer;
 }
 
+bool HasInterpMapValueSerializer() noexcept
+{
+    return g_mapValueSerializer != nullptr;
+}
+
 InterpKeyValueMap::InterpKeyValueMap(const InterpKeyValueMap& other) : m_entries(other.m_entries)
 {
     for (const Entry& entry : m_entries) TakeRoot(entry.value);

@@ -79,3 +79,5 @@ private:
 // it); without one only the handles travel.
 using InterpMapValueSerializer = void (*)(Archive& archive, ScriptHandle& value);
 void SetInterpMapValueSerializer(InterpMapValueSerializer serializer) noexcept;
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasInterpMapValueSerializer() noexcept;

@@ -6,6 +6,17 @@
 
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
+#include "game/client/state/companions/CompanionEntityWorld.h"
+#include "game/client/ui/blocks/previews/InspectWindow.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/lists/ContainerSlotList.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
+#include "engine/shared/interp/InterpDataPackage.h"
+#include "engine/client/render/landscape/LandscapeLayerMaterial.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
@@ -668,6 +679,18 @@ const ProgramPort kProgramPorts[] = {
     {"EntitySubViewOperations", [] { return SlotsState(EntitySubViewSlots()); }},
     {"PreviewEntityCheck", [] { return SlotsState({{"check", !PreviewEntityCheckIsBuiltIn()}}); }},
     {"RecordedValueReader", [] { return SlotsState({{"read", HasRecordedValueReader()}}); }},
+    // The single hooks whose built-in answer is a stand-in.
+    {"DeferredCallPoster", [] { return SlotsState({{"post", GetDeferredCallPoster() != nullptr}}); }},
+    {"DistantOverlaySource", [] { return SlotsState({{"initialise", HasDistantOverlaySource()}}); }},
+    {"InterpMapValueSerializer", [] { return SlotsState({{"serialize", HasInterpMapValueSerializer()}}); }},
+    {"NativeObjectNameLookup", [] { return SlotsState({{"lookup", HasNativeObjectNameLookup()}}); }},
+    {"ContainerItemShownCheck", [] { return SlotsState({{"check", HasContainerItemShownCheck()}}); }},
+    {"ContainerLastSlotSource", [] { return SlotsState({{"lastSlot", HasContainerLastSlotSource()}}); }},
+    {"ScreenAnchorGroupLookup", [] { return SlotsState({{"lookup", HasScreenAnchorGroupLookup()}}); }},
+    {"RecordIconScript", [] { return SlotsState({{"run", HasRecordIconScript()}}); }},
+    {"PlayerFlagsButtonScript", [] { return SlotsState({{"run", HasPlayerFlagsButtonScript()}}); }},
+    {"InspectWindowFactory", [] { return SlotsState({{"make", HasInspectWindowFactory()}}); }},
+    {"CompanionWorldHoldTest", [] { return SlotsState({{"test", HasCompanionWorldHoldTest()}}); }},
     {"ShortcutBarServices", [] { return SlotsState(ShortcutBarServicesSlots()); }},
     {"TargetActionServices", [] { return SlotsState(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",
@@ -1975,6 +1998,17 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"EntitySubViewOperations", [] { return SlotsUnset(EntitySubViewSlots()); }},
     {"PreviewEntityCheck", [] { return SlotsUnset({{"check", !PreviewEntityCheckIsBuiltIn()}}); }},
     {"RecordedValueReader", [] { return SlotsUnset({{"read", HasRecordedValueReader()}}); }},
+    {"DeferredCallPoster", [] { return SlotsUnset({{"post", GetDeferredCallPoster() != nullptr}}); }},
+    {"DistantOverlaySource", [] { return SlotsUnset({{"initialise", HasDistantOverlaySource()}}); }},
+    {"InterpMapValueSerializer", [] { return SlotsUnset({{"serialize", HasInterpMapValueSerializer()}}); }},
+    {"NativeObjectNameLookup", [] { return SlotsUnset({{"lookup", HasNativeObjectNameLookup()}}); }},
+    {"ContainerItemShownCheck", [] { return SlotsUnset({{"check", HasContainerItemShownCheck()}}); }},
+    {"ContainerLastSlotSource", [] { return SlotsUnset({{"lastSlot", HasContainerLastSlotSource()}}); }},
+    {"ScreenAnchorGroupLookup", [] { return SlotsUnset({{"lookup", HasScreenAnchorGroupLookup()}}); }},
+    {"RecordIconScript", [] { return SlotsUnset({{"run", HasRecordIconScript()}}); }},
+    {"PlayerFlagsButtonScript", [] { return SlotsUnset({{"run", HasPlayerFlagsButtonScript()}}); }},
+    {"InspectWindowFactory", [] { return SlotsUnset({{"make", HasInspectWindowFactory()}}); }},
+    {"CompanionWorldHoldTest", [] { return SlotsUnset({{"test", HasCompanionWorldHoldTest()}}); }},
     {"ShortcutBarServices", [] { return SlotsUnset(ShortcutBarServicesSlots()); }},
     {"TargetActionServices", [] { return SlotsUnset(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",

@@ -6,6 +6,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/RenderQuery.h"
 #include "engine/client/render/cull/CullProxy.h"
 #include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/SceneCamera.h"
@@ -14,7 +15,7 @@ namespace cullsystem_detail {
 
 bool g_libraryStarted = false;
 CullSystem* g_system = nullptr;
-DeviceOcclusionQueryFactory g_queryFactory = nullptr;
+DeviceOcclusionQueryFactory g_queryFactory = &MakeRenderOcclusionQuery;
 
 struct OptionRow {
     const char* name;
@@ -66,7 +67,7 @@ using namespace cullsystem_detail;
 
 void SetDeviceOcclusionQueryFactory(DeviceOcclusionQueryFactory factory)
 {
-    g_queryFactory = factory;
+    g_queryFactory = factory != nullptr ? factory : &MakeRenderOcclusionQuery;
 }
 
 // ---- CullServices ---------------------------------------------------------------------------
@@ -88,6 +89,32 @@ void* CullServices::allocateMemory(std::size_t size)
 void CullServices::releaseMemory(void* pointer)
 {
     ::operator delete(pointer);
+}
+
+namespace {
+
+// The culling's occlusion query as the render device's query resource. The query kinds are the
+// render queries' (0: occlusion); the result is the device's pixel count.
+class RenderOcclusionQuery final : public DeviceOcclusionQuery {
+public:
+    void SetType(std::uint32_t type) override { m_query.SetType(type); }
+    void Begin() override { m_query.Begin(); }
+    void End() override { m_query.End(); }
+    std::int32_t GetResult(std::uint64_t& pixels, bool wait) override
+    {
+        bool flag = false, lost = false;
+        return m_query.GetData(pixels, flag, lost, wait);
+    }
+
+private:
+    RenderQuery m_query;
+};
+
+} // namespace
+
+DeviceOcclusionQuery* MakeRenderOcclusionQuery()
+{
+    return new (std::nothrow) RenderOcclusionQuery();
 }
 
 bool CullServices::createQuery(std::int32_t index)

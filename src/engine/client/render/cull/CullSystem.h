@@ -25,9 +25,11 @@ public:
     // 0 with the count, 1 while not ready, negative on error.
     virtual std::int32_t GetResult(std::uint64_t& pixels, bool wait) = 0;
 };
-// Makes the device queries (installed by the render device's owner; none: no queries).
+// Makes the device queries: by default a render query of the current device (whose handle the
+// device makes when it is first used); null restores the default.
 using DeviceOcclusionQueryFactory = DeviceOcclusionQuery* (*)();
 void SetDeviceOcclusionQueryFactory(DeviceOcclusionQueryFactory factory);
+DeviceOcclusionQuery* MakeRenderOcclusionQuery();
 
 class CullServices final : public viskit::LibraryDefs::Services {
 public:

@@ -337,6 +337,11 @@ void SetDistantOverlaySource(DistantOverlaySource source)
     g_overlaySource = source;
 }
 
+bool HasDistantOverlaySource()
+{
+    return g_overlaySource != nullptr;
+}
+
 MaterialInstance* BuildDistantOverlayMaterial(const CellLocation& location, DistantLandscapeChunk& chunk,
                                               float blockWorldX, float blockWorldY)
 {

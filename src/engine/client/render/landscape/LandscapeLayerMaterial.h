@@ -78,3 +78,5 @@ MaterialInstance* BuildDistantOverlayMaterial(const CellLocation& location, Dist
 // manager with the chunk's material); the overlay is left out while none is installed.
 using DistantOverlaySource = bool (*)(DistantLandscapeChunk& chunk, MaterialInstance& instance);
 void SetDistantOverlaySource(DistantOverlaySource source);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasDistantOverlaySource();

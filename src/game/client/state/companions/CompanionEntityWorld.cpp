@@ -542,6 +542,11 @@ void SetCompanionWorldHoldTest(CompanionWorldHoldTest test) noexcept
     g_companionHoldTest = test;
 }
 
+bool HasCompanionWorldHoldTest() noexcept
+{
+    return g_companionHoldTest != nullptr;
+}
+
 CompanionEntityCounts GetCompanionEntityCounts() noexcept
 {
     return g_companionCounts;

@@ -56,6 +56,8 @@ EntityCompanionMotionWorld& GetEntityCompanionMotionWorld();
 // is not part of this client yet, so without a test the world is never held.
 using CompanionWorldHoldTest = bool (*)();
 void SetCompanionWorldHoldTest(CompanionWorldHoldTest test) noexcept;
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasCompanionWorldHoldTest() noexcept;
 
 // What the entity side did since start-up (the program prints it at shutdown).
 struct CompanionEntityCounts {

@@ -240,4 +240,19 @@ TEST_F(CullCommanderTest, queryResultsAreClampedAndArraysGrowWithNullGaps)
     SetDeviceOcclusionQueryFactory(nullptr);
 }
 
+// The built-in queries are the render device's: made whenever asked, they answer an error, not a
+// count, while no device can make their handle.
+TEST_F(CullCommanderTest, theBuiltInQueriesAreRenderQueriesThatFailWithoutADevice)
+{
+    CullServices* services = system->GetServices();
+    ASSERT_TRUE(services->createQuery(0));
+    DeviceOcclusionQuery* query = services->GetQuery(0);
+    ASSERT_NE(query, nullptr);
+    query->Begin();
+    query->End();
+    std::uint64_t pixels = 7;
+    EXPECT_LT(query->GetResult(pixels, true), 0);
+    services->releaseQuery(0);
+}
+
 } // namespace

@@ -141,3 +141,8 @@ RecordIconScript SetRecordIconScript(RecordIconScript script)
     g_recordIconScript = script;
     return previous;
 }
+
+bool HasRecordIconScript()
+{
+    return g_recordIconScript != nullptr;
+}

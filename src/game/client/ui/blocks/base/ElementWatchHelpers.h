@@ -76,3 +76,5 @@ bool ActivateRecordIcon(UIElement* element, const DataID& did);
 // The record script that ActivateRecordIcon runs; null (the default) runs none. Answers the previous one.
 using RecordIconScript = void (*)(DID record);
 RecordIconScript SetRecordIconScript(RecordIconScript script);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasRecordIconScript();

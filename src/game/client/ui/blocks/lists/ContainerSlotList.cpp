@@ -24,6 +24,11 @@ ContainerLastSlotSource SetContainerLastSlotSource(ContainerLastSlotSource sourc
     return previous;
 }
 
+bool HasContainerLastSlotSource()
+{
+    return g_lastSlotSource != nullptr && g_lastSlotSource != &NoLastSlot;
+}
+
 ContainerSlotList::ContainerSlotList(LayoutDesc* layout, const ElementDesc& desc) : ItemContainerList(layout, desc) {}
 
 ContainerSlotList::~ContainerSlotList() = default;

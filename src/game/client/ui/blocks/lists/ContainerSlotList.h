@@ -14,6 +14,8 @@ class WorldEntity;
 // The scripts' call for it has no binding yet; until it is wired the answer is 0.
 using ContainerLastSlotSource = std::int32_t (*)(WorldEntity* container);
 ContainerLastSlotSource SetContainerLastSlotSource(ContainerLastSlotSource source);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasContainerLastSlotSource();
 
 class ContainerSlotList : public ItemContainerList {
 public:

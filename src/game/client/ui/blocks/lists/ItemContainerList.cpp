@@ -51,6 +51,11 @@ ContainerItemShownCheck SetContainerItemShownCheck(ContainerItemShownCheck check
     return previous;
 }
 
+bool HasContainerItemShownCheck()
+{
+    return g_shownCheck != nullptr && g_shownCheck != &PlacesEveryItem;
+}
+
 ItemContainerList::ItemContainerList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc) {}
 
 ItemContainerList::~ItemContainerList()

@@ -46,6 +46,8 @@ void RequestContainerItemMove(InstanceID container, std::uint32_t kind, Instance
 using ContainerItemShownCheck = std::uint32_t (*)(InstanceID container, WorldEntity* item);
 // Null restores the default; answers the previous check.
 ContainerItemShownCheck SetContainerItemShownCheck(ContainerItemShownCheck check);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasContainerItemShownCheck();
 
 class ItemContainerList : public UIElement_ListBox,
                           public HierarchyListener,

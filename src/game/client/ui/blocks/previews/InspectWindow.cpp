@@ -11,6 +11,11 @@ void SetInspectWindowFactory(InspectWindowFactory factory)
     g_inspectWindowFactory = factory;
 }
 
+bool HasInspectWindowFactory()
+{
+    return g_inspectWindowFactory != nullptr;
+}
+
 std::unique_ptr<InspectWindow> MakeInspectWindow()
 {
     return g_inspectWindowFactory != nullptr ? g_inspectWindowFactory() : nullptr;

@@ -25,5 +25,7 @@ public:
 
 using InspectWindowFactory = std::unique_ptr<InspectWindow> (*)();
 void SetInspectWindowFactory(InspectWindowFactory factory);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasInspectWindowFactory();
 // A new window from the installed factory; null without one.
 std::unique_ptr<InspectWindow> MakeInspectWindow();

@@ -22,6 +22,11 @@ ScreenAnchorGroupLookup SetScreenAnchorGroupLookup(ScreenAnchorGroupLookup looku
     return previous;
 }
 
+bool HasScreenAnchorGroupLookup()
+{
+    return g_groupLookup != nullptr && g_groupLookup != &NoGroup;
+}
+
 ScreenAnchorElement::ScreenAnchorElement(LayoutDesc* layout, const ElementDesc& desc)
     : ScreenPointerElement(layout, desc)
 {

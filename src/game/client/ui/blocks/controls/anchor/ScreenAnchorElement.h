@@ -13,6 +13,8 @@
 // this seam until its owner installs it.
 using ScreenAnchorGroupLookup = std::uint32_t (*)(std::uint32_t value);
 ScreenAnchorGroupLookup SetScreenAnchorGroupLookup(ScreenAnchorGroupLookup lookup);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasScreenAnchorGroupLookup();
 
 class ScreenAnchorElement : public ScreenPointerElement {
 public:

@@ -30,6 +30,11 @@ void SetPlayerFlagsButtonScript(PlayerFlagsButtonScript script)
     g_flagsButtonScript = script;
 }
 
+bool HasPlayerFlagsButtonScript()
+{
+    return g_flagsButtonScript != nullptr;
+}
+
 int PlayerFlagsVisibilityElement::HandleMessage(UIMessage& message)
 {
     if (message.type == kActivate && message.target != nullptr && message.target->GetElementID() == kButton &&

@@ -17,6 +17,8 @@ class WorldEntity;
 // The script the element's button starts (none by default).
 using PlayerFlagsButtonScript = void (*)();
 void SetPlayerFlagsButtonScript(PlayerFlagsButtonScript script);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasPlayerFlagsButtonScript();
 
 class PlayerFlagsVisibilityElement : public UIElement_Type14,
                                      public ECM_Physics,

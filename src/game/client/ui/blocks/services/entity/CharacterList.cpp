@@ -58,6 +58,11 @@ void SetNativeObjectNameLookup(NativeObjectNameLookup lookup)
     g_nativeNames = lookup;
 }
 
+bool HasNativeObjectNameLookup()
+{
+    return g_nativeNames != nullptr;
+}
+
 bool FindNameForId(InstanceID id, RefWString& out)
 {
     return FindCharacterName(id, out) || LookupChannelMemberName(id, out) ||

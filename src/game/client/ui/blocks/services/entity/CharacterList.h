@@ -24,6 +24,8 @@ void CollectOtherCharacterNames(std::vector<RefWString>& names, bool sameClass);
 // removes it). Without one they know no name.
 using NativeObjectNameLookup = bool (*)(InstanceID id, RefWString& out);
 void SetNativeObjectNameLookup(NativeObjectNameLookup lookup);
+// Whether a source other than the built-in one is installed (for the port registry).
+bool HasNativeObjectNameLookup();
 
 inline constexpr std::uint32_t kNameGeneratorAttempts = 100;
 // Candidates from game script 0x0BE4000F (two keys) or 0x0BE40010 (one key) until the name
