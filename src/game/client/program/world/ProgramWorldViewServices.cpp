@@ -25,9 +25,7 @@
 #include "game/client/state/scripts/PromptCallbacks.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
-#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
-#include "game/client/ui/targeting/EntitySelection.h"
 #include "game/client/ui/blocks/services/PointerPick.h"
 #include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
@@ -63,13 +61,6 @@ void CollectEntity(WorldEntity* entity, void* context)
     list.out->push_back(entity->instanceID);
 }
 
-// The target action panel may act on what the player may select: the selection test, whose last
-// step is the player's own script.
-bool SelectableTarget(WorldEntity* player, InstanceID entity)
-{
-    return player != nullptr && IsSelectableEntity(GetLiveEntityByInstanceID(entity));
-}
-
 void Enumerate(std::vector<InstanceID>& out, bool watchableOnly)
 {
     EntityListenerHost& host = GetEntityListenerHost();
@@ -90,9 +81,6 @@ ProgramWorldViewServices::ProgramWorldViewServices()
     SetTargetingServices(m_targeting.get());
     SetPointerRaySource(m_pointer.get());
     SetReachCollisionService(m_reach.get());
-    TargetActionServices actions = CurrentTargetActionServices();
-    actions.mayTarget = &SelectableTarget;
-    m_targetActions = SetTargetActionServices(actions);
 }
 
 ProgramWorldViewServices::~ProgramWorldViewServices()
@@ -101,7 +89,6 @@ ProgramWorldViewServices::~ProgramWorldViewServices()
     DetachPickCallback(m_picks.callback);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the world view heard %u picks under the pointer\n",
                      m_picks.heard);
-    if (CurrentTargetActionServices().mayTarget == &SelectableTarget) SetTargetActionServices(m_targetActions);
     if (GetReachCollisionService() == m_reach.get()) SetReachCollisionService(nullptr);
     if (GetPointerRaySource() == m_pointer.get()) SetPointerRaySource(nullptr);
     if (&GetTargetingServices() == m_targeting.get()) SetTargetingServices(nullptr);

@@ -15,7 +15,6 @@
 
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/controlled/EntityMarkerWorld.h"
 #include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
@@ -145,8 +144,6 @@ private:
     std::unique_ptr<ProgramTargetCycleList> m_targets;
     std::unique_ptr<ProgramPointerRaySource> m_pointer;
     std::unique_ptr<ProgramReachCollision> m_reach;
-    // The target action panel's services before the program's target test replaced the built-in one.
-    TargetActionServices m_targetActions{};
     EntityMarkerWorld m_markers;
     ManagerTooltips m_tooltips;
     PickForwarder m_picks;

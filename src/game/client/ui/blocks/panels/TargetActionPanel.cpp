@@ -55,7 +55,8 @@ void SendTargetByScript(WorldEntity* player, InstanceID target)
 {
     if (player != nullptr) InvokeEntityScript_01D6_0001(player, target);
 }
-// Until the game's targeting rules are reachable here, a live entity may be acted on.
+// The game's test of the player and the target has no rule the client knows: a live entity may be
+// acted on.
 bool LiveTarget(WorldEntity* player, InstanceID entity)
 {
     return player != nullptr && GetLiveEntityByInstanceID(entity) != nullptr;

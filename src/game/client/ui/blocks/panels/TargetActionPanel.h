@@ -39,8 +39,8 @@ struct TargetActionServices {
 TargetActionServices DefaultTargetActionServices();
 TargetActionServices SetTargetActionServices(const TargetActionServices& services);
 const TargetActionServices& CurrentTargetActionServices();
-// Whether the services' target test is the built-in one that takes any live entity: the game's
-// selection rules live above the blocks, and the program installs them (for the port registry).
+// Whether the services' target test is the built-in one that takes any live entity (for the port
+// registry): the game's test of the player and the target is named with no rule.
 bool TargetActionMayTargetIsStandIn(const TargetActionServices& services);
 
 class TargetActionPanel : public UIElement,
