@@ -858,6 +858,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000057, "/closewindow", "BadgeGroupPanel 0x%08X: a window is asked to close", true},
         {0x100000AF, "/closewindow", "PreviewChoiceDialog 0x%08X: a window is asked to close", true},
         {0x1000004C, "/kindgone", "EntityKindText 0x%08X: a kind goes", true},
+        {0x1000004C, "/kinds", "EntityKindText 0x%08X: its kind is available, its text set", true},
         {0x1000007B, "/kindgone", "ModeButtonsPanel 0x%08X: a kind goes", true},
         {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 4 available, button 0x10000195 enabled", true},
         {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 5 available, button 0x10000196 enabled", true},
@@ -2083,6 +2084,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
                 heardLines.push_back(own);
             }
+    // And those the classes log as they take the values the server gives on their page.
+    for (const GalleryPageValue& given : GalleryPageValues())
+        for (const testworld::GalleryPage& page : pages)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == given.classId && !given.taken.empty()) {
+                    char line[192];
+                    std::snprintf(line, sizeof line, given.taken.c_str(), cell.element);
+                    heardLines.push_back(line);
+                }
     heardLines.insert(heardLines.end(), ownSourceLines.begin(), ownSourceLines.end());
     heardLines.insert(heardLines.end(), queryListLines.begin(), queryListLines.end());
     for (const char* prefix : {"element 0x7E0B", "is left out"}) {

@@ -7,6 +7,8 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
+#include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
@@ -14,6 +16,7 @@
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
+#include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
@@ -21,6 +24,7 @@
 #include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -99,9 +103,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
                  "no summary and the cell names no record"},
-    {0x1000004C, "EntityKindText: writes the player's name (kind 8) when the player's property 852 changes, or a "
-                 "kind's text when the game says the kind is available; the gallery's player keeps its name and "
-                 "\"/kindgone\" only empties it"},
     {0x10000052, "PetPortraitElement: hidden until the game names the player's pet; \"/pet\" names one and "
                  "\"/nopet\" takes it back on the same page, so it hides again before its page is looked at"},
     {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
@@ -146,8 +147,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "the list child its layout gives (its log line)"},
     {0x100000D2, "EntityWatchList: one frame a watched entity, made from the frame layout its layout names in "
                  "its list child; the cell names neither, so \"/watch\"' walker (its log line) gets no frame"},
-    {0x100000D3, "DualSlotPanelElement: shows only while the player's 0x10000C6E (in combat) is set, which the "
-                 "gallery's player is not; its record and countdown go to children its layout gives"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
     {0x100000D8, "EntityActionPanel: the entity another window binds, in children its layout gives; shows only "
@@ -172,6 +171,12 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                                                          "server set the player's flag"});
     all.push_back({PlayerFlagsVisibilityElement::kClassId,
                    "PlayerFlagsVisibilityElement: itself, shown once the server set the player's flag it follows"});
+    all.push_back({DualSlotPanelElement::kClassId,
+                   "DualSlotPanelElement: itself, shown once the server set the player's in-combat flag"});
+    all.push_back({StateGatedMenuElement::kClassId,
+                   "StateGatedMenuElement: itself, shown once the server gave the player riding state 5"});
+    all.push_back({EntityKindText::kClassId,
+                   "EntityKindText: the walker's name, the text \"/kinds\" gives the player's kind its cell names"});
     return all;
 }();
 
@@ -221,6 +226,17 @@ std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
                          toggle.enumBit ? FlagTogglePanel::kEnumBit : 1, line, toggle.ofTarget});
     }
     flags.push_back({PlayerFlagsVisibilityElement::kClassId, PlayerFlagsVisibilityElement::kShownFlag, PropertyType::Bool, 1, ""});
+    // The dual slot panel shows while the player is in combat (its second flag keeps its class
+    // default, on); the state-gated menu while the player rides (state 5) a mount not of the
+    // marked kind, which the gallery's player holds none of.
+    flags.push_back({DualSlotPanelElement::kClassId, DualSlotPanelElement::kAllowed, PropertyType::Bool, 1, ""});
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
+                      static_cast<unsigned>(StateGatedMenuElement::kClassId));
+        flags.push_back({StateGatedMenuElement::kClassId, StateGatedMenuElement::kPlayerState, PropertyType::Enum,
+                         StateGatedMenuElement::kShownState, line});
+    }
     return flags;
 }
 
@@ -271,8 +287,17 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(state);
         element.AddChild(Element(toggle->button, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
-    // The flags visibility element shows itself, its look, while the player's flag it follows is on.
-    if (classId == PlayerFlagsVisibilityElement::kClassId) ListenerFace(element, kGalleryListenerFace);
+    // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
+    // their look, while the player's flag or state they follow says so.
+    if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
+        classId == StateGatedMenuElement::kClassId)
+        ListenerFace(element, kGalleryListenerFace);
+    // The kind text shows the text the game gives the player's kind it names: the kind "/kinds"
+    // gives the walker's name.
+    if (classId == EntityKindText::kClassId) {
+        element.properties.SetEnum(EntityKindText::kKind, static_cast<std::uint32_t>(kAvailableKind));
+        element.AddChild(Element(EntityKindText::kTextChild, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;
@@ -298,6 +323,7 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
+    ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
     for (const GalleryListenerPageFlag& flag : GalleryListenerPageFlags()) ListenerDefineOnce(layout, flag.property, flag.type);
     ListenerDefineOnce(layout, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,

@@ -82,8 +82,6 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
                  "the test world's scripts name no slotted entity, and its empty and occupied views are children "
                  "its layout gives"},
-    {0x1000015A, "StateGatedMenuElement: shows itself only while the player's state 0x10002A3A is 5; the test "
-                 "world's player holds no such state, so it hides"},
     {0x10000161, "BankRepositoryPanel: shows its busy element until a storage notice of its container brings the "
                  "contents; \"/bank\" opens another kind's storage, which it leaves, and its rows, meter and tabs are "
                  "children its layout gives"},
@@ -129,8 +127,10 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
                  "shown only with a countdown child; the test world raises no such notice"},
-    {0x100001D1, "StateGatedProgressElement: shows itself only in the player's state 5 and for the marked kind; "
-                 "the test world's player is in neither, so it hides"},
+    {0x100001D1, "StateGatedProgressElement: shows itself only while the player rides (state 0x10002A3A is 5) a "
+                 "mount of the marked kind (bits 0x38 of 0x10002A90); the server gives state 5 for its twin "
+                 "0x1000015A, which shows only for a mount not of that kind, and gives the player no kind bits, so "
+                 "it hides"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
