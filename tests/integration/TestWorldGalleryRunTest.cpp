@@ -60,6 +60,7 @@
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/options/TestWorldOptionPages.h"
@@ -164,7 +165,8 @@ bool GalleryDraws(std::uint32_t classId)
            std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0 ||
            std::ranges::count(testworld::GalleryEntryListDrawingClasses(), classId) != 0 ||
            testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId) ||
-           std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0;
+           std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0 ||
+           std::ranges::count(testworld::GalleryWorldPropertyRowClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's

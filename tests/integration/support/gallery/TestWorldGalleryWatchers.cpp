@@ -97,12 +97,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "(0x100030A8) through the children its layout gives, or hides; the test world's player names none"},
     {0x1000018B, "PointerPopupPanel: shows itself only beside an anchor it is told of, with the side's picture "
                  "its layout names; \"/pointer\" names an anchor on another page"},
-    {0x10000194, "BoolWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
-    {0x10000195, "StringWorldPropertyRow: a row of the world-property editor, bound to a world-property "
-                 "descriptor; the test world holds no descriptor and no editor window"},
-    {0x10000196, "IntWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
     {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
                  "what the store and web services return when pressed; nothing presses them in a cell"},
     {0x100001A5, "AppearanceSetPanel: the player's base and set views, set rows and slots are children its layout "
@@ -115,8 +109,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "layout's rows; the test world's player is in no request state"},
     {0x100001B0, "SingleRequestPanel: a request made of the mask and filter panels and the slot display its "
                  "layout gives; nothing of its own draws"},
-    {0x100001B1, "EnumWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
                  "record list its layout gives; nothing of its own draws"},
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
@@ -141,8 +133,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
-    {0x100001E0, "FloatWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
     {0x100001E2, "PlayerLevelText: writes the player's value 0x10004CAA as a number of table 0x1000001A, which "
                  "neither the test world's player nor its texts hold"},
     {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
