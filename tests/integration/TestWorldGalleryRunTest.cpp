@@ -761,9 +761,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "RequestStatusPanel 0x%%08X: member %s chose mask 0x%08X, no row of it",
                   walker.c_str(), static_cast<unsigned>(testworld::kAnsweredMask));
     static const std::string memberChose = entry;
-    // A bare inspector holds none of its list and texts.
-    static const std::string inspected =
-        "EntityInspectorPanel 0x%08X: hears the inspection of " + walker + ", no list and texts to show it";
+    // The inspector's cell holds its list and texts, which its fed cell shows the answer in.
+    static const std::string inspected = "EntityInspectorPanel 0x%08X: hears the inspection of " + walker;
     static const std::string serverMessage =
         std::string("GameElement_GlobalEventWatch 0x%08X: the message \"") +
         RefString::FromWide(RefWString(testworld::kGalleryServerMessage), 65001).CStr() + "\" is row 1";
@@ -977,8 +976,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
         {0x100001AF, "/memberanswers", memberChose.c_str(), true},
         {0x1000007C, "/inspect", inspected.c_str(), true},
-        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
-         true},
+        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes", true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
          true},
         // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare

@@ -15,6 +15,8 @@
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
+#include "game/client/ui/developer/EntityInspectorPanel.h"
+#include "game/client/ui/developer/WorldEventPanel.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
@@ -129,8 +131,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
     {0x1000007A, "TrackedEntityStateElement: its look is the state the tracked entity's property 0x10000919 picks; "
                  "\"/trackedstate\" hides and shows it, and the cell gives no look for any state"},
-    {0x1000007C, "EntityInspectorPanel: a developer panel that shows the answer to an inspection in its texts and "
-                 "tree, children its layout gives (its \"/inspect\" answer is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
     {0x10000091, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
@@ -143,8 +143,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "it; no offer reaches a cell"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
-    {0x100000D1, "WorldEventPanel: a developer list rebuilt from the world event list \"/worldevents\" sends, in "
-                 "the list child its layout gives (its log line)"},
     {0x100000D2, "EntityWatchList: one frame a watched entity, made from the frame layout its layout names in "
                  "its list child; the cell names neither, so \"/watch\"' walker (its log line) gets no frame"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
@@ -175,6 +173,12 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                    "DualSlotPanelElement: itself, shown once the server set the player's in-combat flag"});
     all.push_back({StateGatedMenuElement::kClassId,
                    "StateGatedMenuElement: itself, shown once the server gave the player riding state 5"});
+    all.push_back({WorldEventPanel::kClassId,
+                   "WorldEventPanel: the rows it made in its list for the world events \"/worldevents\" sends, from "
+                   "the developer panel's row layout"});
+    all.push_back({EntityInspectorPanel::kClassId,
+                   "EntityInspectorPanel: the inspected object's id, name and description in its texts, and its "
+                   "properties' rows in its tree list, once \"/inspect\" answered"});
     all.push_back({EntityKindText::kClassId,
                    "EntityKindText: the walker's name, the text \"/kinds\" gives the player's kind its cell names"});
     return all;
@@ -292,6 +296,22 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
         classId == StateGatedMenuElement::kClassId)
         ListenerFace(element, kGalleryListenerFace);
+    // The world event panel makes its rows in its list, the developer panel's row layout's; the
+    // inspector writes its answer into its three texts, one above the other, and its rows into its
+    // tree list beside them.
+    if (classId == WorldEventPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(WorldEventPanel::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    if (classId == EntityInspectorPanel::kClassId) {
+        constexpr std::uint32_t kTreeType = 10;
+        constexpr std::int32_t kHalf = P::kElementWidth / 2, kLine = P::kElementHeight / 3;
+        for (std::int32_t row = 0; const UIElementID text : {EntityInspectorPanel::kIdText, EntityInspectorPanel::kNameText,
+                                                             EntityInspectorPanel::kDescriptionText})
+            element.AddChild(Element(text, kListenerTextType, 0, kLine * row++, kHalf, kLine));
+        element.AddChild(Element(EntityInspectorPanel::kResultList, kTreeType, kHalf, 0, P::kElementWidth - kHalf,
+                                 P::kElementHeight));
+    }
     // The kind text shows the text the game gives the player's kind it names: the kind "/kinds"
     // gives the walker's name.
     if (classId == EntityKindText::kClassId) {
