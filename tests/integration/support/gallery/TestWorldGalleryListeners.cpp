@@ -9,7 +9,10 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
+#include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
+#include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
+#include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
@@ -27,6 +30,7 @@
 #include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -61,6 +65,14 @@ constexpr std::uint32_t kListenerOwnDrawn[] = {NetworkStatusGraph::kClassId, Rec
                                                PlayerRecordProgressCounter::kClassId,
                                                collections::ActiveEntryDisplay::kClassId};
 
+// The entity views that show one entity their own property names, and hide while it names none:
+// the frame and the information panel write its name into the name text their layout names, the
+// pet command bar shows its buttons for it as its pet. Each cell names the walker, whom the world
+// holds as the pages open, and gives the view a face: each shows as it is built.
+constexpr std::uint32_t kListenerEntityViews[] = {EntityFrameElement::kClassId, EntityInfoPanel::kClassId,
+                                                  PetCommandBarElement::kClassId};
+constexpr UIElementID kGalleryListenerEntityName = 0x7E0C0D10;
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -93,8 +105,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "(the first screen's badge, built before it, checks its looks at 1 and 3)"},
     {0x1000002A, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
                  "only the images and children its layout gives"},
-    {0x1000002E, "EntityFrameElement: the name and component views of the entity its 0x1000031E names, in children "
-                 "its layout gives; no layout value names an entity of the world"},
     {0x10000036, "EntityIdBadgeElement: binds the player only as the session's notice that the player exists "
                  "comes (0x100004FF), which is before any gallery page is built, so a cell is never bound and stays "
                  "hidden (the first screen's twin badge checks it)"},
@@ -135,10 +145,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "gives; a window opens it for an object, none for a cell"},
     {0x10000091, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
                  "only the images and children its layout gives"},
-    {0x100000A5, "PetCommandBarElement: starts hidden and shows only while it holds a valid pet (0x1000031E), "
-                 "which a cell does not"},
-    {0x100000AA, "EntityInfoPanel: hidden until an entity is bound by its 0x100009A6; no layout value names an "
-                 "entity of the world"},
     {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
                  "it; no offer reaches a cell"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
@@ -209,6 +215,7 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
     static const std::vector<std::uint32_t> classes = [] {
         std::vector<std::uint32_t> all(std::begin(kListenerTrackedIds), std::end(kListenerTrackedIds));
         all.insert(all.end(), std::begin(kListenerOwnDrawn), std::end(kListenerOwnDrawn));
+        all.insert(all.end(), std::begin(kListenerEntityViews), std::end(kListenerEntityViews));
         return all;
     }();
     return classes;
@@ -296,6 +303,23 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
         classId == StateGatedMenuElement::kClassId)
         ListenerFace(element, kGalleryListenerFace);
+    if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
+        std::end(kListenerEntityViews)) {
+        ListenerFace(element, kGalleryListenerFace);
+        // The name text first: the views look it up as its naming property applies.
+        if (classId != PetCommandBarElement::kClassId)
+            element.AddChild(
+                Element(kGalleryListenerEntityName, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+        if (classId == EntityFrameElement::kClassId) {
+            element.properties.SetEnum(EntityFrameElement::kNameChild, kGalleryListenerEntityName);
+            element.properties.SetInstanceID(EntityFrameElement::kEntity, world::kWalker);
+        }
+        if (classId == EntityInfoPanel::kClassId) {
+            element.properties.SetEnum(EntityInfoPanel::kNameText, kGalleryListenerEntityName);
+            element.properties.SetInstanceID(EntityInfoPanel::kEntity, world::kWalker);
+        }
+        if (classId == PetCommandBarElement::kClassId) element.properties.SetInstanceID(PetCommandBarElement::kPet, world::kWalker);
+    }
     // The world event panel makes its rows in its list, the developer panel's row layout's; the
     // inspector writes its answer into its three texts, one above the other, and its rows into its
     // tree list beside them.
@@ -344,6 +368,10 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
     ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
+    for (const PropertyID id : {EntityFrameElement::kEntity, EntityInfoPanel::kEntity, PetCommandBarElement::kPet})
+        ListenerDefineOnce(layout, id, PropertyType::InstanceID);
+    for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText})
+        ListenerDefineOnce(layout, id, PropertyType::Enum);
     for (const GalleryListenerPageFlag& flag : GalleryListenerPageFlags()) ListenerDefineOnce(layout, flag.property, flag.type);
     ListenerDefineOnce(layout, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,
