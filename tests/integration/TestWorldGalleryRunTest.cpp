@@ -131,6 +131,9 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
                  "one at a time, and nothing while none is posted; a gallery cell has no such window"},
+    {0x10000087, "shows the record its answer's member 0x100002CA names in a record view it makes from the "
+                 "layout map's key 0x1000003A (element 0x1000012C); the scripts' late answer names no record and the "
+                 "test world's data maps no layout to that key"},
     {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "
                  "time, and a gallery cell has no such window"},
 };
@@ -543,7 +546,7 @@ bool GalleryAsksScripts(std::uint32_t classId)
 // The query classes that draw the bare answer the test world's scripts give late (a number): a
 // standing and two countdowns; their area stays blank while they wait. The others show it through
 // a template, text, record or entries their layout or the world's data give, which a bare cell
-// does not hold (0x10000087's record view draws late on its page whether its answer came or not).
+// does not hold (0x10000087 makes its record view only for an answer that names a record).
 constexpr std::uint32_t kGalleryLateValueClasses[] = {0x100000B7, 0x1000009A, 0x10000191};
 
 bool GalleryDrawsLateValue(std::uint32_t classId)

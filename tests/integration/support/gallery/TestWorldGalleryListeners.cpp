@@ -11,6 +11,7 @@
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 #include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
+#include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
 #include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
 #include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
@@ -139,8 +140,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "world's server asks for none"},
     {0x10000078, "EntityVitalsElement: builds the vital bars its layout's entry list (0x1000074F) names over "
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
-    {0x1000007A, "TrackedEntityStateElement: its look is the state the tracked entity's property 0x10000919 picks; "
-                 "\"/trackedstate\" hides and shows it, and the cell gives no look for any state"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
     {0x10000091, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
@@ -185,6 +184,9 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
     all.push_back({EntityInspectorPanel::kClassId,
                    "EntityInspectorPanel: the inspected object's id, name and description in its texts, and its "
                    "properties' rows in its tree list, once \"/inspect\" answered"});
+    all.push_back({TrackedEntityStateElement::kClassId,
+                   "TrackedEntityStateElement: itself, shown once \"/trackedstate\" hid and showed the tracked "
+                   "entity's state"});
     all.push_back({EntityKindText::kClassId,
                    "EntityKindText: the walker's name, the text \"/kinds\" gives the player's kind its cell names"});
     return all;
@@ -299,9 +301,10 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(toggle->button, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
     // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
-    // their look, while the player's flag or state they follow says so.
+    // their look, while the player's flag or state they follow says so; the tracked entity's state
+    // element once the game shows the tracked state (it starts hidden).
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
-        classId == StateGatedMenuElement::kClassId)
+        classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId)
         ListenerFace(element, kGalleryListenerFace);
     if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
         std::end(kListenerEntityViews)) {
