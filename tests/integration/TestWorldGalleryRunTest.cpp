@@ -202,6 +202,26 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
                                            "and maximum the server gave on its page"},
 };
 
+// The classes whose page's commands bring them what they draw and take it away again: each draws
+// it between the command that brings it and the one that takes it, and is read then (blank as the
+// page opened, drawn after the first command). The pet portrait shows, its face, while the game
+// names the player's pet ("/pet", which "/nopet" takes back).
+struct GalleryShownBetween {
+    std::uint32_t classId;
+    const char* command;
+    const char* draws;
+};
+constexpr GalleryShownBetween kGalleryShownBetween[] = {
+    {0x10000052, "/pet", "PetPortraitElement: itself, shown while \"/pet\" named the player's pet, before \"/nopet\""},
+};
+
+const GalleryShownBetween* GalleryShownBetweenOf(std::uint32_t classId)
+{
+    for (const GalleryShownBetween& between : kGalleryShownBetween)
+        if (between.classId == classId) return &between;
+    return nullptr;
+}
+
 // The player's values the server gives while a page shows, before its fed cells are read: the
 // value a class's cell draws (each a property no one gives before that page) and the line, naming
 // the element, that the class logs as it takes it. The mount id resolver's child shows as the two
@@ -1502,6 +1522,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
+                       GalleryShownBetweenOf(cell.classId) == nullptr &&
                        testworld::FindGalleryQueryListFed(cell.classId) == nullptr &&
                        !GalleryDrawsLateValue(cell.classId)) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
@@ -1539,6 +1560,27 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         EXPECT_TRUE(logged) << page.family << ": 0x" << std::hex << notice.classId << std::dec
                                             << " did not log \"" << heard << "\" on its page";
                     }
+            // The cells that draw only until a later command of the page takes it away are read now.
+            for (const testworld::GalleryCell& cell : page.cells) {
+                const GalleryShownBetween* between = GalleryShownBetweenOf(cell.classId);
+                if (between == nullptr || command != between->command) continue;
+                const testsupport::Picture betweenShot = testsupport::PictureUntil(
+                    [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-between"); },
+                    [&](const testsupport::Picture& shot) { return GalleryOwnAreaDrew(shot, cell); },
+                    std::chrono::milliseconds(15s));
+                ++fedCells;
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                const bool before = GalleryOwnAreaDrew(shown, cell), after = GalleryOwnAreaDrew(betweenShot, cell);
+                std::string& names = !before && after ? fedDrew[page.family] : fedBlank[page.family];
+                names += (names.empty() ? "" : "; ") + std::string(id) + " " + between->draws +
+                         (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)");
+                if (GalleryDrewPastFrame(betweenShot, cell))
+                    past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once fed (" +
+                                         std::to_string(GalleryOutsideFrame(betweenShot, cell).beside) +
+                                         " pixels beside, " + std::to_string(GalleryOutsideFrame(betweenShot, cell).below) +
+                                         " below)";
+            }
         }
         // The server gives the player's values the page's cells draw (none before their page),
         // once each, and each class logs what it took.

@@ -10,6 +10,7 @@
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 #include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
+#include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
 #include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
@@ -116,8 +117,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
                  "no summary and the cell names no record"},
-    {0x10000052, "PetPortraitElement: hidden until the game names the player's pet; \"/pet\" names one and "
-                 "\"/nopet\" takes it back on the same page, so it hides again before its page is looked at"},
     {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
                  "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
@@ -302,9 +301,11 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     }
     // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
     // their look, while the player's flag or state they follow says so; the tracked entity's state
-    // element once the game shows the tracked state (it starts hidden).
+    // element once the game shows the tracked state (it starts hidden); the pet portrait while the
+    // game names the player's pet.
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
-        classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId)
+        classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId ||
+        classId == PetPortraitElement::kClassId)
         ListenerFace(element, kGalleryListenerFace);
     if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
         std::end(kListenerEntityViews)) {
