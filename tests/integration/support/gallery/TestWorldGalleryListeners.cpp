@@ -24,6 +24,7 @@
 #include "game/client/ui/developer/WorldEventPanel.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
+#include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
@@ -151,8 +152,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "its list child; the cell names neither, so \"/watch\"' walker (its log line) gets no frame"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
-    {0x100000D8, "EntityActionPanel: the entity another window binds, in children its layout gives; shows only "
-                 "while the player's switch 0x10001713 is on"},
     {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
                  "0x10001123; \"/progressrecord\" adds and removes one on its page (its log lines)"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
@@ -186,6 +185,9 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
     all.push_back({TrackedEntityStateElement::kClassId,
                    "TrackedEntityStateElement: itself, shown once \"/trackedstate\" hid and showed the tracked "
                    "entity's state"});
+    all.push_back({EntityActionPanel::kClassId,
+                   "EntityActionPanel: itself, shown for the target \"/aim\" bound once the server turned the "
+                   "player's switch on"});
     all.push_back({EntityKindText::kClassId,
                    "EntityKindText: the walker's name, the text \"/kinds\" gives the player's kind its cell names"});
     return all;
@@ -242,6 +244,9 @@ std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
     // default, on); the state-gated menu while the player rides (state 5) a mount not of the
     // marked kind, which the gallery's player holds none of.
     flags.push_back({DualSlotPanelElement::kClassId, DualSlotPanelElement::kAllowed, PropertyType::Bool, 1, ""});
+    // The entity action panel shows the target the player's notices bind ("/aim", typed before the
+    // page's values) while the player's switch is on.
+    flags.push_back({EntityActionPanel::kClassId, EntityActionPanel::kShown, PropertyType::Bool, 1, ""});
     {
         char line[128];
         std::snprintf(line, sizeof line, "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
@@ -302,10 +307,11 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
     // their look, while the player's flag or state they follow says so; the tracked entity's state
     // element once the game shows the tracked state (it starts hidden); the pet portrait while the
-    // game names the player's pet.
+    // game names the player's pet; the entity action panel while it holds a target and the
+    // player's switch is on.
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
         classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId ||
-        classId == PetPortraitElement::kClassId)
+        classId == PetPortraitElement::kClassId || classId == EntityActionPanel::kClassId)
         ListenerFace(element, kGalleryListenerFace);
     if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
         std::end(kListenerEntityViews)) {
