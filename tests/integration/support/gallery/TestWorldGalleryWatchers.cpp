@@ -18,6 +18,7 @@
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
@@ -127,8 +128,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
                  "(0x100008A5) through the scripts; a bare cell names no record and holds no meter"},
-    {0x100001D9, "EventStatusElement: hides itself as it is built and shows the player's event (0x10004A0F) as its "
-                 "notices come; the test world's player takes part in no event"},
     {0x100001DB, "EventMemberFrame: hides itself as it is built and shows one member an event announces; the test "
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
@@ -161,6 +160,8 @@ constexpr std::uint32_t kWatcherTextType = 16, kWatcherPanelType = 14;
 // of the permission the scripts give (refused: the test world's scripts hold no package 0x07A6),
 // the query panel's keeps its own; each look is the face.
 constexpr std::uint64_t kWatcherOwnedObject = world::kWalker;
+// The player's event the server gives on the event status display's page.
+constexpr std::uint32_t kWatcherPlayerEvent = 1;
 
 } // namespace
 
@@ -172,6 +173,8 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "the player's owned object"},
         {OwnedObjectQueryPanel::kClassId,
          "OwnedObjectQueryPanel: its query button, once the server named the player's owned object"},
+        {EventStatusElement::kClassId,
+         "EventStatusElement: itself, shown once the server gave the player an event (after \"/eventend\" hid it)"},
     };
     return fed;
 }
@@ -184,6 +187,10 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
         owned.instance = kWatcherOwnedObject;
         values.push_back(owned);
     }
+    // The event status display shows the player's event once the server gives one (its page's
+    // "/eventend", typed before, ends none it shows).
+    values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
+                      kWatcherPlayerEvent, ""});
     return values;
 }
 
@@ -249,6 +256,15 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         button(OwnedObjectActionPanel::kActionButton,
                {OwnedObjectActionPanel::kAllowedState, OwnedObjectActionPanel::kRefusedState});
     if (classId == OwnedObjectQueryPanel::kClassId) button(OwnedObjectQueryPanel::kQueryButton, {});
+    // The event status display's list, which it fills from the event's templates (none here) as
+    // it shows, and its face.
+    if (classId == EventStatusElement::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(EventStatusElement::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
 }
@@ -268,6 +284,8 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         AddMasterDefinitions(layout, {{ActionKeyLabel::kAction, PropertyType::Enum}});
     if (MasterProperty::Get()->FindDefinition(kOwnedObjectProperty) == nullptr)
         AddMasterDefinitions(layout, {{kOwnedObjectProperty, PropertyType::InstanceID}});
+    if (MasterProperty::Get()->FindDefinition(EventStatusElement::kEventProperty) == nullptr)
+        AddMasterDefinitions(layout, {{EventStatusElement::kEventProperty, PropertyType::Enum}});
 }
 
 } // namespace testworld
