@@ -205,7 +205,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
 // The classes whose page's commands bring them what they draw and take it away again: each draws
 // it between the command that brings it and the one that takes it, and is read then (blank as the
 // page opened, drawn after the first command). The pet portrait shows, its face, while the game
-// names the player's pet ("/pet", which "/nopet" takes back).
+// names the player's pet ("/pet", which "/nopet" takes back); the watch list a frame of the first
+// screen's frame layout for the walker on the player's watch list ("/watch", "/unwatch").
 struct GalleryShownBetween {
     std::uint32_t classId;
     const char* command;
@@ -213,6 +214,9 @@ struct GalleryShownBetween {
 };
 constexpr GalleryShownBetween kGalleryShownBetween[] = {
     {0x10000052, "/pet", "PetPortraitElement: itself, shown while \"/pet\" named the player's pet, before \"/nopet\""},
+    {0x100000D2, "/watch",
+     "EntityWatchList: the frame it showed in its list for the walker \"/watch\" put on the player's watch list, "
+     "before \"/unwatch\""},
 };
 
 const GalleryShownBetween* GalleryShownBetweenOf(std::uint32_t classId)
@@ -741,7 +745,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs %.1f s, filling, shown",
                   static_cast<double>(testworld::kCellCountdownRunSeconds));
     static const std::string countdownRuns = entry;
-    // The bare frame and list watch no entity: they hear each notice and leave it.
+    // The bare frame watches no entity: it hears each notice and leaves it. The list's cell holds
+    // its list, in which it shows the walker "/watch" adds and takes it away again on "/unwatch".
     const std::string player = Hex64(testworld::kFirstCharacter), walker = Hex64(testworld::world::kWalker);
     static const std::string frameTargetChanged = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000234 from " +
                                                   player + ", not its entity's",
@@ -749,7 +754,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
                                                 player + ", not its entity's",
                              frameTargetReset = "EntityWatchFrame 0x%08X: the player's target reset notice from " + walker +
                                                 ", not its entity's",
-                             watchRemoved = "EntityWatchList 0x%08X: entity " + walker + " not held; 0 entries, hidden";
+                             watchRemoved = "EntityWatchList 0x%08X: entity " + walker + " removed; 0 entries, hidden";
     static const std::string modeNotice =
         "PropertyStateText 0x%08X: hears the game's mode notice " + std::to_string(testworld::kModeNoticeValue);
     // A bare view shows no entry: it hears the one entry's progress and leaves it.

@@ -31,6 +31,7 @@
 #include "game/client/ui/targeting/tracking/TrackedIdIndicatorPlain.h"
 #include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
@@ -75,6 +76,10 @@ constexpr std::uint32_t kListenerOwnDrawn[] = {NetworkStatusGraph::kClassId, Rec
 constexpr std::uint32_t kListenerEntityViews[] = {EntityFrameElement::kClassId, EntityInfoPanel::kClassId,
                                                   PetCommandBarElement::kClassId};
 constexpr UIElementID kGalleryListenerEntityName = 0x7E0C0D10;
+// The watch list's list child, in which it shows a frame of the first screen's frame layout (under
+// the layout map's key kGalleryWatchFrameLayoutKey) for each watched entity.
+constexpr UIElementID kGalleryListenerWatchList = 0x7E0C0D11;
+constexpr std::uint32_t kGalleryWatchFrameLayoutKey = 0x100002C0;
 
 struct GalleryListenerReason {
     std::uint32_t classId;
@@ -148,8 +153,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "it; no offer reaches a cell"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
-    {0x100000D2, "EntityWatchList: one frame a watched entity, made from the frame layout its layout names in "
-                 "its list child; the cell names neither, so \"/watch\"' walker (its log line) gets no frame"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
     {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
@@ -330,6 +333,12 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         }
         if (classId == PetCommandBarElement::kClassId) element.properties.SetInstanceID(PetCommandBarElement::kPet, world::kWalker);
     }
+    if (classId == EntityWatchList::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.properties.SetEnum(EntityWatchList::kListChildId, kGalleryListenerWatchList);
+        element.properties.SetEnum(EntityWatchList::kFrameLayout, kGalleryWatchFrameLayoutKey);
+        element.AddChild(Element(kGalleryListenerWatchList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
     // The world event panel makes its rows in its list, the developer panel's row layout's; the
     // inspector writes its answer into its three texts, one above the other, and its rows into its
     // tree list beside them.
@@ -380,7 +389,8 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
     for (const PropertyID id : {EntityFrameElement::kEntity, EntityInfoPanel::kEntity, PetCommandBarElement::kPet})
         ListenerDefineOnce(layout, id, PropertyType::InstanceID);
-    for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText})
+    for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText, EntityWatchList::kListChildId,
+                                EntityWatchList::kFrameLayout})
         ListenerDefineOnce(layout, id, PropertyType::Enum);
     for (const GalleryListenerPageFlag& flag : GalleryListenerPageFlags()) ListenerDefineOnce(layout, flag.property, flag.type);
     ListenerDefineOnce(layout, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID);
