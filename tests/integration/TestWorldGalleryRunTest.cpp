@@ -60,6 +60,7 @@
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/options/TestWorldOptionPages.h"
@@ -130,6 +131,9 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
                  "one at a time, and nothing while none is posted; a gallery cell has no such window"},
+    {0x10000087, "shows the record its answer's member 0x100002CA names in a record view it makes from the "
+                 "layout map's key 0x1000003A (element 0x1000012C); the scripts' late answer names no record and the "
+                 "test world's data maps no layout to that key"},
     {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "
                  "time, and a gallery cell has no such window"},
 };
@@ -164,7 +168,8 @@ bool GalleryDraws(std::uint32_t classId)
            std::ranges::count(testworld::GalleryPanelDrawingClasses(), classId) != 0 ||
            std::ranges::count(testworld::GalleryEntryListDrawingClasses(), classId) != 0 ||
            testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId) ||
-           std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0;
+           std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0 ||
+           std::ranges::count(testworld::GalleryWorldPropertyRowClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -196,6 +201,30 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {EntityPropertyMeterElement::kClassId, "EntityPropertyMeterElement: its bar, a quarter full by the player's value "
                                            "and maximum the server gave on its page"},
 };
+
+// The classes whose page's commands bring them what they draw and take it away again: each draws
+// it between the command that brings it and the one that takes it, and is read then (blank as the
+// page opened, drawn after the first command). The pet portrait shows, its face, while the game
+// names the player's pet ("/pet", which "/nopet" takes back); the watch list a frame of the first
+// screen's frame layout for the walker on the player's watch list ("/watch", "/unwatch").
+struct GalleryShownBetween {
+    std::uint32_t classId;
+    const char* command;
+    const char* draws;
+};
+constexpr GalleryShownBetween kGalleryShownBetween[] = {
+    {0x10000052, "/pet", "PetPortraitElement: itself, shown while \"/pet\" named the player's pet, before \"/nopet\""},
+    {0x100000D2, "/watch",
+     "EntityWatchList: the frame it showed in its list for the walker \"/watch\" put on the player's watch list, "
+     "before \"/unwatch\""},
+};
+
+const GalleryShownBetween* GalleryShownBetweenOf(std::uint32_t classId)
+{
+    for (const GalleryShownBetween& between : kGalleryShownBetween)
+        if (between.classId == classId) return &between;
+    return nullptr;
+}
 
 // The player's values the server gives while a page shows, before its fed cells are read: the
 // value a class's cell draws (each a property no one gives before that page) and the line, naming
@@ -541,7 +570,7 @@ bool GalleryAsksScripts(std::uint32_t classId)
 // The query classes that draw the bare answer the test world's scripts give late (a number): a
 // standing and two countdowns; their area stays blank while they wait. The others show it through
 // a template, text, record or entries their layout or the world's data give, which a bare cell
-// does not hold (0x10000087's record view draws late on its page whether its answer came or not).
+// does not hold (0x10000087 makes its record view only for an answer that names a record).
 constexpr std::uint32_t kGalleryLateValueClasses[] = {0x100000B7, 0x1000009A, 0x10000191};
 
 bool GalleryDrawsLateValue(std::uint32_t classId)
@@ -716,7 +745,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs %.1f s, filling, shown",
                   static_cast<double>(testworld::kCellCountdownRunSeconds));
     static const std::string countdownRuns = entry;
-    // The bare frame and list watch no entity: they hear each notice and leave it.
+    // The bare frame watches no entity: it hears each notice and leaves it. The list's cell holds
+    // its list, in which it shows the walker "/watch" adds and takes it away again on "/unwatch".
     const std::string player = Hex64(testworld::kFirstCharacter), walker = Hex64(testworld::world::kWalker);
     static const std::string frameTargetChanged = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000234 from " +
                                                   player + ", not its entity's",
@@ -724,7 +754,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
                                                 player + ", not its entity's",
                              frameTargetReset = "EntityWatchFrame 0x%08X: the player's target reset notice from " + walker +
                                                 ", not its entity's",
-                             watchRemoved = "EntityWatchList 0x%08X: entity " + walker + " not held; 0 entries, hidden";
+                             watchRemoved = "EntityWatchList 0x%08X: entity " + walker + " removed; 0 entries, hidden";
     static const std::string modeNotice =
         "PropertyStateText 0x%08X: hears the game's mode notice " + std::to_string(testworld::kModeNoticeValue);
     // A bare view shows no entry: it hears the one entry's progress and leaves it.
@@ -759,9 +789,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "RequestStatusPanel 0x%%08X: member %s chose mask 0x%08X, no row of it",
                   walker.c_str(), static_cast<unsigned>(testworld::kAnsweredMask));
     static const std::string memberChose = entry;
-    // A bare inspector holds none of its list and texts.
-    static const std::string inspected =
-        "EntityInspectorPanel 0x%08X: hears the inspection of " + walker + ", no list and texts to show it";
+    // The inspector's cell holds its list and texts, which its fed cell shows the answer in.
+    static const std::string inspected = "EntityInspectorPanel 0x%08X: hears the inspection of " + walker;
     static const std::string serverMessage =
         std::string("GameElement_GlobalEventWatch 0x%08X: the message \"") +
         RefString::FromWide(RefWString(testworld::kGalleryServerMessage), 65001).CStr() + "\" is row 1";
@@ -858,6 +887,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000057, "/closewindow", "BadgeGroupPanel 0x%08X: a window is asked to close", true},
         {0x100000AF, "/closewindow", "PreviewChoiceDialog 0x%08X: a window is asked to close", true},
         {0x1000004C, "/kindgone", "EntityKindText 0x%08X: a kind goes", true},
+        {0x1000004C, "/kinds", "EntityKindText 0x%08X: its kind is available, its text set", true},
         {0x1000007B, "/kindgone", "ModeButtonsPanel 0x%08X: a kind goes", true},
         {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 4 available, button 0x10000195 enabled", true},
         {0x1000007B, "/kinds", "ModeButtonsPanel 0x%08X: kind 5 available, button 0x10000196 enabled", true},
@@ -974,8 +1004,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
         {0x100001AF, "/memberanswers", memberChose.c_str(), true},
         {0x1000007C, "/inspect", inspected.c_str(), true},
-        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes, no list to show them",
-         true},
+        {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes", true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
          true},
         // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
@@ -1498,6 +1527,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
+                       GalleryShownBetweenOf(cell.classId) == nullptr &&
                        testworld::FindGalleryQueryListFed(cell.classId) == nullptr &&
                        !GalleryDrawsLateValue(cell.classId)) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
@@ -1535,6 +1565,27 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         EXPECT_TRUE(logged) << page.family << ": 0x" << std::hex << notice.classId << std::dec
                                             << " did not log \"" << heard << "\" on its page";
                     }
+            // The cells that draw only until a later command of the page takes it away are read now.
+            for (const testworld::GalleryCell& cell : page.cells) {
+                const GalleryShownBetween* between = GalleryShownBetweenOf(cell.classId);
+                if (between == nullptr || command != between->command) continue;
+                const testsupport::Picture betweenShot = testsupport::PictureUntil(
+                    [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-between"); },
+                    [&](const testsupport::Picture& shot) { return GalleryOwnAreaDrew(shot, cell); },
+                    std::chrono::milliseconds(15s));
+                ++fedCells;
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                const bool before = GalleryOwnAreaDrew(shown, cell), after = GalleryOwnAreaDrew(betweenShot, cell);
+                std::string& names = !before && after ? fedDrew[page.family] : fedBlank[page.family];
+                names += (names.empty() ? "" : "; ") + std::string(id) + " " + between->draws +
+                         (before ? " (drew before its data came)" : "") + (after ? "" : " (not drawn once it came)");
+                if (GalleryDrewPastFrame(betweenShot, cell))
+                    past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " once fed (" +
+                                         std::to_string(GalleryOutsideFrame(betweenShot, cell).beside) +
+                                         " pixels beside, " + std::to_string(GalleryOutsideFrame(betweenShot, cell).below) +
+                                         " below)";
+            }
         }
         // The server gives the player's values the page's cells draw (none before their page),
         // once each, and each class logs what it took.
@@ -2083,6 +2134,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 EXPECT_NE(log.find(own), std::string::npos) << "0x" << std::hex << cell.classId << " did not log " << own;
                 heardLines.push_back(own);
             }
+    // And those the classes log as they take the values the server gives on their page.
+    for (const GalleryPageValue& given : GalleryPageValues())
+        for (const testworld::GalleryPage& page : pages)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == given.classId && !given.taken.empty()) {
+                    char line[192];
+                    std::snprintf(line, sizeof line, given.taken.c_str(), cell.element);
+                    heardLines.push_back(line);
+                }
     heardLines.insert(heardLines.end(), ownSourceLines.begin(), ownSourceLines.end());
     heardLines.insert(heardLines.end(), queryListLines.begin(), queryListLines.end());
     for (const char* prefix : {"element 0x7E0B", "is left out"}) {

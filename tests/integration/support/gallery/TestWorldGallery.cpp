@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryQueryPanels.h"
@@ -557,6 +558,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryPanelParts(element, row.id);
                 GiveGalleryEntryListParts(element, row.id);
                 GiveGalleryWatcherParts(element, row.id);
+                GiveGalleryWorldPropertyParts(element, row.id);
                 GiveGalleryContainerParts(element, row.id);
                 GiveGalleryListenerParts(element, row.id);
                 frame.AddChild(element);
@@ -627,6 +629,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryPanelLayouts(layout, dataVersion);
     AddGalleryEntryListLayouts(layout, dataVersion);
     AddGalleryWatcherLayouts(layout, dataVersion);
+    AddGalleryWorldPropertyData(layout, dataVersion);
     AddGalleryContainerLayouts(layout, dataVersion);
     AddGalleryListenerLayouts(layout, dataVersion);
     AddGalleryTooltip(layout, dataVersion);

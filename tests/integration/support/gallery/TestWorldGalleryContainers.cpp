@@ -99,8 +99,11 @@ constexpr ContainersReason kContainersReasons[] = {
                  "suggestions the mail composer gives it; nothing typed or given here"},
     {0x10000185, "PageSelector: its label shows \"page of last\" only once its owner (a barter, crafting or "
                  "character list) sets the pages; its buttons are its layout's"},
-    {0x1000018E, "WorldPropertyEditorPanel: lists one row per world property descriptor of the game data's keyed "
-                 "list; the test world's data holds no descriptor list"},
+    {0x1000018E, "WorldPropertyEditorPanel: makes its category headers from the enumeration mapper DID map 7 "
+                 "names under key 0x100000C9, and a row for each descriptor of the game's DataID list 0x10000002 "
+                 "from the layout the game script's query 0x0AF20004 names, in its list child 0x10002392; the test "
+                 "world's data holds neither the mapper nor the list and its scripts answer no such query (the rows "
+                 "draw in their own cells, each named its descriptor)"},
     {0x1000019A, "BankGroupSection: shows its group's name and items once the bank repository panel makes it and "
                  "sets its group"},
     {0x1000019B, "TextList: lists a record's text and item lines that the record details list or quest dialog gives "

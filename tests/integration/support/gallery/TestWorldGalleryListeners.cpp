@@ -7,20 +7,34 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
+#include "game/client/ui/blocks/controls/notices/EntityKindText.h"
+#include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
+#include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
+#include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
+#include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
+#include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
+#include "game/client/ui/developer/EntityInspectorPanel.h"
+#include "game/client/ui/developer/WorldEventPanel.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
+#include "game/client/ui/items/panels/DualSlotPanelElement.h"
+#include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicatorPlain.h"
 #include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -55,6 +69,18 @@ constexpr std::uint32_t kListenerOwnDrawn[] = {NetworkStatusGraph::kClassId, Rec
                                                PlayerRecordProgressCounter::kClassId,
                                                collections::ActiveEntryDisplay::kClassId};
 
+// The entity views that show one entity their own property names, and hide while it names none:
+// the frame and the information panel write its name into the name text their layout names, the
+// pet command bar shows its buttons for it as its pet. Each cell names the walker, whom the world
+// holds as the pages open, and gives the view a face: each shows as it is built.
+constexpr std::uint32_t kListenerEntityViews[] = {EntityFrameElement::kClassId, EntityInfoPanel::kClassId,
+                                                  PetCommandBarElement::kClassId};
+constexpr UIElementID kGalleryListenerEntityName = 0x7E0C0D10;
+// The watch list's list child, in which it shows a frame of the first screen's frame layout (under
+// the layout map's key kGalleryWatchFrameLayoutKey) for each watched entity.
+constexpr UIElementID kGalleryListenerWatchList = 0x7E0C0D11;
+constexpr std::uint32_t kGalleryWatchFrameLayoutKey = 0x100002C0;
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -87,8 +113,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "(the first screen's badge, built before it, checks its looks at 1 and 3)"},
     {0x1000002A, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
                  "only the images and children its layout gives"},
-    {0x1000002E, "EntityFrameElement: the name and component views of the entity its 0x1000031E names, in children "
-                 "its layout gives; no layout value names an entity of the world"},
     {0x10000036, "EntityIdBadgeElement: binds the player only as the session's notice that the player exists "
                  "comes (0x100004FF), which is before any gallery page is built, so a cell is never bound and stays "
                  "hidden (the first screen's twin badge checks it)"},
@@ -99,11 +123,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
                  "no summary and the cell names no record"},
-    {0x1000004C, "EntityKindText: writes the player's name (kind 8) when the player's property 852 changes, or a "
-                 "kind's text when the game says the kind is available; the gallery's player keeps its name and "
-                 "\"/kindgone\" only empties it"},
-    {0x10000052, "PetPortraitElement: hidden until the game names the player's pet; \"/pet\" names one and "
-                 "\"/nopet\" takes it back on the same page, so it hides again before its page is looked at"},
     {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
                  "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
@@ -126,32 +145,16 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "world's server asks for none"},
     {0x10000078, "EntityVitalsElement: builds the vital bars its layout's entry list (0x1000074F) names over "
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
-    {0x1000007A, "TrackedEntityStateElement: its look is the state the tracked entity's property 0x10000919 picks; "
-                 "\"/trackedstate\" hides and shows it, and the cell gives no look for any state"},
-    {0x1000007C, "EntityInspectorPanel: a developer panel that shows the answer to an inspection in its texts and "
-                 "tree, children its layout gives (its \"/inspect\" answer is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
     {0x10000091, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
                  "only the images and children its layout gives"},
-    {0x100000A5, "PetCommandBarElement: starts hidden and shows only while it holds a valid pet (0x1000031E), "
-                 "which a cell does not"},
-    {0x100000AA, "EntityInfoPanel: hidden until an entity is bound by its 0x100009A6; no layout value names an "
-                 "entity of the world"},
     {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
                  "it; no offer reaches a cell"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
-    {0x100000D1, "WorldEventPanel: a developer list rebuilt from the world event list \"/worldevents\" sends, in "
-                 "the list child its layout gives (its log line)"},
-    {0x100000D2, "EntityWatchList: one frame a watched entity, made from the frame layout its layout names in "
-                 "its list child; the cell names neither, so \"/watch\"' walker (its log line) gets no frame"},
-    {0x100000D3, "DualSlotPanelElement: shows only while the player's 0x10000C6E (in combat) is set, which the "
-                 "gallery's player is not; its record and countdown go to children its layout gives"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
-    {0x100000D8, "EntityActionPanel: the entity another window binds, in children its layout gives; shows only "
-                 "while the player's switch 0x10001713 is on"},
     {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
                  "0x10001123; \"/progressrecord\" adds and removes one on its page (its log lines)"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
@@ -172,6 +175,24 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                                                          "server set the player's flag"});
     all.push_back({PlayerFlagsVisibilityElement::kClassId,
                    "PlayerFlagsVisibilityElement: itself, shown once the server set the player's flag it follows"});
+    all.push_back({DualSlotPanelElement::kClassId,
+                   "DualSlotPanelElement: itself, shown once the server set the player's in-combat flag"});
+    all.push_back({StateGatedMenuElement::kClassId,
+                   "StateGatedMenuElement: itself, shown once the server gave the player riding state 5"});
+    all.push_back({WorldEventPanel::kClassId,
+                   "WorldEventPanel: the rows it made in its list for the world events \"/worldevents\" sends, from "
+                   "the developer panel's row layout"});
+    all.push_back({EntityInspectorPanel::kClassId,
+                   "EntityInspectorPanel: the inspected object's id, name and description in its texts, and its "
+                   "properties' rows in its tree list, once \"/inspect\" answered"});
+    all.push_back({TrackedEntityStateElement::kClassId,
+                   "TrackedEntityStateElement: itself, shown once \"/trackedstate\" hid and showed the tracked "
+                   "entity's state"});
+    all.push_back({EntityActionPanel::kClassId,
+                   "EntityActionPanel: itself, shown for the target \"/aim\" bound once the server turned the "
+                   "player's switch on"});
+    all.push_back({EntityKindText::kClassId,
+                   "EntityKindText: the walker's name, the text \"/kinds\" gives the player's kind its cell names"});
     return all;
 }();
 
@@ -200,6 +221,7 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
     static const std::vector<std::uint32_t> classes = [] {
         std::vector<std::uint32_t> all(std::begin(kListenerTrackedIds), std::end(kListenerTrackedIds));
         all.insert(all.end(), std::begin(kListenerOwnDrawn), std::end(kListenerOwnDrawn));
+        all.insert(all.end(), std::begin(kListenerEntityViews), std::end(kListenerEntityViews));
         return all;
     }();
     return classes;
@@ -221,6 +243,20 @@ std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
                          toggle.enumBit ? FlagTogglePanel::kEnumBit : 1, line, toggle.ofTarget});
     }
     flags.push_back({PlayerFlagsVisibilityElement::kClassId, PlayerFlagsVisibilityElement::kShownFlag, PropertyType::Bool, 1, ""});
+    // The dual slot panel shows while the player is in combat (its second flag keeps its class
+    // default, on); the state-gated menu while the player rides (state 5) a mount not of the
+    // marked kind, which the gallery's player holds none of.
+    flags.push_back({DualSlotPanelElement::kClassId, DualSlotPanelElement::kAllowed, PropertyType::Bool, 1, ""});
+    // The entity action panel shows the target the player's notices bind ("/aim", typed before the
+    // page's values) while the player's switch is on.
+    flags.push_back({EntityActionPanel::kClassId, EntityActionPanel::kShown, PropertyType::Bool, 1, ""});
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
+                      static_cast<unsigned>(StateGatedMenuElement::kClassId));
+        flags.push_back({StateGatedMenuElement::kClassId, StateGatedMenuElement::kPlayerState, PropertyType::Enum,
+                         StateGatedMenuElement::kShownState, line});
+    }
     return flags;
 }
 
@@ -271,8 +307,60 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(state);
         element.AddChild(Element(toggle->button, kButtonType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
-    // The flags visibility element shows itself, its look, while the player's flag it follows is on.
-    if (classId == PlayerFlagsVisibilityElement::kClassId) ListenerFace(element, kGalleryListenerFace);
+    // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
+    // their look, while the player's flag or state they follow says so; the tracked entity's state
+    // element once the game shows the tracked state (it starts hidden); the pet portrait while the
+    // game names the player's pet; the entity action panel while it holds a target and the
+    // player's switch is on.
+    if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
+        classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId ||
+        classId == PetPortraitElement::kClassId || classId == EntityActionPanel::kClassId)
+        ListenerFace(element, kGalleryListenerFace);
+    if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
+        std::end(kListenerEntityViews)) {
+        ListenerFace(element, kGalleryListenerFace);
+        // The name text first: the views look it up as its naming property applies.
+        if (classId != PetCommandBarElement::kClassId)
+            element.AddChild(
+                Element(kGalleryListenerEntityName, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+        if (classId == EntityFrameElement::kClassId) {
+            element.properties.SetEnum(EntityFrameElement::kNameChild, kGalleryListenerEntityName);
+            element.properties.SetInstanceID(EntityFrameElement::kEntity, world::kWalker);
+        }
+        if (classId == EntityInfoPanel::kClassId) {
+            element.properties.SetEnum(EntityInfoPanel::kNameText, kGalleryListenerEntityName);
+            element.properties.SetInstanceID(EntityInfoPanel::kEntity, world::kWalker);
+        }
+        if (classId == PetCommandBarElement::kClassId) element.properties.SetInstanceID(PetCommandBarElement::kPet, world::kWalker);
+    }
+    if (classId == EntityWatchList::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.properties.SetEnum(EntityWatchList::kListChildId, kGalleryListenerWatchList);
+        element.properties.SetEnum(EntityWatchList::kFrameLayout, kGalleryWatchFrameLayoutKey);
+        element.AddChild(Element(kGalleryListenerWatchList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    // The world event panel makes its rows in its list, the developer panel's row layout's; the
+    // inspector writes its answer into its three texts, one above the other, and its rows into its
+    // tree list beside them.
+    if (classId == WorldEventPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(WorldEventPanel::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    if (classId == EntityInspectorPanel::kClassId) {
+        constexpr std::uint32_t kTreeType = 10;
+        constexpr std::int32_t kHalf = P::kElementWidth / 2, kLine = P::kElementHeight / 3;
+        for (std::int32_t row = 0; const UIElementID text : {EntityInspectorPanel::kIdText, EntityInspectorPanel::kNameText,
+                                                             EntityInspectorPanel::kDescriptionText})
+            element.AddChild(Element(text, kListenerTextType, 0, kLine * row++, kHalf, kLine));
+        element.AddChild(Element(EntityInspectorPanel::kResultList, kTreeType, kHalf, 0, P::kElementWidth - kHalf,
+                                 P::kElementHeight));
+    }
+    // The kind text shows the text the game gives the player's kind it names: the kind "/kinds"
+    // gives the walker's name.
+    if (classId == EntityKindText::kClassId) {
+        element.properties.SetEnum(EntityKindText::kKind, static_cast<std::uint32_t>(kAvailableKind));
+        element.AddChild(Element(EntityKindText::kTextChild, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;
@@ -298,6 +386,12 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
+    ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
+    for (const PropertyID id : {EntityFrameElement::kEntity, EntityInfoPanel::kEntity, PetCommandBarElement::kPet})
+        ListenerDefineOnce(layout, id, PropertyType::InstanceID);
+    for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText, EntityWatchList::kListChildId,
+                                EntityWatchList::kFrameLayout})
+        ListenerDefineOnce(layout, id, PropertyType::Enum);
     for (const GalleryListenerPageFlag& flag : GalleryListenerPageFlags()) ListenerDefineOnce(layout, flag.property, flag.type);
     ListenerDefineOnce(layout, PanelPropertyObserver::kSelectedTarget, PropertyType::InstanceID);
     for (PropertyID id : {PlayerFlagStateElement::kWatched, PlayerFlagStateElement::kStateWhenSet,

@@ -18,6 +18,7 @@
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
@@ -82,8 +83,6 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
                  "the test world's scripts name no slotted entity, and its empty and occupied views are children "
                  "its layout gives"},
-    {0x1000015A, "StateGatedMenuElement: shows itself only while the player's state 0x10002A3A is 5; the test "
-                 "world's player holds no such state, so it hides"},
     {0x10000161, "BankRepositoryPanel: shows its busy element until a storage notice of its container brings the "
                  "contents; \"/bank\" opens another kind's storage, which it leaves, and its rows, meter and tabs are "
                  "children its layout gives"},
@@ -99,12 +98,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "(0x100030A8) through the children its layout gives, or hides; the test world's player names none"},
     {0x1000018B, "PointerPopupPanel: shows itself only beside an anchor it is told of, with the side's picture "
                  "its layout names; \"/pointer\" names an anchor on another page"},
-    {0x10000194, "BoolWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
-    {0x10000195, "StringWorldPropertyRow: a row of the world-property editor, bound to a world-property "
-                 "descriptor; the test world holds no descriptor and no editor window"},
-    {0x10000196, "IntWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
     {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
                  "what the store and web services return when pressed; nothing presses them in a cell"},
     {0x100001A5, "AppearanceSetPanel: the player's base and set views, set rows and slots are children its layout "
@@ -117,8 +110,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "layout's rows; the test world's player is in no request state"},
     {0x100001B0, "SingleRequestPanel: a request made of the mask and filter panels and the slot display its "
                  "layout gives; nothing of its own draws"},
-    {0x100001B1, "EnumWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
                  "record list its layout gives; nothing of its own draws"},
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
@@ -129,20 +120,18 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
                  "shown only with a countdown child; the test world raises no such notice"},
-    {0x100001D1, "StateGatedProgressElement: shows itself only in the player's state 5 and for the marked kind; "
-                 "the test world's player is in neither, so it hides"},
+    {0x100001D1, "StateGatedProgressElement: shows itself only while the player rides (state 0x10002A3A is 5) a "
+                 "mount of the marked kind (bits 0x38 of 0x10002A90); the server gives state 5 for its twin "
+                 "0x1000015A, which shows only for a mount not of that kind, and gives the player no kind bits, so "
+                 "it hides"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
                  "(0x100008A5) through the scripts; a bare cell names no record and holds no meter"},
-    {0x100001D9, "EventStatusElement: hides itself as it is built and shows the player's event (0x10004A0F) as its "
-                 "notices come; the test world's player takes part in no event"},
     {0x100001DB, "EventMemberFrame: hides itself as it is built and shows one member an event announces; the test "
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
-    {0x100001E0, "FloatWorldPropertyRow: a row of the world-property editor, bound to a world-property descriptor; "
-                 "the test world holds no descriptor and no editor window"},
     {0x100001E2, "PlayerLevelText: writes the player's value 0x10004CAA as a number of table 0x1000001A, which "
                  "neither the test world's player nor its texts hold"},
     {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
@@ -171,6 +160,8 @@ constexpr std::uint32_t kWatcherTextType = 16, kWatcherPanelType = 14;
 // of the permission the scripts give (refused: the test world's scripts hold no package 0x07A6),
 // the query panel's keeps its own; each look is the face.
 constexpr std::uint64_t kWatcherOwnedObject = world::kWalker;
+// The player's event the server gives on the event status display's page.
+constexpr std::uint32_t kWatcherPlayerEvent = 1;
 
 } // namespace
 
@@ -182,6 +173,8 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "the player's owned object"},
         {OwnedObjectQueryPanel::kClassId,
          "OwnedObjectQueryPanel: its query button, once the server named the player's owned object"},
+        {EventStatusElement::kClassId,
+         "EventStatusElement: itself, shown once the server gave the player an event (after \"/eventend\" hid it)"},
     };
     return fed;
 }
@@ -194,6 +187,10 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
         owned.instance = kWatcherOwnedObject;
         values.push_back(owned);
     }
+    // The event status display shows the player's event once the server gives one (its page's
+    // "/eventend", typed before, ends none it shows).
+    values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
+                      kWatcherPlayerEvent, ""});
     return values;
 }
 
@@ -259,6 +256,15 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         button(OwnedObjectActionPanel::kActionButton,
                {OwnedObjectActionPanel::kAllowedState, OwnedObjectActionPanel::kRefusedState});
     if (classId == OwnedObjectQueryPanel::kClassId) button(OwnedObjectQueryPanel::kQueryButton, {});
+    // The event status display's list, which it fills from the event's templates (none here) as
+    // it shows, and its face.
+    if (classId == EventStatusElement::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(EventStatusElement::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
 }
@@ -278,6 +284,8 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         AddMasterDefinitions(layout, {{ActionKeyLabel::kAction, PropertyType::Enum}});
     if (MasterProperty::Get()->FindDefinition(kOwnedObjectProperty) == nullptr)
         AddMasterDefinitions(layout, {{kOwnedObjectProperty, PropertyType::InstanceID}});
+    if (MasterProperty::Get()->FindDefinition(EventStatusElement::kEventProperty) == nullptr)
+        AddMasterDefinitions(layout, {{EventStatusElement::kEventProperty, PropertyType::Enum}});
 }
 
 } // namespace testworld

@@ -77,7 +77,9 @@ bool EntityKindText::IsMine(InstanceID id, std::uint32_t kind) const
 
 void EntityKindText::OnKindAvailable(InstanceID id, std::uint32_t kind, const StringInfo& text)
 {
-    if (IsMine(id, kind) && m_text != nullptr) m_text->SetTextContent(text);
+    if (!IsMine(id, kind) || m_text == nullptr) return;
+    m_text->SetTextContent(text);
+    LogNoticeHeard("EntityKindText", *this, "its kind is available, its text set");
 }
 
 void EntityKindText::OnKindUnavailable(InstanceID id, std::uint32_t kind)
