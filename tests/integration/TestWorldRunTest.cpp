@@ -345,8 +345,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player's plate comes once its options and its scripts' name have arrived.
     EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     // What the in-game root and its panels install is all in place once the root is made.
-    EXPECT_TRUE(WaitForLog("In-world ports at their stand-in: 0 of 7:")) << Everything();
-    EXPECT_TRUE(WaitForLog("In-world methods at their stand-in: 0 of 27 in 0 ports:")) << Everything();
+    EXPECT_TRUE(WaitForLog("In-world ports at their stand-in: 0 of 8:")) << Everything();
+    EXPECT_TRUE(WaitForLog("In-world methods at their stand-in: 0 of 28 in 0 ports:")) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     // The plug-ins-in-use report goes out with the first deferred update after the load.
     const auto reportDeadline = testsupport::Deadline(kStepLimit);

@@ -99,6 +99,8 @@ void SetWaveformTextHooks(WaveformFormatter format, WaveformConstantSetter setCo
     g_formatWaveform = format;
     g_setWaveformConstant = setConstant;
 }
+bool HasWaveformFormatter() noexcept { return g_formatWaveform != nullptr; }
+bool HasWaveformConstantSetter() noexcept { return g_setWaveformConstant != nullptr; }
 
 } // namespace console_text
 

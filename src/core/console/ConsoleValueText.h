@@ -40,5 +40,7 @@ using WaveformFormatter = void (*)(const void* waveform, RefString& out);
 using WaveformConstantSetter = void (*)(void* waveform, float base);
 // Null for either restores its fallback.
 void SetWaveformTextHooks(WaveformFormatter format, WaveformConstantSetter setConstant);
+bool HasWaveformFormatter() noexcept;
+bool HasWaveformConstantSetter() noexcept;
 
 } // namespace console_text

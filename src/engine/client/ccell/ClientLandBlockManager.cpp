@@ -65,6 +65,7 @@ void SetLandBlockRequestStarter(LandBlockRequestStarter starter)
 {
     g_requestStarter = starter;
 }
+bool HasLandBlockRequestStarter() noexcept { return g_requestStarter != nullptr; }
 
 ClientLandBlockManager::~ClientLandBlockManager()
 {

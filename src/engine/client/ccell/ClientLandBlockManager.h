@@ -56,6 +56,7 @@ public:
 // form); installed by the world manager's library.
 using LandBlockRequestStarter = void (*)(const Position& position, LandBlockRequestListener* listener);
 void SetLandBlockRequestStarter(LandBlockRequestStarter starter);
+bool HasLandBlockRequestStarter() noexcept;
 
 class ClientLandBlockManager : public BlockResidencyManager, public LandBlockStore, public CellRegistry {
 public:

@@ -65,11 +65,13 @@ void SetPredictionNoticeSender(PredictionNoticeSender sender) noexcept
 {
     g_predictionSender = sender;
 }
+bool HasPredictionNoticeSender() noexcept { return g_predictionSender != nullptr; }
 
 void SetClientKeptPropertyTest(ClientKeptPropertyTest test) noexcept
 {
     g_clientKeptTest = test;
 }
+bool HasClientKeptPropertyTest() noexcept { return g_clientKeptTest != nullptr; }
 
 void RegisterClientEntityPropertySourceClass()
 {

@@ -18,12 +18,14 @@
 // prediction's count and the definition's time-out. The game layer installs the sender.
 using PredictionNoticeSender = void (*)(InstanceID recipient, PropertyID id, std::uint32_t count, double timeout);
 void SetPredictionNoticeSender(PredictionNoticeSender sender) noexcept;
+bool HasPredictionNoticeSender() noexcept;
 
 // Whether the local player keeps the property itself (a bool or enumeration property listed
 // in the movement description of its movement mode); such a property is stored directly. The
 // game layer installs the test; without one no property is kept.
 using ClientKeptPropertyTest = bool (*)(WorldEntity* entity, const PropertyValue& value);
 void SetClientKeptPropertyTest(ClientKeptPropertyTest test) noexcept;
+bool HasClientKeptPropertyTest() noexcept;
 
 class CEntityPropertySource : public EntityPropertySource {
 public:

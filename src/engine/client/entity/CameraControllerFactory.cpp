@@ -15,6 +15,7 @@ void SetEngineCameraControllerMaker(EngineCameraControllerMaker maker) noexcept
 {
     g_engineCameraMaker = maker;
 }
+bool HasEngineCameraControllerMaker() noexcept { return g_engineCameraMaker != nullptr; }
 
 CameraController* CameraControllerFactory::Create(std::uint32_t type)
 {

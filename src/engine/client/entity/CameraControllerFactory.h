@@ -67,6 +67,7 @@ public:
 // Makes the engine's controller of a type 1 to 4, or null.
 using EngineCameraControllerMaker = CameraController* (*)(std::uint32_t type);
 void SetEngineCameraControllerMaker(EngineCameraControllerMaker maker) noexcept;
+bool HasEngineCameraControllerMaker() noexcept;
 
 // The DID map and keys of the camera state data.
 inline constexpr std::uint32_t kCameraStateDIDMap = 15;

@@ -24,16 +24,19 @@ void SetEntityComponentCreator(EntityComponentCreator creator)
 {
     client_entity_factory_detail::g_creator = creator;
 }
+bool HasEntityComponentCreator() noexcept { return client_entity_factory_detail::g_creator != nullptr; }
 
 void SetEntityDataRequestMaker(EntityDataRequestMaker maker) noexcept
 {
     client_entity_factory_detail::g_requestMaker = maker;
 }
+bool HasEntityDataRequestMaker() noexcept { return client_entity_factory_detail::g_requestMaker != nullptr; }
 
 void SetEntityDataIdCollector(EntityDataIdCollector collector) noexcept
 {
     client_entity_factory_detail::g_dataIdCollector = collector;
 }
+bool HasEntityDataIdCollector() noexcept { return client_entity_factory_detail::g_dataIdCollector != nullptr; }
 
 HRESULT CollectEntityDataIds(const EntityDesc& desc, const Position* creationPosition, DataIDSet& set)
 {

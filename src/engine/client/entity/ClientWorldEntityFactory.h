@@ -26,12 +26,14 @@
 // Creates and attaches the components of request.entity.
 using EntityComponentCreator = HRESULT (*)(EntityConstructionRequest& request, std::int32_t constructionMode);
 void SetEntityComponentCreator(EntityComponentCreator creator);
+bool HasEntityComponentCreator() noexcept;
 
 class DataIDSet;
 class EntityDesc;
 // Collects the data ids a description's model needs (mode 0: from the entity description).
 using EntityDataIdCollector = HRESULT (*)(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
 void SetEntityDataIdCollector(EntityDataIdCollector collector) noexcept;
+bool HasEntityDataIdCollector() noexcept;
 class Position;
 // The data ids an entity of the description needs before it is built: the model's collection
 // in mode 0, whose failure is answered as is; then the landblock (data type 46) of the creation
@@ -60,6 +62,7 @@ public:
 // Makes the data request of a creation info (null when it cannot).
 using EntityDataRequestMaker = EntityDataRequest* (*)(EntityCreationInfo* info, std::uint32_t requestId);
 void SetEntityDataRequestMaker(EntityDataRequestMaker maker) noexcept;
+bool HasEntityDataRequestMaker() noexcept;
 
 class ClientWorldEntityFactory final : public WorldEntityFactory,
                                        public EntityDataRequestListener,

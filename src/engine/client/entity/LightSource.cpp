@@ -171,6 +171,7 @@ void SetLightLODDistanceSource(LightLODDistanceSource source)
 {
     g_lodDistance = source;
 }
+bool HasLightLODDistanceSource() noexcept { return g_lodDistance != nullptr; }
 
 const ReflectedClass* GetLightSourceDescription()
 {

@@ -47,6 +47,7 @@ const ReflectedClass* GetLightSourceDescription();
 // which leaves the light's distance as it was. Installed by the program; none in tests.
 using LightLODDistanceSource = bool (*)(std::uint32_t lodClass, float& out);
 void SetLightLODDistanceSource(LightLODDistanceSource source);
+bool HasLightLODDistanceSource() noexcept;
 // The text reader of "LODClass": a name of enumeration 127, or a number it knows (with the
 // NUMBER warning); failures are reported on the node.
 bool ReadLODClassEnum(void* object, void* value, PFileNode* node, void* handlerObject, const std::uint8_t* data);

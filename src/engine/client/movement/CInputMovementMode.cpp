@@ -439,6 +439,7 @@ void SetVisualOffsetReset(VisualOffsetReset reset) noexcept
 {
     g_visualOffsetReset = reset;
 }
+bool HasVisualOffsetReset() noexcept { return g_visualOffsetReset != nullptr; }
 
 namespace {
 std::map<std::uint32_t, CLSID>& ModeKinds()

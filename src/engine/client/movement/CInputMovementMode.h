@@ -85,6 +85,7 @@ InputTurnSource* GetInputTurnSource() noexcept;
 // leaves the drawing alone.
 using VisualOffsetReset = void (*)(WorldEntity* entity);
 void SetVisualOffsetReset(VisualOffsetReset reset) noexcept;
+bool HasVisualOffsetReset() noexcept;
 
 class CInputMovementMode final : public MovementController, public PropertyObserver {
 public:

@@ -106,6 +106,7 @@ void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept
 {
     g_animatingPhysics = query;
 }
+bool HasAnimatingPhysicsQuery() noexcept { return g_animatingPhysics != nullptr; }
 
 CMovePredictionComponent::CMovePredictionComponent()
 {
@@ -213,6 +214,7 @@ void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept
 {
     g_serverProperties = applier;
 }
+bool HasServerPropertyApplier() noexcept { return g_serverProperties != nullptr; }
 
 void SetMoveReportSink(MoveReportSink* sink) noexcept
 {
@@ -226,10 +228,12 @@ void SetMoveSendFilter(MoveSendFilter filter) noexcept
 {
     g_sendFilter = filter;
 }
+bool HasMoveSendFilter() noexcept { return g_sendFilter != nullptr; }
 void SetMovePredictionMadeNotice(MovePredictionMadeNotice notice) noexcept
 {
     g_madeNotice = notice;
 }
+bool HasMovePredictionMadeNotice() noexcept { return g_madeNotice != nullptr; }
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept
 {
     g_notices = sender != nullptr ? sender : &SendThroughNotices;

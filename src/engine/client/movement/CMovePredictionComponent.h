@@ -94,6 +94,7 @@ bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& 
 // are set on the entity as any other.
 using ServerPropertyApplier = bool (*)(WorldEntity* entity, const PropertyValue& value);
 void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept;
+bool HasServerPropertyApplier() noexcept;
 
 // Where move reports go (the move report service); none installed: nothing is sent.
 class MoveReportSink {
@@ -116,10 +117,12 @@ bool SendEntityMoveReport(WorldEntity* entity);
 // agreed; false keeps the report back. None installed: every report the sink wants goes.
 using MoveSendFilter = bool (*)(const std::array<PlayerMove, 4>& moves);
 void SetMoveSendFilter(MoveSendFilter filter) noexcept;
+bool HasMoveSendFilter() noexcept;
 // Told whenever a prediction component is made: its move counter starts again at 1, so what
 // judged the reports of an earlier one starts afresh. None installed: nobody is told.
 using MovePredictionMadeNotice = void (*)();
 void SetMovePredictionMadeNotice(MovePredictionMadeNotice notice) noexcept;
+bool HasMovePredictionMadeNotice() noexcept;
 
 // The physics notices the ring raises (0x28 stopped, 0x29 free again); the notice system's by
 // default.
@@ -222,3 +225,4 @@ void UnregisterIgnorePositionsVariable();
 // installed by the program, none: never.
 using AnimatingPhysicsQuery = bool (*)(WorldEntity* entity);
 void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept;
+bool HasAnimatingPhysicsQuery() noexcept;

@@ -35,6 +35,7 @@ void SetTargetStopRequestSender(TargetStopRequestSender sender) noexcept
 {
     g_stopSender = sender;
 }
+bool HasTargetStopRequestSender() noexcept { return g_stopSender != nullptr; }
 
 void RegisterTargetMovementMode(std::uint32_t id)
 {

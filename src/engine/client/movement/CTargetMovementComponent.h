@@ -35,6 +35,7 @@ TargetSourceWatch* GetTargetSourceWatch() noexcept;
 // Sends request message 0x95 with its two words; false when there is no connection.
 using TargetStopRequestSender = bool (*)(std::uint32_t lastArgument, std::uint32_t stopArgument);
 void SetTargetStopRequestSender(TargetStopRequestSender sender) noexcept;
+bool HasTargetStopRequestSender() noexcept;
 
 // The movement modes a stored state may name (id 0 is no mode).
 void RegisterTargetMovementMode(std::uint32_t id);

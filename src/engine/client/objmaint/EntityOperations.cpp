@@ -100,6 +100,7 @@ void SetLocalPlayerOptionTest(LocalPlayerOptionTest test) noexcept
 {
     g_localPlayerOptionTest = test;
 }
+bool HasLocalPlayerOptionTest() noexcept { return g_localPlayerOptionTest != nullptr; }
 
 bool ApplyLocalPlayerOption(WorldEntity* entity, const PropertyValue& value)
 {

@@ -43,6 +43,7 @@ bool HasPropertySourceComponent(WorldEntity* entity);
 // first and is forwarded only when it does not apply; a removal carries no value to take.
 using LocalPlayerOptionTest = bool (*)(WorldEntity* entity, const PropertyValue& value);
 void SetLocalPlayerOptionTest(LocalPlayerOptionTest test) noexcept;
+bool HasLocalPlayerOptionTest() noexcept;
 bool ApplyLocalPlayerOption(WorldEntity* entity, const PropertyValue& value);
 bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value);
 bool ApplyPropertyIdToEntity(WorldEntity* entity, PropertyID id);

@@ -358,6 +358,7 @@ void SetPinningBlockLoader(BlockLoadingManager* loader)
 {
     g_pinningLoader = loader;
 }
+bool HasPinningBlockLoader() noexcept { return g_pinningLoader != nullptr; }
 
 void PinBlock(const CellLocation& location)
 {

@@ -144,3 +144,4 @@ void PinBlock(const CellLocation& location);
 bool UnpinBlock(const CellLocation& location);
 // The loader PinBlock and UnpinBlock reach (set by the world manager).
 void SetPinningBlockLoader(BlockLoadingManager* loader);
+bool HasPinningBlockLoader() noexcept;

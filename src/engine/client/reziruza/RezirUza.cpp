@@ -69,6 +69,7 @@ void SetCameraRigFactory(CameraRigFactory factory)
 {
     g_cameraRigFactory = factory;
 }
+bool HasCameraRigFactory() noexcept { return g_cameraRigFactory != nullptr; }
 
 std::uint32_t FarRadiusForDrawDistance(std::uint32_t drawDistance)
 {

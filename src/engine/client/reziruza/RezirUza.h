@@ -42,6 +42,7 @@ std::uint32_t GetWorldLoadingFlag();
 // Makes the camera rig at Init (the camera unit's factory; none until it lands).
 using CameraRigFactory = std::unique_ptr<CameraRig> (*)();
 void SetCameraRigFactory(CameraRigFactory factory);
+bool HasCameraRigFactory() noexcept;
 
 class RezirUza {
 public:

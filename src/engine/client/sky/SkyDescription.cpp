@@ -34,6 +34,7 @@ void SetSkyLensFlareFactory(SkyLensFlareFactory factory)
 {
     g_lensFlareFactory = factory;
 }
+bool HasSkyLensFlareFactory() noexcept { return g_lensFlareFactory != nullptr; }
 
 // ---- interpolation --------------------------------------------------------------------------
 

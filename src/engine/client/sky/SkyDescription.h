@@ -70,6 +70,7 @@ public:
 };
 using SkyLensFlareFactory = std::unique_ptr<SkyLensFlare> (*)();
 void SetSkyLensFlareFactory(SkyLensFlareFactory factory);
+bool HasSkyLensFlareFactory() noexcept;
 
 struct SkyObjectDesc {
     static constexpr std::uint32_t kVersionTag = 0x53544F44; // "STOD"

@@ -109,6 +109,7 @@ void SetEntityScriptHandleReader(EntityScriptHandleReader reader)
 {
     g_scriptHandleReader = reader;
 }
+bool HasEntityScriptHandleReader() noexcept { return g_scriptHandleReader != nullptr; }
 
 std::int32_t GetEntityScriptHandle(WorldEntity* entity)
 {
@@ -125,6 +126,7 @@ void SetEntityRemovalPoster(EntityRemovalPoster poster)
 {
     g_removalPoster = poster;
 }
+bool HasEntityRemovalPoster() noexcept { return g_removalPoster != nullptr; }
 
 bool RequestEntityRemoval(WorldEntity* entity)
 {

@@ -63,6 +63,7 @@ InterfaceHolder<EntityService> GetEntityService();
 // (until then every entity answers -1).
 using EntityScriptHandleReader = std::int32_t (*)(WorldEntity* entity);
 void SetEntityScriptHandleReader(EntityScriptHandleReader reader);
+bool HasEntityScriptHandleReader() noexcept;
 std::int32_t GetEntityScriptHandle(WorldEntity* entity);
 std::int32_t GetScriptHandleOfInstanceID(InstanceID id);
 
@@ -70,6 +71,7 @@ std::int32_t GetScriptHandleOfInstanceID(InstanceID id);
 // message (until then nothing is posted). RequestEntityRemoval answers false only for null.
 using EntityRemovalPoster = void (*)(InstanceID id);
 void SetEntityRemovalPoster(EntityRemovalPoster poster);
+bool HasEntityRemovalPoster() noexcept;
 bool RequestEntityRemoval(WorldEntity* entity);
 
 // A new entity from a data-type-69 description through the entity service; its script handle,

@@ -257,3 +257,4 @@ void SetEntityScriptletRunner(EntityScriptletRunner runner)
 {
     g_scriptletRunner = runner;
 }
+bool HasEntityScriptletRunner() noexcept { return g_scriptletRunner != nullptr; }

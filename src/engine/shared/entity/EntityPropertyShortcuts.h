@@ -63,6 +63,7 @@ void AppendToNestedList(std::uint32_t value, PropertyCollection& holder);
 // Runs the entity scriptlet property 798 names; installed by the entity scripting unit.
 using EntityScriptletRunner = bool (*)(WorldEntity* entity, const PropertyValue& scriptlet);
 void SetEntityScriptletRunner(EntityScriptletRunner runner);
+bool HasEntityScriptletRunner() noexcept;
 // Game callback 1, which data objects name: property 403 (a bool) becomes the answer of the
 // scriptlet named by 798 of the parameters; false without a 798 of an enumeration type. The
 // start-up list files it with the script nodes' game callbacks.

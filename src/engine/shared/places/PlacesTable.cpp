@@ -109,6 +109,7 @@ void PlacesTable::SetSource(Source source)
 {
     g_source = source;
 }
+bool PlacesTable::HasSource() noexcept { return g_source != nullptr; }
 
 void PlacesTable::RegisterPlaceLookup()
 {

@@ -62,6 +62,7 @@ public:
     // The stand-in for GetMappedDBObject(158, 15, 25): a new reference or null.
     using Source = PlacesTable* (*)();
     static void SetSource(Source source);
+    static bool HasSource() noexcept;
     // A new reference to the loaded table through the installed source; null when it cannot
     // be loaded. The caller releases it.
     static PlacesTable* Acquire();

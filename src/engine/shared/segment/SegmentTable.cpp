@@ -104,3 +104,4 @@ void SegmentTable::SetSource(Source source)
 {
     g_source = source;
 }
+bool SegmentTable::HasSource() noexcept { return g_source != nullptr; }

@@ -57,6 +57,7 @@ public:
 
     using Source = SegmentTable* (*)();
     static void SetSource(Source source);
+    static bool HasSource() noexcept;
     // A new reference to the loaded table through the installed source; null when it cannot
     // be loaded. The caller releases it.
     static SegmentTable* Acquire();

@@ -103,6 +103,7 @@ void SetTabooCharacterFilter(TabooCharacterFilter filter)
 {
     g_characterFilter = filter;
 }
+bool HasTabooCharacterFilter() noexcept { return g_characterFilter != nullptr; }
 
 bool WildcardMatch(const char16_t* text, const char16_t* pattern)
 {

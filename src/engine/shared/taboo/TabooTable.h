@@ -38,6 +38,7 @@ struct TabooCategory {
 // IsCharacterAllowed). Without a hook every character takes part.
 using TabooCharacterFilter = bool (*)(char16_t c, std::uint32_t ruleSetId, std::uint32_t mask);
 void SetTabooCharacterFilter(TabooCharacterFilter filter);
+bool HasTabooCharacterFilter() noexcept;
 
 // Full match of text against pattern, case-sensitive; false when either is null.
 bool WildcardMatch(const char16_t* text, const char16_t* pattern);

@@ -3202,6 +3202,7 @@ void RegisterProgramPorts()
     for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
     for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
     RegisterEnginePorts();
+    RegisterHookPorts();
     // Made by the in-game root and the panel manager once the player enters: the quick-slot key
     // map's action and key-name registries, the game tooltip manager and the item search
     // panel's filter text the item slots read.

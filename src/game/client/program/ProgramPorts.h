@@ -17,6 +17,9 @@ void RegisterEnginePorts();
 // The engine's narrower services (the entity layer's lookups and routes, physics and placement,
 // the script run-time's routes, the cameras, the scene's device), registered by RegisterEnginePorts.
 void RegisterEngineServicePorts();
+// The process-wide function hooks the program and the engine's units install at start-up, one
+// method a hook, each read as it stands.
+void RegisterHookPorts();
 
 // The client services' methods at their stand-in with these services installed: those the
 // installed class leaves to the shell's stand-in bodies when it is the program's own or the

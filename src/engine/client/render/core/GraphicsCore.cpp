@@ -428,6 +428,7 @@ void SetBuiltInCoreFactory(BuiltInCoreFactory factory)
 {
     g_builtIn = factory;
 }
+bool HasBuiltInCoreFactory() noexcept { return g_builtIn != nullptr; }
 
 bool& Direct3D10Available()
 {

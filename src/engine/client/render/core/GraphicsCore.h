@@ -163,6 +163,7 @@ bool AddRenderOptionListener(class RenderOptionListener* listener);
 // The constructor of the built-in Direct3D 9 core (installed at start-up).
 using BuiltInCoreFactory = GraphicsCore* (*)();
 void SetBuiltInCoreFactory(BuiltInCoreFactory factory);
+bool HasBuiltInCoreFactory() noexcept;
 
 // The flags the probe sets when a library level works.
 bool& Direct3D10Available();

@@ -400,6 +400,7 @@ void SetForcedMemoryBalancer(ForcedMemoryBalancer balancer)
 {
     g_forcedBalancer = balancer;
 }
+bool HasForcedMemoryBalancer() noexcept { return g_forcedBalancer != nullptr; }
 
 bool FreeVideoMemory(std::uint32_t bytes)
 {

@@ -111,6 +111,7 @@ bool FreeVideoMemory(std::uint32_t bytes);
 // its wait (null: nothing; FreeVideoMemory then only thrashes and releases).
 using ForcedMemoryBalancer = void (*)();
 void SetForcedMemoryBalancer(ForcedMemoryBalancer balancer);
+bool HasForcedMemoryBalancer() noexcept;
 // Registers "DumpGraphicsResources" and "GraphicsResourceManager.FreeSystemMemory".
 void RegisterResourceManagerCommands();
 void ShutdownResourceManager();

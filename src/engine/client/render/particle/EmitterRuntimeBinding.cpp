@@ -23,6 +23,7 @@ void SetEmitterRuntimeCreator(EmitterRuntimeCreator creator)
 {
     g_creator = creator;
 }
+bool HasEmitterRuntimeCreator() noexcept { return g_creator != nullptr; }
 
 std::int32_t CreateEmitterRuntime(void*& out, const char* name, const std::array<float, 16>& transform,
                                   const void* coreRecord)

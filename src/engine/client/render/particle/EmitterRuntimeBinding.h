@@ -32,6 +32,7 @@ using CoreEmitterDescriptionsByName = HashTable<HashMapNode<RefString, CoreEmitt
 using EmitterRuntimeCreator = std::int32_t (*)(void*& out, const char* name, const std::array<float, 16>& transform,
                                                const void* coreRecord);
 void SetEmitterRuntimeCreator(EmitterRuntimeCreator creator);
+bool HasEmitterRuntimeCreator() noexcept;
 // The installed maker's answer; -1 without one.
 std::int32_t CreateEmitterRuntime(void*& out, const char* name, const std::array<float, 16>& transform,
                                   const void* coreRecord);

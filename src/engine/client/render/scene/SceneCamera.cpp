@@ -40,6 +40,7 @@ void SetScreenshotSurfaces(ScreenshotSurfaces* surfaces)
 {
     g_surfaces = surfaces;
 }
+bool HasScreenshotSurfaces() noexcept { return g_surfaces != nullptr; }
 
 SceneCamera::SceneCamera()
 {

@@ -82,6 +82,7 @@ public:
     virtual bool CopyTile(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, bool convert) = 0;
 };
 void SetScreenshotSurfaces(ScreenshotSurfaces* surfaces);
+bool HasScreenshotSurfaces() noexcept;
 
 struct TiledScreenshotState {
     std::uint32_t widthScale = 1;

@@ -467,6 +467,7 @@ void SetRenderMemoryBalancer(RenderMemoryBalancer balancer)
 {
     g_balancer = balancer;
 }
+bool HasRenderMemoryBalancer() noexcept { return g_balancer != nullptr; }
 
 void GraphicsFrameTick()
 {

@@ -165,3 +165,4 @@ void GraphicsFrameTick();
 // The resource memory governor's per-frame step (installed by its owner; none by default).
 using RenderMemoryBalancer = void (*)(bool forced);
 void SetRenderMemoryBalancer(RenderMemoryBalancer balancer);
+bool HasRenderMemoryBalancer() noexcept;

@@ -33,6 +33,7 @@ void SetUIPaletteLoader(UIPaletteLoader loader)
 {
     g_paletteLoader = loader != nullptr ? loader : &NoPalette;
 }
+bool HasUIPaletteLoader() noexcept { return g_paletteLoader != &NoPalette; }
 
 UISurfacePalette::UISurfacePalette(Surface* surface) : m_surface(surface) {}
 

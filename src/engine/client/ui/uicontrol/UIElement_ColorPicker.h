@@ -21,6 +21,8 @@ public:
 // nothing). The default loads nothing until the render layer installs its texture reader.
 using UIPaletteLoader = UIPaletteImage* (*)(DID image);
 void SetUIPaletteLoader(UIPaletteLoader loader);
+// Whether a loader other than the built-in one that loads nothing is installed.
+bool HasUIPaletteLoader() noexcept;
 
 class Surface;
 

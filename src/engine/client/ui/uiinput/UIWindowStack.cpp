@@ -495,6 +495,7 @@ void SetUIContextMenuFactory(UIContextMenuFactory factory)
 {
     g_contextMenuFactory = factory;
 }
+bool HasUIContextMenuFactory() noexcept { return g_contextMenuFactory != nullptr; }
 
 bool UIWindowStack::ShowContextMenu(const ContextMenu& description)
 {

@@ -38,6 +38,7 @@ public:
 using UIContextMenuFactory = std::unique_ptr<UIContextMenuWindow> (*)(const ContextMenu& description);
 // No factory until the context-menu element class is installed: then no menu opens.
 void SetUIContextMenuFactory(UIContextMenuFactory factory);
+bool HasUIContextMenuFactory() noexcept;
 
 class UIWindowStack {
 public:

@@ -91,11 +91,13 @@ void SetEntityFrameTimeReader(EntityFrameTimeReader reader) noexcept
 {
     g_frameTime = reader;
 }
+bool HasEntityFrameTimeReader() noexcept { return g_frameTime != nullptr; }
 
 void SetGlobalGameClock(GlobalGameClock clock) noexcept
 {
     g_gameClock = clock;
 }
+bool HasGlobalGameClock() noexcept { return g_gameClock != nullptr; }
 
 double GetEntityTime(WorldEntity* entity)
 {

@@ -54,9 +54,11 @@ protected:
 // The time the per-frame update service gives an entity (installed with that service).
 using EntityFrameTimeReader = bool (*)(WorldEntity* entity, double& out);
 void SetEntityFrameTimeReader(EntityFrameTimeReader reader) noexcept;
+bool HasEntityFrameTimeReader() noexcept;
 // The global game clock (seconds).
 using GlobalGameClock = double (*)();
 void SetGlobalGameClock(GlobalGameClock clock) noexcept;
+bool HasGlobalGameClock() noexcept;
 double GetEntityTime(WorldEntity* entity);
 
 // --- Entity links (10) --------------------------------------------------------------------------

@@ -30,6 +30,7 @@ void SetScriptWaker(ScriptWaker waker) noexcept
 {
     g_waker = waker;
 }
+bool HasScriptWaker() noexcept { return g_waker != nullptr; }
 
 void SetDeferredCallPoster(DeferredCallPoster poster) noexcept
 {

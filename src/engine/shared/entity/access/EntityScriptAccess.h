@@ -174,6 +174,7 @@ bool QueryEntityScriptKey(WorldEntity* entity, std::uint32_t key, std::int32_t& 
 using ScriptWaker = void (*)(const ScriptWaitRecord& record, std::uint32_t native, const std::int32_t* values,
                              std::uint32_t count);
 void SetScriptWaker(ScriptWaker waker) noexcept;
+bool HasScriptWaker() noexcept;
 // Posts a deferred call addressed to the owner; false when it could not be posted. The start-up
 // list installs PostDeferredCallToOwner, which sends it in an entity request message (type 28).
 using DeferredCallPoster = bool (*)(InstanceID owner, DeferredCall* call);

@@ -60,6 +60,7 @@ void SetTemplatePropertiesLookup(TemplatePropertiesLookup lookup)
 {
     g_templateLookup = lookup;
 }
+bool HasTemplatePropertiesLookup() noexcept { return g_templateLookup != nullptr; }
 
 HRESULT WorldEntityFactory::CreateFromCreationInfo(EntityCreationInfo* info, WorldEntity** out, std::int32_t mode)
 {

@@ -78,6 +78,7 @@ protected:
 // has no instance data or no entry for it.
 using TemplatePropertiesLookup = bool (*)(InstanceID templateID, PropertyCollection& out);
 void SetTemplatePropertiesLookup(TemplatePropertiesLookup lookup);
+bool HasTemplatePropertiesLookup() noexcept;
 
 // --- The cell objects' creation filter -------------------------------------------------------
 

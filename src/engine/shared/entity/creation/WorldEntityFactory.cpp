@@ -72,6 +72,7 @@ void SetEntityRootResolver(EntityRootResolver resolver)
 {
     g_rootResolver = resolver;
 }
+bool HasEntityRootResolver() noexcept { return g_rootResolver != nullptr; }
 
 WorldEntity* GetRootEntity(WorldEntity* entity)
 {

@@ -209,6 +209,7 @@ private:
 // every entity is its own root.
 using EntityRootResolver = WorldEntity* (*)(WorldEntity* entity);
 void SetEntityRootResolver(EntityRootResolver resolver);
+bool HasEntityRootResolver() noexcept;
 WorldEntity* GetRootEntity(WorldEntity* entity);
 
 // The four process-wide registry counters "Entity_AllEntities_Counter",

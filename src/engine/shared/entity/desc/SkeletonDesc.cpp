@@ -105,6 +105,7 @@ void SkeletonDesc::SetResourceBuilder(ResourceBuilder builder) noexcept
 {
     g_resourceBuilder = builder;
 }
+bool SkeletonDesc::HasResourceBuilder() noexcept { return g_resourceBuilder != nullptr; }
 
 bool SkeletonDesc::ReleaseResource()
 {

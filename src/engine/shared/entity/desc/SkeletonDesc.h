@@ -96,6 +96,7 @@ public:
     // build); null when no builder is installed or it builds nothing.
     IUnknown* GetResource();
     static void SetResourceBuilder(ResourceBuilder builder) noexcept;
+    static bool HasResourceBuilder() noexcept;
 
     std::uint32_t GetBoneCount() const noexcept;
     // -1 for a root bone or an index past the bone count.

@@ -53,6 +53,7 @@ void SetEntityPropertyWatchTableFactory(EntityPropertyWatchTableFactory factory)
 {
     g_watchFactory = factory;
 }
+bool HasEntityPropertyWatchTableFactory() noexcept { return g_watchFactory != nullptr; }
 
 void RegisterEntityPropertySourceClass()
 {

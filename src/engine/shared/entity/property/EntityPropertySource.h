@@ -41,6 +41,7 @@ public:
 };
 using EntityPropertyWatchTableFactory = EntityPropertyWatchTable* (*)(bool publisher);
 void SetEntityPropertyWatchTableFactory(EntityPropertyWatchTableFactory factory);
+bool HasEntityPropertyWatchTableFactory() noexcept;
 
 class EntityPropertySource : public EntityComponentBase,
                              public PropertySource,

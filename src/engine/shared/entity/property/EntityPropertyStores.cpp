@@ -160,6 +160,7 @@ void SetClassOverrideReader(ClassOverrideReader reader)
 {
     g_overrideReader = reader;
 }
+bool HasClassOverrideReader() noexcept { return g_overrideReader != nullptr; }
 
 void SetClassOverridesEnabled(bool enabled)
 {

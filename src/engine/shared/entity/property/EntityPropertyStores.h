@@ -91,5 +91,6 @@ void ResetClassPropertySourcesForTesting();
 // values in 2751). Installed by the world property source; without it no overrides apply.
 using ClassOverrideReader = bool (*)(DID classDID, PropertyID id, PropertyValue& out);
 void SetClassOverrideReader(ClassOverrideReader reader);
+bool HasClassOverrideReader() noexcept;
 // Whether the process mode lets world overrides apply (ProcessModeWord bit 0x40000000).
 void SetClassOverridesEnabled(bool enabled);

@@ -105,6 +105,7 @@ void SetPlacementWaitResumer(ScriptWaitResumer resumer) noexcept
 {
     g_waitResumer = resumer;
 }
+bool HasPlacementWaitResumer() noexcept { return g_waitResumer != nullptr; }
 
 // --- Block properties -------------------------------------------------------------------------
 

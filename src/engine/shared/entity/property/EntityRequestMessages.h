@@ -73,6 +73,7 @@ using AttachmentListenerClasses = ClassAllowList<struct AttachmentListenerPurpos
 // script runtime installs it. Without it the wait stays.
 using ScriptWaitResumer = void (*)(const ScriptWaitRecord& record, std::int32_t result);
 void SetPlacementWaitResumer(ScriptWaitResumer resumer) noexcept;
+bool HasPlacementWaitResumer() noexcept;
 
 // --- Messages ---------------------------------------------------------------------------------
 

@@ -253,6 +253,7 @@ void RegisterWorldPropertyCommands(ConsoleCommandRegistrar registrar, ConsoleRep
     registrar(&HandleDump, RefString("DumpClientWorldProperties"), RefString("Dumps the client's world properties"),
               RefString("DumpClientWorldProperties <case sensitive string to match>"));
 }
+bool HasWorldPropertyCommands() noexcept { return g_printer != nullptr; }
 
 void UnregisterWorldPropertyCommands(ConsoleCommandUnregistrar unregistrar)
 {

@@ -15,4 +15,6 @@ bool InqWorldProperty(ConsoleReplyPrinter output, const ConsoleCommandArgs& args
 bool DumpWorldProperties(ConsoleReplyPrinter output, const ConsoleCommandArgs& args);
 
 void RegisterWorldPropertyCommands(ConsoleCommandRegistrar registrar, ConsoleReplyPrinter printer);
+// Whether the commands have a printer to answer through (registered with one).
+bool HasWorldPropertyCommands() noexcept;
 void UnregisterWorldPropertyCommands(ConsoleCommandUnregistrar unregistrar);

@@ -86,16 +86,19 @@ void SetProjectileRemovalPoster(ProjectileRemovalPoster poster) noexcept
 {
     g_removalPoster = poster;
 }
+bool HasProjectileRemovalPoster() noexcept { return g_removalPoster != nullptr; }
 
 void SetProjectileCarriedPositionReader(CarriedPositionReader reader) noexcept
 {
     g_carriedPosition = reader;
 }
+bool HasProjectileCarriedPositionReader() noexcept { return g_carriedPosition != nullptr; }
 
 void SetProjectileOwnMotionReader(OwnMotionReader reader) noexcept
 {
     g_ownMotion = reader;
 }
+bool HasProjectileOwnMotionReader() noexcept { return g_ownMotion != nullptr; }
 
 ProjectileTarget ProjectileTarget::FromEntity(WorldEntity* entity)
 {

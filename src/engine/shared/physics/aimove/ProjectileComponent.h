@@ -66,17 +66,20 @@ Vec3 KeepHoverHeight(const Vec3& displacement, float change);
 // Posts the removal of an entity after a delay in seconds.
 using ProjectileRemovalPoster = void (*)(InstanceID id, float delay);
 void SetProjectileRemovalPoster(ProjectileRemovalPoster poster) noexcept;
+bool HasProjectileRemovalPoster() noexcept;
 
 // Where an entity carried by a mobile parent is drawn, which is where it lands from: the
 // entity's render component keeps it (installed by the client; without it the entity's own
 // position serves).
 using CarriedPositionReader = const Position& (*)(WorldEntity* entity);
 void SetProjectileCarriedPositionReader(CarriedPositionReader reader) noexcept;
+bool HasProjectileCarriedPositionReader() noexcept;
 
 // The entity's own motion over a step, in its frame, that its animation adds to a flight
 // (installed by the client; without it a flight has none).
 using OwnMotionReader = bool (*)(WorldEntity* entity, float dt, Vec3& out);
 void SetProjectileOwnMotionReader(OwnMotionReader reader) noexcept;
+bool HasProjectileOwnMotionReader() noexcept;
 
 class ProjectileComponent : public EntityComponentBase, public ProjectileControl, public PhysicsClockClient {
 public:

@@ -181,6 +181,7 @@ void SetPhysicsEntityClock(EntityClockReader reader) noexcept
 {
     g_entityClock = reader;
 }
+bool HasPhysicsEntityClock() noexcept { return g_entityClock != nullptr; }
 
 GUID ContactKeyOf(const WorldObjectRef& object)
 {

@@ -81,6 +81,7 @@ void SetPhysicsTraceHook(PhysicsTraceHook hook) noexcept;
 // The entity's clock for the position history (installed by the entity access layer).
 using EntityClockReader = double (*)(WorldEntity* entity);
 void SetPhysicsEntityClock(EntityClockReader reader) noexcept;
+bool HasPhysicsEntityClock() noexcept;
 
 // Ring of the last 20 placed positions of a mobile entity, newest first.
 struct PositionHistory {

@@ -160,6 +160,7 @@ void SetShadowHoldHook(ShadowHoldHook hook) noexcept
 {
     g_shadowHold = hook;
 }
+bool HasShadowHoldHook() noexcept { return g_shadowHold != nullptr; }
 
 void MonitorRecord::DrawDebugBox()
 {
@@ -521,6 +522,7 @@ void SetMonitorListenerWrapper(MonitorListenerWrapper wrapper) noexcept
 {
     g_listenerWrapper = wrapper;
 }
+bool HasMonitorListenerWrapper() noexcept { return g_listenerWrapper != nullptr; }
 
 std::uint32_t MonitorSystem::AddMonitor(WorldEntity* owner, MonitorDesc desc, MonitorID& out)
 {

@@ -67,6 +67,7 @@ void SetMonitorBoxDrawing(const MonitorBoxDrawing& drawing) noexcept;
 // nothing is held.
 using ShadowHoldHook = void (*)(const CellLocation& cell);
 void SetShadowHoldHook(ShadowHoldHook hook) noexcept;
+bool HasShadowHoldHook() noexcept;
 
 struct MonitorRecord {
     MonitorID id;
@@ -281,6 +282,7 @@ private:
 // descriptions keep their listener.
 using MonitorListenerWrapper = MonitorListener* (*)(InstanceID owner, std::uint32_t handlerID, MonitorListener* callback);
 void SetMonitorListenerWrapper(MonitorListenerWrapper wrapper) noexcept;
+bool HasMonitorListenerWrapper() noexcept;
 
 // "Monitor_ResidentMonitors_Counter" and "Monitor_ResidentShadowMonitors_Counter" in the
 // process counter registry (a name registered already is left as it is).

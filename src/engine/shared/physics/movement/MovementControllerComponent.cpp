@@ -303,6 +303,7 @@ void SetDefaultMovementController(DefaultMovementControllerMaker maker) noexcept
 {
     g_defaultController = maker;
 }
+bool HasDefaultMovementController() noexcept { return g_defaultController != nullptr; }
 
 MovementControllerComponent* GetMovementControllerComponent(WorldEntity* entity) noexcept
 {

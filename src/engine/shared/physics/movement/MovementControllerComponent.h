@@ -148,6 +148,7 @@ private:
 // Makes the controller a component built by code (not restored) starts with; null for none.
 using DefaultMovementControllerMaker = MovementController* (*)();
 void SetDefaultMovementController(DefaultMovementControllerMaker maker) noexcept;
+bool HasDefaultMovementController() noexcept;
 
 // The entity's movement controller component, null without one.
 MovementControllerComponent* GetMovementControllerComponent(WorldEntity* entity) noexcept;

@@ -102,6 +102,7 @@ void SetControllerTypePropertySource(ControllerTypePropertySource source) noexce
 {
     g_typeSource = source;
 }
+bool HasControllerTypePropertySource() noexcept { return g_typeSource != nullptr; }
 
 bool ListDescriptionControllerTypeProperties(WorldEntity* owner, std::uint32_t, std::vector<PropertyID>& ids)
 {

@@ -35,6 +35,7 @@ struct ControllerTypeEntry {
 // when the type is unknown there.
 using ControllerTypePropertySource = bool (*)(WorldEntity* owner, std::uint32_t type, std::vector<PropertyID>& ids);
 void SetControllerTypePropertySource(ControllerTypePropertySource source) noexcept;
+bool HasControllerTypePropertySource() noexcept;
 // The source the client installs: the properties of the owner's description chain (the
 // description its creation names) whose source kind is 2; false without one.
 bool ListDescriptionControllerTypeProperties(WorldEntity* owner, std::uint32_t type, std::vector<PropertyID>& ids);

@@ -14,6 +14,7 @@ void SetMovementModeCreator(MovementModeCreator creator) noexcept
 {
     g_modeCreator = creator;
 }
+bool HasMovementModeCreator() noexcept { return g_modeCreator != nullptr; }
 
 PhysicsControllerRegistry& PhysicsControllerRegistry::Get()
 {

@@ -17,6 +17,7 @@ class MovementController;
 using MovementModeCreator = HRESULT (*)(std::uint32_t kind, MovementController** out);
 // Installs the creator the registry asks first (null: none).
 void SetMovementModeCreator(MovementModeCreator creator) noexcept;
+bool HasMovementModeCreator() noexcept;
 
 class PhysicsControllerRegistry {
 public:

@@ -100,6 +100,7 @@ void SetScriptDrivingValueReader(ScriptDrivingValueReader reader)
 {
     g_drivingReader = reader;
 }
+bool HasScriptDrivingValueReader() noexcept { return g_drivingReader != nullptr; }
 
 void ApplyDrivenValues(ScriptNode& node, const ScriptRunContext& run)
 {

@@ -65,6 +65,7 @@ private:
 // Reads the current value of a driving object property for a run; false when it cannot.
 using ScriptDrivingValueReader = bool (*)(const ScriptRunContext& run, std::uint32_t propertyId, PropertyValue& out);
 void SetScriptDrivingValueReader(ScriptDrivingValueReader reader);
+bool HasScriptDrivingValueReader() noexcept;
 // Applies the current driving values to a fresh copy of a driven node: each value read is
 // converted to the node property it drives.
 void ApplyDrivenValues(ScriptNode& node, const ScriptRunContext& run);

@@ -43,6 +43,7 @@ void SetScriptNodeInstanceMaker(ScriptNodeInstanceMaker maker)
 {
     g_instanceMaker = maker;
 }
+bool HasScriptNodeInstanceMaker() noexcept { return g_instanceMaker != nullptr; }
 
 bool ScriptNodeFactory::CreateNode(ScriptNodeDefinition*& out)
 {

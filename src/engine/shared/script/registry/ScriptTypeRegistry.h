@@ -29,6 +29,7 @@ class ReflectedClass;
 // no instance can be made.
 using ScriptNodeInstanceMaker = bool (*)(std::uint32_t typeId, ScriptInstanceKind kind, ScriptNodeInstance*& out);
 void SetScriptNodeInstanceMaker(ScriptNodeInstanceMaker maker);
+bool HasScriptNodeInstanceMaker() noexcept;
 
 // A factory names its row of a type table, which outlives it (the rows are static), so the
 // pending definitions it makes may keep naming the row after the registry is emptied.

@@ -378,6 +378,7 @@ void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter)
 {
     g_positionSubmitter = submitter;
 }
+bool HasScriptPositionRequestSubmitter() noexcept { return g_positionSubmitter != nullptr; }
 
 void PositionCheckNodeInstance::RequestPosition(double gameTime)
 {

@@ -154,6 +154,7 @@ private:
 // callee's to keep (AddRef) or drop.
 using ScriptPositionRequestSubmitter = void (*)(ScriptStateObject* request, InstanceID target, InstanceID runEntity);
 void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter);
+bool HasScriptPositionRequestSubmitter() noexcept;
 
 // The companion of one port of a running instance: the instances entered through the port,
 // the groups leaving and entering on a transition, and the port's value.

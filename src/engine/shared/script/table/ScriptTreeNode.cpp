@@ -629,11 +629,13 @@ void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept
 {
     g_targetPortReader = reader;
 }
+bool HasScriptTargetPortReader() noexcept { return g_targetPortReader != nullptr; }
 
 void SetScriptTargetPortArchiver(ScriptTargetPortArchiver archiver) noexcept
 {
     g_targetPortArchiver = archiver;
 }
+bool HasScriptTargetPortArchiver() noexcept { return g_targetPortArchiver != nullptr; }
 
 const ScriptGraphPort* ScriptTreeNode::FindFirstTargetPort(std::uint32_t type) const
 {

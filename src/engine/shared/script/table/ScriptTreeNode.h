@@ -77,12 +77,14 @@ bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std
 // are refused.
 using ScriptTargetPortReader = HRESULT (*)(const PropertyValue& target, ScriptGraphPort& record);
 void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept;
+bool HasScriptTargetPortReader() noexcept;
 // Reads or writes the target a target-port record carries in the stored form (it follows the
 // record's kind byte and the port's own fields); errors are set on the archive. The target
 // library installs it with its target types. Without one, stored trees with target ports are
 // refused in both directions.
 using ScriptTargetPortArchiver = void (*)(Archive& archive, ScriptGraphPort& record);
 void SetScriptTargetPortArchiver(ScriptTargetPortArchiver archiver) noexcept;
+bool HasScriptTargetPortArchiver() noexcept;
 
 class ScriptTreeNode : public SimpleRefCounted, public ScriptTargetPortSource {
 public:

@@ -35,6 +35,7 @@ void SetDefinitionForValueCall(DefinitionForValueCall call) noexcept
 {
     g_definitionForValue = call;
 }
+bool HasDefinitionForValueCall() noexcept { return g_definitionForValue != nullptr; }
 
 PlainDefinitionHolder::PlainDefinitionHolder(std::int32_t value)
 {

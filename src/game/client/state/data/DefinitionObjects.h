@@ -102,6 +102,7 @@ public:
 // it names none. The script layer installs it at start-up.
 using DefinitionForValueCall = DID (*)(std::int32_t value);
 void SetDefinitionForValueCall(DefinitionForValueCall call) noexcept;
+bool HasDefinitionForValueCall() noexcept;
 
 // The plain holder of the family: empty, or holding the definition the game script names for a
 // value (empty too when no call is installed or the script names none).

@@ -20,6 +20,7 @@ void EntityPointCache::SetRequester(Requester requester)
 {
     g_requester = requester;
 }
+bool EntityPointCache::HasRequester() noexcept { return g_requester != nullptr; }
 
 void EntityPointCache::RequestByScript(InstanceID id)
 {

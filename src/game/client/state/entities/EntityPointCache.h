@@ -30,6 +30,7 @@ public:
     // halves); nothing is sent until one is installed.
     using Requester = void (*)(InstanceID id);
     static void SetRequester(Requester requester);
+    static bool HasRequester() noexcept;
     // The requester the client installs: runs the request script on the current runtime.
     static void RequestByScript(InstanceID id);
 

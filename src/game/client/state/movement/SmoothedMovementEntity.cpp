@@ -86,6 +86,7 @@ void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept
 {
     g_scriptCall = call;
 }
+bool HasSmoothedMovementScriptCall() noexcept { return g_scriptCall != nullptr; }
 
 void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept
 {

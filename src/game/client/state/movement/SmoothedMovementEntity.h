@@ -32,6 +32,7 @@
 // installed at start-up); none installed: the calls do nothing.
 using SmoothedMovementScriptCall = void (*)(WorldEntity* entity, std::uint32_t function);
 void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept;
+bool HasSmoothedMovementScriptCall() noexcept;
 
 // What turning asks of the camera: whether it follows the entity, and its heading (degrees).
 // The program installs the world manager's camera; none installed: no camera.

@@ -132,6 +132,7 @@ ChatScriptTap g_scriptTap = nullptr;
 } // namespace
 
 void SetChatScriptTap(ChatScriptTap tap) { g_scriptTap = tap; }
+bool HasChatScriptTap() noexcept { return g_scriptTap != nullptr; }
 
 bool TapChatForScripts(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message)
 {

@@ -105,6 +105,7 @@ std::unique_ptr<ChatLineRouter> MakeRegistryChatLineRouter();
 inline constexpr std::uint64_t kScriptChatStandard = std::uint64_t{1} << 3, kScriptChatTell = std::uint64_t{1} << 5;
 using ChatScriptTap = void (*)(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message);
 void SetChatScriptTap(ChatScriptTap tap);
+bool HasChatScriptTap() noexcept;
 // Hands the message to the tap when there is one; whether there was.
 bool TapChatForScripts(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message);
 

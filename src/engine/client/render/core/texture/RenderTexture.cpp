@@ -46,6 +46,7 @@ void SetTextureMovieOpener(TextureMovieOpener opener)
 {
     g_movieOpener = opener;
 }
+bool HasTextureMovieOpener() noexcept { return g_movieOpener != nullptr; }
 
 RenderTexture::~RenderTexture()
 {

@@ -42,6 +42,7 @@ protected:
 // it cannot be opened. The movie player installs its opener at start-up.
 using TextureMovieOpener = MovieFrameSource* (*)(DID movieId, std::uint32_t flags);
 void SetTextureMovieOpener(TextureMovieOpener opener);
+bool HasTextureMovieOpener() noexcept;
 
 class RenderTexture : public DBObject, public GraphicsResource, public TexturePort {
 public:

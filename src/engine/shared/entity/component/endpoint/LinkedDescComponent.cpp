@@ -14,6 +14,7 @@ void SetLinkedDescFinder(LinkedDescFinder finder) noexcept
 {
     g_finder = finder;
 }
+bool HasLinkedDescFinder() noexcept { return g_finder != nullptr; }
 
 void LinkedDescComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&)
 {

@@ -21,6 +21,7 @@ inline constexpr IID IID_LinkedDescComponent = MakeGuid(0xC8B9C649, 0x9C04, 0x45
 // own or second InstanceID is the template id, mapped into the block's id space.
 using LinkedDescFinder = void (*)(InstanceID templateId, std::vector<EntityDesc*>& out);
 void SetLinkedDescFinder(LinkedDescFinder finder) noexcept;
+bool HasLinkedDescFinder() noexcept;
 
 class LinkedDescComponent final : public EntityComponentBase {
 public:

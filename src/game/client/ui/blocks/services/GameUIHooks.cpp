@@ -20,6 +20,7 @@ void SetTipDialogOpener(TipDialogOpener opener)
 {
     g_tipDialogOpener = opener;
 }
+bool HasTipDialogOpener() noexcept { return g_tipDialogOpener != nullptr; }
 
 std::uint32_t ShowTipDialogWithoutProperties(const StringInfo& text, std::uint32_t tipIndex)
 {

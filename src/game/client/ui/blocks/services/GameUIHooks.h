@@ -28,6 +28,7 @@ RefString& GetCurrentWorldName(RefString& out);
 // shows the dialog, answering its request number.
 using TipDialogOpener = std::uint32_t (*)(const StringInfo& text, std::uint32_t tipIndex, PropertyCollection& request);
 void SetTipDialogOpener(TipDialogOpener opener);
+bool HasTipDialogOpener() noexcept;
 // The tip dialog with an empty request of its own, which lives only for the call; 0 while no
 // opener is installed.
 std::uint32_t ShowTipDialogWithoutProperties(const StringInfo& text, std::uint32_t tipIndex);

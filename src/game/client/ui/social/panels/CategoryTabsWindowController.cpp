@@ -63,6 +63,7 @@ void CategoryTabsWindowController::SetActionButtonRefresh(ActionButtonRefresh re
 {
     g_actionButtonRefresh = refresh;
 }
+bool CategoryTabsWindowController::HasActionButtonRefresh() noexcept { return g_actionButtonRefresh != nullptr; }
 
 CategoryTabsWindowController* CategoryTabsWindowController::Instance()
 {

@@ -40,6 +40,7 @@ public:
     // The action button refresh of that class, which lives with its family; unset, nothing.
     using ActionButtonRefresh = void (*)(UIElement* page);
     static void SetActionButtonRefresh(ActionButtonRefresh refresh);
+    static bool HasActionButtonRefresh() noexcept;
 
     explicit CategoryTabsWindowController(UIMessageHandlerBase* host);
     ~CategoryTabsWindowController() override;

@@ -14,6 +14,7 @@ void HostedPanelWindowController::SetPanelMaker(PanelMaker maker)
 {
     g_panelMaker = maker;
 }
+bool HostedPanelWindowController::HasPanelMaker() noexcept { return g_panelMaker != nullptr; }
 
 HostedPanelWindowController* HostedPanelWindowController::Instance()
 {

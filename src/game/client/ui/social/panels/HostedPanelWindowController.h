@@ -28,6 +28,7 @@ public:
     // cannot be made.
     using PanelMaker = std::unique_ptr<UIMessageHandler> (*)(UIMessageHandlerBase* owner, UIElement* window);
     static void SetPanelMaker(PanelMaker maker);
+    static bool HasPanelMaker() noexcept;
 
     explicit HostedPanelWindowController(UIMessageHandlerBase* host);
     ~HostedPanelWindowController() override;

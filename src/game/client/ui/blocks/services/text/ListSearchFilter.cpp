@@ -73,6 +73,7 @@ void SetItemSlotViewFinder(ItemSlotViewFinder finder)
 {
     g_slotFinder = finder;
 }
+bool HasItemSlotViewFinder() noexcept { return g_slotFinder != nullptr; }
 
 ItemSlotView* FindItemSlotViewOf(UIElement* row)
 {

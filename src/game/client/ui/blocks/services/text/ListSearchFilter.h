@@ -40,6 +40,7 @@ public:
 // installs it when it lands (until then no row is an item slot).
 using ItemSlotViewFinder = ItemSlotView* (*)(UIElement* row);
 void SetItemSlotViewFinder(ItemSlotViewFinder finder);
+bool HasItemSlotViewFinder() noexcept;
 // The installed finder's view of the row (null without a finder or for a row that is no slot).
 ItemSlotView* FindItemSlotViewOf(UIElement* row);
 
