@@ -1,13 +1,14 @@
 // Stores of script values that saved state and the server carry: the first byte picks the kind,
 // the rest is its stored form. A context menu (items, submenus to their depth limit) and a
-// keyed map of script objects (each with its object graph, read into a running program) that
-// read must write back to bytes that read again to the same bytes.
+// keyed map of script objects or a data package's map (each entry with its object graph, read into
+// a running program) that read must write back to bytes that read again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
+#include "engine/shared/interp/InterpDataPackage.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/ScriptObjectMap.h"
 #include "engine/shared/interp/values/ContextMenu.h"
@@ -58,7 +59,11 @@ extern "C" int QORIN_FUZZ_ENTRY(scriptstores)(const std::uint8_t* data, std::siz
     if (!fuzzsupport::SavedStateProgram().Load(image)) return 0;
     fuzzsupport::InterpreterScope interpreter(image);
     if (!interpreter.Started()) return 0;
-    // The object graphs of the map's entries in the form saved games use.
-    CheckStoreRoundTrip<ScriptObjectMap>(stored, fuzzsupport::SavedStateForm(0));
+    // The object graphs of the map's entries in the form saved games use; a data package's map
+    // carries them in the same form.
+    if (kind % 4 == 3)
+        CheckStoreRoundTrip<InterpKeyValueMap>(stored, fuzzsupport::SavedStateForm(0));
+    else
+        CheckStoreRoundTrip<ScriptObjectMap>(stored, fuzzsupport::SavedStateForm(0));
     return 0;
 }

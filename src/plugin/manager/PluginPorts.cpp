@@ -12,6 +12,7 @@
 #include "plugin/bindings/ui/ControlInput.h"
 #include "plugin/bindings/host/PluginHostContext.h"
 #include "plugin/manager/PluginClientServices.h"
+#include "plugin/runtime/PluginClasses.h"
 #include "game/client/program/ProgramPorts.h"
 #include "shell/client/ClientServicesMethods.h"
 
@@ -49,6 +50,13 @@ void RegisterPluginPorts()
         return typeid(queries) == typeid(GameplayQueries) ? PortState::StandIn : PortState::Partly;
     });
     RegisterPortMethods("GameplayQueries", [] { return GameplayQueriesMethods(); });
+    // The plug-in classes' restriction masks are read through the hook the plug-in runtime installs.
+    RegisterPort("PluginClassHooks", [] { return HasPluginRestrictionMaskReader() ? PortState::Real : PortState::StandIn; });
+    RegisterPortMethods("PluginClassHooks", [] {
+        PortMethods methods{1, {}};
+        if (!HasPluginRestrictionMaskReader()) methods.standIn = {"PluginRestrictionMaskReader"};
+        return methods;
+    });
     // The plug-ins' control input reads the process's input manager unless another is installed.
     RegisterPort("ControlInputState", [] {
         return IsBuiltInControlInputState() ? PortState::Real : PortState::StandIn;

@@ -35,6 +35,11 @@ PluginRestrictionMaskReader SetPluginRestrictionMaskReader(PluginRestrictionMask
     return previous;
 }
 
+bool HasPluginRestrictionMaskReader()
+{
+    return g_maskReader != nullptr;
+}
+
 PluginRestrictionMaskReader GetPluginRestrictionMaskReader()
 {
     return g_maskReader;

@@ -27,6 +27,7 @@ const PluginFeatureRow* FindPluginFeatureRow(std::uint32_t feature);
 using PluginRestrictionMaskReader = bool (*)(BitSet& mask);
 // Answers the reader installed before.
 PluginRestrictionMaskReader SetPluginRestrictionMaskReader(PluginRestrictionMaskReader reader);
+bool HasPluginRestrictionMaskReader();
 PluginRestrictionMaskReader GetPluginRestrictionMaskReader();
 
 // Feature k alone: a mask exists and its bit k - 1 is clear (bits past its end count as clear).

@@ -154,6 +154,11 @@ void CLCacheServices::ReportClientError(std::uint32_t code, const std::u16string
 
 void SetClientErrorPresenter(ClientErrorPresenter presenter) { g_errorPresenter.store(presenter); }
 
+bool HasClientErrorPresenter()
+{
+    return g_errorPresenter.load() != nullptr;
+}
+
 void CLCacheServices::ImmediateExit(int code) { _exit(code); }
 
 HRESULT CLCacheServices::Send(NetMessage* message, const MessageSendOptions& options)

@@ -72,6 +72,7 @@ struct CLCacheInitParams {
 // its first insert). Without one the report is a log line only.
 using ClientErrorPresenter = void (*)(std::uint32_t code, const std::u16string& name);
 void SetClientErrorPresenter(ClientErrorPresenter presenter);
+bool HasClientErrorPresenter();
 
 // The neighbours the cache reaches; the defaults do what a client without them would.
 class CLCacheServices {

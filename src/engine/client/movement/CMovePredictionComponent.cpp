@@ -67,6 +67,11 @@ void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept
     g_lookup = lookup;
 }
 
+bool HasPredictedMovementLookup() noexcept
+{
+    return g_lookup != nullptr;
+}
+
 namespace {
 
 const char* const kIgnorePositionsVariable = "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics";
@@ -209,6 +214,11 @@ void InstallMovementComponentPrediction() noexcept
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept
 {
     g_watchLists = source;
+}
+
+bool HasMovementWatchListSource() noexcept
+{
+    return g_watchLists != nullptr;
 }
 void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept
 {

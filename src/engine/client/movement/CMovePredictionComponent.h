@@ -68,6 +68,7 @@ protected:
 // How an entity's movement is found (installed by the movement layer; none: no prediction).
 using PredictedMovementLookup = PredictedMovement* (*)(WorldEntity* entity);
 void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept;
+bool HasPredictedMovementLookup() noexcept;
 // Installs the lookup the program uses: the entity's movement controller component (type 3),
 // whose active controller carries each move out; an entity without one has no prediction. Also
 // installs the watch lists: the bool and the enumeration properties of that component's
@@ -81,6 +82,7 @@ void InstallMovementComponentPrediction() noexcept;
 using MovementWatchListSource = bool (*)(WorldEntity* entity, std::vector<PropertyID>& first,
                                          std::vector<PropertyID>& second);
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept;
+bool HasMovementWatchListSource() noexcept;
 // The source the program installs (InstallMovementComponentPrediction): the bool and the
 // enumeration properties of the controller type of the entity's movement controller component
 // (its active controller's, else the default type); empty lists for a type nothing names;

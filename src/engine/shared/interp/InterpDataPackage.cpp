@@ -9,7 +9,6 @@
 
 namespace {
 
-InterpMapValueSerializer g_mapValueSerializer = nullptr;
 
 void TakeRoot(ScriptHandle handle)
 {
@@ -72,15 +71,7 @@ InterpDataPackage* MakePackageFromScriptBlob(ScriptStateBlob& blob)
     return package;
 }
 
-void SetInterpMapValueSerializer(InterpMapValueSerializer serializer) noexcept
-{
-    g_mapValueSerializer = serializer;
-}
 
-bool HasInterpMapValueSerializer() noexcept
-{
-    return g_mapValueSerializer != nullptr;
-}
 
 InterpKeyValueMap::InterpKeyValueMap(const InterpKeyValueMap& other) : m_entries(other.m_entries)
 {
@@ -158,7 +149,7 @@ void InterpKeyValueMap::Serialize(Archive& archive)
             archive.SerializeUInt32(entry.key);
             archive.SerializeUInt32(value);
             SerializeByteField(archive, entry.flag);
-            if (g_mapValueSerializer != nullptr && entry.value != kNullScriptHandle) g_mapValueSerializer(archive, entry.value);
+            if (entry.value != kNullScriptHandle) SaveObjectGraph(entry.value, archive);
             if (archive.IsInError()) return;
         }
         return;
@@ -183,13 +174,10 @@ void InterpKeyValueMap::Serialize(Archive& archive)
             archive.SetError(E_FAIL);
             return;
         }
-        ScriptHandle handle = static_cast<ScriptHandle>(value);
-        if (g_mapValueSerializer != nullptr && handle != kNullScriptHandle) {
-            g_mapValueSerializer(archive, handle);
-        } else {
-            // A bare handle from outside names nothing of ours.
-            handle = kNullScriptHandle;
-        }
+        // The handle read names the sender's object: what stands here is the object loaded from
+        // the graph that follows it.
+        ScriptHandle handle = kNullScriptHandle;
+        if (static_cast<ScriptHandle>(value) != kNullScriptHandle) handle = LoadObjectGraph(archive);
         if (archive.IsInError()) return;
         Set(key, handle, flag);
     }

@@ -66,18 +66,12 @@ public:
     std::uint32_t Count() const noexcept { return static_cast<std::uint32_t>(m_entries.size()); }
     void Clear();
 
-    // Count (4), then per entry key (4), value handle (4) and flag byte (0 or 1). In an
-    // archive with flag 0x4000 only flagged entries are written. The objects behind the
-    // handles travel through the hook below when one is installed.
+    // Count (4), then per entry key (4), value handle (4), flag byte (0 or 1) and, for a handle
+    // other than -1, the object behind it as its saved object graph. In an archive with flag
+    // 0x4000 only flagged entries are written.
     void Serialize(Archive& archive);
 
 private:
     std::vector<Entry> m_entries;
 };
 
-// Moves the object behind a map value through the archive (the saved-state writer installs
-// it); without one only the handles travel.
-using InterpMapValueSerializer = void (*)(Archive& archive, ScriptHandle& value);
-void SetInterpMapValueSerializer(InterpMapValueSerializer serializer) noexcept;
-// Whether a source other than the built-in one is installed (for the port registry).
-bool HasInterpMapValueSerializer() noexcept;

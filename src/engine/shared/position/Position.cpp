@@ -58,6 +58,11 @@ void SetPlaceLookup(PlaceLookupFunction lookup)
     g_placeLookup = lookup;
 }
 
+bool HasPlaceLookup()
+{
+    return g_placeLookup != nullptr;
+}
+
 bool LookupPlace(const RefWString& name, Position& out)
 {
     return g_placeLookup != nullptr && g_placeLookup(name, out);

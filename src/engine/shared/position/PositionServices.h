@@ -53,6 +53,7 @@ protected:
 using PlaceLookupFunction = bool (*)(const RefWString& name, Position& out);
 // Null removes the lookup (no name is then known).
 void SetPlaceLookup(PlaceLookupFunction lookup);
+bool HasPlaceLookup();
 bool LookupPlace(const RefWString& name, Position& out);
 
 // The parts of a localised text record the map coordinates fill in.

@@ -10,10 +10,13 @@
 #include "core/console/ConsoleValueText.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/datfile/CLCache.h"
 #include "engine/client/entity/CEntityPropertySource.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/effects/EffectsComponent.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
@@ -21,11 +24,15 @@
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
@@ -39,6 +46,7 @@
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
 #include "engine/shared/entity/creation/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityEndpointSink.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
@@ -53,15 +61,20 @@
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "engine/shared/physics/movement/PhysicsControllerRegistry.h"
 #include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/position/PositionServices.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestSubmit.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/segment/SegmentTable.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "game/client/program/ProgramPorts.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/state/movement/SmoothedMovementEntity.h"
@@ -101,6 +114,7 @@ constexpr HookRow kHookRows[] = {
     {"ClientPropertySourceHooks", "ClientKeptPropertyTest", &HasClientKeptPropertyTest},
     {"ClientPropertySourceHooks", "LocalPlayerOptionTest", &HasLocalPlayerOptionTest},
     {"CameraControllerHooks", "EngineCameraControllerMaker", &HasEngineCameraControllerMaker},
+    {"CameraControllerHooks", "CameraClock", &HasCameraClock},
     {"ClientEntityFactoryHooks", "EntityComponentCreator", &HasEntityComponentCreator},
     {"ClientEntityFactoryHooks", "EntityDataIdCollector", &HasEntityDataIdCollector},
     {"ClientEntityFactoryHooks", "EntityDataRequestMaker", &HasEntityDataRequestMaker},
@@ -111,13 +125,19 @@ constexpr HookRow kHookRows[] = {
     {"ClientMovementHooks", "AnimatingPhysicsQuery", &HasAnimatingPhysicsQuery},
     {"ClientMovementHooks", "ServerPropertyApplier", &HasServerPropertyApplier},
     {"ClientMovementHooks", "TargetStopRequestSender", &HasTargetStopRequestSender},
+    {"ClientMovementHooks", "PredictedMovementLookup", &HasPredictedMovementLookup},
+    {"ClientMovementHooks", "MovementWatchListSource", &HasMovementWatchListSource},
     {"RenderCoreHooks", "BuiltInCoreFactory", &HasBuiltInCoreFactory},
     {"RenderCoreHooks", "ForcedMemoryBalancer", &HasForcedMemoryBalancer},
     {"RenderCoreHooks", "TextureMovieOpener", &HasTextureMovieOpener},
     {"RenderCoreHooks", "EmitterRuntimeCreator", &HasEmitterRuntimeCreator},
+    {"RenderCoreHooks", "MaterialConditionSource", &HasMaterialConditionSource},
     {"RenderSceneHooks", "ScreenshotSurfaces", &HasScreenshotSurfaces},
     {"RenderSceneHooks", "RenderMemoryBalancer", &HasRenderMemoryBalancer},
     {"RenderSceneHooks", "SkyLensFlareFactory", &HasSkyLensFlareFactory},
+    {"RenderSceneHooks", "SceneRemovalHook", &HasSceneRemovalHook},
+    {"RenderSceneHooks", "ImposterReleaseHook", &HasImposterReleaseHook},
+    {"RenderSceneHooks", "ImposterTerrainSource", &HasImposterTerrainSource},
     {"WorldLoadingHooks", "PinningBlockLoader", &HasPinningBlockLoader},
     {"WorldLoadingHooks", "CameraRigFactory", &HasCameraRigFactory},
     {"EngineUIHooks", "UIPaletteLoader", &HasUIPaletteLoader},
@@ -131,6 +151,7 @@ constexpr HookRow kHookRows[] = {
     {"EntityHooks", "TemplatePropertiesLookup", &HasTemplatePropertiesLookup},
     {"EntityHooks", "EntityRootResolver", &HasEntityRootResolver},
     {"EntityHooks", "SkeletonResourceBuilder", &SkeletonDesc::HasResourceBuilder},
+    {"EntityHooks", "EntityEndpointSink", &HasEntityEndpointSink},
     {"EntityAccessHooks", "EntityFrameTimeReader", &HasEntityFrameTimeReader},
     {"EntityAccessHooks", "GlobalGameClock", &HasGlobalGameClock},
     {"EntityAccessHooks", "ScriptWaker", &HasScriptWaker},
@@ -150,8 +171,11 @@ constexpr HookRow kHookRows[] = {
     {"PhysicsHooks", "DefaultMovementController", &HasDefaultMovementController},
     {"PhysicsHooks", "ControllerTypePropertySource", &HasControllerTypePropertySource},
     {"PhysicsHooks", "MovementModeCreator", &HasMovementModeCreator},
+    {"PhysicsHooks", "TouchedSetHandler", &HasTouchedSetHandler},
+    {"PhysicsHooks", "OutOfBoundsNoticeHook", &HasOutOfBoundsNoticeHook},
     {"NamedPositionSources", "PlacesTableSource", &PlacesTable::HasSource},
     {"NamedPositionSources", "SegmentTableSource", &SegmentTable::HasSource},
+    {"NamedPositionSources", "PlaceLookup", &HasPlaceLookup},
     {"ScriptRuntimeHooks", "ScriptPropertyDefaultsSource", [] { return GetScriptPropertyDefaultsSource() != nullptr; }},
     {"ScriptRuntimeHooks", "ScriptDrivingValueReader", &HasScriptDrivingValueReader},
     {"ScriptRuntimeHooks", "ScriptNodeInstanceMaker", &HasScriptNodeInstanceMaker},
@@ -159,6 +183,8 @@ constexpr HookRow kHookRows[] = {
     {"ScriptRuntimeHooks", "ScriptPositionRequestSubmitter", &HasScriptPositionRequestSubmitter},
     {"ScriptRuntimeHooks", "ScriptTargetPortReader", &HasScriptTargetPortReader},
     {"ScriptRuntimeHooks", "ScriptTargetPortArchiver", &HasScriptTargetPortArchiver},
+    {"ScriptRuntimeHooks", "ScriptRestoreDispatcher", &HasScriptRestoreDispatcher},
+    {"ScriptRuntimeHooks", "ScriptRunRequestFallback", &HasScriptRunRequestFallback},
     {"NameFilterHooks", "TabooCharacterFilter", &HasTabooCharacterFilter},
     {"GameStateHooks", "DefinitionForValueCall", &HasDefinitionForValueCall},
     {"GameStateHooks", "EntityPointRequester", &EntityPointCache::HasRequester},
@@ -167,9 +193,17 @@ constexpr HookRow kHookRows[] = {
     {"GameTargetingHooks", "TargetFootprintSource", [] { return GetTargetFootprintSource() != nullptr; }},
     {"GameUIBlockHooks", "EntitySubViewPointer", [] { return !EntitySubViewOperationsBuiltIn().pointer; }},
     {"GameUIBlockHooks", "ItemSlotViewFinder", &HasItemSlotViewFinder},
+    {"GameUIBlockHooks", "NoticeEntryListVisibilitySink", &HasNoticeEntryListVisibilitySink},
     {"ChatHooks", "ChatScriptTap", &chatui::HasChatScriptTap},
     {"SocialPanelHooks", "ActionButtonRefresh", &CategoryTabsWindowController::HasActionButtonRefresh},
     {"SocialPanelHooks", "HostedPanelMaker", &HostedPanelWindowController::HasPanelMaker},
+
+    {"DataFileCacheHooks", "ClientErrorPresenter", &HasClientErrorPresenter},
+    {"ClientEntityComponentHooks", "EffectsDecalTable", &HasEffectsDecalTable},
+    {"ClientEntityComponentHooks", "RenderComponentScene", &HasRenderComponentScene},
+    {"GameScriptNativeHooks", "PropertyFallbackQuery", &HasPropertyFallbackQuery},
+    {"InventoryHooks", "ProgramElementSuppressionTest", &HasProgramElementSuppressionTest},
+    {"InventoryHooks", "ProgramSortKeyBuilder", &HasProgramSortKeyBuilder},
 };
 
 constexpr std::array kHookPorts = {
@@ -197,6 +231,10 @@ constexpr std::array kHookPorts = {
     "GameUIBlockHooks",
     "ChatHooks",
     "SocialPanelHooks",
+    "DataFileCacheHooks",
+    "ClientEntityComponentHooks",
+    "GameScriptNativeHooks",
+    "InventoryHooks",
 };
 
 // A row naming a port the list lacks would never be read, a port without rows never fail.

@@ -682,7 +682,6 @@ const ProgramPort kProgramPorts[] = {
     // The single hooks whose built-in answer is a stand-in.
     {"DeferredCallPoster", [] { return SlotsState({{"post", GetDeferredCallPoster() != nullptr}}); }},
     {"DistantOverlaySource", [] { return SlotsState({{"initialise", HasDistantOverlaySource()}}); }},
-    {"InterpMapValueSerializer", [] { return SlotsState({{"serialize", HasInterpMapValueSerializer()}}); }},
     {"NativeObjectNameLookup", [] { return SlotsState({{"lookup", HasNativeObjectNameLookup()}}); }},
     {"ContainerItemShownCheck", [] { return SlotsState({{"check", HasContainerItemShownCheck()}}); }},
     {"ContainerLastSlotSource", [] { return SlotsState({{"lastSlot", HasContainerLastSlotSource()}}); }},
@@ -2000,7 +1999,6 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"RecordedValueReader", [] { return SlotsUnset({{"read", HasRecordedValueReader()}}); }},
     {"DeferredCallPoster", [] { return SlotsUnset({{"post", GetDeferredCallPoster() != nullptr}}); }},
     {"DistantOverlaySource", [] { return SlotsUnset({{"initialise", HasDistantOverlaySource()}}); }},
-    {"InterpMapValueSerializer", [] { return SlotsUnset({{"serialize", HasInterpMapValueSerializer()}}); }},
     {"NativeObjectNameLookup", [] { return SlotsUnset({{"lookup", HasNativeObjectNameLookup()}}); }},
     {"ContainerItemShownCheck", [] { return SlotsUnset({{"check", HasContainerItemShownCheck()}}); }},
     {"ContainerLastSlotSource", [] { return SlotsUnset({{"lastSlot", HasContainerLastSlotSource()}}); }},

@@ -324,6 +324,11 @@ bool LookupTyped(const ScriptObject* fallback, const PropertyCollection& collect
 } // namespace
 
 void SetPropertyFallbackQuery(PropertyFallbackQuery query) noexcept { g_fallbackQuery = query; }
+
+bool HasPropertyFallbackQuery() noexcept
+{
+    return g_fallbackQuery != nullptr;
+}
 PropertyFallbackQuery GetPropertyFallbackQuery() noexcept { return g_fallbackQuery; }
 
 bool LookupWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,

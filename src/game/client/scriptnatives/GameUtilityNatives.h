@@ -38,6 +38,7 @@ struct ScriptObject;
 // objects installs it (null: nothing is found there).
 using PropertyFallbackQuery = bool (*)(const ScriptObject* fallback, PropertyID id, PropertyValue& out);
 void SetPropertyFallbackQuery(PropertyFallbackQuery query) noexcept;
+bool HasPropertyFallbackQuery() noexcept;
 PropertyFallbackQuery GetPropertyFallbackQuery() noexcept;
 // The id from the collection, else from the fallback object.
 bool LookupWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,

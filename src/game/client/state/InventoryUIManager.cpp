@@ -680,6 +680,7 @@ public:
         return m_suppressionTest != nullptr && m_suppressionTest(element);
     }
     void SetSuppressionTest(bool (*test)(std::uint32_t)) { m_suppressionTest = test; }
+    bool HasSuppressionTest() const { return m_suppressionTest != nullptr; }
     std::string PlayerDebugText() override
     {
         WorldEntity* player = GetLocalPlayerEntity();
@@ -693,6 +694,7 @@ public:
         return {slot.ItemDataID()};
     }
     void SetSortKeyBuilder(InventorySortKeyBuilder builder) { m_keyBuilder = builder; }
+    bool HasSortKeyBuilder() const { return m_keyBuilder != nullptr; }
     InstanceID LocalPlayer() override
     {
         InstanceID id = kInvalidEntityInstanceID;
@@ -756,9 +758,19 @@ void SetProgramElementSuppressionTest(bool (*test)(std::uint32_t))
     g_programHost.SetSuppressionTest(test);
 }
 
+bool HasProgramElementSuppressionTest()
+{
+    return g_programHost.HasSuppressionTest();
+}
+
 void SetProgramSortKeyBuilder(InventorySortKeyBuilder builder)
 {
     g_programHost.SetSortKeyBuilder(builder);
+}
+
+bool HasProgramSortKeyBuilder()
+{
+    return g_programHost.HasSortKeyBuilder();
 }
 
 bool CreateProgramInventoryManager()

@@ -215,8 +215,10 @@ bool CreateProgramInventoryManager();
 // Which elements the program's manager takes as switched off (the plug-ins' test, which the
 // program layer above hands down); none without one.
 void SetProgramElementSuppressionTest(bool (*test)(std::uint32_t));
+bool HasProgramElementSuppressionTest();
 // The key the program's manager sorts a slot's item by (the game UI's item key builder, which
 // the program layer above hands down); the item's DataID alone without one.
 using InventorySortKeyBuilder = std::vector<std::uint32_t> (*)(const InventorySlot& slot);
 void SetProgramSortKeyBuilder(InventorySortKeyBuilder builder);
+bool HasProgramSortKeyBuilder();
 bool DestroyProgramInventoryManager();

@@ -10,6 +10,7 @@
 #include "core/serialize/Archive.h"
 #include "core/string/NameHash.h"
 #include "core/time/Clock.h"
+#include "engine/shared/interp/InterpDataPackage.h"
 #include "engine/shared/interp/InterpEngineServices.h"
 #include "engine/shared/interp/ScriptObjectMap.h"
 
@@ -503,6 +504,37 @@ TEST_F(SavedState, aScriptObjectMapSavesItsGraphsAndTheSelectiveModeOnlyFlaggedE
     map.Serialize(selective);
     const BufferSlice written = selective.GetWrittenSlice();
     EXPECT_EQ(written.GetData()[0], 1u) << "one flagged entry";
+}
+
+// A data package's map carries the object behind each handle as its saved graph: the entries after
+// one with an object read as they were written, and the object comes back as a copy of its own.
+TEST_F(SavedState, aDataPackagesMapCarriesTheObjectsBehindItsHandles)
+{
+    const ScriptHandle h = MakeScriptObject(2, nullptr);
+    Obj(h).slots[0] = InterpValue::MakeInt(31);
+    InterpKeyValueMap map;
+    map.Set(7, h, 1);
+    map.Set(9, kNullScriptHandle, 0);
+    map.Set(11, h, 0);
+
+    MemoryArchive out;
+    out.InitForWrite(BufferSlice());
+    map.Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    InterpKeyValueMap loaded;
+    MemoryArchive in(out.GetWrittenSlice());
+    loaded.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    ASSERT_EQ(loaded.Count(), 3u);
+    EXPECT_EQ(in.GetBytesLeft(), 0u) << "every graph was read";
+    for (std::uint32_t key : {7u, 11u}) {
+        const ScriptHandle copy = loaded.Lookup(key);
+        ASSERT_NE(copy, kNullScriptHandle) << key;
+        EXPECT_NE(copy, h);
+        EXPECT_EQ(Obj(copy).slots[0].AsInt(), 31) << key;
+    }
+    EXPECT_EQ(loaded.Lookup(9), kNullScriptHandle);
+    EXPECT_EQ(loaded.Find(11)->flag, 0u);
 }
 
 TEST_F(SavedState, aScriptObjectMapRefusesABadFlagByte)

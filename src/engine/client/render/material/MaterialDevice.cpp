@@ -27,6 +27,11 @@ void SetMaterialConditionSource(std::uint32_t (*source)())
     materialdevice_detail::g_conditionSource = source;
 }
 
+bool HasMaterialConditionSource()
+{
+    return materialdevice_detail::g_conditionSource != nullptr;
+}
+
 std::uint32_t MaterialDevice::GlobalConditionBits()
 {
     return materialdevice_detail::g_conditionSource != nullptr ? materialdevice_detail::g_conditionSource() : 0;

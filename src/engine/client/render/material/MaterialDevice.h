@@ -106,6 +106,7 @@ void SetMaterialDevice(MaterialDevice* device);
 bool HasMaterialDevice();
 // Where every material device reads the global condition bits from (null: none, 0).
 void SetMaterialConditionSource(std::uint32_t (*source)());
+bool HasMaterialConditionSource();
 
 // The sampler names of a pass's stages, in stage order (empty for a missing stage): the names
 // the shaders' samplers are matched against.

@@ -148,6 +148,11 @@ void SetImposterReleaseHook(void (*hook)())
     g_imposterRelease = hook;
 }
 
+bool HasImposterReleaseHook()
+{
+    return g_imposterRelease != nullptr;
+}
+
 HRESULT Scene::Create(Scene*& scene)
 {
     scene = new (std::nothrow) Scene();
@@ -177,6 +182,11 @@ void (*g_sceneRemovalHook)(const Scene*) = nullptr;
 void SetSceneRemovalHook(void (*hook)(const Scene* scene))
 {
     g_sceneRemovalHook = hook;
+}
+
+bool HasSceneRemovalHook()
+{
+    return g_sceneRemovalHook != nullptr;
 }
 
 Scene::~Scene()

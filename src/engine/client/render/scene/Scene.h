@@ -72,6 +72,7 @@ bool& OriginCellChanged();
 // imposter manager's terrain-height cache and shared resources).
 std::uint32_t& LiveImposterGroupCount();
 void SetImposterReleaseHook(void (*hook)());
+bool HasImposterReleaseHook();
 
 // What a scene keeps per view index between frames: where that view was last drawn from
 // (the frame set-up's jump test) and the distance cache of the view distances.
@@ -96,6 +97,7 @@ class Scene;
 // Runs as a scene goes away, before its objects are cleared (the particle die-out list drops
 // the handed-over systems it shows); null for none.
 void SetSceneRemovalHook(void (*hook)(const Scene* scene));
+bool HasSceneRemovalHook();
 
 class Scene {
 public:

@@ -70,6 +70,7 @@ void SetCameraTargetResolver(CameraTargetResolver* resolver) noexcept;
 // one is installed.
 double CameraNow() noexcept;
 void SetCameraClock(double (*clock)()) noexcept;
+bool HasCameraClock() noexcept;
 
 // The input manager the cameras read (key rates, mouse-look settings, whether the camera
 // steers); null while none runs, and the controllers then keep their own key rates.

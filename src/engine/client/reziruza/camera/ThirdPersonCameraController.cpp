@@ -33,6 +33,11 @@ void SetCameraClock(double (*clock)()) noexcept
     g_cameraClock = clock;
 }
 
+bool HasCameraClock() noexcept
+{
+    return g_cameraClock != nullptr;
+}
+
 CInputManager* GetCameraInputManager() noexcept
 {
     return g_inputManager;

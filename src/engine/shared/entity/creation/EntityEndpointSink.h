@@ -18,4 +18,5 @@ public:
 
 // Not owned; null uninstalls. Returns the previous sink.
 EntityEndpointSink* SetEntityEndpointSink(EntityEndpointSink* sink);
+bool HasEntityEndpointSink();
 EntityEndpointSink* GetEntityEndpointSink();

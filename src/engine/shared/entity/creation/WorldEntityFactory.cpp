@@ -63,6 +63,11 @@ EntityEndpointSink* SetEntityEndpointSink(EntityEndpointSink* sink)
     return std::exchange(g_endpointSink, sink);
 }
 
+bool HasEntityEndpointSink()
+{
+    return g_endpointSink != nullptr;
+}
+
 EntityEndpointSink* GetEntityEndpointSink()
 {
     return g_endpointSink;

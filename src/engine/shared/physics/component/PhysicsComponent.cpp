@@ -1226,6 +1226,11 @@ void SetTouchedSetHandler(TouchedSetHandler handler) noexcept
     g_touchedSetHandler = handler;
 }
 
+bool HasTouchedSetHandler() noexcept
+{
+    return g_touchedSetHandler != nullptr;
+}
+
 TouchedSetCounts GetTouchedSetCounts() noexcept
 {
     return g_touchedSetCounts;

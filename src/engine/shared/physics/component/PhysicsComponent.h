@@ -462,6 +462,7 @@ private:
 // Posts an out-of-bounds notice (406 or 164) to the entity; installed by the entity layer.
 using OutOfBoundsNoticeHook = void (*)(WorldEntity* entity, std::uint32_t notice);
 void SetOutOfBoundsNoticeHook(OutOfBoundsNoticeHook hook) noexcept;
+bool HasOutOfBoundsNoticeHook() noexcept;
 
 // Files the component's class factory and enters it in the component allow-list.
 void RegisterPhysicsComponentClass();
@@ -493,6 +494,7 @@ struct TouchedContact {
 // component (type 25). Without one the set goes nowhere.
 using TouchedSetHandler = void (*)(WorldEntity& entity, const std::vector<TouchedContact>& contacts);
 void SetTouchedSetHandler(TouchedSetHandler handler) noexcept;
+bool HasTouchedSetHandler() noexcept;
 // How many touched sets were handed on since the program started, and how many of them named
 // at least one object.
 struct TouchedSetCounts {

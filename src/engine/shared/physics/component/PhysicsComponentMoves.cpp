@@ -48,6 +48,11 @@ void SetOutOfBoundsNoticeHook(OutOfBoundsNoticeHook hook) noexcept
     g_outOfBoundsHook = hook;
 }
 
+bool HasOutOfBoundsNoticeHook() noexcept
+{
+    return g_outOfBoundsHook != nullptr;
+}
+
 // --- The proxy's view of the component ---------------------------------------------------------------
 
 // The bounds known so far: asking for the shape here would make it before its time.

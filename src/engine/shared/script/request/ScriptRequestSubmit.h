@@ -50,5 +50,6 @@ HRESULT FillFromScript(ScriptRunRequest& request, InterpCallContext* call);
 // node instance on this client. Installed with the request delivery; null does nothing.
 using ScriptRunRequestFallback = void (*)(WorldEntity* target, ScriptRunRequest& request);
 void SetScriptRunRequestFallback(ScriptRunRequestFallback fallback);
+bool HasScriptRunRequestFallback();
 // The game script function a captured run request calls.
 inline constexpr std::uint32_t kScriptRunAnswerFunction = 0x005B0001;

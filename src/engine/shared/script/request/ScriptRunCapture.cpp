@@ -45,6 +45,11 @@ void SetScriptRunRequestFallback(ScriptRunRequestFallback fallback)
     g_fallback = fallback;
 }
 
+bool HasScriptRunRequestFallback()
+{
+    return g_fallback != nullptr;
+}
+
 bool ScriptRunRequest::Capture()
 {
     WorldEntity* target = GetEntityByInstanceID(request.target);

@@ -75,6 +75,11 @@ void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher)
     RestoreDispatcher() = dispatcher;
 }
 
+bool HasScriptRestoreDispatcher()
+{
+    return RestoreDispatcher() != nullptr;
+}
+
 ScriptRestoreDispatcher GetScriptRestoreDispatcher()
 {
     return RestoreDispatcher();

@@ -137,6 +137,7 @@ public:
 using ScriptRestoreDispatcher = void (*)(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity,
                                          InstanceID runEntity);
 void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher);
+bool HasScriptRestoreDispatcher();
 ScriptRestoreDispatcher GetScriptRestoreDispatcher();
 // The client's dispatcher: the command is applied at once to the changed entity, when it exists.
 void ApplyScriptRestore(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity, InstanceID runEntity);

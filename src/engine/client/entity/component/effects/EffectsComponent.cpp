@@ -94,6 +94,11 @@ void SetEffectsDecalTable(DecalVolumeTable* (*table)())
     g_decalTable = table;
 }
 
+bool HasEffectsDecalTable()
+{
+    return g_decalTable != nullptr;
+}
+
 EffectsComponent::~EffectsComponent()
 {
     RemoveAllEffects();

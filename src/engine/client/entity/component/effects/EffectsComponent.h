@@ -104,6 +104,7 @@ struct EntityVisualEffectDesc {
 // The table the components register their decal volumes with (null: decals are refused);
 // the program installs the world's.
 void SetEffectsDecalTable(DecalVolumeTable* (*table)());
+bool HasEffectsDecalTable();
 
 class EffectsComponent final : public EntityComponentBase, public RenderEffectsPort {
 public:

@@ -1120,6 +1120,11 @@ void SetRenderComponentScene(Scene* (*scene)())
     g_scene = scene;
 }
 
+bool HasRenderComponentScene()
+{
+    return g_scene != nullptr;
+}
+
 void RegisterClientRenderComponent()
 {
     SetVisualOffsetReset([](WorldEntity* entity) {

@@ -424,5 +424,6 @@ void RegisterClientRenderComponent();
 // The scene the components put their objects in (null: none, as before the render engine
 // starts); the program installs the culling scene.
 void SetRenderComponentScene(Scene* (*scene)());
+bool HasRenderComponentScene();
 // That scene now, or null.
 Scene* GetRenderComponentScene();

@@ -56,6 +56,11 @@ void SetImposterTerrainSource(ImposterTerrainSource source)
     TerrainSource() = std::move(source);
 }
 
+bool HasImposterTerrainSource()
+{
+    return static_cast<bool>(TerrainSource());
+}
+
 bool LoadTerrainHeightGrids(const Position& where)
 {
     if (where.blockX == kNoBlock || where.blockY == kNoBlock) return false;

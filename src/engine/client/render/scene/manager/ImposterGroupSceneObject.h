@@ -194,6 +194,7 @@ private:
 // keyed (y << 8) | x, read from the region the group stands in.
 using ImposterTerrainSource = std::function<bool(std::int32_t region, std::uint16_t key, SceneHeightGrid& out)>;
 void SetImposterTerrainSource(ImposterTerrainSource source);
+bool HasImposterTerrainSource();
 bool LoadTerrainHeightGrids(const Position& position);
 const SceneHeightGrid* FindTerrainHeightGrid(std::uint16_t key);
 void ReleaseImposterTerrainState();

@@ -24,6 +24,11 @@ NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVi
     return previous;
 }
 
+bool HasNoticeEntryListVisibilitySink()
+{
+    return g_visibilitySink != nullptr;
+}
+
 void RaiseNoticeEntryListShown(bool visible)
 {
     // The switch has no fire function of its own: it goes out as the notice system raises any

@@ -23,6 +23,7 @@ class WorldEntity;
 // new visibility, so every listener of that switch (the entity watch list) follows the list.
 using NoticeEntryListVisibilitySink = void (*)(bool visible);
 NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVisibilitySink sink);
+bool HasNoticeEntryListVisibilitySink();
 void RaiseNoticeEntryListShown(bool visible);
 
 class NoticeEntryList : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game50 {
