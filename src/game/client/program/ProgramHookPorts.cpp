@@ -24,6 +24,7 @@
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/landscape/LandscapeLayerMaterial.h"
 #include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/scene/Scene.h"
@@ -69,19 +70,29 @@
 #include "engine/shared/script/request/ScriptRequestSubmit.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/segment/SegmentTable.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/scriptnatives/GameUtilityNatives.h"
 #include "game/client/state/InventoryUIManager.h"
+#include "game/client/state/companions/CompanionEntityWorld.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/state/movement/SmoothedMovementEntity.h"
 #include "game/client/targeting/EntityQueryFilter.h"
 #include "game/client/targeting/TargetFilters.h"
+#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/blocks/lists/ContainerSlotList.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/previews/InspectWindow.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
@@ -204,6 +215,19 @@ constexpr HookRow kHookRows[] = {
     {"GameScriptNativeHooks", "PropertyFallbackQuery", &HasPropertyFallbackQuery},
     {"InventoryHooks", "ProgramElementSuppressionTest", &HasProgramElementSuppressionTest},
     {"InventoryHooks", "ProgramSortKeyBuilder", &HasProgramSortKeyBuilder},
+    // Single hooks whose built-in answer is a stand-in; the method names are the allow list's.
+    {"PreviewEntityCheck", "check", [] { return !PreviewEntityCheckIsBuiltIn(); }},
+    {"RecordedValueReader", "read", &HasRecordedValueReader},
+    {"DeferredCallPoster", "post", [] { return GetDeferredCallPoster() != nullptr; }},
+    {"DistantOverlaySource", "initialise", &HasDistantOverlaySource},
+    {"NativeObjectNameLookup", "lookup", &HasNativeObjectNameLookup},
+    {"ContainerItemShownCheck", "check", &HasContainerItemShownCheck},
+    {"ContainerLastSlotSource", "lastSlot", &HasContainerLastSlotSource},
+    {"ScreenAnchorGroupLookup", "lookup", &HasScreenAnchorGroupLookup},
+    {"RecordIconScript", "run", &HasRecordIconScript},
+    {"PlayerFlagsButtonScript", "run", &HasPlayerFlagsButtonScript},
+    {"InspectWindowFactory", "make", &HasInspectWindowFactory},
+    {"CompanionWorldHoldTest", "test", &HasCompanionWorldHoldTest},
 };
 
 constexpr std::array kHookPorts = {
@@ -235,6 +259,18 @@ constexpr std::array kHookPorts = {
     "ClientEntityComponentHooks",
     "GameScriptNativeHooks",
     "InventoryHooks",
+    "PreviewEntityCheck",
+    "RecordedValueReader",
+    "DeferredCallPoster",
+    "DistantOverlaySource",
+    "NativeObjectNameLookup",
+    "ContainerItemShownCheck",
+    "ContainerLastSlotSource",
+    "ScreenAnchorGroupLookup",
+    "RecordIconScript",
+    "PlayerFlagsButtonScript",
+    "InspectWindowFactory",
+    "CompanionWorldHoldTest",
 };
 
 // A row naming a port the list lacks would never be read, a port without rows never fail.

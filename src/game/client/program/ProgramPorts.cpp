@@ -6,18 +6,7 @@
 
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
-#include "game/client/state/companions/CompanionEntityWorld.h"
-#include "game/client/ui/blocks/previews/InspectWindow.h"
-#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
-#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
-#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
-#include "game/client/ui/blocks/lists/ContainerSlotList.h"
-#include "game/client/ui/blocks/lists/ItemContainerList.h"
-#include "game/client/ui/blocks/services/entity/CharacterList.h"
 #include "engine/shared/interp/InterpDataPackage.h"
-#include "engine/client/render/landscape/LandscapeLayerMaterial.h"
-#include "engine/shared/entity/access/EntityScriptAccess.h"
-#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
@@ -284,27 +273,27 @@ PortState HooksSet(std::initializer_list<bool> set)
 
 // A table of function members, each with whether it answers from its owner (set, and not the
 // table's built-in stand-in).
-struct TableSlot {
+struct HookSlot {
     const char* name;
-    bool joined;
+    bool set;
 };
 
-PortState SlotsState(const std::vector<TableSlot>& slots)
+// The hooks of a table that are unset.
+PortMethods HooksUnset(const std::vector<HookSlot>& hooks)
 {
-    std::size_t joined = 0;
-    for (const TableSlot& slot : slots) joined += slot.joined ? 1 : 0;
-    return joined == slots.size() ? PortState::Real : joined == 0 ? PortState::StandIn : PortState::Partly;
-}
-
-PortMethods SlotsUnset(const std::vector<TableSlot>& slots)
-{
-    PortMethods methods{static_cast<std::uint32_t>(slots.size()), {}};
-    for (const TableSlot& slot : slots)
-        if (!slot.joined) methods.standIn.emplace_back(slot.name);
+    PortMethods methods{static_cast<std::uint32_t>(hooks.size()), {}};
+    for (const HookSlot& hook : hooks)
+        if (!hook.set) methods.standIn.emplace_back(hook.name);
     return methods;
 }
 
-std::vector<TableSlot> ShortcutSlotServicesSlots()
+PortState HooksState(const std::vector<HookSlot>& hooks)
+{
+    const PortMethods unset = HooksUnset(hooks);
+    return unset.standIn.empty() ? PortState::Real : unset.standIn.size() == unset.total ? PortState::StandIn : PortState::Partly;
+}
+
+std::vector<HookSlot> ShortcutSlotServicesSlots()
 {
     const ShortcutSlotServices& s = CurrentShortcutSlotServices();
     return {{"loadAction", s.loadAction != nullptr}, {"useCheck", s.useCheck != nullptr},
@@ -314,7 +303,7 @@ std::vector<TableSlot> ShortcutSlotServicesSlots()
             {"adjustedId", s.adjustedId != nullptr}, {"gameTime", s.gameTime != nullptr}};
 }
 
-std::vector<TableSlot> ShortcutBarServicesSlots()
+std::vector<HookSlot> ShortcutBarServicesSlots()
 {
     const ShortcutBarServices& s = CurrentShortcutBarServices();
     return {{"loadSet", s.loadSet != nullptr},
@@ -328,13 +317,13 @@ std::vector<TableSlot> ShortcutBarServicesSlots()
             {"mayUseItem", s.mayUseItem != nullptr}};
 }
 
-std::vector<TableSlot> EntitySubViewSlots()
+std::vector<HookSlot> EntitySubViewSlots()
 {
     const EntitySubViewBuiltIns builtIn = EntitySubViewOperationsBuiltIn();
     return {{"bind", !builtIn.binder}, {"refreshVitals", !builtIn.vitals}, {"point", !builtIn.pointer}};
 }
 
-std::vector<TableSlot> TargetActionServicesSlots()
+std::vector<HookSlot> TargetActionServicesSlots()
 {
     const TargetActionServices& s = CurrentTargetActionServices();
     return {{"actionList", s.actionList != nullptr},
@@ -673,25 +662,11 @@ const ProgramPort kProgramPorts[] = {
     // The shortcut slots' and bar's services and the target action panel's: their defaults are the
     // game's scripts, except the bar's main-menu test (no main menu panel) and the panel's target
     // test, which the program's world view installs.
-    {"ShortcutSlotServices", [] { return SlotsState(ShortcutSlotServicesSlots()); }},
-    // The entity panels' sub-view operations (the program installs the component views'), the
-    // preview's entity check and the scripts' reader of recorded property values.
-    {"EntitySubViewOperations", [] { return SlotsState(EntitySubViewSlots()); }},
-    {"PreviewEntityCheck", [] { return SlotsState({{"check", !PreviewEntityCheckIsBuiltIn()}}); }},
-    {"RecordedValueReader", [] { return SlotsState({{"read", HasRecordedValueReader()}}); }},
-    // The single hooks whose built-in answer is a stand-in.
-    {"DeferredCallPoster", [] { return SlotsState({{"post", GetDeferredCallPoster() != nullptr}}); }},
-    {"DistantOverlaySource", [] { return SlotsState({{"initialise", HasDistantOverlaySource()}}); }},
-    {"NativeObjectNameLookup", [] { return SlotsState({{"lookup", HasNativeObjectNameLookup()}}); }},
-    {"ContainerItemShownCheck", [] { return SlotsState({{"check", HasContainerItemShownCheck()}}); }},
-    {"ContainerLastSlotSource", [] { return SlotsState({{"lastSlot", HasContainerLastSlotSource()}}); }},
-    {"ScreenAnchorGroupLookup", [] { return SlotsState({{"lookup", HasScreenAnchorGroupLookup()}}); }},
-    {"RecordIconScript", [] { return SlotsState({{"run", HasRecordIconScript()}}); }},
-    {"PlayerFlagsButtonScript", [] { return SlotsState({{"run", HasPlayerFlagsButtonScript()}}); }},
-    {"InspectWindowFactory", [] { return SlotsState({{"make", HasInspectWindowFactory()}}); }},
-    {"CompanionWorldHoldTest", [] { return SlotsState({{"test", HasCompanionWorldHoldTest()}}); }},
-    {"ShortcutBarServices", [] { return SlotsState(ShortcutBarServicesSlots()); }},
-    {"TargetActionServices", [] { return SlotsState(TargetActionServicesSlots()); }},
+    {"ShortcutSlotServices", [] { return HooksState(ShortcutSlotServicesSlots()); }},
+    // The entity panels' sub-view operations (the program installs the component views').
+    {"EntitySubViewOperations", [] { return HooksState(EntitySubViewSlots()); }},
+    {"ShortcutBarServices", [] { return HooksState(ShortcutBarServicesSlots()); }},
+    {"TargetActionServices", [] { return HooksState(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",
      [] {
          const PrivateEncounterRules& rules = GetPrivateEncounterRules();
@@ -810,20 +785,6 @@ PortMethods MethodsWhen(bool owner, std::uint32_t total, std::initializer_list<c
 {
     PortMethods methods{total, {}};
     if (owner) methods.standIn.assign(gaps.begin(), gaps.end());
-    return methods;
-}
-
-struct HookSlot {
-    const char* name;
-    bool set;
-};
-
-// The hooks of a table that are unset.
-PortMethods HooksUnset(std::initializer_list<HookSlot> hooks)
-{
-    PortMethods methods{static_cast<std::uint32_t>(hooks.size()), {}};
-    for (const HookSlot& hook : hooks)
-        if (!hook.set) methods.standIn.emplace_back(hook.name);
     return methods;
 }
 
@@ -1993,22 +1954,10 @@ const ProgramPortMethods kProgramPortMethods[] = {
          const SmoothedMovementCamera& camera = GetSmoothedMovementCamera();
          return HooksUnset({{"follows", camera.follows != nullptr}, {"heading", camera.heading != nullptr}});
      }},
-    {"ShortcutSlotServices", [] { return SlotsUnset(ShortcutSlotServicesSlots()); }},
-    {"EntitySubViewOperations", [] { return SlotsUnset(EntitySubViewSlots()); }},
-    {"PreviewEntityCheck", [] { return SlotsUnset({{"check", !PreviewEntityCheckIsBuiltIn()}}); }},
-    {"RecordedValueReader", [] { return SlotsUnset({{"read", HasRecordedValueReader()}}); }},
-    {"DeferredCallPoster", [] { return SlotsUnset({{"post", GetDeferredCallPoster() != nullptr}}); }},
-    {"DistantOverlaySource", [] { return SlotsUnset({{"initialise", HasDistantOverlaySource()}}); }},
-    {"NativeObjectNameLookup", [] { return SlotsUnset({{"lookup", HasNativeObjectNameLookup()}}); }},
-    {"ContainerItemShownCheck", [] { return SlotsUnset({{"check", HasContainerItemShownCheck()}}); }},
-    {"ContainerLastSlotSource", [] { return SlotsUnset({{"lastSlot", HasContainerLastSlotSource()}}); }},
-    {"ScreenAnchorGroupLookup", [] { return SlotsUnset({{"lookup", HasScreenAnchorGroupLookup()}}); }},
-    {"RecordIconScript", [] { return SlotsUnset({{"run", HasRecordIconScript()}}); }},
-    {"PlayerFlagsButtonScript", [] { return SlotsUnset({{"run", HasPlayerFlagsButtonScript()}}); }},
-    {"InspectWindowFactory", [] { return SlotsUnset({{"make", HasInspectWindowFactory()}}); }},
-    {"CompanionWorldHoldTest", [] { return SlotsUnset({{"test", HasCompanionWorldHoldTest()}}); }},
-    {"ShortcutBarServices", [] { return SlotsUnset(ShortcutBarServicesSlots()); }},
-    {"TargetActionServices", [] { return SlotsUnset(TargetActionServicesSlots()); }},
+    {"ShortcutSlotServices", [] { return HooksUnset(ShortcutSlotServicesSlots()); }},
+    {"EntitySubViewOperations", [] { return HooksUnset(EntitySubViewSlots()); }},
+    {"ShortcutBarServices", [] { return HooksUnset(ShortcutBarServicesSlots()); }},
+    {"TargetActionServices", [] { return HooksUnset(TargetActionServicesSlots()); }},
     {"PrivateEncounterRules",
      [] {
          const PrivateEncounterRules& rules = GetPrivateEncounterRules();
