@@ -96,6 +96,11 @@ void SetScriptContextHook(ScriptContextHook hook)
     diagnostic_detail::g_scriptContextHook.store(hook);
 }
 
+bool HasScriptContextHook()
+{
+    return diagnostic_detail::g_scriptContextHook.load() != nullptr;
+}
+
 SourceLocation CurrentScriptLocation()
 {
     SourceLocation location;

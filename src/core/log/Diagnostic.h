@@ -45,6 +45,7 @@ RefString FormatDiagnosticAt(std::int32_t severity, const SourceLocation& locati
 // the stack is empty or the context has none.
 using ScriptContextHook = std::uint32_t (*)();
 void SetScriptContextHook(ScriptContextHook hook);
+bool HasScriptContextHook();
 // That context's id as the file id, no name, all numbers -1.
 SourceLocation CurrentScriptLocation();
 

@@ -266,6 +266,10 @@ void Device_WIN32::SetPumpFrameCallback(int (*callback)())
 {
     State().pumpFrameCallback = callback;
 }
+bool Device_WIN32::HasPumpFrameCallback()
+{
+    return State().pumpFrameCallback != nullptr;
+}
 void Device_WIN32::SetIdleFrameRate(std::uint32_t framesPerSecond)
 {
     State().idleFrameRate = framesPerSecond;

@@ -98,6 +98,7 @@ public:
     // Set by the application before Init.
     static void SetEnforceMinimumClientSize(bool enforce);
     static void SetPumpFrameCallback(int (*callback)());
+    static bool HasPumpFrameCallback();
     // The rate of frames nobody can see (no display, or a minimised window) once nothing
     // has happened for a while; 0, the default, keeps them at the inactive rate.
     static void SetIdleFrameRate(std::uint32_t framesPerSecond);

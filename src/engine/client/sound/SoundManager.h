@@ -192,6 +192,7 @@ public:
     }
     // Without a query the window counts as in focus.
     void SetFocusQuery(SoundFocusQuery query) noexcept { m_focusQuery = query; }
+    bool HasFocusQuery() const noexcept { return m_focusQuery != nullptr; }
     void SetDefaultCategory(std::uint32_t category) noexcept { m_defaultCategory = category; }
     std::uint32_t GetDefaultCategory() const noexcept { return m_defaultCategory; }
     // The audibility reason code of a request (0 audible).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/console/ConsoleValueText.h"
+#include "core/log/Diagnostic.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/datfile/CLCache.h"
@@ -27,6 +28,7 @@
 #include "engine/client/render/landscape/LandscapeLayerMaterial.h"
 #include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
+#include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -35,11 +37,13 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/sky/SkyDescription.h"
+#include "engine/client/sound/SoundManager.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uitext/richtext/TextLink.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
@@ -54,6 +58,7 @@
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/WorldPropertyCommands.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/interp/natives/math/VectorNatives.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
@@ -76,6 +81,7 @@
 #include "engine/shared/taboo/TabooTable.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/companions/CompanionEntityWorld.h"
 #include "game/client/state/data/DefinitionObjects.h"
@@ -94,9 +100,13 @@
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/blocks/services/entity/CharacterList.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/HostedPanelWindowController.h"
+#include "net/message/MessageDispatcher.h"
+#include "shell/device/Device_WIN32.h"
 
 namespace {
 
@@ -126,6 +136,7 @@ constexpr HookRow kHookRows[] = {
     {"ClientPropertySourceHooks", "LocalPlayerOptionTest", &HasLocalPlayerOptionTest},
     {"CameraControllerHooks", "EngineCameraControllerMaker", &HasEngineCameraControllerMaker},
     {"CameraControllerHooks", "CameraClock", &HasCameraClock},
+    {"CameraControllerHooks", "CameraInputManager", [] { return GetCameraInputManager() != nullptr; }},
     {"ClientEntityFactoryHooks", "EntityComponentCreator", &HasEntityComponentCreator},
     {"ClientEntityFactoryHooks", "EntityDataIdCollector", &HasEntityDataIdCollector},
     {"ClientEntityFactoryHooks", "EntityDataRequestMaker", &HasEntityDataRequestMaker},
@@ -142,6 +153,7 @@ constexpr HookRow kHookRows[] = {
     {"RenderCoreHooks", "ForcedMemoryBalancer", &HasForcedMemoryBalancer},
     {"RenderCoreHooks", "TextureMovieOpener", &HasTextureMovieOpener},
     {"RenderCoreHooks", "EmitterRuntimeCreator", &HasEmitterRuntimeCreator},
+    {"RenderCoreHooks", "ParticleSceneLiveness", [] { return GetParticleFactory().HasSceneLiveness(); }},
     {"RenderCoreHooks", "MaterialConditionSource", &HasMaterialConditionSource},
     {"RenderSceneHooks", "ScreenshotSurfaces", &HasScreenshotSurfaces},
     {"RenderSceneHooks", "RenderMemoryBalancer", &HasRenderMemoryBalancer},
@@ -149,6 +161,7 @@ constexpr HookRow kHookRows[] = {
     {"RenderSceneHooks", "SceneRemovalHook", &HasSceneRemovalHook},
     {"RenderSceneHooks", "ImposterReleaseHook", &HasImposterReleaseHook},
     {"RenderSceneHooks", "ImposterTerrainSource", &HasImposterTerrainSource},
+    {"RenderSceneHooks", "VisibilityCellFactory", &HasVisibilityCellFactory},
     {"WorldLoadingHooks", "PinningBlockLoader", &HasPinningBlockLoader},
     {"WorldLoadingHooks", "CameraRigFactory", &HasCameraRigFactory},
     {"EngineUIHooks", "UIPaletteLoader", &HasUIPaletteLoader},
@@ -173,6 +186,7 @@ constexpr HookRow kHookRows[] = {
     {"EntityPropertyHooks", "WorldPropertyCommands", &HasWorldPropertyCommands},
     {"ScriptNativeHooks", "ScriptEntityGeometryReader",
      [] { return interp_natives::GetScriptEntityGeometryReader() != nullptr; }},
+    {"ScriptNativeHooks", "DataObjectResolver", [] { return GetDataObjectResolver() != nullptr; }},
     {"ProjectileHooks", "ProjectileRemovalPoster", &HasProjectileRemovalPoster},
     {"ProjectileHooks", "ProjectileCarriedPositionReader", &HasProjectileCarriedPositionReader},
     {"ProjectileHooks", "ProjectileOwnMotionReader", &HasProjectileOwnMotionReader},
@@ -210,11 +224,19 @@ constexpr HookRow kHookRows[] = {
     {"SocialPanelHooks", "HostedPanelMaker", &HostedPanelWindowController::HasPanelMaker},
 
     {"DataFileCacheHooks", "ClientErrorPresenter", &HasClientErrorPresenter},
+    {"DataFileCacheHooks", "DataTypeRegistry", [] { return GetInstalledDataTypeRegistry() != nullptr; }},
     {"ClientEntityComponentHooks", "EffectsDecalTable", &HasEffectsDecalTable},
     {"ClientEntityComponentHooks", "RenderComponentScene", &HasRenderComponentScene},
     {"GameScriptNativeHooks", "PropertyFallbackQuery", &HasPropertyFallbackQuery},
+    {"GameScriptNativeHooks", "GameSettingIntReader", &game_record_natives::HasGameSettingIntReader},
     {"InventoryHooks", "ProgramElementSuppressionTest", &HasProgramElementSuppressionTest},
     {"InventoryHooks", "ProgramSortKeyBuilder", &HasProgramSortKeyBuilder},
+    {"NetMessageHooks", "MessageSink", [] { return GetMessageSink() != nullptr; }},
+    {"WindowDeviceHooks", "PumpFrameCallback", &Device_WIN32::HasPumpFrameCallback},
+    {"SoundManagerHooks", "SoundCategoryCallback",
+     [] { return sound::SoundManager::Get() != nullptr && sound::SoundManager::Get()->GetCategoryCallback() != nullptr; }},
+    {"SoundManagerHooks", "SoundFocusQuery",
+     [] { return sound::SoundManager::Get() != nullptr && sound::SoundManager::Get()->HasFocusQuery(); }},
     // Single hooks whose built-in answer is a stand-in; the method names are the allow list's.
     {"PreviewEntityCheck", "check", [] { return !PreviewEntityCheckIsBuiltIn(); }},
     {"RecordedValueReader", "read", &HasRecordedValueReader},
@@ -228,6 +250,9 @@ constexpr HookRow kHookRows[] = {
     {"PlayerFlagsButtonScript", "run", &HasPlayerFlagsButtonScript},
     {"InspectWindowFactory", "make", &HasInspectWindowFactory},
     {"CompanionWorldHoldTest", "test", &HasCompanionWorldHoldTest},
+    {"ItemWatchedPropertySource", "list", &HasItemWatchedPropertySource},
+    {"RecordSummaryReader", "read", &RecordSummaryPanel::HasSummaryReader},
+    {"ScriptContextHook", "context", &HasScriptContextHook},
 };
 
 constexpr std::array kHookPorts = {
@@ -259,6 +284,9 @@ constexpr std::array kHookPorts = {
     "ClientEntityComponentHooks",
     "GameScriptNativeHooks",
     "InventoryHooks",
+    "NetMessageHooks",
+    "WindowDeviceHooks",
+    "SoundManagerHooks",
     "PreviewEntityCheck",
     "RecordedValueReader",
     "DeferredCallPoster",
@@ -271,6 +299,9 @@ constexpr std::array kHookPorts = {
     "PlayerFlagsButtonScript",
     "InspectWindowFactory",
     "CompanionWorldHoldTest",
+    "ItemWatchedPropertySource",
+    "RecordSummaryReader",
+    "ScriptContextHook",
 };
 
 // A row naming a port the list lacks would never be read, a port without rows never fail.

@@ -9,7 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/log/Diagnostic.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/render/particle/ParticleFactory.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/reziruza/camera/CameraTypes.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
+#include "shell/device/Device_WIN32.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/state/movement/SmoothedMovementEntity.h"
 #include "game/client/ui/controlled/panels/gmEntityItemPicker.h"
@@ -190,6 +200,59 @@ TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)
     EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Real);
     EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.heading"));
     SetSmoothedMovementCamera(saved);
+}
+
+// The one-pointer hooks of the start-up: each row follows its slot, so a hook that is emptied
+// again (or put back to its built-in body) shows at once, and one installed joins.
+TEST_F(ProgramPortRows, eachStartUpHookRowFollowsItsSlot)
+{
+    struct Resolver final : DataObjectResolver {
+        std::uint32_t Ask(Question, const ScriptObject&) override { return 0; }
+    };
+    static Resolver resolver;
+    CInputManager* const savedInput = GetCameraInputManager();
+    const ItemWatchedPropertySource savedWatched = SetItemWatchedPropertySource(nullptr);
+    struct Case {
+        const char* method;
+        void (*install)();
+        void (*empty)();
+    };
+    const Case cases[] = {
+        {"RenderSceneHooks.VisibilityCellFactory",
+         [] { SetVisibilityCellFactory([]() -> VisibilityCellPort* { return nullptr; }); },
+         [] { SetVisibilityCellFactory(nullptr); }},
+        {"RenderCoreHooks.ParticleSceneLiveness",
+         [] { GetParticleFactory().SetSceneLiveness([](const Scene*) { return true; }); },
+         [] { GetParticleFactory().SetSceneLiveness(nullptr); }},
+        {"GameScriptNativeHooks.GameSettingIntReader",
+         [] { game_record_natives::SetGameSettingIntReader([](std::uint32_t) { return 1; }); },
+         [] { game_record_natives::SetGameSettingIntReader(nullptr); }},
+        {"CameraControllerHooks.CameraInputManager",
+         [] { SetCameraInputManager(&CInputManager::Get()); },
+         [] { SetCameraInputManager(nullptr); }},
+        {"ScriptNativeHooks.DataObjectResolver", [] { InstallDataObjectResolver(&resolver); },
+         [] { ResetDataObjectResolverForTesting(); }},
+        {"WindowDeviceHooks.PumpFrameCallback", [] { Device_WIN32::SetPumpFrameCallback([] { return 0; }); },
+         [] { Device_WIN32::SetPumpFrameCallback(nullptr); }},
+        {"ItemWatchedPropertySource.list",
+         [] { SetItemWatchedPropertySource([](InstanceID, DID, std::vector<PropertyID>&) {}); },
+         [] { SetItemWatchedPropertySource(nullptr); }},
+        {"RecordSummaryReader.read",
+         [] { RecordSummaryPanel::SetSummaryReader([](NoticeObject*, RecordSummary&) { return true; }); },
+         [] { RecordSummaryPanel::SetSummaryReader(nullptr); }},
+        {"ScriptContextHook.context", [] { SetScriptContextHook([]() -> std::uint32_t { return 7; }); },
+         [] { SetScriptContextHook(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        c.empty();
+        EXPECT_TRUE(MethodAtStandIn(c.method)) << c.method;
+        c.install();
+        EXPECT_FALSE(MethodAtStandIn(c.method)) << c.method;
+        c.empty();
+        EXPECT_TRUE(MethodAtStandIn(c.method)) << c.method;
+    }
+    SetCameraInputManager(savedInput);
+    SetItemWatchedPropertySource(savedWatched);
 }
 
 // A port whose built-in default answers every method through the game: any other object in its

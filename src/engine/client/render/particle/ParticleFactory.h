@@ -80,6 +80,7 @@ public:
     ParticleDescriptionSource& GetDescriptionSource();
     // Whether a scene still lives (the scene layer answers; without it every scene does).
     void SetSceneLiveness(bool (*live)(const Scene*)) { m_sceneLive = live; }
+    bool HasSceneLiveness() const noexcept { return m_sceneLive != nullptr; }
     bool IsSceneLive(const Scene* scene) const { return m_sceneLive == nullptr || m_sceneLive(scene); }
     bool IsSynchronous() const { return m_synchronous; }
     void SetSynchronous(bool on) { m_synchronous = on; }

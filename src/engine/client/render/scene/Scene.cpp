@@ -123,6 +123,11 @@ void SetVisibilityCellFactory(VisibilityCellFactory factory)
     g_cellFactory = factory != nullptr ? factory : &CreatePlainCell;
 }
 
+bool HasVisibilityCellFactory()
+{
+    return g_cellFactory != &CreatePlainCell;
+}
+
 std::uint64_t MakeCellKey(const CellLocation& location)
 {
     if (location.region == 0 || location.blockX == kNoBlock || location.blockY == kNoBlock ||

@@ -45,6 +45,8 @@ public:
 // plain counted cells). Null when creation fails.
 using VisibilityCellFactory = VisibilityCellPort* (*)();
 void SetVisibilityCellFactory(VisibilityCellFactory factory);
+// False while the built-in plain cells are made.
+bool HasVisibilityCellFactory();
 
 // The 64-bit key of an interior cell: region from bit 44, landblock x in bits 36 to 43 and y
 // in bits 28 to 35, the instance OR-ed in at bit 16 (an instance of 4096 or more spills into

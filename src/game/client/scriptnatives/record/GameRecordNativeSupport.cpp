@@ -53,6 +53,8 @@ GameSettingIntReader g_settingReader = nullptr;
 
 void SetGameSettingIntReader(GameSettingIntReader reader) noexcept { g_settingReader = reader; }
 
+bool HasGameSettingIntReader() noexcept { return g_settingReader != nullptr; }
+
 std::int32_t GetGameSettingInt(std::uint32_t number)
 {
     return g_settingReader != nullptr ? g_settingReader(number) : 0;

@@ -99,6 +99,7 @@ StringInfo TextOf(const PropertyCollection& p, PropertyID id);
 // a reader the game layer installs; without one every setting reads 0, as an absent one does.
 using GameSettingIntReader = std::int32_t (*)(std::uint32_t number);
 void SetGameSettingIntReader(GameSettingIntReader reader) noexcept;
+bool HasGameSettingIntReader() noexcept;
 std::int32_t GetGameSettingInt(std::uint32_t number);
 
 // The target emptied, sized to the source's bucket count and given the source's entries in its

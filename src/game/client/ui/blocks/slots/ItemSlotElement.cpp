@@ -157,6 +157,11 @@ ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource
     return previous;
 }
 
+bool HasItemWatchedPropertySource()
+{
+    return g_watchedSource != &NoWatchedProperties;
+}
+
 ItemSlotElement::ItemSlotElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);

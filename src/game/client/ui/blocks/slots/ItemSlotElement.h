@@ -58,6 +58,8 @@ ItemDescriptionLookup SetItemDescriptionLookup(ItemDescriptionLookup lookup);
 // instance, one for a data object); until the scripts are wired the lists are empty.
 using ItemWatchedPropertySource = void (*)(InstanceID item, DID data, std::vector<PropertyID>& out);
 ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource source);
+// False while the lists are the built-in empty ones.
+bool HasItemWatchedPropertySource();
 
 class UIElement_ListBox;
 

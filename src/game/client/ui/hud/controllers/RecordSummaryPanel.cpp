@@ -36,6 +36,11 @@ void RecordSummaryPanel::SetSummaryReader(SummaryReader reader)
     g_summaryReader = reader != nullptr ? reader : &RefuseSummary;
 }
 
+bool RecordSummaryPanel::HasSummaryReader()
+{
+    return g_summaryReader != &RefuseSummary;
+}
+
 RecordSummaryPanel::RecordSummaryPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kRoot, 0)
 {
     ECM_Game28::Subscribe(ECM_Game28::kId_100004C2, this);

@@ -42,6 +42,8 @@ public:
     // default, which refuses every object).
     using SummaryReader = bool (*)(NoticeObject* object, RecordSummary& out);
     static void SetSummaryReader(SummaryReader reader);
+    // False while the default reader refuses every object.
+    static bool HasSummaryReader();
 
     explicit RecordSummaryPanel(UIMessageHandlerBase* host);
     ~RecordSummaryPanel() override;
