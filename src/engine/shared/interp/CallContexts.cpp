@@ -684,6 +684,11 @@ void InterpSetResumedCallCloser(InterpResumedCallCloser closer)
     Calls().closer = closer;
 }
 
+bool InterpHasResumedCallCloser() noexcept
+{
+    return Calls().closer != nullptr;
+}
+
 std::uint64_t InterpResumeDestination(const InterpCallId& callId)
 {
     const std::uint8_t* b = callId.bytes.data();

@@ -50,6 +50,8 @@ using InterpDataObjectBind = void* (*)(std::uint32_t dataId);
 using InterpDataObjectUnbind = void (*)(void* bound);
 void InterpSetDataObjectBinding(InterpDataObjectBind bind, InterpDataObjectUnbind unbind);
 void InterpUnbindDataObject(void* bound);
+// Whether both functions are installed (the port registry reads it).
+bool InterpHasDataObjectBinding() noexcept;
 InterpEngineServices* InterpGetEngineServices();
 
 // Data ids the core derives.

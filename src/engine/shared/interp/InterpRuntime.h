@@ -89,6 +89,7 @@ RunStatus ResumeCall(const InterpCallId& callId);
 // scripts installs its own so that a resumed call settles what the host waits for.
 using InterpResumedCallCloser = void (*)(RunStatus status, InterpCallContext* context);
 void InterpSetResumedCallCloser(InterpResumedCallCloser closer);
+bool InterpHasResumedCallCloser() noexcept;
 // Who names the owner of a call that closes with status 3, for diagnostics: the host of entity
 // scripts installs one; InterpCloseCall asks it before the call goes away and keeps no text.
 using InterpFailedCallDescriber = void (*)(const InterpCallContext* context);

@@ -164,6 +164,11 @@ void InterpSetDataObjectBinding(InterpDataObjectBind bind, InterpDataObjectUnbin
     g_unbind = unbind;
 }
 
+bool InterpHasDataObjectBinding() noexcept
+{
+    return g_bind != nullptr && g_unbind != nullptr;
+}
+
 void InterpUnbindDataObject(void* bound)
 {
     if (g_unbind != nullptr && bound != nullptr) {

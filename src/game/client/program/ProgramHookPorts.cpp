@@ -58,6 +58,8 @@
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/WorldPropertyCommands.h"
+#include "engine/shared/interp/InterpEngineServices.h"
+#include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/interp/natives/math/VectorNatives.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
@@ -100,6 +102,7 @@
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/blocks/services/entity/CharacterList.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlot.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
@@ -210,6 +213,9 @@ constexpr HookRow kHookRows[] = {
     {"ScriptRuntimeHooks", "ScriptTargetPortArchiver", &HasScriptTargetPortArchiver},
     {"ScriptRuntimeHooks", "ScriptRestoreDispatcher", &HasScriptRestoreDispatcher},
     {"ScriptRuntimeHooks", "ScriptRunRequestFallback", &HasScriptRunRequestFallback},
+    {"ScriptRuntimeHooks", "InterpEngineServices", [] { return InterpGetEngineServices() != nullptr; }},
+    {"ScriptRuntimeHooks", "DataObjectBinding", &InterpHasDataObjectBinding},
+    {"ScriptRuntimeHooks", "ResumedCallCloser", &InterpHasResumedCallCloser},
     {"NameFilterHooks", "TabooCharacterFilter", &HasTabooCharacterFilter},
     {"GameStateHooks", "DefinitionForValueCall", &HasDefinitionForValueCall},
     {"GameStateHooks", "EntityPointRequester", &EntityPointCache::HasRequester},
@@ -219,6 +225,7 @@ constexpr HookRow kHookRows[] = {
     {"GameUIBlockHooks", "EntitySubViewPointer", [] { return !EntitySubViewOperationsBuiltIn().pointer; }},
     {"GameUIBlockHooks", "ItemSlotViewFinder", &HasItemSlotViewFinder},
     {"GameUIBlockHooks", "NoticeEntryListVisibilitySink", &HasNoticeEntryListVisibilitySink},
+    {"GameUIBlockHooks", "ShortcutSlotFactory", &HasShortcutSlotFactory},
     {"ChatHooks", "ChatScriptTap", &chatui::HasChatScriptTap},
     {"SocialPanelHooks", "ActionButtonRefresh", &CategoryTabsWindowController::HasActionButtonRefresh},
     {"SocialPanelHooks", "HostedPanelMaker", &HostedPanelWindowController::HasPanelMaker},

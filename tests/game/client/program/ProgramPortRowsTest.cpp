@@ -15,8 +15,11 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
+#include "engine/shared/interp/InterpEngineServices.h"
+#include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlot.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
 #include "shell/device/Device_WIN32.h"
@@ -212,6 +215,7 @@ TEST_F(ProgramPortRows, eachStartUpHookRowFollowsItsSlot)
     static Resolver resolver;
     CInputManager* const savedInput = GetCameraInputManager();
     const ItemWatchedPropertySource savedWatched = SetItemWatchedPropertySource(nullptr);
+    const ShortcutSlotFactory savedSlots = SetShortcutSlotFactory(nullptr);
     struct Case {
         const char* method;
         void (*install)();
@@ -242,6 +246,17 @@ TEST_F(ProgramPortRows, eachStartUpHookRowFollowsItsSlot)
          [] { RecordSummaryPanel::SetSummaryReader(nullptr); }},
         {"ScriptContextHook.context", [] { SetScriptContextHook([]() -> std::uint32_t { return 7; }); },
          [] { SetScriptContextHook(nullptr); }},
+        {"ScriptRuntimeHooks.ResumedCallCloser",
+         [] { InterpSetResumedCallCloser([](RunStatus, InterpCallContext*) {}); },
+         [] { InterpSetResumedCallCloser(nullptr); }},
+        {"ScriptRuntimeHooks.DataObjectBinding",
+         [] { InterpSetDataObjectBinding([](std::uint32_t) -> void* { return nullptr; }, [](void*) {}); },
+         [] { InterpSetDataObjectBinding(nullptr, nullptr); }},
+        {"GameUIBlockHooks.ShortcutSlotFactory",
+         [] { SetShortcutSlotFactory([](const Shortcut& shortcut, std::int32_t setIndex) {
+                  return std::make_unique<ShortcutSlot>(shortcut, setIndex);
+              }); },
+         [] { SetShortcutSlotFactory(nullptr); }},
     };
     for (const Case& c : cases) {
         c.empty();
@@ -253,6 +268,7 @@ TEST_F(ProgramPortRows, eachStartUpHookRowFollowsItsSlot)
     }
     SetCameraInputManager(savedInput);
     SetItemWatchedPropertySource(savedWatched);
+    SetShortcutSlotFactory(savedSlots);
 }
 
 // A port whose built-in default answers every method through the game: any other object in its

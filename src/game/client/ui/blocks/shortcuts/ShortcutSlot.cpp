@@ -36,6 +36,11 @@ ShortcutSlotFactory SetShortcutSlotFactory(ShortcutSlotFactory factory)
     return previous;
 }
 
+bool HasShortcutSlotFactory() noexcept
+{
+    return g_shortcutSlotFactory != &MakePlainShortcutSlot;
+}
+
 std::unique_ptr<ShortcutSlot> MakeShortcutSlot(const Shortcut& shortcut, std::int32_t setIndex)
 {
     return g_shortcutSlotFactory(shortcut, setIndex);

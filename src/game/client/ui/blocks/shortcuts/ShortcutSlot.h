@@ -47,3 +47,5 @@ using ShortcutSlotFactory = std::unique_ptr<ShortcutSlot> (*)(const Shortcut& sh
 // Answers the previous factory; null restores the plain slot.
 ShortcutSlotFactory SetShortcutSlotFactory(ShortcutSlotFactory factory);
 std::unique_ptr<ShortcutSlot> MakeShortcutSlot(const Shortcut& shortcut, std::int32_t setIndex);
+// Whether a factory other than the plain slot's is installed.
+bool HasShortcutSlotFactory() noexcept;
