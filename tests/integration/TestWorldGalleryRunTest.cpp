@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -241,6 +242,8 @@ struct GalleryPageValue {
     std::string taken;
     // The object an InstanceID value names.
     std::uint64_t instance = 0;
+    // The value given just before, for a class that hears only a change to this one.
+    std::optional<std::uint32_t> changedFrom = std::nullopt;
 };
 std::string GalleryFormat(const char* format, unsigned a, unsigned b = 0)
 {
@@ -294,7 +297,7 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
         }
         for (const testworld::GalleryListenerPageFlag& given : testworld::GalleryWatcherPageValues())
             values.push_back({given.classId, given.property, given.type, static_cast<std::int32_t>(given.value),
-                              given.taken, given.instance});
+                              given.taken, given.instance, given.changedFrom});
         values.insert(values.end(), targets.begin(), targets.end());
         return true;
     }();
@@ -1597,17 +1600,24 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                            std::any_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
                                return cell.classId == earlier.classId;
                            });
-                }))
-                testworld::SendPlayerProperty(m_server, given.property, given.type, [&given](PropertyValue& value) {
-                    if (given.type == PropertyType::Bool)
-                        value.SetBool(given.value != 0);
-                    else if (given.type == PropertyType::InstanceID)
-                        value.SetInstanceID(given.instance);
-                    else if (given.type == PropertyType::Enum)
-                        value.SetEnum(static_cast<std::uint32_t>(given.value));
-                    else
-                        value.SetInt(given.value);
-                });
+                })) {
+                const auto send = [&](std::int32_t shown) {
+                    testworld::SendPlayerProperty(m_server, given.property, given.type, [&given, shown](PropertyValue& value) {
+                        if (given.type == PropertyType::Bool)
+                            value.SetBool(shown != 0);
+                        else if (given.type == PropertyType::InstanceID)
+                            value.SetInstanceID(given.instance);
+                        else if (given.type == PropertyType::Enum)
+                            value.SetEnum(static_cast<std::uint32_t>(shown));
+                        else if (given.type == PropertyType::Bitfield32)
+                            value.SetBitfield32(static_cast<std::uint32_t>(shown));
+                        else
+                            value.SetInt(shown);
+                    });
+                };
+                if (given.changedFrom) send(static_cast<std::int32_t>(*given.changedFrom));
+                send(given.value);
+            }
         for (const GalleryPageValue& given : GalleryPageValues())
             for (const testworld::GalleryCell& cell : page.cells)
                 if (cell.classId == given.classId && !given.taken.empty()) {

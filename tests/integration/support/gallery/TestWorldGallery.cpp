@@ -36,6 +36,7 @@
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
@@ -500,12 +501,22 @@ void AddGalleryTooltip(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
 
 } // namespace
 
+bool GalleryCellOnLastPage(std::uint32_t classId)
+{
+    // The gated progress element shows only for the player's marked kind, its twin the gated menu
+    // only for the others: the kind the server gives for it would hide the twin on a shared page.
+    return classId == StateGatedProgressElement::kClassId;
+}
+
 std::vector<GalleryPage> GalleryPages()
 {
     using P = GalleryPlace;
     std::map<std::string, std::vector<const GameUIClassRow*>> families;
     for (const GameUIClassRow& row : kGameUIClassRows)
         families[GalleryFamilyName(row)].push_back(&row);
+    for (auto& [family, rows] : families)
+        std::stable_partition(rows.begin(), rows.end(),
+                              [](const GameUIClassRow* row) { return !GalleryCellOnLastPage(row->id); });
     std::vector<std::pair<std::string, std::vector<const GameUIClassRow*>>> ordered(families.begin(), families.end());
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });

@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -11,7 +12,9 @@
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
@@ -120,10 +123,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
                  "shown only with a countdown child; the test world raises no such notice"},
-    {0x100001D1, "StateGatedProgressElement: shows itself only while the player rides (state 0x10002A3A is 5) a "
-                 "mount of the marked kind (bits 0x38 of 0x10002A90); the server gives state 5 for its twin "
-                 "0x1000015A, which shows only for a mount not of that kind, and gives the player no kind bits, so "
-                 "it hides"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
@@ -132,8 +131,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
-    {0x100001E2, "PlayerLevelText: writes the player's value 0x10004CAA as a number of table 0x1000001A, which "
-                 "neither the test world's player nor its texts hold"},
     {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
                  "script answers; the test world's scripts answer no such question, so it shows no portrait"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
@@ -162,6 +159,11 @@ constexpr std::uint32_t kWatcherTextType = 16, kWatcherPanelType = 14;
 constexpr std::uint64_t kWatcherOwnedObject = world::kWalker;
 // The player's event the server gives on the event status display's page.
 constexpr std::uint32_t kWatcherPlayerEvent = 1;
+// The player's level value the server gives on the level text's page: the text shows it one-based.
+constexpr std::uint32_t kWatcherPlayerLevel = 6;
+// The marked kind's bit the server gives the player on the gated progress element's page (any of
+// 0x38 marks it), and the state it stands in before that page's state 5, so that 5 is a change.
+constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
 
 } // namespace
 
@@ -175,6 +177,10 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "OwnedObjectQueryPanel: its query button, once the server named the player's owned object"},
         {EventStatusElement::kClassId,
          "EventStatusElement: itself, shown once the server gave the player an event (after \"/eventend\" hid it)"},
+        {PlayerLevelText::kClassId,
+         "PlayerLevelText: the player's level value the server gave on its page, one-based, in its number text"},
+        {StateGatedProgressElement::kClassId,
+         "StateGatedProgressElement: itself, shown once the server gave the player the marked kind and then state 5"},
     };
     return fed;
 }
@@ -191,6 +197,22 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
     // "/eventend", typed before, ends none it shows).
     values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
                       kWatcherPlayerEvent, ""});
+    values.push_back({PlayerLevelText::kClassId, PlayerLevelText::kLevel, PropertyType::Enum, kWatcherPlayerLevel, ""});
+    // The gated progress element hears only the player's state: the kind first, then the state
+    // changes to 5. Its twin, the gated menu, shows only for the other kinds, so the progress
+    // element's cell stands on its family's last page, after the twin's page was read.
+    values.push_back({StateGatedProgressElement::kClassId, StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32,
+                      kWatcherMarkedKind, ""});
+    {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
+                      static_cast<unsigned>(StateGatedProgressElement::kClassId));
+        GalleryListenerPageFlag state{StateGatedProgressElement::kClassId, StateGatedMenuElement::kPlayerState,
+                                      PropertyType::Enum, StateGatedMenuElement::kShownState, line};
+        state.changedFrom = kWatcherUngatedState;
+        values.push_back(state);
+    }
     return values;
 }
 
@@ -267,6 +289,14 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     }
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    if (classId == PlayerLevelText::kClassId)
+        element.AddChild(Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    // The gated progress element shows itself, its face, while the player's state and kind say so.
+    if (classId == StateGatedProgressElement::kClassId) {
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
 }
 
 void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t)
@@ -286,6 +316,10 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         AddMasterDefinitions(layout, {{kOwnedObjectProperty, PropertyType::InstanceID}});
     if (MasterProperty::Get()->FindDefinition(EventStatusElement::kEventProperty) == nullptr)
         AddMasterDefinitions(layout, {{EventStatusElement::kEventProperty, PropertyType::Enum}});
+    for (const auto& [id, type] : {std::pair{PlayerLevelText::kLevel, PropertyType::Enum},
+                                   std::pair{StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32},
+                                   std::pair{StateGatedMenuElement::kPlayerState, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
 }
 
 } // namespace testworld
