@@ -345,6 +345,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GalleryEntryListCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryPanelCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryQueryPanelCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryWatcherCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 

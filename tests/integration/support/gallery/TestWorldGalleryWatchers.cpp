@@ -20,9 +20,11 @@
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
@@ -91,8 +93,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "children its layout gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
-    {0x10000169, "RecordListPanel: lists the records the server's record list notice (0x10000388) sends of its "
-                 "kind, in the list its layout gives; the test world sends none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
@@ -181,6 +181,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "PlayerLevelText: the player's level value the server gave on its page, one-based, in its number text"},
         {StateGatedProgressElement::kClassId,
          "StateGatedProgressElement: itself, shown once the server gave the player the marked kind and then state 5"},
+        {recordpanels::RecordListPanel::kClassId,
+         "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
+         "has the server send, from the record list's entry layout"},
     };
     return fed;
 }
@@ -214,6 +217,11 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
         values.push_back(state);
     }
     return values;
+}
+
+std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
+{
+    return classId == recordpanels::RecordListPanel::kClassId ? 1 : 0;
 }
 
 bool GalleryWatcherDraws(std::uint32_t classId)
@@ -289,6 +297,14 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     }
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    // The record list panel lists the records of the first screen's panel's kind in its record list
+    // (a game class of its own), whose entries the record list's entry layout makes.
+    if (classId == recordpanels::RecordListPanel::kClassId) {
+        constexpr std::uint32_t kRecordListClass = 0x1000017F;
+        element.properties.SetEnum(recordpanels::RecordListPanel::kKind, RecordListPlace::kKind);
+        element.AddChild(Element(recordpanels::RecordListPanel::kList, kRecordListClass, 0, 0, P::kElementWidth,
+                                 P::kElementHeight));
+    }
     if (classId == PlayerLevelText::kClassId)
         element.AddChild(Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     // The gated progress element shows itself, its face, while the player's state and kind say so.
