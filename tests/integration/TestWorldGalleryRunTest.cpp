@@ -1012,11 +1012,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes", true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
          true},
-        // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
-        // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
-        // on the last page, where the storage's window covers no page still to come.
-        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
-        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
+        // The account storage "/bank" opens is of kind 2, the kind the cell's panel serves: it
+        // takes the storage as its container and hears its contents. Its cell stands on the last
+        // page, where the storage's window covers no page still to come.
+        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: the contents of its container came", true},
         // A physics watch list counts the contact notices the chat window tells.
         {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far", true},
         {0x1000008E, "/contactnotice",

@@ -404,10 +404,13 @@ namespace {
 
 // A class whose page types a command that opens a window of the world (the storage's, right of
 // the middle, until Escape or its close button) stands on the last page, where the window covers
-// no cell of a page still to come. Its cell keeps the ids it had on its family's page.
+// no cell of a page still to come; so does the gated progress element, which shows only for the
+// player's marked kind, while its twin the gated menu shows only for the others: the kind the
+// server gives on its page would hide the twin on a page they shared. Its cell keeps the ids it
+// had on its family's page.
 bool GalleryOnLastPage(std::uint32_t classId)
 {
-    return classId == BankRepositoryPanel::kClassId;
+    return classId == BankRepositoryPanel::kClassId || classId == StateGatedProgressElement::kClassId;
 }
 
 // The grid's places on the page that its cells stand over or its covered places leave empty.
@@ -502,22 +505,12 @@ void AddGalleryTooltip(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
 
 } // namespace
 
-bool GalleryCellOnLastPage(std::uint32_t classId)
-{
-    // The gated progress element shows only for the player's marked kind, its twin the gated menu
-    // only for the others: the kind the server gives for it would hide the twin on a shared page.
-    return classId == StateGatedProgressElement::kClassId;
-}
-
 std::vector<GalleryPage> GalleryPages()
 {
     using P = GalleryPlace;
     std::map<std::string, std::vector<const GameUIClassRow*>> families;
     for (const GameUIClassRow& row : kGameUIClassRows)
         families[GalleryFamilyName(row)].push_back(&row);
-    for (auto& [family, rows] : families)
-        std::stable_partition(rows.begin(), rows.end(),
-                              [](const GameUIClassRow* row) { return !GalleryCellOnLastPage(row->id); });
     std::vector<std::pair<std::string, std::vector<const GameUIClassRow*>>> ordered(families.begin(), families.end());
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });

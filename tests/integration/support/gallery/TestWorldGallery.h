@@ -64,9 +64,6 @@ struct GalleryPage {
 
 // Every registered class's cell, family by family (the family of most classes first).
 std::vector<GalleryPage> GalleryPages();
-// The classes whose cell stands after all the other cells of its family (on its last page), away
-// from a class whose page's values would hide it.
-bool GalleryCellOnLastPage(std::uint32_t classId);
 // The registered game class elements a class's cell holds inside its own element (its layout's
 // parts: the mount appearance picker's choice button).
 std::size_t GalleryCellGameParts(std::uint32_t classId);

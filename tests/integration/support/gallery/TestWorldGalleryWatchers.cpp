@@ -15,14 +15,17 @@
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
+#include "integration/support/items/TestWorldBank.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldInterface.h"
@@ -88,9 +91,6 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
                  "the test world's scripts name no slotted entity, and its empty and occupied views are children "
                  "its layout gives"},
-    {0x10000161, "BankRepositoryPanel: shows its busy element until a storage notice of its container brings the "
-                 "contents; \"/bank\" opens another kind's storage, which it leaves, and its rows, meter and tabs are "
-                 "children its layout gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
@@ -141,9 +141,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
                  "shows; a bare cell holds no grid"},
-    {0x1000023A, "TrackedEntityCountPanel: writes the number a value notice (\"/balance\") brings for the data id "
-                 "DID map 0x10000193 names at index 10 into a text of its child 0x1000403F; the test world holds no "
-                 "such map, so no balance is its value"},
     {0x1000023B, "ScriptedCollectionPanel: fills the grid its layout gives with the collection's entries as it "
                  "shows; a bare cell holds no grid"},
     {0x1000023D, "PlayerTrackingPanel: a listener that keeps a subscription to the player's presence; its name "
@@ -181,6 +178,11 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "PlayerLevelText: the player's level value the server gave on its page, one-based, in its number text"},
         {StateGatedProgressElement::kClassId,
          "StateGatedProgressElement: itself, shown once the server gave the player the marked kind and then state 5"},
+        {TrackedEntityCountPanel::kClassId,
+         "TrackedEntityCountPanel: the amount of the first currency \"/balance\" tells, in its value child's text"},
+        {BankRepositoryPanel::kClassId,
+         "BankRepositoryPanel: its fill meter's look for the share of places used, once \"/bank\" opened the "
+         "storage of its kind and the contents came"},
         {recordpanels::RecordListPanel::kClassId,
          "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
          "has the server send, from the record list's entry layout"},
@@ -203,7 +205,7 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
     values.push_back({PlayerLevelText::kClassId, PlayerLevelText::kLevel, PropertyType::Enum, kWatcherPlayerLevel, ""});
     // The gated progress element hears only the player's state: the kind first, then the state
     // changes to 5. Its twin, the gated menu, shows only for the other kinds, so the progress
-    // element's cell stands on its family's last page, after the twin's page was read.
+    // element's cell stands on the gallery's last page, after the twin's page was read.
     values.push_back({StateGatedProgressElement::kClassId, StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32,
                       kWatcherMarkedKind, ""});
     {
@@ -304,6 +306,33 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetEnum(recordpanels::RecordListPanel::kKind, RecordListPlace::kKind);
         element.AddChild(Element(recordpanels::RecordListPanel::kList, kRecordListClass, 0, 0, P::kElementWidth,
                                  P::kElementHeight));
+    }
+    // The storage panel serves the kind of storage "/bank" opens, whose contents then come with
+    // their count of used places: its fill meter takes the state of the share they use (low, middle
+    // or high), each a face; before any contents it stands in no state, with no look.
+    if (classId == BankRepositoryPanel::kClassId) {
+        element.properties.SetEnum(BankRepositoryPanel::kKindProperty, BankFrame::kKind);
+        ElementDesc meter = Element(BankRepositoryPanel::kFillMeter, kWatcherPanelType, 0, 0, P::kElementWidth,
+                                    P::kElementHeight);
+        for (const StateID state : {BankRepositoryPanel::kMeterStateLow, BankRepositoryPanel::kMeterStateMid,
+                                    BankRepositoryPanel::kMeterStateHigh}) {
+            StateDesc look;
+            look.stateId = state;
+            auto* face = new SetImageAction();
+            face->image = kGalleryListenerFace;
+            look.actions.push_back(face);
+            meter.AddState(look);
+        }
+        element.AddChild(meter);
+    }
+    // The tracked entity count panel writes the balance of the currency the data's map names for it
+    // in its value child's text.
+    if (classId == TrackedEntityCountPanel::kClassId) {
+        ElementDesc value = Element(TrackedEntityCountPanel::kValueChild, kWatcherPanelType, 0, 0, P::kElementWidth,
+                                    P::kElementHeight);
+        value.AddChild(Element(TrackedEntityCountPanel::kValueText, kWatcherTextType, 0, 0, P::kElementWidth,
+                               P::kElementHeight));
+        element.AddChild(value);
     }
     if (classId == PlayerLevelText::kClassId)
         element.AddChild(Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
