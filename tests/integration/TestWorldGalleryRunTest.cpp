@@ -1603,7 +1603,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                            });
                 })) {
                 const auto send = [&](std::int32_t shown) {
-                    testworld::SendPlayerProperty(m_server, given.property, given.type, [&given, shown](PropertyValue& value) {
+                    const auto fill = [&given, shown](PropertyValue& value) {
                         if (given.type == PropertyType::Bool)
                             value.SetBool(shown != 0);
                         else if (given.type == PropertyType::InstanceID)
@@ -1614,7 +1614,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                             value.SetBitfield32(static_cast<std::uint32_t>(shown));
                         else
                             value.SetInt(shown);
-                    });
+                    };
+                    testworld::SendPlayerProperty(m_server, given.property, given.type, fill);
                 };
                 if (given.changedFrom) send(static_cast<std::int32_t>(*given.changedFrom));
                 send(given.value);

@@ -351,7 +351,9 @@ std::vector<TestWorldText> GalleryTableTexts()
     // The query panels' texts, after the others so that theirs keep their places.
     for (TestWorldText& text : GalleryQueryPanelTexts()) texts.push_back(std::move(text));
     // The player's level, one-based, as the level text shows it.
-    texts.push_back({PlayerLevelText::kNumberTable, PlayerLevelText::kNumberToken, {u"Level ", u""},
+    texts.push_back({PlayerLevelText::kNumberTable,
+                     PlayerLevelText::kNumberToken,
+                     {u"Level ", u""},
                      {PlayerLevelText::kNumberVariable}});
     return texts;
 }

@@ -9,10 +9,10 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
-#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
@@ -25,15 +25,15 @@
 #include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
-#include "integration/support/items/TestWorldBank.h"
-#include "integration/support/panels/TestWorldGameWindow.h"
-#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -304,16 +304,16 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     if (classId == recordpanels::RecordListPanel::kClassId) {
         constexpr std::uint32_t kRecordListClass = 0x1000017F;
         element.properties.SetEnum(recordpanels::RecordListPanel::kKind, RecordListPlace::kKind);
-        element.AddChild(Element(recordpanels::RecordListPanel::kList, kRecordListClass, 0, 0, P::kElementWidth,
-                                 P::kElementHeight));
+        element.AddChild(
+            Element(recordpanels::RecordListPanel::kList, kRecordListClass, 0, 0, P::kElementWidth, P::kElementHeight));
     }
     // The storage panel serves the kind of storage "/bank" opens, whose contents then come with
     // their count of used places: its fill meter takes the state of the share they use (low, middle
     // or high), each a face; before any contents it stands in no state, with no look.
     if (classId == BankRepositoryPanel::kClassId) {
         element.properties.SetEnum(BankRepositoryPanel::kKindProperty, BankFrame::kKind);
-        ElementDesc meter = Element(BankRepositoryPanel::kFillMeter, kWatcherPanelType, 0, 0, P::kElementWidth,
-                                    P::kElementHeight);
+        ElementDesc meter =
+            Element(BankRepositoryPanel::kFillMeter, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
         for (const StateID state : {BankRepositoryPanel::kMeterStateLow, BankRepositoryPanel::kMeterStateMid,
                                     BankRepositoryPanel::kMeterStateHigh}) {
             StateDesc look;
@@ -328,14 +328,15 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     // The tracked entity count panel writes the balance of the currency the data's map names for it
     // in its value child's text.
     if (classId == TrackedEntityCountPanel::kClassId) {
-        ElementDesc value = Element(TrackedEntityCountPanel::kValueChild, kWatcherPanelType, 0, 0, P::kElementWidth,
-                                    P::kElementHeight);
-        value.AddChild(Element(TrackedEntityCountPanel::kValueText, kWatcherTextType, 0, 0, P::kElementWidth,
-                               P::kElementHeight));
+        ElementDesc value =
+            Element(TrackedEntityCountPanel::kValueChild, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        value.AddChild(
+            Element(TrackedEntityCountPanel::kValueText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
         element.AddChild(value);
     }
     if (classId == PlayerLevelText::kClassId)
-        element.AddChild(Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+        element.AddChild(
+            Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     // The gated progress element shows itself, its face, while the player's state and kind say so.
     if (classId == StateGatedProgressElement::kClassId) {
         auto* face = new SetImageAction();
