@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -241,6 +242,8 @@ struct GalleryPageValue {
     std::string taken;
     // The object an InstanceID value names.
     std::uint64_t instance = 0;
+    // The value given just before, for a class that hears only a change to this one.
+    std::optional<std::uint32_t> changedFrom = std::nullopt;
 };
 std::string GalleryFormat(const char* format, unsigned a, unsigned b = 0)
 {
@@ -294,7 +297,7 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
         }
         for (const testworld::GalleryListenerPageFlag& given : testworld::GalleryWatcherPageValues())
             values.push_back({given.classId, given.property, given.type, static_cast<std::int32_t>(given.value),
-                              given.taken, given.instance});
+                              given.taken, given.instance, given.changedFrom});
         values.insert(values.end(), targets.begin(), targets.end());
         return true;
     }();
@@ -824,6 +827,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001B0, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
         {0x100001C6, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
         {0x10000169, "/notices", "RecordListPanel 0x%08X: the player's records changed", true},
+        {0x10000169, "/records", "RecordListPanel 0x%08X: the server's record list came", true},
         {0x1000002B, "/notices", "RecordListBox 0x%08X: a record of the player's added", true},
         {0x100001E1, "/notices", "RecordSlotButton 0x%08X: a record of the player's added", true},
         {0x10000074, "/trial", "RecordDetailsView 0x%08X: the player's record notice", true},
@@ -967,6 +971,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007F, "/countdowncell", countdownAdjusted.c_str(), true},
         {0x1000007F, "/countdowncell", "gmCountdownBar: 0x%08X stops in state 0x00000000, hidden", true},
         {0x10000131, "/entity", portraitOfKind.c_str(), true},
+        {0x10000112, "/entity", "EntityPanel 0x%08X: the player's entity of a kind changed", true},
         {0x10000131, "/slotdata", portraitNamed.c_str(), true},
         {0x100000D4, "/aim", frameTargetChanged.c_str(), true},
         {0x100000D4, "/aim", frameTargetNamed.c_str(), true},
@@ -1007,11 +1012,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes", true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
          true},
-        // The account storage "/bank" opens is of kind 2 and not the cell's container: a bare
-        // panel (kind 0) hears both its opening and its contents and leaves them. Its cell stands
-        // on the last page, where the storage's window covers no page still to come.
-        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves a storage of kind 2 opened", true},
-        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: kind 0 leaves the contents of another container", true},
+        // The account storage "/bank" opens is of kind 2, the kind the cell's panel serves: it
+        // takes the storage as its container and hears its contents. Its cell stands on the last
+        // page, where the storage's window covers no page still to come.
+        {0x10000161, "/bank", "BankRepositoryPanel 0x%08X: the contents of its container came", true},
         // A physics watch list counts the contact notices the chat window tells.
         {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far", true},
         {0x1000008E, "/contactnotice",
@@ -1597,17 +1601,25 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                            std::any_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
                                return cell.classId == earlier.classId;
                            });
-                }))
-                testworld::SendPlayerProperty(m_server, given.property, given.type, [&given](PropertyValue& value) {
-                    if (given.type == PropertyType::Bool)
-                        value.SetBool(given.value != 0);
-                    else if (given.type == PropertyType::InstanceID)
-                        value.SetInstanceID(given.instance);
-                    else if (given.type == PropertyType::Enum)
-                        value.SetEnum(static_cast<std::uint32_t>(given.value));
-                    else
-                        value.SetInt(given.value);
-                });
+                })) {
+                const auto send = [&](std::int32_t shown) {
+                    const auto fill = [&given, shown](PropertyValue& value) {
+                        if (given.type == PropertyType::Bool)
+                            value.SetBool(shown != 0);
+                        else if (given.type == PropertyType::InstanceID)
+                            value.SetInstanceID(given.instance);
+                        else if (given.type == PropertyType::Enum)
+                            value.SetEnum(static_cast<std::uint32_t>(shown));
+                        else if (given.type == PropertyType::Bitfield32)
+                            value.SetBitfield32(static_cast<std::uint32_t>(shown));
+                        else
+                            value.SetInt(shown);
+                    };
+                    testworld::SendPlayerProperty(m_server, given.property, given.type, fill);
+                };
+                if (given.changedFrom) send(static_cast<std::int32_t>(*given.changedFrom));
+                send(given.value);
+            }
         for (const GalleryPageValue& given : GalleryPageValues())
             for (const testworld::GalleryCell& cell : page.cells)
                 if (cell.classId == given.classId && !given.taken.empty()) {

@@ -116,6 +116,7 @@
 #include "integration/support/records/TestWorldRecordWindows.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
@@ -1339,7 +1340,9 @@ clcachetest::ClientSetLayout TestWorldLayout(float dayLength)
                             {kCommandCollectionKey, kCommandCollection},
                             {NpcOfferFrame::kItemObjectKey, NpcOfferFrame::kItemObject},
                             {kBagPanelSettingsKey, kBagPanelSettings},
-                            {kBankSettingsKey, kBankSettings}}));
+                            {kBankSettingsKey, kBankSettings},
+                            // The currency whose balance the tracked entity count panels show.
+                            {TrackedEntityCountPanel::kValueMap, scripts::kWalletBalances[0].currency}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

@@ -36,6 +36,7 @@
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
@@ -344,6 +345,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GalleryEntryListCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryPanelCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryQueryPanelCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryWatcherCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -402,10 +404,13 @@ namespace {
 
 // A class whose page types a command that opens a window of the world (the storage's, right of
 // the middle, until Escape or its close button) stands on the last page, where the window covers
-// no cell of a page still to come. Its cell keeps the ids it had on its family's page.
+// no cell of a page still to come; so does the gated progress element, which shows only for the
+// player's marked kind, while its twin the gated menu shows only for the others: the kind the
+// server gives on its page would hide the twin on a page they shared. Its cell keeps the ids it
+// had on its family's page.
 bool GalleryOnLastPage(std::uint32_t classId)
 {
-    return classId == BankRepositoryPanel::kClassId;
+    return classId == BankRepositoryPanel::kClassId || classId == StateGatedProgressElement::kClassId;
 }
 
 // The grid's places on the page that its cells stand over or its covered places leave empty.

@@ -19,11 +19,13 @@
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/blocks/views/PixelRectElement.h"
+#include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/items/storage/LocatedEntryListPanel.h"
 #include "game/client/ui/records/collections/CollectionPanel.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/details/RecordSummaryView.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -87,6 +89,9 @@ constexpr GameElementFed kGameElementFed[] = {
     {PlayerPropertyMeter::kClassId,
      "PlayerPropertyMeter: its bar, filled by the player's value's share of its maximum, which the server gave on "
      "its page"},
+    {EntityPanel::kClassId,
+     "EntityPanel: its entity frame, shown in place of its no-entity frame once \"/entity\" named the player's "
+     "entity of its kind"},
 };
 constexpr std::uint32_t kGameElementRecordCategory = 3;
 
@@ -131,10 +136,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
                  "container slot list; a gallery cell has no such handler"},
-    {0x10000112, "EntityPanel: hides its no-entity frame and shows its entity frame once the scripts name the "
-                 "player's entity of its kind (\"/entity\", which the gallery types only on the family-14 page of the "
-                 "entity portrait); until then it shows the frames its layout gives as they stand (the first "
-                 "screen's entity panel is checked so)"},
     {0x1000011B, "EntityRecordSlot: shows the record one numbered slot of its entity holds; the entity panel that "
                  "holds it names the entity (SetEntity), and a cell of its own has none"},
     {0x10000142, "TierListPanel: lists a tier of the keys it hears (\"/notices\" gives key 7) only when the tier's name "
@@ -235,6 +236,20 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
                                  GalleryPlace::kElementHeight));
     }
     if (classId == PixelRectElement::kClassId) GiveFace(element, kGalleryFace);
+    // The entity panel serves the kind the scripts' "entity" names the walker for: its entity
+    // frame, hidden while it has no entity, shows its face once that came; its no-entity frame
+    // holds nothing to draw.
+    if (classId == EntityPanel::kClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        element.properties.SetInt(EntityPanel::kKindProperty, scripts::kEntityKind);
+        ElementDesc entityFrame = Element(EntityPanel::kEntityFrameId, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                                          GalleryPlace::kElementHeight);
+        entityFrame.properties.SetBool(uiprop::kHidden, true);
+        GiveFace(entityFrame, kGalleryFace);
+        element.AddChild(entityFrame);
+        element.AddChild(Element(EntityPanel::kNoEntityFrameId, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    }
     if (classId == RecordSummaryView::kClassId) {
         constexpr std::uint32_t kPanelType = 14;
         ElementDesc icon = Element(RecordSummaryView::kKind1Icon, kPanelType, 0, 0, GalleryPlace::kElementWidth,
@@ -263,6 +278,7 @@ void AddGalleryGameElementLayouts(clcachetest::ClientSetLayout& layout, std::uin
     DefineOnce(layout, RecordLogPanel::kCategory, PropertyType::Enum);
     DefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
     DefineOnce(layout, RecordViewIds::kRecord, PropertyType::UInt32);
+    DefineOnce(layout, EntityPanel::kKindProperty, PropertyType::Int);
     DefineOnce(layout, kGameElementRecordState, PropertyType::Enum);
     PropertyCollection record;
     EXPECT_TRUE(record.SetEnum(kGameElementRecordState, kGameElementRecordStateValue));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct GalleryListenerPageFlag {
     bool ofTarget = false;
     // The object an InstanceID value names (the player itself for the target).
     std::uint64_t instance = 0;
+    // For a class that hears only a change of the value: the value the server gives just before.
+    std::optional<std::uint32_t> changedFrom = std::nullopt;
 };
 std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags();
 

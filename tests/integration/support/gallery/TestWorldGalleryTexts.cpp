@@ -11,6 +11,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "integration/support/TestWorldInterface.h"
@@ -349,6 +350,11 @@ std::vector<TestWorldText> GalleryTableTexts()
     };
     // The query panels' texts, after the others so that theirs keep their places.
     for (TestWorldText& text : GalleryQueryPanelTexts()) texts.push_back(std::move(text));
+    // The player's level, one-based, as the level text shows it.
+    texts.push_back({PlayerLevelText::kNumberTable,
+                     PlayerLevelText::kNumberToken,
+                     {u"Level ", u""},
+                     {PlayerLevelText::kNumberVariable}});
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -8,24 +9,31 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
+#include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
-#include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -83,13 +91,8 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
                  "the test world's scripts name no slotted entity, and its empty and occupied views are children "
                  "its layout gives"},
-    {0x10000161, "BankRepositoryPanel: shows its busy element until a storage notice of its container brings the "
-                 "contents; \"/bank\" opens another kind's storage, which it leaves, and its rows, meter and tabs are "
-                 "children its layout gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
-    {0x10000169, "RecordListPanel: lists the records the server's record list notice (0x10000388) sends of its "
-                 "kind, in the list its layout gives; the test world sends none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
@@ -120,10 +123,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
                  "shown only with a countdown child; the test world raises no such notice"},
-    {0x100001D1, "StateGatedProgressElement: shows itself only while the player rides (state 0x10002A3A is 5) a "
-                 "mount of the marked kind (bits 0x38 of 0x10002A90); the server gives state 5 for its twin "
-                 "0x1000015A, which shows only for a mount not of that kind, and gives the player no kind bits, so "
-                 "it hides"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
@@ -132,8 +131,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
-    {0x100001E2, "PlayerLevelText: writes the player's value 0x10004CAA as a number of table 0x1000001A, which "
-                 "neither the test world's player nor its texts hold"},
     {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
                  "script answers; the test world's scripts answer no such question, so it shows no portrait"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
@@ -144,9 +141,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
                  "shows; a bare cell holds no grid"},
-    {0x1000023A, "TrackedEntityCountPanel: writes the number a value notice (\"/balance\") brings for the data id "
-                 "DID map 0x10000193 names at index 10 into a text of its child 0x1000403F; the test world holds no "
-                 "such map, so no balance is its value"},
     {0x1000023B, "ScriptedCollectionPanel: fills the grid its layout gives with the collection's entries as it "
                  "shows; a bare cell holds no grid"},
     {0x1000023D, "PlayerTrackingPanel: a listener that keeps a subscription to the player's presence; its name "
@@ -162,6 +156,11 @@ constexpr std::uint32_t kWatcherTextType = 16, kWatcherPanelType = 14;
 constexpr std::uint64_t kWatcherOwnedObject = world::kWalker;
 // The player's event the server gives on the event status display's page.
 constexpr std::uint32_t kWatcherPlayerEvent = 1;
+// The player's level value the server gives on the level text's page: the text shows it one-based.
+constexpr std::uint32_t kWatcherPlayerLevel = 6;
+// The marked kind's bit the server gives the player on the gated progress element's page (any of
+// 0x38 marks it), and the state it stands in before that page's state 5, so that 5 is a change.
+constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
 
 } // namespace
 
@@ -175,6 +174,18 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "OwnedObjectQueryPanel: its query button, once the server named the player's owned object"},
         {EventStatusElement::kClassId,
          "EventStatusElement: itself, shown once the server gave the player an event (after \"/eventend\" hid it)"},
+        {PlayerLevelText::kClassId,
+         "PlayerLevelText: the player's level value the server gave on its page, one-based, in its number text"},
+        {StateGatedProgressElement::kClassId,
+         "StateGatedProgressElement: itself, shown once the server gave the player the marked kind and then state 5"},
+        {TrackedEntityCountPanel::kClassId,
+         "TrackedEntityCountPanel: the amount of the first currency \"/balance\" tells, in its value child's text"},
+        {BankRepositoryPanel::kClassId,
+         "BankRepositoryPanel: its fill meter's look for the share of places used, once \"/bank\" opened the "
+         "storage of its kind and the contents came"},
+        {recordpanels::RecordListPanel::kClassId,
+         "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
+         "has the server send, from the record list's entry layout"},
     };
     return fed;
 }
@@ -191,7 +202,28 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
     // "/eventend", typed before, ends none it shows).
     values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
                       kWatcherPlayerEvent, ""});
+    values.push_back({PlayerLevelText::kClassId, PlayerLevelText::kLevel, PropertyType::Enum, kWatcherPlayerLevel, ""});
+    // The gated progress element hears only the player's state: the kind first, then the state
+    // changes to 5. Its twin, the gated menu, shows only for the other kinds, so the progress
+    // element's cell stands on the gallery's last page, after the twin's page was read.
+    values.push_back({StateGatedProgressElement::kClassId, StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32,
+                      kWatcherMarkedKind, ""});
+    {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
+                      static_cast<unsigned>(StateGatedProgressElement::kClassId));
+        GalleryListenerPageFlag state{StateGatedProgressElement::kClassId, StateGatedMenuElement::kPlayerState,
+                                      PropertyType::Enum, StateGatedMenuElement::kShownState, line};
+        state.changedFrom = kWatcherUngatedState;
+        values.push_back(state);
+    }
     return values;
+}
+
+std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
+{
+    return classId == recordpanels::RecordListPanel::kClassId ? 1 : 0;
 }
 
 bool GalleryWatcherDraws(std::uint32_t classId)
@@ -267,6 +299,50 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     }
     if (classId == EntityPortrait::kClassId)
         element.AddChild(Element(EntityPortrait::kKindTextId, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    // The record list panel lists the records of the first screen's panel's kind in its record list
+    // (a game class of its own), whose entries the record list's entry layout makes.
+    if (classId == recordpanels::RecordListPanel::kClassId) {
+        constexpr std::uint32_t kRecordListClass = 0x1000017F;
+        element.properties.SetEnum(recordpanels::RecordListPanel::kKind, RecordListPlace::kKind);
+        element.AddChild(
+            Element(recordpanels::RecordListPanel::kList, kRecordListClass, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
+    // The storage panel serves the kind of storage "/bank" opens, whose contents then come with
+    // their count of used places: its fill meter takes the state of the share they use (low, middle
+    // or high), each a face; before any contents it stands in no state, with no look.
+    if (classId == BankRepositoryPanel::kClassId) {
+        element.properties.SetEnum(BankRepositoryPanel::kKindProperty, BankFrame::kKind);
+        ElementDesc meter =
+            Element(BankRepositoryPanel::kFillMeter, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        for (const StateID state : {BankRepositoryPanel::kMeterStateLow, BankRepositoryPanel::kMeterStateMid,
+                                    BankRepositoryPanel::kMeterStateHigh}) {
+            StateDesc look;
+            look.stateId = state;
+            auto* face = new SetImageAction();
+            face->image = kGalleryListenerFace;
+            look.actions.push_back(face);
+            meter.AddState(look);
+        }
+        element.AddChild(meter);
+    }
+    // The tracked entity count panel writes the balance of the currency the data's map names for it
+    // in its value child's text.
+    if (classId == TrackedEntityCountPanel::kClassId) {
+        ElementDesc value =
+            Element(TrackedEntityCountPanel::kValueChild, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        value.AddChild(
+            Element(TrackedEntityCountPanel::kValueText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+        element.AddChild(value);
+    }
+    if (classId == PlayerLevelText::kClassId)
+        element.AddChild(
+            Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    // The gated progress element shows itself, its face, while the player's state and kind say so.
+    if (classId == StateGatedProgressElement::kClassId) {
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
 }
 
 void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t)
@@ -286,6 +362,10 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         AddMasterDefinitions(layout, {{kOwnedObjectProperty, PropertyType::InstanceID}});
     if (MasterProperty::Get()->FindDefinition(EventStatusElement::kEventProperty) == nullptr)
         AddMasterDefinitions(layout, {{EventStatusElement::kEventProperty, PropertyType::Enum}});
+    for (const auto& [id, type] : {std::pair{PlayerLevelText::kLevel, PropertyType::Enum},
+                                   std::pair{StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32},
+                                   std::pair{StateGatedMenuElement::kPlayerState, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
 }
 
 } // namespace testworld

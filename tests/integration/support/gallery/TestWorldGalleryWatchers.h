@@ -5,6 +5,7 @@
 // what an owner window or a source the test world lacks gives them, each with what it waits for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace testworld {
 // captions and the other families' fills.
 inline constexpr std::uint32_t kGalleryWatcherSwatchColour = 0xFFE02020;
 
+// The registered game class elements a watching class's cell holds inside its own element.
+std::size_t GalleryWatcherCellGameParts(std::uint32_t classId);
 // The watching classes whose cell's own area shows what they draw as their page opens.
 bool GalleryWatcherDraws(std::uint32_t classId);
 // Why a watching class draws nothing in its cell; null for the others.

@@ -389,6 +389,7 @@ void EntityPanel::RecvNotice_1000019C(Entity*, NoticeObject* value, NoticeObject
 
 void EntityPanel::RecvNotice_10000286()
 {
+    LogNoticeHeard("EntityPanel", *this, "the player's entity of a kind changed");
     WorldEntity* player = GetLocalPlayerEntity();
     const InstanceID id =
         player != nullptr ? GetEntityWindowScripts().EntityOfKind(player, m_kind) : kInvalidEntityInstanceID;

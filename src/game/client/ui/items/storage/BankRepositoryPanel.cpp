@@ -15,6 +15,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 #include "game/client/ui/items/storage/BankGroupSection.h"
@@ -350,6 +351,7 @@ void BankRepositoryPanel::OnContentsReceived(const EntityTarget& container, cons
                          GetElementID(), GetKind());
         return;
     }
+    LogNoticeHeard("BankRepositoryPanel", *this, "the contents of its container came");
     m_ready = true;
     if (m_busy != nullptr) m_busy->SetVisible(false);
     RebuildRows(items);

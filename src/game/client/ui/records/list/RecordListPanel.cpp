@@ -489,6 +489,7 @@ void RecordListPanel::RecvNotice_10000388(NoticeObjectList* records)
     std::vector<RecordEntryData> values;
     if (const auto* list = reinterpret_cast<const Buffer<EncounterSelection>*>(records))
         for (const EncounterSelection& selection : *list) values.push_back(FromSelection(selection));
+    LogNoticeHeard("RecordListPanel", *this, "the server's record list came");
     Rebuild(values);
 }
 
