@@ -454,11 +454,13 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
     ts.slot = &slot;
     ts.slotNumber = static_cast<std::uint8_t>(number);
     ts.localHeaderMatch = MakeHeaderWord(number, 0, 0) & 0xFF0000FFu;
+    ts.fastRequestLimit = kLargestPooledRequest + 1;
 }
 
 void Allocator::UnbindSlot(ThreadState& ts) noexcept
 {
     ts.slot = nullptr;
+    ts.fastRequestLimit = 0;
     ts.slotNumber = ts.ended ? kSystemHeapSlot : 0;
     ts.localHeaderMatch = 0xFFFFFFFFu;
 }

@@ -112,6 +112,8 @@ constexpr std::uintptr_t kNoCacheLink = kCacheLinkCountMask;
 // one entry per value of the slot's operation count modulo this.
 constexpr std::uint32_t kUnfiledRing = 16;
 static_assert((kUnfiledRing & (kUnfiledRing - 1)) == 0);
+// A new drain period goes on with the ring's entries where the old one left them.
+static_assert(kDrainPeriod % kUnfiledRing == 0);
 // The class byte of a slot's unfiled sentinel (AllocatorSlot::UnfiledSentinel): one past the
 // pooled classes, whose cache link (AllocatorSlot::cacheLinks) no allocation reads.
 constexpr std::uint32_t kUnfiledSinkClass = kClassCount;
@@ -201,18 +203,24 @@ constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, st
 
 // The same, keeping the count left in `left`: a load, a decrement and a store, one more
 // instruction than the decrement in place, but a use of the count needs no second load that
-// waits for the store.
+// waits for the store. The count is stored only when no drain is due, after the test, which
+// then joins the decrement; a caller seeing the drain due sets the count itself.
 [[gnu::always_inline]] inline bool CountFastOperation(std::uint32_t& operationsToDrain, std::uint32_t& left) noexcept
 {
 #if defined(__x86_64__)
     std::uint32_t value = operationsToDrain;
     bool drainDue;
     asm("subl $1, %0" : "+r"(value), "=@ccz"(drainDue));
-    operationsToDrain = value;
     left = value;
+    if (!drainDue) [[likely]] {
+        operationsToDrain = value;
+    }
     return drainDue;
 #else
-    left = --operationsToDrain;
+    left = operationsToDrain - 1;
+    if (left != 0) {
+        operationsToDrain = left;
+    }
     return left == 0;
 #endif
 }
@@ -244,10 +252,16 @@ inline void StoreHeaderWord(void* user, std::uint32_t word) noexcept
 // the freed block's and get zero. Filled here, a cached block's allocation stores nothing
 // but its header: on the churn, whose frees wait on headers nothing has read for long, each
 // store less lets more steps run ahead of those misses.
+#if defined(__SSE2__)
+// The fill in the upper lane, the word's lane empty: one or with it from memory puts the fill
+// beside the word. Built in registers each time, the pair took three more instructions.
+alignas(16) inline constexpr std::uint64_t kFreedPrefixFill[2] = {0, kFreshBlockFill};
+#endif
 inline void MarkFreedForCache(unsigned char* user, std::uint64_t marked) noexcept
 {
 #if defined(__SSE2__)
-    const __m128i prefix = _mm_set_epi64x(static_cast<long long>(kFreshBlockFill), static_cast<long long>(marked));
+    const __m128i fill = _mm_load_si128(reinterpret_cast<const __m128i*>(kFreedPrefixFill));
+    const __m128i prefix = _mm_or_si128(_mm_cvtsi64_si128(static_cast<long long>(marked)), fill);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(user - kCachedHeaderOffset), prefix);
 #else
     const std::uint32_t fill = kFreshBlockFill;
@@ -349,6 +363,20 @@ struct alignas(128) AllocatorSlot {
         return true;
     }
 
+    // A fast half's drain: with frees queued by other threads, hands the operation to the slow
+    // half (true), which counts it and drains; with none, the drain has nothing to do, and the
+    // next period starts here without leaving the fast half.
+    [[gnu::always_inline]] bool DrainNeedsSlowHalf() noexcept
+    {
+        if (remoteFreeHead.load(std::memory_order_relaxed) != nullptr) {
+            operationsToDrain = 1;
+            return true;
+        }
+        operationsToDrain = allocator_detail::kDrainPeriod;
+        ++drainPeriodsDone;
+        return false;
+    }
+
     void* CacheHead(std::uint32_t cls) const noexcept { return allocator_detail::CacheLinkHead(cacheLinks[cls]); }
     std::uint32_t CachedBlockCount(std::uint32_t cls) const noexcept
     {
@@ -403,6 +431,9 @@ struct alignas(128) AllocatorSlot {
 // it in a plain thread_local.
 struct AllocatorThreadState {
     AllocatorSlot* slot = nullptr;
+    // One past the largest request the fast half serves while the thread holds a slot, and 0
+    // while it holds none: the fast half's two guards (a slot, a pooled size) in one compare.
+    std::size_t fastRequestLimit = 0;
     // MakeHeaderWord(slot, 0, 0) masked like a header: lets Free recognise its own pooled
     // blocks with one compare. 0xFFFFFFFF never matches.
     std::uint32_t localHeaderMatch = 0xFFFFFFFFu;
@@ -608,13 +639,14 @@ private:
 
 [[gnu::always_inline]] inline void* Allocator::AllocateFast(ThreadState& ts, std::size_t n) noexcept
 {
-    AllocatorSlot* slot = ts.slot;
-    if (slot == nullptr || n > allocator_detail::kLargestPooledRequest) [[unlikely]] {
+    if (n >= ts.fastRequestLimit) [[unlikely]] {
         return nullptr;
     }
+    AllocatorSlot* slot = ts.slot;
     if (allocator_detail::CountFastOperation(slot->operationsToDrain)) [[unlikely]] {
-        slot->operationsToDrain = 1;
-        return nullptr;   // the slow half drains the frees queued by other threads
+        if (slot->DrainNeedsSlowHalf()) {
+            return nullptr;
+        }
     }
     const std::size_t cls = allocator_detail::SizeClassOf(n);
     if (void* cached = TakeCachedBlock(slot->cacheLinks[cls])) [[likely]] {
@@ -660,12 +692,14 @@ template <bool kDelayFiling>
     if ((word & 0xFF00C0FFu) != ts.localHeaderMatch || word >= kIndexLimitWord) [[unlikely]] {
         return false;
     }
-    // A drain due is the slow half's.
+    // A drain with frees to take back is the slow half's. Its ring entry below is the count's
+    // left, 0, which a full period leaves where it was.
     AllocatorSlot& slot = *ts.slot;
     std::uint32_t left;
     if (allocator_detail::CountFastOperation(slot.operationsToDrain, left)) [[unlikely]] {
-        slot.operationsToDrain = 1;
-        return false;
+        if (slot.DrainNeedsSlowHalf()) {
+            return false;
+        }
     }
     // Marked freed now, so that a second free is refused however late the block is filed:
     // the header cleared, its word in front of it and the first word filled, in one store.

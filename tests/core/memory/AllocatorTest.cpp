@@ -660,6 +660,123 @@ TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
     }
 }
 
+// With nothing queued, the drain's operation is served as any other and counts once, period
+// after period; a free queued afterwards waits for the next period's drain, and no longer.
+TEST_F(AllocatorFixture, aDrainWithNothingQueuedIsAnOrdinaryOperationAndKeepsThePeriod)
+{
+    struct EmptyDrainCase {
+        const char* what;
+        bool delayFiling;
+        bool drainFrees;   // the drain's operation is a free, else an allocation
+    };
+    const EmptyDrainCase cases[] = {
+        {"allocation from the cache", false, false},
+        {"allocation from the cache, frees filed later", true, false},
+        {"local free into the cache", false, true},
+        {"local free filed later", true, true},
+    };
+    const std::uint32_t cls = SizeClassOf(24);
+    for (const EmptyDrainCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        allocator = MakeCached(true, c.delayFiling);
+        Allocator::ThreadState owner;
+        Allocator::ThreadState other;
+        const AllocatorSlot& slot = allocator->Slot(1);
+        std::vector<void*> keep;
+        for (int i = 0; i < 4; ++i) {
+            keep.push_back(allocator->Allocate(owner, 24));
+        }
+        std::vector<void*> others;   // blocks of another class, live at a drain
+        // A cached 24-byte block for the drain's allocation: freed, then filed by a run of
+        // frees that comes to every entry of the ring.
+        const auto cacheOne = [&] {
+            std::vector<void*> run;
+            for (std::uint32_t i = 0; i <= kUnfiledRing; ++i) {
+                run.push_back(allocator->Allocate(owner, 200));
+            }
+            allocator->Free(owner, keep.back());
+            keep.pop_back();
+            for (void* p : run) {
+                allocator->Free(owner, p);
+            }
+            ASSERT_GT(slot.CachedBlockCount(cls), 0u);
+        };
+        // Up to the drain's operation on blocks of another class.
+        const auto runToDrain = [&] {
+            void* pending = nullptr;
+            while ((slot.OperationCount() + 1) % kDrainPeriod != 0) {
+                if (pending == nullptr) {
+                    pending = allocator->Allocate(owner, 200);
+                } else {
+                    allocator->Free(owner, pending);
+                    pending = nullptr;
+                }
+            }
+            if (pending != nullptr) {
+                others.push_back(pending);
+            }
+        };
+        for (int period = 0; period < 3; ++period) {
+            SCOPED_TRACE(::testing::Message() << "period " << period);
+            if (!c.drainFrees) {
+                cacheOne();
+            }
+            runToDrain();
+            ASSERT_EQ(slot.remoteFreeHead.load(), nullptr);
+            const std::uint32_t before = slot.OperationCount();
+            if (c.drainFrees) {
+                void* p = keep.back();
+                keep.pop_back();
+                const std::uint32_t chunkFreeBefore = slot.bins[cls].freeCount;
+                allocator->Free(owner, p);
+                EXPECT_EQ(LoadHeaderWord(p), 0u) << "marked freed";
+                EXPECT_EQ(slot.bins[cls].freeCount, chunkFreeBefore) << "kept for the cache, not sent to its chunk";
+                if (!c.delayFiling) {
+                    EXPECT_EQ(slot.CacheHead(cls), p);
+                }
+                keep.push_back(allocator->Allocate(owner, 24));
+                EXPECT_EQ(slot.OperationCount(), before + 2);
+            } else {
+                void* const cached = slot.CacheHead(cls);
+                void* p = allocator->Allocate(owner, 24);
+                EXPECT_EQ(p, cached) << "taken from the cache";
+                EXPECT_EQ(HeaderOf(p).sizeClass, cls);
+                keep.push_back(p);
+                EXPECT_EQ(slot.OperationCount(), before + 1);
+            }
+            EXPECT_EQ((before + 1) % kDrainPeriod, 0u);
+        }
+        // A free queued now waits for the next period's drain.
+        void* queued = allocator->Allocate(owner, 64);
+        allocator->Free(other, queued);
+        void* pending = nullptr;
+        while ((slot.OperationCount() + 1) % kDrainPeriod != 0) {
+            ASSERT_EQ(slot.remoteFreeHead.load(), queued) << "drained early";
+            if (pending == nullptr) {
+                pending = allocator->Allocate(owner, 200);
+            } else {
+                allocator->Free(owner, pending);
+                pending = nullptr;
+            }
+        }
+        ASSERT_EQ(slot.remoteFreeHead.load(), queued);
+        if (pending != nullptr) {
+            allocator->Free(owner, pending);
+        } else {
+            others.push_back(allocator->Allocate(owner, 200));
+        }
+        EXPECT_EQ(slot.remoteFreeHead.load(), nullptr) << "taken back on the drain's operation";
+        EXPECT_EQ(LoadHeaderWord(queued), 0u);
+        for (void* p : keep) {
+            allocator->Free(owner, p);
+        }
+        for (void* p : others) {
+            allocator->Free(owner, p);
+        }
+        EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+    }
+}
+
 // The drain's allocation, which the slow half serves, still takes the class's cached block:
 // taken from the chunk instead, it would leave one block more cached each period, until pairs
 // of one size filled their cache and every later free of it went to the chunk.
