@@ -118,8 +118,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "hidden (the first screen's twin badge checks it)"},
     {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
                  "cell belongs to no chat window"},
-    {0x10000042, "ScriptProgressPanelElement: its bar fills by the ratio the scripts give (0x010E0004), which the "
-                 "test world's scripts do not; its bar's text is checked by its log line"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
                  "no summary and the cell names no record"},
