@@ -116,8 +116,6 @@ struct GalleryTextReason {
     const char* reason;
 };
 constexpr GalleryTextReason kGalleryTextReasons[] = {
-    {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
-                 "and the test world's data holds no such mapper"},
     {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
                  "its query watches; the gallery defines its query cells' watched inputs as whole numbers (so that "
                  "they ask), so the key names no member"},
@@ -201,7 +199,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
 // The classes whose page's commands bring them what they draw and take it away again: each draws
 // it between the command that brings it and the one that takes it, and is read then (blank as the
 // page opened, drawn after the first command). The pet portrait shows, its face, while the game
-// names the player's pet ("/pet", which "/nopet" takes back); the watch list a frame of the first
+// names the player's pet ("/pet", which "/nopet" takes back), the flagged one as the player's
+// script answers that pet the player's own; the watch list a frame of the first
 // screen's frame layout for the walker on the player's watch list ("/watch", "/unwatch").
 struct GalleryShownBetween {
     std::uint32_t classId;
@@ -210,6 +209,9 @@ struct GalleryShownBetween {
 };
 constexpr GalleryShownBetween kGalleryShownBetween[] = {
     {0x10000052, "/pet", "PetPortraitElement: itself, shown while \"/pet\" named the player's pet, before \"/nopet\""},
+    {0x10000204, "/pet",
+     "FlaggedQueryElement: itself, shown while \"/pet\" named the pet the player's script answers its own, before "
+     "\"/nopet\""},
     {0x100000D2, "/watch",
      "EntityWatchList: the frame it showed in its list for the walker \"/watch\" put on the player's watch list, "
      "before \"/unwatch\""},

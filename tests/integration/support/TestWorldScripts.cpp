@@ -4779,6 +4779,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t scriptProgress = as.Here();
     as.Enter(0, 4).PushInt(kScriptProgressCurrent).StoreReference(-2).PushInt(kScriptProgressMaximum).StoreReference(-4);
     as.PushInt(1).Op(17);
+    // (self, the pet as two slots, the flags' reference): every pet is the entity's own; true.
+    const std::uint32_t petQuestion = as.Here();
+    as.Enter(0, 5).PushInt(kPetQuestionFlags).StoreReference(-5);
+    as.PushInt(1).Op(17);
     // (the answer, the text's reference): every answer's own text; true.
     const std::uint32_t answerOwnText = as.Here();
     as.Enter(0, 3).Op(15).Word(answerOwnTextString).LoadReference(-3).CallNative(kSetLiteralText, kTwoArguments);
@@ -5366,6 +5370,7 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kProgressCountPackage), {}, {}, {progressCount}, exports});
     }
     package(kAnswerTextPackage, kAnswerTextFunction, answerOwnText);
+    package(kPetQuestionPackage, kPetQuestionFunction, petQuestion);
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
     package(CatalogueWindow::kGatePackage, CatalogueWindow::kGateFunction, trackedEntityGate);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);

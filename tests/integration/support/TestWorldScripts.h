@@ -1115,6 +1115,10 @@ inline constexpr std::int32_t kScriptProgressCurrent = 3, kScriptProgressMaximum
 // answer that names no player its own text kAnswerOwnText; true.
 inline constexpr std::uint32_t kAnswerTextPackage = 0x0ADD, kAnswerTextFunction = 6;
 inline constexpr char16_t kAnswerOwnText[] = u"ANSWERED";
+// The entity's pet question (package 0x00FE, function 0x31: the entity, the pet, the flags'
+// reference) answers every pet the entity's own: bit 9 of the flags it gives; true.
+inline constexpr std::uint32_t kPetQuestionPackage = 0x00FE, kPetQuestionFunction = 0x31;
+inline constexpr std::int32_t kPetQuestionFlags = 1 << 9;
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
 // (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned

@@ -18,6 +18,7 @@
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/developer/EntityInspectorPanel.h"
@@ -308,11 +309,12 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
     // their look, while the player's flag or state they follow says so; the tracked entity's state
     // element once the game shows the tracked state (it starts hidden); the pet portrait while the
-    // game names the player's pet; the entity action panel while it holds a target and the
+    // game names the player's pet (the flagged one as the entity's script answers it its own); the entity action panel while it holds a target and the
     // player's switch is on.
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
         classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId ||
-        classId == PetPortraitElement::kClassId || classId == EntityActionPanel::kClassId)
+        classId == PetPortraitElement::kClassId || classId == FlaggedQueryElement::kClassId ||
+        classId == EntityActionPanel::kClassId)
         ListenerFace(element, kGalleryListenerFace);
     if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
         std::end(kListenerEntityViews)) {

@@ -134,8 +134,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "it keeps no properties and draws nothing of its own"},
     {0x100001E2, "PlayerLevelText: writes the player's value 0x10004CAA as a number of table 0x1000001A, which "
                  "neither the test world's player nor its texts hold"},
-    {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
-                 "script answers; the test world's scripts answer no such question, so it shows no portrait"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
                  "in the shortcut list its layout gives; a bare cell holds no list"},
     {0x1000020F, "PlayerStateBindingSlotElement: a binding slot showing the info block the player-state scripts "
