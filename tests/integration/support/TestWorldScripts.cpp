@@ -4783,6 +4783,11 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t petQuestion = as.Here();
     as.Enter(0, 5).PushInt(kPetQuestionFlags).StoreReference(-5);
     as.PushInt(1).Op(17);
+    // (the kind, the start's and the end's references, the four flags' references): the fourth
+    // flag alone; true.
+    const std::uint32_t cooldownWindow = as.Here();
+    as.Enter(0, 13).PushInt(1).StoreReference(-13);
+    as.PushInt(1).Op(17);
     // (the answer, the text's reference): every answer's own text; true.
     const std::uint32_t answerOwnText = as.Here();
     as.Enter(0, 3).Op(15).Word(answerOwnTextString).LoadReference(-3).CallNative(kSetLiteralText, kTwoArguments);
@@ -5370,7 +5375,13 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kProgressCountPackage), {}, {}, {progressCount}, exports});
     }
     package(kAnswerTextPackage, kAnswerTextFunction, answerOwnText);
-    package(kPetQuestionPackage, kPetQuestionFunction, petQuestion);
+    {
+        std::vector<std::int16_t> exports(std::max(kPetQuestionFunction, kCooldownWindowFunction) + 1, -1);
+        exports[kPetQuestionFunction] = 0;
+        exports[kCooldownWindowFunction] = 1;
+        as.SetClass(kPetQuestionPackage,
+                    {static_cast<std::int16_t>(kPetQuestionPackage), {}, {}, {petQuestion, cooldownWindow}, exports});
+    }
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
     package(CatalogueWindow::kGatePackage, CatalogueWindow::kGateFunction, trackedEntityGate);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);

@@ -1119,6 +1119,11 @@ inline constexpr char16_t kAnswerOwnText[] = u"ANSWERED";
 // reference) answers every pet the entity's own: bit 9 of the flags it gives; true.
 inline constexpr std::uint32_t kPetQuestionPackage = 0x00FE, kPetQuestionFunction = 0x31;
 inline constexpr std::int32_t kPetQuestionFlags = 1 << 9;
+// The same package's cooldown window of a tracked kind (function 0x13: the kind, the start's and
+// the end's references, the four flags' references) gives every kind no window (its start and end
+// stay as the caller set them) and the fourth flag alone: a timer indicator shows its status
+// child; true.
+inline constexpr std::uint32_t kCooldownWindowFunction = 0x13;
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
 // (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned

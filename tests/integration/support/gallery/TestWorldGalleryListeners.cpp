@@ -49,14 +49,16 @@ constexpr std::uint32_t kListenerPanelType = 14, kListenerTextType = 16;
 constexpr UIElementID kGalleryListenerEntryName = 0x7E0C0D0C;
 
 // The tracked-id indicators: each refreshes as its layout names its kind, and shows its status
-// child while the player's tracking flag is off (the test world's scripts set no such flag). The
-// status child starts hidden, so only the indicator shows it. The timer variant is given the same
-// cell, though it hides that child again (its reason below).
+// child while the player's tracking flag is off (the test world's scripts set no such flag), the
+// timer variant while the fourth flag of the scripts' cooldown window for its kind is on (the
+// test world's scripts turn it on for every kind). The status child starts hidden, so only the
+// indicator shows it.
 constexpr std::uint32_t kListenerTrackedIds[] = {
     TrackedIdIndicator::kClassId,
     TrackedIdIndicatorPlain::kClassId,
     TrackedIdFlagIndicator::kClassId,
     TrackedIdMatchIndicator::kClassId,
+    TrackedIdTimerIndicator::kClassId,
 };
 constexpr std::uint32_t kListenerTrackedKind = 3;
 
@@ -87,9 +89,6 @@ struct GalleryListenerReason {
     const char* reason;
 };
 constexpr GalleryListenerReason kGalleryListenerReasons[] = {
-    {0x10000005, "TrackedIdTimerIndicator: its status child follows the fourth flag of the scripts' cooldown window "
-                 "for its kind (0x00FE0013) and its bar runs over that window; the test world's scripts give no "
-                 "window, so it hides the status child its cell gives as it refreshes"},
     {0x10000007, "EntityChoicePrompt: shows only while a choice of the player's is pending and its menu (0x100003B1) "
                  "holds the scripts' locations; the cell holds no menu, so \"/notices\"' choice (its log line) "
                  "leaves it hidden"},
@@ -269,7 +268,7 @@ const char* GalleryListenerBlankReason(std::uint32_t classId)
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
-    if (ListenerTracksId(classId) || classId == TrackedIdTimerIndicator::kClassId) {
+    if (ListenerTracksId(classId)) {
         element.properties.SetEnum(TrackedIdIndicator::kKindProperty, kListenerTrackedKind);
         ElementDesc status = Element(TrackedIdIndicator::kStatusChild, kListenerPanelType, 0, 0, P::kElementWidth,
                                      P::kElementHeight);
