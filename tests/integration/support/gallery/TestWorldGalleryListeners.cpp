@@ -119,8 +119,8 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
                  "cell belongs to no chat window"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
-                 "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
-                 "no summary and the cell names no record"},
+                 "scripts' record summary (0x01130005), in its text and list children, and only for a player whose id "
+                 "carries flag 0; the test world's player's id carries no flag, so it never asks"},
     {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
                  "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
