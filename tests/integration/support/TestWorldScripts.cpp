@@ -5031,12 +5031,18 @@ std::vector<std::uint8_t> ProgramImage()
     // The player's pet is the walking character, as the nearest is.
     package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
     {
+        // The pet command package also answers the entity's pet question and the tracked kinds'
+        // cooldown windows.
         using P = PetPortraitPlace;
-        std::vector<std::int16_t> exports(P::kFirstModeFunction + 1, -1);
+        static_assert(P::kCommandPackage == kPetQuestionPackage);
+        std::vector<std::int16_t> exports(
+            std::max({P::kFirstModeFunction, P::kDismissFunction, kPetQuestionFunction, kCooldownWindowFunction}) + 1, -1);
         exports[P::kFirstModeFunction] = 0;
         exports[P::kDismissFunction] = 1;
-        as.SetClass(P::kCommandPackage, {static_cast<std::int16_t>(P::kCommandPackage), {}, {}, {petFirstMode, petDismiss},
-                                         exports});
+        exports[kPetQuestionFunction] = 2;
+        exports[kCooldownWindowFunction] = 3;
+        as.SetClass(P::kCommandPackage, {static_cast<std::int16_t>(P::kCommandPackage), {}, {},
+                                         {petFirstMode, petDismiss, petQuestion, cooldownWindow}, exports});
     }
     package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
     {
@@ -5375,13 +5381,6 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kProgressCountPackage), {}, {}, {progressCount}, exports});
     }
     package(kAnswerTextPackage, kAnswerTextFunction, answerOwnText);
-    {
-        std::vector<std::int16_t> exports(std::max(kPetQuestionFunction, kCooldownWindowFunction) + 1, -1);
-        exports[kPetQuestionFunction] = 0;
-        exports[kCooldownWindowFunction] = 1;
-        as.SetClass(kPetQuestionPackage,
-                    {static_cast<std::int16_t>(kPetQuestionPackage), {}, {}, {petQuestion, cooldownWindow}, exports});
-    }
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
     package(CatalogueWindow::kGatePackage, CatalogueWindow::kGateFunction, trackedEntityGate);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);

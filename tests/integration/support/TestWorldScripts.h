@@ -1115,8 +1115,8 @@ inline constexpr std::int32_t kScriptProgressCurrent = 3, kScriptProgressMaximum
 // answer that names no player its own text kAnswerOwnText; true.
 inline constexpr std::uint32_t kAnswerTextPackage = 0x0ADD, kAnswerTextFunction = 6;
 inline constexpr char16_t kAnswerOwnText[] = u"ANSWERED";
-// The entity's pet question (package 0x00FE, function 0x31: the entity, the pet, the flags'
-// reference) answers every pet the entity's own: bit 9 of the flags it gives; true.
+// The pet command package's (0x00FE) pet question of an entity (function 0x31: the entity, the
+// pet, the flags' reference) answers every pet the entity's own: bit 9 of the flags it gives; true.
 inline constexpr std::uint32_t kPetQuestionPackage = 0x00FE, kPetQuestionFunction = 0x31;
 inline constexpr std::int32_t kPetQuestionFlags = 1 << 9;
 // The same package's cooldown window of a tracked kind (function 0x13: the kind, the start's and
