@@ -105,6 +105,9 @@ constexpr std::uint32_t kGalleryDrawingClasses[] = {
     0x1000007E, 0x10000084, 0x10000086, 0x100000A2, 0x100000AD, 0x100000D6, 0x1000011F, 0x10000120, 0x10000121,
     0x10000122, 0x10000123, 0x1000016D, 0x10000178, 0x10000179, 0x1000017A, 0x1000017B, 0x100001B6, 0x100001B9,
     0x100001BA, 0x100001E3, 0x100001F5, 0x100001F8,
+    // The progress count text shows the count the scripts give; the script progress panel's bar
+    // fills by the scripts' two numbers.
+    0x10000029, 0x10000042,
 };
 
 // The text, button and meter classes that draw something but are told built by the client's line
@@ -114,15 +117,6 @@ struct GalleryTextReason {
     const char* reason;
 };
 constexpr GalleryTextReason kGalleryTextReasons[] = {
-    {0x10000008, "colours its name by the game's colour for the answer's state, and the test world's data gives "
-                 "the state colour table no colour, so its text draws transparent"},
-    {0x10000083, "colours its title by the game's colour for the answer's state, and the test world's data gives "
-                 "the state colour table no colour, so its text draws transparent"},
-    {0x10000028, "takes its text from the answer's member 0x10003AE2 as a plain string, and the data set defines "
-                 "0x10003AE2 as a text (the storage rows' and the item slots' display name), so the late answer "
-                 "cannot carry it"},
-    {0x100000F4, "shows the first text the game's enumeration mapper 0x1000000D gives the answer's category bits, "
-                 "and the test world's data holds no such mapper"},
     {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
                  "its query watches; the gallery defines its query cells' watched inputs as whole numbers (so that "
                  "they ask), so the key names no member"},
@@ -206,7 +200,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
 // The classes whose page's commands bring them what they draw and take it away again: each draws
 // it between the command that brings it and the one that takes it, and is read then (blank as the
 // page opened, drawn after the first command). The pet portrait shows, its face, while the game
-// names the player's pet ("/pet", which "/nopet" takes back); the watch list a frame of the first
+// names the player's pet ("/pet", which "/nopet" takes back), the flagged one as the player's
+// script answers that pet the player's own; the watch list a frame of the first
 // screen's frame layout for the walker on the player's watch list ("/watch", "/unwatch").
 struct GalleryShownBetween {
     std::uint32_t classId;
@@ -215,6 +210,9 @@ struct GalleryShownBetween {
 };
 constexpr GalleryShownBetween kGalleryShownBetween[] = {
     {0x10000052, "/pet", "PetPortraitElement: itself, shown while \"/pet\" named the player's pet, before \"/nopet\""},
+    {0x10000204, "/pet",
+     "FlaggedQueryElement: itself, shown while \"/pet\" named the pet the player's script answers its own, before "
+     "\"/nopet\""},
     {0x100000D2, "/watch",
      "EntityWatchList: the frame it showed in its list for the walker \"/watch\" put on the player's watch list, "
      "before \"/unwatch\""},
@@ -1075,8 +1073,8 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
 
 // The classes whose cells hold parts of their layout (TestWorldGallery.cpp) or whose page's
 // commands reach them, and the line logged (a place for the cell element's id) once they acted:
-// the script progress panel's bar took its tooltip, the empty one, as the test world's scripts
-// give no numbers; "/progressrecord" on the progress list's page has the first screen's progress
+// the script progress panel's bar took its tooltip, the one of the two numbers the test world's
+// scripts give; "/progressrecord" on the progress list's page has the first screen's progress
 // list make its item for the record (TestWorldPanel.cpp), whose meter, with no steps from the
 // scripts, is full, and whose step name is the one the scripts give.
 struct GalleryPartLine {
@@ -1089,7 +1087,7 @@ const std::vector<GalleryPartLine>& GalleryPartLines()
     static const std::vector<GalleryPartLine> lines = [] {
         char text[96];
         std::snprintf(text, sizeof text, "ScriptProgressPanelElement 0x%%08X: its bar tells text 0x%08X",
-                      ScriptProgressBar::kEmptyToken);
+                      ScriptProgressBar::kCountsToken);
         std::vector<GalleryPartLine> all{{0x10000042, text}};
         std::snprintf(text, sizeof text, "ProgressMeterPanel 0x%08X: record %u at step 0 fills its meter to 1.00",
                       ProgressListPanel::kItemElement, static_cast<unsigned>(testworld::kProgressRecord));

@@ -27,6 +27,7 @@
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 
 #include <gtest/gtest.h>
@@ -1778,6 +1779,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountdownRunCommand);
     const std::uint32_t lateAnswerTextString = as.StringCount();
     as.AddString(kLateAnswerText);
+    const std::uint32_t answerOwnTextString = as.StringCount();
+    as.AddString(kAnswerOwnText);
     const std::uint32_t modeNoticeNames = as.StringCount();
     as.AddString(kModeNoticeCommand);
     const std::uint32_t entryProgressNames = as.StringCount();
@@ -2839,9 +2842,12 @@ std::vector<std::uint8_t> ProgramImage()
             as.OpS(67, 2).PushInt(static_cast<std::int32_t>(member.id)).OpS(67, 1);
             as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
         }
-        // The gallery's query lists take an answer of the shape their display reads, built in
-        // locals 4 on (local 11 their texts) and kept in place of the value above.
-        for (const GalleryQueryAnswer& answer : GalleryQueryListAnswers()) {
+        // The gallery's query lists and state-coloured texts take an answer of the shape their
+        // display reads, built in locals 4 on (local 11 their texts) and kept in place of the
+        // value above.
+        std::vector<GalleryQueryAnswer> shaped = GalleryQueryListAnswers();
+        shaped.insert(shaped.end(), GalleryQueryTextAnswers().begin(), GalleryQueryTextAnswers().end());
+        for (const GalleryQueryAnswer& answer : shaped) {
             const testsupport::ScriptAssembler::Label other = as.NewLabel();
             as.OpS(67, -2).PushInt(static_cast<std::int32_t>(answer.kind)).Op(95).Jump(84, other);
             BuildGalleryAnswerValue(as, answer.value, 4, 11, {kWalkerNameString, areaNameString});
@@ -4765,6 +4771,27 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 1);
     LiteralTextInto(as, areaNameString, 0);
     as.OpS(67, 0).Op(17);
+    // (the count's and the value's references): the progress count text's count and value; true.
+    const std::uint32_t progressCount = as.Here();
+    as.Enter(0, 4).PushInt(kProgressCount).StoreReference(-2).PushInt(kProgressValue).StoreReference(-4);
+    as.PushInt(1).Op(17);
+    // (the current number's and the maximum's references): the script progress panel's numbers; true.
+    const std::uint32_t scriptProgress = as.Here();
+    as.Enter(0, 4).PushInt(kScriptProgressCurrent).StoreReference(-2).PushInt(kScriptProgressMaximum).StoreReference(-4);
+    as.PushInt(1).Op(17);
+    // (self, the pet as two slots, the flags' reference): every pet is the entity's own; true.
+    const std::uint32_t petQuestion = as.Here();
+    as.Enter(0, 5).PushInt(kPetQuestionFlags).StoreReference(-5);
+    as.PushInt(1).Op(17);
+    // (the kind, the start's and the end's references, the four flags' references): the fourth
+    // flag alone; true.
+    const std::uint32_t cooldownWindow = as.Here();
+    as.Enter(0, 13).PushInt(1).StoreReference(-13);
+    as.PushInt(1).Op(17);
+    // (the answer, the text's reference): every answer's own text; true.
+    const std::uint32_t answerOwnText = as.Here();
+    as.Enter(0, 3).Op(15).Word(answerOwnTextString).LoadReference(-3).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -5004,12 +5031,18 @@ std::vector<std::uint8_t> ProgramImage()
     // The player's pet is the walking character, as the nearest is.
     package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
     {
+        // The pet command package also answers the entity's pet question and the tracked kinds'
+        // cooldown windows.
         using P = PetPortraitPlace;
-        std::vector<std::int16_t> exports(P::kFirstModeFunction + 1, -1);
+        static_assert(P::kCommandPackage == kPetQuestionPackage);
+        std::vector<std::int16_t> exports(
+            std::max({P::kFirstModeFunction, P::kDismissFunction, kPetQuestionFunction, kCooldownWindowFunction}) + 1, -1);
         exports[P::kFirstModeFunction] = 0;
         exports[P::kDismissFunction] = 1;
-        as.SetClass(P::kCommandPackage, {static_cast<std::int16_t>(P::kCommandPackage), {}, {}, {petFirstMode, petDismiss},
-                                         exports});
+        exports[kPetQuestionFunction] = 2;
+        exports[kCooldownWindowFunction] = 3;
+        as.SetClass(P::kCommandPackage, {static_cast<std::int16_t>(P::kCommandPackage), {}, {},
+                                         {petFirstMode, petDismiss, petQuestion, cooldownWindow}, exports});
     }
     package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
     {
@@ -5333,7 +5366,21 @@ std::vector<std::uint8_t> ProgramImage()
                                    {crafting.profession, crafting.recipe, crafting.professions, promptText},
                                    craftingExports});
     package(kRequestPackage, kRequestTextFunction, requestText);
-    package(kIdBadgeTextPackage, kIdBadgeTextFunction, idBadgeText);
+    {
+        std::vector<std::int16_t> exports(std::max(kIdBadgeTextFunction, kScriptProgressFunction) + 1, -1);
+        exports[kIdBadgeTextFunction] = 0;
+        exports[kScriptProgressFunction] = 1;
+        as.SetClass(kIdBadgeTextPackage,
+                    {static_cast<std::int16_t>(kIdBadgeTextPackage), {}, {}, {idBadgeText, scriptProgress}, exports});
+    }
+    {
+        std::vector<std::int16_t> exports(kProgressSetCountFunction + 1, -1);
+        exports[kProgressCountFunction] = 0;
+        exports[kProgressSetCountFunction] = 0;
+        as.SetClass(kProgressCountPackage,
+                    {static_cast<std::int16_t>(kProgressCountPackage), {}, {}, {progressCount}, exports});
+    }
+    package(kAnswerTextPackage, kAnswerTextFunction, answerOwnText);
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
     package(CatalogueWindow::kGatePackage, CatalogueWindow::kGateFunction, trackedEntityGate);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);

@@ -1061,7 +1061,8 @@ inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
 // The game UI's query package (0x010D, function 1: the target, the kind, the request, the reply's
 // and the request id's references) answers a query about kGalleryQueryObject later (0x10000258):
 // it keeps the target and a value bound to the kind (kLateAnswerNumber where the kind holds a
-// whole number; for a gallery query list's kind the answer GalleryQueryListAnswers gives it) in
+// whole number; for a gallery query list's or state-coloured text's kind the answer
+// GalleryQueryListAnswers or GalleryQueryTextAnswers gives it) in
 // two lists of the player's script object,
 // and gives the request id kLateAnswerFirstId plus the request's place in them. Every other
 // query is answered at once: one of the headed list's kind with GalleryQueryListAnswerAtOnce's
@@ -1098,7 +1099,31 @@ inline constexpr LateAnswerMember kLateAnswerMembers[] = {
     {0x100027A4, 'i', 3}, {0x100027A5, 'i', 3}, {0x10002390, 'i', 3}, {0x1000239B, 'i', 3},
     // The kind state panel's kind; the pip panel's total and filled pips.
     {0x10001367, 'e', 1}, {0x100049F8, 'i', 3}, {0x10004996, 'i', 2},
+    // The pair text's two counts and the signed count text's count.
+    {0x10000768, 'i', 2}, {0x100001E7, 'i', 5}, {0x10002330, 'i', 4},
 };
+// The gallery's script answers. The progress package (0x0128) gives the progress count text its
+// count and value, in its plain mode (function 2) and its set mode (0x20) alike; true.
+inline constexpr std::uint32_t kProgressCountPackage = 0x0128, kProgressCountFunction = 2,
+                               kProgressSetCountFunction = 0x20;
+inline constexpr std::int32_t kProgressCount = 7, kProgressValue = 40;
+// The badge package's function 4 gives the script progress panel's two numbers, the current one
+// and its maximum: its bar stands three quarters full; true.
+inline constexpr std::uint32_t kScriptProgressFunction = 4;
+inline constexpr std::int32_t kScriptProgressCurrent = 3, kScriptProgressMaximum = 4;
+// The answer text package (0x0ADD, function 6: the answer, the text's reference) gives an
+// answer that names no player its own text kAnswerOwnText; true.
+inline constexpr std::uint32_t kAnswerTextPackage = 0x0ADD, kAnswerTextFunction = 6;
+inline constexpr char16_t kAnswerOwnText[] = u"ANSWERED";
+// The pet command package's (0x00FE) pet question of an entity (function 0x31: the entity, the
+// pet, the flags' reference) answers every pet the entity's own: bit 9 of the flags it gives; true.
+inline constexpr std::uint32_t kPetQuestionPackage = 0x00FE, kPetQuestionFunction = 0x31;
+inline constexpr std::int32_t kPetQuestionFlags = 1 << 9;
+// The same package's cooldown window of a tracked kind (function 0x13: the kind, the start's and
+// the end's references, the four flags' references) gives every kind no window (its start and end
+// stay as the caller set them) and the fourth flag alone: a timer indicator shows its status
+// child; true.
+inline constexpr std::uint32_t kCooldownWindowFunction = 0x13;
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
 // (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned

@@ -152,6 +152,8 @@ void ScriptAssembler::SetClass(std::uint32_t index, const ClassSpec& spec)
     if (m_classes.size() <= index) {
         m_classes.resize(index + 1);
     }
+    // A second record for one index would silently drop the first one's functions.
+    EXPECT_FALSE(m_classes[index].first) << "class " << index << " is given twice";
     m_classes[index] = {true, spec};
 }
 

@@ -83,7 +83,8 @@ public:
                               const std::vector<std::pair<std::int64_t, Label>>& cases);
 
     // --- Tables --------------------------------------------------------------------------
-    // Class record at the index (the table grows; missing indices stay absent records).
+    // Class record at the index (the table grows; missing indices stay absent records); each
+    // index is given once.
     void SetClass(std::uint32_t index, const ClassSpec& spec);
     void AddString(const std::u16string& text) { m_strings.push_back(text); }
     // How many strings the table holds: the index the next one takes.

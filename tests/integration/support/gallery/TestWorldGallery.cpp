@@ -97,14 +97,18 @@ std::string GalleryFamilyName(const GameUIClassRow& row)
 }
 
 // The parts a class takes from its layout, so that what it does with them runs in its cell: the
-// script progress panel's bar (a meter) takes the tooltip the scripts' two numbers give it; the
+// script progress panel's bar (a meter, its picture filling from the left) takes the fill and the
+// tooltip the scripts' two numbers give it; the
 // mount appearance picker holds a choice button, which hands the picker its value when pressed.
 void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
 {
     constexpr std::uint32_t kMeterType = 17;
-    if (classId == ScriptProgressPanelElement::kClassId)
-        element.AddChild(Element(ScriptProgressPanelElement::kBarChild, kMeterType, 0, GalleryPlace::kElementHeight - 6,
-                                 GalleryPlace::kElementWidth, 6));
+    if (classId == ScriptProgressPanelElement::kClassId) {
+        ElementDesc bar = Element(ScriptProgressPanelElement::kBarChild, kMeterType, 0, GalleryPlace::kElementHeight - 6,
+                                  GalleryPlace::kElementWidth, 6);
+        FillFromLeft(bar, kGalleryBar);
+        element.AddChild(bar);
+    }
     if (classId == MountAppearancePicker::kClassId)
         element.AddChild(Element(GalleryPlace::kChoiceButton, ScriptToggleButton::kClassId, 0, 0,
                                  GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));

@@ -150,9 +150,11 @@ constexpr GameElementReason kGameElementReasons[] = {
     {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0) only once its logging-on "
                  "button is pressed; nothing presses it in a gallery cell"},
     {0x10000080, "PlayerProgressBar: refreshes as the player's pending amounts change, its fill the scripts' share "
-                 "(0x01850007); the test world's player holds none of the amounts and its scripts give no share"},
+                 "(0x01850007, which the test world's scripts give); the test world's player holds none of the amounts "
+                 "as a cell is built, and a cell holds no fill image"},
     {0x100001DC, "LevelProgressBar: fills between the level's start and end the scripts give (0x0DB40003) for the "
-                 "player's level; the test world's scripts give no level range"},
+                 "player's level, and follows only a player whose id carries flag 3; the test world's player's id "
+                 "carries no flag, so it follows none"},
     {0x10000136, "ValueChoiceMenu: its items are the choices of the record that DID map 10 (the test world's scenes "
                  "map) maps under key 0x10000061, and that map names no record there"},
 };

@@ -18,6 +18,7 @@
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/developer/EntityInspectorPanel.h"
@@ -48,14 +49,16 @@ constexpr std::uint32_t kListenerPanelType = 14, kListenerTextType = 16;
 constexpr UIElementID kGalleryListenerEntryName = 0x7E0C0D0C;
 
 // The tracked-id indicators: each refreshes as its layout names its kind, and shows its status
-// child while the player's tracking flag is off (the test world's scripts set no such flag). The
-// status child starts hidden, so only the indicator shows it. The timer variant is given the same
-// cell, though it hides that child again (its reason below).
+// child while the player's tracking flag is off (the test world's scripts set no such flag), the
+// timer variant while the fourth flag of the scripts' cooldown window for its kind is on (the
+// test world's scripts turn it on for every kind). The status child starts hidden, so only the
+// indicator shows it.
 constexpr std::uint32_t kListenerTrackedIds[] = {
     TrackedIdIndicator::kClassId,
     TrackedIdIndicatorPlain::kClassId,
     TrackedIdFlagIndicator::kClassId,
     TrackedIdMatchIndicator::kClassId,
+    TrackedIdTimerIndicator::kClassId,
 };
 constexpr std::uint32_t kListenerTrackedKind = 3;
 
@@ -86,9 +89,6 @@ struct GalleryListenerReason {
     const char* reason;
 };
 constexpr GalleryListenerReason kGalleryListenerReasons[] = {
-    {0x10000005, "TrackedIdTimerIndicator: its status child follows the fourth flag of the scripts' cooldown window "
-                 "for its kind (0x00FE0013) and its bar runs over that window; the test world's scripts give no "
-                 "window, so it hides the status child its cell gives as it refreshes"},
     {0x10000007, "EntityChoicePrompt: shows only while a choice of the player's is pending and its menu (0x100003B1) "
                  "holds the scripts' locations; the cell holds no menu, so \"/notices\"' choice (its log line) "
                  "leaves it hidden"},
@@ -118,11 +118,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "hidden (the first screen's twin badge checks it)"},
     {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
                  "cell belongs to no chat window"},
-    {0x10000042, "ScriptProgressPanelElement: its bar fills by the ratio the scripts give (0x010E0004), which the "
-                 "test world's scripts do not; its bar's text is checked by its log line"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
-                 "scripts' record summary (0x01130005), in its text and list children; the test world's scripts give "
-                 "no summary and the cell names no record"},
+                 "scripts' record summary (0x01130005), in its text and list children, and only for a player whose id "
+                 "carries flag 0; the test world's player's id carries no flag, so it never asks"},
     {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
                  "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
@@ -270,7 +268,7 @@ const char* GalleryListenerBlankReason(std::uint32_t classId)
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
-    if (ListenerTracksId(classId) || classId == TrackedIdTimerIndicator::kClassId) {
+    if (ListenerTracksId(classId)) {
         element.properties.SetEnum(TrackedIdIndicator::kKindProperty, kListenerTrackedKind);
         ElementDesc status = Element(TrackedIdIndicator::kStatusChild, kListenerPanelType, 0, 0, P::kElementWidth,
                                      P::kElementHeight);
@@ -310,11 +308,12 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     // The flags visibility element, the dual slot panel and the state-gated menu show themselves,
     // their look, while the player's flag or state they follow says so; the tracked entity's state
     // element once the game shows the tracked state (it starts hidden); the pet portrait while the
-    // game names the player's pet; the entity action panel while it holds a target and the
+    // game names the player's pet (the flagged one as the entity's script answers it its own); the entity action panel while it holds a target and the
     // player's switch is on.
     if (classId == PlayerFlagsVisibilityElement::kClassId || classId == DualSlotPanelElement::kClassId ||
         classId == StateGatedMenuElement::kClassId || classId == TrackedEntityStateElement::kClassId ||
-        classId == PetPortraitElement::kClassId || classId == EntityActionPanel::kClassId)
+        classId == PetPortraitElement::kClassId || classId == FlaggedQueryElement::kClassId ||
+        classId == EntityActionPanel::kClassId)
         ListenerFace(element, kGalleryListenerFace);
     if (std::find(std::begin(kListenerEntityViews), std::end(kListenerEntityViews), classId) !=
         std::end(kListenerEntityViews)) {

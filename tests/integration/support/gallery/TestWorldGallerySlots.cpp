@@ -65,15 +65,8 @@ struct GallerySlotsReason {
     const char* waits;
 };
 constexpr GallerySlotsReason kGallerySlotsReasons[] = {
-    {0x10000029, "asks the game scripts for its count and value (0x01280002, or 0x01280020 in its set mode) once "
-                 "the player exists, and shows nothing new when the call fails: the test world's scripts hold no "
-                 "package 0x0128"},
     {0x1000005F, "shows the vital point of its mode that the entity point cache holds (notice 0x10000242) or "
                  "notice 0x100000FA passes on to the player, and the test world sends neither"},
-    {0x10000032, "shows its pair only when the late answer's member 0x100001E7 is above 0, and the scripts' late "
-                 "answer carries no such member"},
-    {0x1000012D, "shows its signed count only when the late answer's member 0x10002330 is not 0, and the scripts' "
-                 "late answer carries no such member"},
     {0x10000070, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input its "
                  "query watches; the gallery defines its query cells' watched inputs as whole numbers (so that they "
                  "ask), so the key names no member"},

@@ -62,12 +62,23 @@ constexpr GalleryTextCell kGalleryTextCells[] = {
     {0x10000071, true, 0, kBag}, {0x100001C1, false, 0, kBag}, {0x1000020B, true, 0, kBag},
     {0x10000214, true, 0, kBag}, {0x1000014C, true, 0, kBag}, {0x100001F4, false, 0, kBag},
     {0x10000150, false, 0, kBag}, {0x1000002F, false, 0, kBag}, {0x10000180, false, 0, kBag},
-    {0x10000095, true, 0, kBag}, {0x100000B9, true, 0, kBag},
+    {0x10000095, true, 0, kBag}, {0x100000B9, true, 0, kBag}, {0x10000032, true, 0, kBag},
+    {0x1000012D, false, 0, kBag}, {0x100000F4, true, 0, kBag},
     // The countdowns, standing at the answer's time.
     {0x10000088, false, 0, kBag}, {0x10000093, false, 0, kBag},
     // The two that take the state the answer's switch picks, whose look their layout gives.
     {0x100000A0, false, 0, kBag}, {0x10000041, false, 0, kBag},
 };
+
+// The texts coloured by the colour the game's table gives their answer's state (the title, the
+// fitted name): their kinds' answers carry a state the table colours.
+constexpr std::uint32_t kStateColouredTextClasses[] = {0x10000083, 0x10000008};
+// The category text names the first of its answer's category bits by the game's category mapper
+// (key 0x1000000D), with the answer's strength.
+constexpr std::uint32_t kCategoryTextClass = 0x100000F4, kCategoryMapperKey = 0x1000000D;
+constexpr PropertyID kCategoryBits = 0x10001A3B, kCategoryStrength = 0x10001A3A;
+constexpr DID kGalleryCategories = 0x23007E0C;
+constexpr std::uint32_t kGalleryCategoryBit = 1;
 
 // The state each of the two takes when the answer's switch is on, which shows the face.
 constexpr std::pair<std::uint32_t, StateID> kSwitchedStates[] = {{0x100000A0, 0x100000A5}, {0x10000041, 0x100000A7}};
@@ -141,6 +152,8 @@ bool Holds(const std::uint32_t* first, const std::uint32_t* last, std::uint32_t 
 }
 
 constexpr std::uint32_t kNumberTexts = 0x10000053, kNoticeTexts = 0x10000074;
+// The table that serves the progress count text's key (0x10000005), the slots' texts.
+constexpr std::uint32_t kProgressTexts = 0x10000065;
 
 StringInfo GalleryText(std::uint32_t token)
 {
@@ -171,6 +184,32 @@ const std::vector<std::uint32_t>& GalleryAnsweredTextClasses()
         return all;
     }();
     return classes;
+}
+
+const std::vector<GalleryQueryAnswer>& GalleryQueryTextAnswers()
+{
+    static const std::vector<GalleryQueryAnswer> answers = [] {
+        std::vector<GalleryQueryAnswer> all;
+        for (const std::uint32_t classId : kStateColouredTextClasses) {
+            const GameUIClassRow* row = FindGameUIClassRow(classId);
+            if (row == nullptr || row->resultProperty == 0) continue;
+            all.push_back({row->resultProperty,
+                           {row->resultProperty,
+                            's',
+                            0,
+                            {{kQueryAnswerState, 'e', static_cast<double>(StateColourPlace::kUnrankedState), {}},
+                             {kQueryAnswerText, 't', static_cast<double>(kGalleryAnswerWalkerName), {}}}}});
+        }
+        if (const GameUIClassRow* row = FindGameUIClassRow(kCategoryTextClass); row != nullptr && row->resultProperty != 0)
+            all.push_back({row->resultProperty,
+                           {row->resultProperty,
+                            's',
+                            0,
+                            {{kCategoryBits, 'x', static_cast<double>(kGalleryCategoryBit), {}},
+                             {kCategoryStrength, 'f', 2, {}}}}});
+        return all;
+    }();
+    return answers;
 }
 
 const std::vector<std::uint32_t>& GalleryLayoutTextClasses()
@@ -303,6 +342,16 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kGalleryNamedItem, PropertyType::Enum, kGalleryItemNames));
         AddMasterDefinitions(layout, {});
     }
+    define(kCategoryBits, PropertyType::Bitfield32);
+    define(kCategoryStrength, PropertyType::Float);
+    dbtest::EnumMapperContent categories;
+    categories.texts = {{kGalleryCategoryBit, u"KINDLING"}};
+    datfiletest::BuildFile categoriesFile;
+    categoriesFile.id = kGalleryCategories;
+    categoriesFile.version = dataVersion;
+    categoriesFile.bytes = dbtest::WriteEnumMapper(kGalleryCategories, categories);
+    layout.generalFiles.push_back(std::move(categoriesFile));
+    layout.enumEntries.push_back({kCategoryMapperKey, kGalleryCategories});
     dbtest::EnumMapperContent names;
     names.texts = {{kGalleryNamedValue, u"NAMED"}};
     datfiletest::BuildFile namesFile;
@@ -344,6 +393,11 @@ std::vector<TestWorldText> GalleryTableTexts()
         {kNumberTexts, 0x0B3CC4C4, {u"Level ", u""}, {NameHash("LEVEL")}},
         {kNumberTexts, 0x04DC3CA3, {u"", u" times"}, {NameHash("VALUE")}},
         {kNumberTexts, 0x00462E92, {u"", u""}, {NameHash("PLAYER")}},
+        {kNumberTexts, 0x0BDDB973, {u"+", u""}, {NameHash("VALUE")}},
+        {kNumberTexts, 0x0FA0BA53, {u"Less"}, {}},
+        // The progress count text's count and its tooltip.
+        {kProgressTexts, 0x04B07AB3, {u"", u" done"}, {0x005A6195}},
+        {kProgressTexts, 0x073521BC, {u"Progress"}, {}},
         {kGalleryTextsKey, kGalleryOwnTimeToken, {u"In ", u""}, {NameHash("TIME")}},
         // A day, as a light text shows it (the level range is the social listings' text).
         {kDatedTable, kDatedToday, {u"Today"}, {}},

@@ -11,6 +11,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "integration/support/TestWorldTexts.h"
+#include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 
 namespace testworld {
 
@@ -38,6 +39,12 @@ inline constexpr std::int32_t kGalleryEntityMeterValueGiven = 1, kGalleryEntityM
 // their page opens.
 const std::vector<std::uint32_t>& GalleryAnsweredTextClasses();
 const std::vector<std::uint32_t>& GalleryLayoutTextClasses();
+
+// The late answers the scripts give the kinds of the text classes that read what the common late
+// answer does not carry: the title and the fitted name, coloured by the answer's state, take the
+// answer's text and a state the test world's colour table gives a colour; the category text
+// takes category bits its mapper names and a strength.
+const std::vector<GalleryQueryAnswer>& GalleryQueryTextAnswers();
 
 // The template, own texts, values and children a text class's cell holds.
 void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId);

@@ -131,8 +131,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
-    {0x10000204, "FlaggedQueryElement: the pet portrait whose question about an entity and a pet the entity's "
-                 "script answers; the test world's scripts answer no such question, so it shows no portrait"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
                  "in the shortcut list its layout gives; a bare cell holds no list"},
     {0x1000020F, "PlayerStateBindingSlotElement: a binding slot showing the info block the player-state scripts "
