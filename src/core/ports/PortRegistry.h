@@ -41,6 +41,12 @@ struct PortMethods {
     std::vector<std::string> standIn;
 };
 using PortMethodsProbe = PortMethods (*)();
+// The port's state from its methods: none at the stand-in, all of them, or some.
+inline PortState StateOfMethods(const PortMethods& methods)
+{
+    if (methods.standIn.empty()) return PortState::Real;
+    return methods.standIn.size() == methods.total ? PortState::StandIn : PortState::Partly;
+}
 
 // A second registration of one port replaces the first.
 void RegisterPortMethods(std::string_view port, PortMethodsProbe probe);

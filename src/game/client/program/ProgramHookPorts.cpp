@@ -348,10 +348,7 @@ template <std::size_t I> PortMethods HookPortMethods()
 
 template <std::size_t I> PortState HookPortState()
 {
-    const PortMethods methods = HooksOf(kHookPorts[I]);
-    return methods.standIn.empty()                   ? PortState::Real
-           : methods.standIn.size() == methods.total ? PortState::StandIn
-                                                     : PortState::Partly;
+    return StateOfMethods(HooksOf(kHookPorts[I]));
 }
 
 template <std::size_t... I> void RegisterEach(std::index_sequence<I...>)

@@ -289,8 +289,7 @@ PortMethods HooksUnset(const std::vector<HookSlot>& hooks)
 
 PortState HooksState(const std::vector<HookSlot>& hooks)
 {
-    const PortMethods unset = HooksUnset(hooks);
-    return unset.standIn.empty() ? PortState::Real : unset.standIn.size() == unset.total ? PortState::StandIn : PortState::Partly;
+    return StateOfMethods(HooksUnset(hooks));
 }
 
 std::vector<HookSlot> ShortcutSlotServicesSlots()
