@@ -521,18 +521,21 @@ endfunction()
 # earlier timings in the folder, on two pinned processors of an otherwise loaded machine: one
 # scenario per processor 392 s (618 scenario entry-s), two per processor 295 and 290 s (805 and
 # 788), every test passing: each instrumented scenario took about 30% longer, the whole run a
-# quarter less, and it keeps two. The plain build's whole set on two pinned processors, the
-# machine loaded by other builds and test runs: three per processor 834 and 831 s (4 410 and
-# 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time. The
-# ThreadSanitizer build keeps one:
+# quarter less; with its unit tests, the whole set 465 s two per processor, 419 s three. The
+# plain build's whole set on two pinned processors, the machine loaded by other builds and test
+# runs: three per processor 834 and 831 s (4 410 and
+# 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time; with
+# `stress --cpu 4` on the same two processors, three per processor 1 005 to 1 062 s in three
+# runs, four per processor 894 s, every test passing: sixteen shards go in two rounds of eight
+# instead of three of six, each shard some 15% slower. The ThreadSanitizer build keeps one:
 # CI runs only its threaded units, and its scenarios were not measured so. Without scripts/test's
 # resource file (a plain `ctest -j N`) every entry counts as one of N.
 if(QORIN_SANITIZE_THREAD)
     set(QORIN_SCENARIOS_PER_PROCESSOR 1 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 elseif(QORIN_SANITIZE)
-    set(QORIN_SCENARIOS_PER_PROCESSOR 2 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
-else()
     set(QORIN_SCENARIOS_PER_PROCESSOR 3 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
+else()
+    set(QORIN_SCENARIOS_PER_PROCESSOR 4 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 endif()
 function(qorin_test_slots test)
     if(test MATCHES "^integration_")
