@@ -63,19 +63,26 @@ void AxisSweepBroadPhase::Insert(std::uint32_t id)
     Reach(s.qmin, s.qmax);
     const SortedEntry entry = EntryOf(id, s.qmin, s.qmax);
     const std::uint64_t key = OrderKey(entry);
-    const auto at = std::upper_bound(m_keys.begin(), m_keys.end(), key) - m_keys.begin();
+    const std::uint32_t band = entry.minX >> kBandShift;
+    const auto at = std::upper_bound(m_keys.begin() + m_bandStart[band], m_keys.begin() + m_bandStart[band + 1], key) -
+                    m_keys.begin();
     m_sorted.insert(m_sorted.begin() + at, entry);
     m_keys.insert(m_keys.begin() + at, key);
+    for (std::uint32_t later = band + 1; later <= kBands; ++later)
+        ++m_bandStart[later];
 }
 
 std::size_t AxisSweepBroadPhase::PlaceOf(std::uint32_t id) const
 {
     const Slot& s = m_slots[id];
-    std::size_t at = static_cast<std::size_t>(
-        std::lower_bound(m_keys.begin(), m_keys.end(), OrderKey(s.qmin[0], s.qmin[1])) - m_keys.begin());
-    while (at < m_sorted.size() && m_sorted[at].id != id)
+    const std::uint32_t band = s.qmin[0] >> kBandShift;
+    const std::size_t end = m_bandStart[band + 1];
+    std::size_t at = static_cast<std::size_t>(std::lower_bound(m_keys.begin() + m_bandStart[band], m_keys.begin() + end,
+                                                               OrderKey(s.qmin[0], s.qmin[1])) -
+                                              m_keys.begin());
+    while (at < end && m_sorted[at].id != id)
         ++at;
-    return at;
+    return at < end ? at : m_sorted.size();
 }
 
 void AxisSweepBroadPhase::Unlink(std::uint32_t id)
@@ -89,6 +96,8 @@ void AxisSweepBroadPhase::Unlink(std::uint32_t id)
     if (at == m_sorted.size()) return;
     m_sorted.erase(m_sorted.begin() + static_cast<std::ptrdiff_t>(at));
     m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::uint32_t later = (s.qmin[0] >> kBandShift) + 1; later <= kBands; ++later)
+        --m_bandStart[later];
 }
 
 AxisSweepBroadPhase::SortedEntry AxisSweepBroadPhase::EntryOf(std::uint32_t id, const std::uint32_t (&qmin)[3],
@@ -114,6 +123,12 @@ void AxisSweepBroadPhase::Reposition(std::uint32_t id, const std::uint32_t (&qmi
     const auto entry = m_sorted.begin() + static_cast<std::ptrdiff_t>(place);
     *entry = EntryOf(id, qmin, qmax);
     *it = key;
+    // The bands between the old and the new one gain or lose the entry at their start.
+    const std::uint32_t fromBand = s.qmin[0] >> kBandShift, toBand = qmin[0] >> kBandShift;
+    for (std::uint32_t band = fromBand + 1; band <= toBand; ++band)
+        --m_bandStart[band];
+    for (std::uint32_t band = toBand + 1; band <= fromBand; ++band)
+        ++m_bandStart[band];
     if (key > oldKey) {
         // Every key in [it + 1, lo] lies not above.
         auto lo = it + 1;
@@ -153,31 +168,12 @@ std::size_t AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std
     const std::uint32_t lastBand = qmax[0] >> kBandShift;
     const std::uint32_t firstBand = fromX >> kBandShift;
     const auto keys = m_keys.begin();
-    const auto end = m_keys.end();
-    auto at = std::lower_bound(keys, end, OrderKey(firstBand << kBandShift, fromY));
     for (std::uint32_t band = firstBand; band <= lastBand; ++band) {
-        // The next band's run starts a band's length on at most: found by steps that double
-        // from here, which stay on lines the sweep just read, rather than halving the rest.
-        if (band != firstBand) {
-            const std::uint64_t key = OrderKey(band << kBandShift, fromY);
-            std::ptrdiff_t step = 1;
-            auto lo = at;
-            while (end - lo > step && *(lo + step - 1) < key) {
-                lo += step;
-                step *= 2;
-            }
-            at = std::lower_bound(lo, end - lo > step ? lo + step : end, key);
-        }
-        if (at == end) break;
+        const auto bandEnd = keys + m_bandStart[band + 1];
+        const auto at = std::lower_bound(keys + m_bandStart[band], bandEnd, OrderKey(band << kBandShift, fromY));
         auto it = m_sorted.begin() + (at - keys);
-        // An empty band: on to the next that holds an entry.
-        const std::uint32_t found = it->minX >> kBandShift;
-        if (found != band) {
-            if (found > lastBand) break;
-            band = found - 1;
-            continue;
-        }
-        for (; it != m_sorted.end() && (it->minX >> kBandShift) == band && it->minY <= qmax[1]; ++it) {
+        const auto end = m_sorted.begin() + (bandEnd - keys);
+        for (; it != end && it->minY <= qmax[1]; ++it) {
             const SortedEntry& e = *it;
             if (e.id == self) {
                 selfPlace = static_cast<std::size_t>(it - m_sorted.begin());
@@ -189,7 +185,6 @@ std::size_t AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std
             const std::uint32_t boxMax[3] = {e.maxX, e.maxY, e.maxZ};
             seen(e.id, boxMin, boxMax);
         }
-        at = keys + (it - m_sorted.begin());
     }
     for (std::uint32_t id : m_wide) {
         if (id == self) continue;

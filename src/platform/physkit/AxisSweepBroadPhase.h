@@ -85,6 +85,7 @@ private:
     // A band of x minima is 2^21 steps (about 4.4 m of the scene's database): a box the window
     // allows spans at most 16 of them.
     static constexpr std::uint32_t kBandShift = 21;
+    static constexpr std::uint32_t kBands = (kSteps >> kBandShift) + 1;
     static std::uint64_t OrderKey(std::uint32_t minX, std::uint32_t minY)
     {
         return (static_cast<std::uint64_t>(minX >> kBandShift) << 32) | minY;
@@ -136,6 +137,9 @@ private:
     // Each sorted entry's order key, in the same order: the searches read these, a sixth of the
     // entries' lines.
     std::vector<std::uint64_t> m_keys;
+    // Where each band's entries begin (the last, one past the bands, is the count): a search
+    // reads only the band's run.
+    std::vector<std::uint32_t> m_bandStart = std::vector<std::uint32_t>(kBands + 1, 0);
     std::vector<std::uint32_t> m_wide;
     std::uint32_t m_count = 0;
     mutable std::vector<std::uint32_t> m_scratch;
