@@ -77,9 +77,9 @@ std::size_t AxisSweepBroadPhase::PlaceOf(std::uint32_t id) const
     const Slot& s = m_slots[id];
     const std::uint32_t band = s.qmin[0] >> kBandShift;
     const std::size_t end = m_bandStart[band + 1];
-    std::size_t at = static_cast<std::size_t>(std::lower_bound(m_keys.begin() + m_bandStart[band], m_keys.begin() + end,
-                                                               OrderKey(s.qmin[0], s.qmin[1])) -
-                                              m_keys.begin());
+    std::size_t at = static_cast<std::size_t>(
+        std::lower_bound(m_keys.begin() + m_bandStart[band], m_keys.begin() + end, OrderKey(s.qmin[0], s.qmin[1])) -
+        m_keys.begin());
     while (at < end && m_sorted[at].id != id)
         ++at;
     return at < end ? at : m_sorted.size();

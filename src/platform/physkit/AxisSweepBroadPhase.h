@@ -13,9 +13,9 @@
 // that is not finite is refused (id 0). Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -130,7 +130,7 @@ private:
     // far below its own x minimum, not the whole window, which in a crowded place reached
     // thousands of small boxes that cannot overlap it.
     std::uint32_t m_reach = 0;
-    std::uint32_t m_reachY = 0; // the same on y
+    std::uint32_t m_reachY = 0;   // the same on y
     std::vector<Slot> m_slots{1}; // slot 0 is never used: id 0 means none
     std::vector<std::uint32_t> m_free;
     std::vector<SortedEntry> m_sorted;
