@@ -55,16 +55,34 @@ bool AxisSweepBroadPhase::Quantise(const SweepBox& box, std::uint32_t (&qmin)[3]
 void AxisSweepBroadPhase::Insert(std::uint32_t id)
 {
     Slot& s = m_slots[id];
-    s.wide = s.qmax[0] - s.qmin[0] > m_window;
+    s.wide = IsWide(s.qmin, s.qmax);
     if (s.wide) {
         m_wide.push_back(id);
         return;
     }
-    m_reach = std::max(m_reach, s.qmax[0] - s.qmin[0]);
+    Reach(s.qmin, s.qmax);
     const SortedEntry entry = EntryOf(id, s.qmin, s.qmax);
-    const auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), entry,
-                                     [](const SortedEntry& a, const SortedEntry& b) { return a.minX < b.minX; });
-    m_sorted.insert(at, entry);
+    const std::uint64_t key = OrderKey(entry);
+    const std::uint32_t band = entry.minX >> kBandShift;
+    const auto at = std::upper_bound(m_keys.begin() + m_bandStart[band], m_keys.begin() + m_bandStart[band + 1], key) -
+                    m_keys.begin();
+    m_sorted.insert(m_sorted.begin() + at, entry);
+    m_keys.insert(m_keys.begin() + at, key);
+    for (std::uint32_t later = band + 1; later <= kBands; ++later)
+        ++m_bandStart[later];
+}
+
+std::size_t AxisSweepBroadPhase::PlaceOf(std::uint32_t id) const
+{
+    const Slot& s = m_slots[id];
+    const std::uint32_t band = s.qmin[0] >> kBandShift;
+    const std::size_t end = m_bandStart[band + 1];
+    std::size_t at = static_cast<std::size_t>(
+        std::lower_bound(m_keys.begin() + m_bandStart[band], m_keys.begin() + end, OrderKey(s.qmin[0], s.qmin[1])) -
+        m_keys.begin());
+    while (at < end && m_sorted[at].id != id)
+        ++at;
+    return at < end ? at : m_sorted.size();
 }
 
 void AxisSweepBroadPhase::Unlink(std::uint32_t id)
@@ -74,10 +92,12 @@ void AxisSweepBroadPhase::Unlink(std::uint32_t id)
         m_wide.erase(std::find(m_wide.begin(), m_wide.end(), id));
         return;
     }
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0],
-                               [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
-    while (it != m_sorted.end() && it->id != id) ++it;
-    if (it != m_sorted.end()) m_sorted.erase(it);
+    const std::size_t at = PlaceOf(id);
+    if (at == m_sorted.size()) return;
+    m_sorted.erase(m_sorted.begin() + static_cast<std::ptrdiff_t>(at));
+    m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::uint32_t later = (s.qmin[0] >> kBandShift) + 1; later <= kBands; ++later)
+        --m_bandStart[later];
 }
 
 AxisSweepBroadPhase::SortedEntry AxisSweepBroadPhase::EntryOf(std::uint32_t id, const std::uint32_t (&qmin)[3],
@@ -90,42 +110,49 @@ void AxisSweepBroadPhase::Reposition(std::uint32_t id, const std::uint32_t (&qmi
                                      std::size_t place)
 {
     const Slot& s = m_slots[id];
-    auto it = m_sorted.begin() + static_cast<std::ptrdiff_t>(std::min(place, m_sorted.size()));
-    if (it == m_sorted.end() || it->id != id) {
-        const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
-        it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
-        while (it != m_sorted.end() && it->id != id)
-            ++it;
-        if (it == m_sorted.end()) return;
-    }
-    // Where an insert after an unlink would put it: after every entry whose minimum is not
-    // above. A small move goes a short way, so the search doubles its steps from the old place
+    if (place >= m_sorted.size() || m_sorted[place].id != id) place = PlaceOf(id);
+    if (place == m_sorted.size()) return;
+    // Where an insert after an unlink would put it: after every entry whose key is not above.
+    // A small move goes a short way, so the search doubles its steps from the old place
     // before it halves them.
-    const auto above = [](std::uint32_t v, const SortedEntry& a) { return v < a.minX; };
-    const std::uint32_t minX = qmin[0];
-    *it = EntryOf(id, qmin, qmax);
-    if (minX > s.qmin[0]) {
-        // Every entry in [it + 1, lo] lies not above.
+    const std::uint64_t key = OrderKey(qmin[0], qmin[1]);
+    const std::uint64_t oldKey = OrderKey(s.qmin[0], s.qmin[1]);
+    const auto keys = m_keys.begin();
+    const auto end = m_keys.end();
+    const auto it = keys + static_cast<std::ptrdiff_t>(place);
+    const auto entry = m_sorted.begin() + static_cast<std::ptrdiff_t>(place);
+    *entry = EntryOf(id, qmin, qmax);
+    *it = key;
+    // The bands between the old and the new one gain or lose the entry at their start.
+    const std::uint32_t fromBand = s.qmin[0] >> kBandShift, toBand = qmin[0] >> kBandShift;
+    for (std::uint32_t band = fromBand + 1; band <= toBand; ++band)
+        --m_bandStart[band];
+    for (std::uint32_t band = toBand + 1; band <= fromBand; ++band)
+        ++m_bandStart[band];
+    if (key > oldKey) {
+        // Every key in [it + 1, lo] lies not above.
         auto lo = it + 1;
         std::ptrdiff_t step = 1;
-        while (m_sorted.end() - lo > step && (lo + step)->minX <= minX) {
+        while (end - lo > step && *(lo + step) <= key) {
             lo += step;
             step *= 2;
         }
-        const auto hi = m_sorted.end() - lo > step ? lo + step : m_sorted.end();
-        const auto to = std::upper_bound(lo, hi, minX, above);
+        const auto hi = end - lo > step ? lo + step : end;
+        const auto to = std::upper_bound(lo, hi, key);
         std::rotate(it, it + 1, to);
-    } else if (minX < s.qmin[0]) {
-        // Every entry in [hi, it) lies above.
+        std::rotate(entry, entry + 1, m_sorted.begin() + (to - keys));
+    } else if (key < oldKey) {
+        // Every key in [hi, it) lies above.
         auto hi = it;
         std::ptrdiff_t step = 1;
-        while (hi - m_sorted.begin() >= step && (hi - step)->minX > minX) {
+        while (hi - keys >= step && *(hi - step) > key) {
             hi -= step;
             step *= 2;
         }
-        const auto lo = hi - m_sorted.begin() >= step ? hi - step + 1 : m_sorted.begin();
-        const auto to = std::upper_bound(lo, hi, minX, above);
+        const auto lo = hi - keys >= step ? hi - step + 1 : keys;
+        const auto to = std::upper_bound(lo, hi, key);
         std::rotate(to, it, it + 1);
+        std::rotate(m_sorted.begin() + (to - keys), entry, entry + 1);
     }
 }
 
@@ -134,21 +161,30 @@ std::size_t AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std
                                        std::uint32_t self, Seen&& seen) const
 {
     std::size_t selfPlace = m_sorted.size();
-    // Only boxes whose x minimum lies within the widest sorted box's extent below the query can
-    // reach it.
-    const std::uint32_t from = qmin[0] > m_reach ? qmin[0] - m_reach : 0;
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
-                               [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
-    for (; it != m_sorted.end() && it->minX <= qmax[0]; ++it) {
-        const SortedEntry& e = *it;
-        if (e.id == self) {
-            selfPlace = static_cast<std::size_t>(it - m_sorted.begin());
-            continue;
+    // Only boxes whose minima lie within the widest sorted box's extents below the query can
+    // reach it: per band of x minima, the run of y minima from that far below the query's.
+    const std::uint32_t fromX = qmin[0] > m_reach ? qmin[0] - m_reach : 0;
+    const std::uint32_t fromY = qmin[1] > m_reachY ? qmin[1] - m_reachY : 0;
+    const std::uint32_t lastBand = qmax[0] >> kBandShift;
+    const std::uint32_t firstBand = fromX >> kBandShift;
+    const auto keys = m_keys.begin();
+    for (std::uint32_t band = firstBand; band <= lastBand; ++band) {
+        const auto bandEnd = keys + m_bandStart[band + 1];
+        const auto at = std::lower_bound(keys + m_bandStart[band], bandEnd, OrderKey(band << kBandShift, fromY));
+        auto it = m_sorted.begin() + (at - keys);
+        const auto end = m_sorted.begin() + (bandEnd - keys);
+        for (; it != end && it->minY <= qmax[1]; ++it) {
+            const SortedEntry& e = *it;
+            if (e.id == self) {
+                selfPlace = static_cast<std::size_t>(it - m_sorted.begin());
+                continue;
+            }
+            if (e.maxX < qmin[0] || e.minX > qmax[0] || e.maxY < qmin[1] || e.minZ > qmax[2] || qmin[2] > e.maxZ)
+                continue;
+            const std::uint32_t boxMin[3] = {e.minX, e.minY, e.minZ};
+            const std::uint32_t boxMax[3] = {e.maxX, e.maxY, e.maxZ};
+            seen(e.id, boxMin, boxMax);
         }
-        if (e.maxX < qmin[0] || e.minY > qmax[1] || qmin[1] > e.maxY || e.minZ > qmax[2] || qmin[2] > e.maxZ) continue;
-        const std::uint32_t boxMin[3] = {e.minX, e.minY, e.minZ};
-        const std::uint32_t boxMax[3] = {e.maxX, e.maxY, e.maxZ};
-        seen(e.id, boxMin, boxMax);
     }
     for (std::uint32_t id : m_wide) {
         if (id == self) continue;
@@ -252,10 +288,10 @@ void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* 
             ended.push_back(MakePair(id, other));
         for (std::uint32_t other : started)
             begun.push_back(MakePair(id, other));
-        const bool staysSorted = !s.wide && qmax[0] - qmin[0] <= m_window;
+        const bool staysSorted = !s.wide && !IsWide(qmin, qmax);
         if (staysSorted) {
             Reposition(id, qmin, qmax, place);
-            m_reach = std::max(m_reach, qmax[0] - qmin[0]);
+            Reach(qmin, qmax);
         } else {
             Unlink(id);
         }
@@ -331,6 +367,7 @@ void AxisSweepBroadPhase::Optimize()
         m_slots.pop_back();
     }
     m_sorted.shrink_to_fit();
+    m_keys.shrink_to_fit();
     m_free.shrink_to_fit();
 }
 

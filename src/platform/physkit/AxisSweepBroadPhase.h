@@ -2,15 +2,18 @@
 // spatial database uses it.
 //
 // Boxes are quantised to unsigned steps across a fixed world box (coordinates outside are
-// clamped to its faces) and kept sorted by their x minimum; a query sweeps the sorted run
-// whose minima can reach the query box and tests all three axes. Boxes wider than a sweep
-// window live in a short separate list that every query visits, so one huge box does not
-// widen every sweep. Batch add, remove and update report exactly the pairs that began or
+// clamped to its faces) and kept sorted by the band of their x minimum, then by their y
+// minimum; a query sweeps, in each band its x reach crosses, the run whose y minima can reach
+// the query box, and tests all three axes. Boxes spread over the ground stand in every band
+// across the whole y extent: a sweep by x alone read every box of that strip. Boxes wider than
+// a sweep window on x or y live in a short separate list that every query visits, so one huge
+// box does not widen every sweep. Batch add, remove and update report exactly the pairs that began or
 // stopped overlapping (boxes touching on a face overlap); a pair may be reported both as
 // begun and ended by one update when its two boxes move in turn. A box with a coordinate
 // that is not finite is refused (id 0). Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,8 +82,29 @@ private:
         std::uint32_t minY, maxY, minZ, maxZ;
     };
 
+    // A band of x minima is 2^21 steps (about 4.4 m of the scene's database): a box the window
+    // allows spans at most 16 of them.
+    static constexpr std::uint32_t kBandShift = 21;
+    static constexpr std::uint32_t kBands = (kSteps >> kBandShift) + 1;
+    static std::uint64_t OrderKey(std::uint32_t minX, std::uint32_t minY)
+    {
+        return (static_cast<std::uint64_t>(minX >> kBandShift) << 32) | minY;
+    }
+    static std::uint64_t OrderKey(const SortedEntry& e) { return OrderKey(e.minX, e.minY); }
+    bool IsWide(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3]) const
+    {
+        return qmax[0] - qmin[0] > m_window || qmax[1] - qmin[1] > m_window;
+    }
+    void Reach(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3])
+    {
+        m_reach = std::max(m_reach, qmax[0] - qmin[0]);
+        m_reachY = std::max(m_reachY, qmax[1] - qmin[1]);
+    }
+
     bool Quantise(const SweepBox& box, std::uint32_t (&qmin)[3], std::uint32_t (&qmax)[3]) const;
     void Insert(std::uint32_t id);
+    // Where a sorted box's entry stands (the count when it is not there).
+    std::size_t PlaceOf(std::uint32_t id) const;
     void Unlink(std::uint32_t id);
     // A sorted (not wide) box's new box: its entry moves over only the entries between its old
     // and new places, where an unlink and an insert moved half the list each. `place` is where
@@ -106,9 +130,16 @@ private:
     // far below its own x minimum, not the whole window, which in a crowded place reached
     // thousands of small boxes that cannot overlap it.
     std::uint32_t m_reach = 0;
+    std::uint32_t m_reachY = 0;   // the same on y
     std::vector<Slot> m_slots{1}; // slot 0 is never used: id 0 means none
     std::vector<std::uint32_t> m_free;
     std::vector<SortedEntry> m_sorted;
+    // Each sorted entry's order key, in the same order: the searches read these, a sixth of the
+    // entries' lines.
+    std::vector<std::uint64_t> m_keys;
+    // Where each band's entries begin (the last, one past the bands, is the count): a search
+    // reads only the band's run.
+    std::vector<std::uint32_t> m_bandStart = std::vector<std::uint32_t>(kBands + 1, 0);
     std::vector<std::uint32_t> m_wide;
     std::uint32_t m_count = 0;
     mutable std::vector<std::uint32_t> m_scratch;

@@ -159,6 +159,54 @@ TEST_F(BroadPhaseAgainstBruteForce, smallStepsInACrowdReportExactlyTheChangedPai
     }
 }
 
+// Boxes spread over the ground, across many bands of x and the whole y extent, moving in
+// steps that take them from one band to the next, and now and then a box that grows past the
+// sweep window on y alone (or on both axes) and shrinks back, so that it leaves the sorted run
+// for the wide list and returns.
+TEST_F(BroadPhaseAgainstBruteForce, boxesSpreadOverTheGroundAcrossBandsReportExactlyTheChangedPairs)
+{
+    std::vector<SweepBox> ground;
+    for (int i = 0; i < 900; ++i) {
+        const float x = -50.0f + 3.3f * static_cast<float>(i % 30), y = -50.0f + 3.3f * static_cast<float>(i / 30);
+        ground.push_back(Box(x, y, 0.0f, x + 1.0f, y + 1.0f, 1.0f));
+    }
+    ground.push_back(Box(0.0f, -400.0f, 0.0f, 1.0f, 400.0f, 1.0f)); // wide on y from the start
+    Add(ground);
+    ASSERT_EQ(kept, Brute());
+    std::uniform_real_distribution<float> step(-2.5f, 2.5f);
+    for (int frame = 0; frame < 30; ++frame) {
+        std::vector<std::uint32_t> ids;
+        std::vector<SweepBox> moved;
+        for (const auto& entry : boxes) {
+            if (rng() % 5 != 0) continue;
+            SweepBox b = entry.second;
+            const float d[3] = {step(rng), step(rng), step(rng) * 0.2f};
+            for (int axis = 0; axis < 3; ++axis) {
+                b.min[axis] += d[axis];
+                b.max[axis] += d[axis];
+            }
+            const std::uint32_t grow = rng() % 61;
+            if (grow == 0) b.max[1] = b.max[1] - b.min[1] > 100.0f ? b.min[1] + 1.0f : b.min[1] + 200.0f;
+            if (grow == 1) {
+                const bool wide = b.max[0] - b.min[0] > 100.0f;
+                b.max[0] = b.min[0] + (wide ? 1.0f : 150.0f);
+                b.max[1] = b.min[1] + (wide ? 1.0f : 150.0f);
+            }
+            ids.push_back(entry.first);
+            moved.push_back(b);
+        }
+        Update(ids, moved);
+        ASSERT_EQ(kept, Brute()) << "after update " << frame;
+    }
+    // A query over the whole ground finds every box it touches.
+    std::set<std::uint32_t> found, expected;
+    const SweepBox all = Box(-60.0f, -60.0f, -5.0f, 60.0f, 60.0f, 5.0f);
+    phase.QueryBox(all, [&found](std::uint32_t id, void*) { found.insert(id); });
+    for (const auto& entry : boxes)
+        if (Overlap(entry.second, all)) expected.insert(entry.first);
+    EXPECT_EQ(found, expected);
+}
+
 TEST(AxisSweepBroadPhase, boxesTouchingOnAFaceOverlap)
 {
     AxisSweepBroadPhase phase(kMin, kMax);
