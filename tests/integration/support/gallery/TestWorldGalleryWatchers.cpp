@@ -16,6 +16,8 @@
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/hud/NoticeCountdownElement.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
@@ -121,8 +123,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "buttons its layout gives; a bare cell gives none"},
     {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
                  "the player's game state names (0x100030A8); the test world's player names none"},
-    {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
-                 "shown only with a countdown child; the test world raises no such notice"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
@@ -184,6 +184,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {recordpanels::RecordListPanel::kClassId,
          "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
          "has the server send, from the record list's entry layout"},
+        {NoticeCountdownElement::kClassId,
+         "NoticeCountdownElement: itself and its countdown child, counting down to the moment \"/countdownnotice\" "
+         "has the game announce"},
     };
     return fed;
 }
@@ -221,7 +224,7 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
 
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
 {
-    return classId == recordpanels::RecordListPanel::kClassId ? 1 : 0;
+    return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ? 1 : 0;
 }
 
 bool GalleryWatcherDraws(std::uint32_t classId)
@@ -335,6 +338,11 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     if (classId == PlayerLevelText::kClassId)
         element.AddChild(
             Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    // The notice countdown shows only with its countdown child, which counts to the moment the
+    // game announces.
+    if (classId == NoticeCountdownElement::kClassId)
+        element.AddChild(Element(NoticeCountdownElement::kCountdown, CountdownTextElement::kClassId, 0, 0,
+                                 P::kElementWidth, P::kElementHeight));
     // The gated progress element shows itself, its face, while the player's state and kind say so.
     if (classId == StateGatedProgressElement::kClassId) {
         auto* face = new SetImageAction();
