@@ -73,7 +73,8 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "roster the game opens it on; closed, it ignores the roster's notices (\"/rosternotices\"), and a "
                  "gallery cell is never opened on a roster"},
     {0x100000EE, "TimedOfferElement: one offer of the game's shop, its title, dates, countdown and quantity from "
-                 "the offer record a shop notice hands it; the test world's shop sends none"},
+                 "the offer record of the notices for the two offer ids its window (the info view, the tabbed view) "
+                 "hands it; a bare cell is handed no offer (the info view shows one on \"/infoview\")"},
     {0x100000F1, "PlacementAdjustPanel: its sliders and slot follow an item the player drops on a placement point "
                  "and the world object it places; nothing is dropped in a gallery cell"},
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
@@ -90,9 +91,10 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "gives; nothing of its own draws"},
     {0x1000014F, "NoticeGatedPanel: shows its gated child only once a notice (0x100000C7) sets its flag, and fills "
                  "its list from the game's reply for the instance kept; the test world raises neither"},
-    {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
-                 "the test world's scripts name no slotted entity, and its empty and occupied views are children "
-                 "its layout gives"},
+    {0x10000157, "EntitySlotElement: shows the entity the game script puts in the numbered slot of the player its "
+                 "owner configures it with (the pinned frame list, whose frame binds the walker on \"/entity\"); a "
+                 "bare cell is configured with no slot, and its empty and occupied views are children its layout "
+                 "gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
