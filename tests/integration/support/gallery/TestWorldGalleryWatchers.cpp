@@ -89,8 +89,10 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "element, which its layout marks; its cell holds the strip and slot it listens with, no state element"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
                  "gives; nothing of its own draws"},
-    {0x1000014F, "NoticeGatedPanel: shows its gated child only once a notice (0x100000C7) sets its flag, and fills "
-                 "its list from the game's reply for the instance kept; the test world raises neither"},
+    {0x1000014F, "NoticeGatedPanel: shows its gated child only as it is shown again once its flag is set, and fills "
+                 "its list from the game's reply for the instance it keeps; its owner (the preview choice dialog, "
+                 "which the preview scenario opens) keeps the instance, sets the flag and shows it, and a bare cell "
+                 "keeps no instance and is never shown again"},
     {0x10000157, "EntitySlotElement: shows the entity the game script puts in the numbered slot of the player its "
                  "owner configures it with (the pinned frame list, whose frame binds the walker on \"/entity\"); a "
                  "bare cell is configured with no slot, and its empty and occupied views are children its layout "
