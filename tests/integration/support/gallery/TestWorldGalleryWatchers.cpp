@@ -122,7 +122,8 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
                  "record list its layout gives; nothing of its own draws"},
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
-                 "tree list its layout gives; a bare cell holds no tree list"},
+                 "tree list its layout gives; a bare cell holds no tree list, and the test world's server sends no "
+                 "such notice (\"/notices\" only tells it the player's records changed)"},
     {0x100001C9, "MaskFilterPanel: toggle buttons paired with the masks of its layout's list (0x100041BD), "
                  "buttons its layout gives; a bare cell gives none"},
     {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
