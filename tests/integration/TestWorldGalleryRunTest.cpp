@@ -923,6 +923,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records refresh its 2 slots", true},
         {0x1000020C, "/records", "RecordShortcutList 0x%08X: the player's records", true},
         {0x100001CF, "/block", "NoticeCountdownElement 0x%08X: the player's notice hides it", true},
+        // After "/block", whose kind 4 hides it, so that it stays shown for its fed picture.
+        {0x100001CF, "/countdownnotice", "NoticeCountdownElement 0x%08X: a moment ahead, its countdown shown", true},
         {0x1000016F, "/choose", chosenOwner.c_str(), true},
         {0x100000D1, "/worldevents", "WorldEventPanel 0x%08X: the world event list", true},
         {0x100001BC, "/trackedentry", trackedEntryRemoved.c_str(), true},

@@ -1819,6 +1819,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(MapNotePlace::kBannerName);
     const std::uint32_t kindsNames = as.StringCount();
     as.AddString(kKindsCommand);
+    const std::uint32_t countdownNoticeNames = as.StringCount();
+    as.AddString(kCountdownNoticeCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2014,6 +2016,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, serverMessageNames, kServerMessageFunction);
     RegisterCommand(as, recordArrayNames, kRecordArrayFunction);
     RegisterCommand(as, kindsNames, kKindsFunction);
+    RegisterCommand(as, countdownNoticeNames, kCountdownNoticeFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3168,6 +3171,13 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, kWalkerNameString, 2);
         as.OpS(67, 2).PushInt64(0).PushInt(kAvailableKind).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
         as.CallNative(kKindAvailableNotice, kSixArguments).Op(10).Op(19);
+    }
+    // "countdownnotice" (self, the text, the words): the game announces a moment ahead.
+    const std::uint32_t countdownNotice = as.Here();
+    {
+        constexpr std::uint32_t kMomentAheadNotice = 0x0135004A;
+        as.Enter(0, 3).PushDouble(kNoticeCountdownSeconds).CallNative(kMomentAheadNotice, kTwoArguments);
+        as.Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4598,7 +4608,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's records the record array lists hold
                   recordArray,
                   // The player's kinds the mode buttons enable
-                  kinds},
+                  kinds,
+                  // The moment ahead the notice countdowns count to
+                  countdownNotice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4671,7 +4683,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's records the record array lists hold
                   145,
                   // The player's kinds the mode buttons enable
-                  146}});
+                  146,
+                  // The moment ahead the notice countdowns count to
+                  147}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

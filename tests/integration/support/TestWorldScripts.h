@@ -971,6 +971,11 @@ inline constexpr std::uint32_t kKindsFunction = (std::uint32_t{224} << 16) | 224
 inline constexpr char16_t kKindsCommand[] = u"kinds";
 inline constexpr std::int32_t kAvailableKinds[] = {4, 5};
 inline constexpr std::int32_t kAvailableKind = 7;
+// "countdownnotice" has the game announce a moment kNoticeCountdownSeconds ahead (0x1000044C
+// through its native 0x0135004A): every notice countdown (0x100001CF) shows, counting down to it.
+inline constexpr std::uint32_t kCountdownNoticeFunction = (std::uint32_t{224} << 16) | 225;
+inline constexpr char16_t kCountdownNoticeCommand[] = u"countdownnotice";
+inline constexpr double kNoticeCountdownSeconds = 900.0;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

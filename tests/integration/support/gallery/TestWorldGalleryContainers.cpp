@@ -12,6 +12,7 @@
 #include "game/client/ui/blocks/icons/KeyedIconElement.h"
 #include "game/client/ui/blocks/text/FrameRateText.h"
 #include "game/client/ui/character/sheet/TargetActionButton.h"
+#include "game/client/ui/developer/PlacesPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -54,8 +55,6 @@ constexpr ContainersReason kContainersReasons[] = {
     {0x1000003A, "TellConversationEntry: an entry the tells page's list makes from its mapped layout and binds to "
                  "a conversation, whose partner's name its select button then shows; unbound in a cell it shows "
                  "nothing of its own"},
-    {0x10000046, "PlacesPanel: lists the world's named places from the places table, one mapped row each; the test "
-                 "world's data holds no places table"},
     {0x10000048, "PackedKeySlotGrid: holds the binding slots its layout lists, keyed by their place; a container "
                  "that draws nothing of its own"},
     {0x1000005A, "TargetInfoPanel: binds the name text, icon and detail text its record names for its owner to "
@@ -137,7 +136,7 @@ const std::vector<std::uint32_t>& ContainersDrawn()
         std::vector<std::uint32_t> all;
         for (const TargetAction& action : TargetActionButton::Actions())
             if (ContainersTargetAction(action.classId)) all.push_back(action.classId);
-        all.insert(all.end(), {FrameRateText::kClassId, KeyedIconElement::kClassId});
+        all.insert(all.end(), {FrameRateText::kClassId, KeyedIconElement::kClassId, PlacesPanel::kClassId});
         return all;
     }();
     return classes;
@@ -193,6 +192,13 @@ void GiveGalleryContainerParts(ElementDesc& element, std::uint32_t classId)
     using P = GalleryPlace;
     // A target action button's look is the button it runs its action for.
     if (ContainersTargetAction(classId)) element.AddChild(ContainersFace(TargetActionButton::FindAction(classId)->button));
+    // The places panel lists the test world's named places, a row of the world's mapped row
+    // layout each, in its list; its input (empty) filters nothing out.
+    if (classId == PlacesPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7, kTextType = 16;
+        element.AddChild(Element(PlacesPanel::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
+        element.AddChild(Element(PlacesPanel::kInput, kTextType, 0, 0, 1, 1));
+    }
     if (classId == FrameRateText::kClassId) {
         StringInfo rateText;
         {

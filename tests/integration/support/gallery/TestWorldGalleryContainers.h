@@ -1,8 +1,9 @@
 // What the gallery's container-like classes of family 14 (and a few without a family) draw from.
 // Those that draw something of their own get its source in their cell: the target action buttons
 // the button they listen to, the frame rate text its template and text child, the keyed icon its
-// icon table and key, the two state-keyed elements their tables keyed by a state of the player's
-// (which the server gives only on their page, so they draw it once it came). The others are plain
+// icon table and key, the places panel its list for the world's named places, the two state-keyed
+// elements their tables keyed by a state of the player's (which the server gives only on their
+// page, so they draw it once it came). The others are plain
 // containers, or draw only what an owner window or a data source the test world lacks gives them:
 // each keeps the builder's log line with a reason of its own.
 #pragma once

@@ -16,6 +16,8 @@
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/hud/NoticeCountdownElement.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
@@ -71,7 +73,8 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "roster the game opens it on; closed, it ignores the roster's notices (\"/rosternotices\"), and a "
                  "gallery cell is never opened on a roster"},
     {0x100000EE, "TimedOfferElement: one offer of the game's shop, its title, dates, countdown and quantity from "
-                 "the offer record a shop notice hands it; the test world's shop sends none"},
+                 "the offer record of the notices for the two offer ids its window (the info view, the tabbed view) "
+                 "hands it; a bare cell is handed no offer (the info view shows one on \"/infoview\")"},
     {0x100000F1, "PlacementAdjustPanel: its sliders and slot follow an item the player drops on a placement point "
                  "and the world object it places; nothing is dropped in a gallery cell"},
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
@@ -86,11 +89,14 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "element, which its layout marks; its cell holds the strip and slot it listens with, no state element"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
                  "gives; nothing of its own draws"},
-    {0x1000014F, "NoticeGatedPanel: shows its gated child only once a notice (0x100000C7) sets its flag, and fills "
-                 "its list from the game's reply for the instance kept; the test world raises neither"},
-    {0x10000157, "EntitySlotElement: shows the entity the game script puts in one numbered slot of the player; "
-                 "the test world's scripts name no slotted entity, and its empty and occupied views are children "
-                 "its layout gives"},
+    {0x1000014F, "NoticeGatedPanel: shows its gated child only as it is shown again once its flag is set, and fills "
+                 "its list from the game's reply for the instance it keeps; its owner (the preview choice dialog, "
+                 "which the preview scenario opens) keeps the instance, sets the flag and shows it, and a bare cell "
+                 "keeps no instance and is never shown again"},
+    {0x10000157, "EntitySlotElement: shows the entity the game script puts in the numbered slot of the player its "
+                 "owner configures it with (the pinned frame list, whose frame binds the walker on \"/entity\"); a "
+                 "bare cell is configured with no slot, and its empty and occupied views are children its layout "
+                 "gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
@@ -116,13 +122,12 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
                  "record list its layout gives; nothing of its own draws"},
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
-                 "tree list its layout gives; a bare cell holds no tree list"},
+                 "tree list its layout gives; a bare cell holds no tree list, and the test world's server sends no "
+                 "such notice (\"/notices\" only tells it the player's records changed)"},
     {0x100001C9, "MaskFilterPanel: toggle buttons paired with the masks of its layout's list (0x100041BD), "
                  "buttons its layout gives; a bare cell gives none"},
     {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
                  "the player's game state names (0x100030A8); the test world's player names none"},
-    {0x100001CF, "NoticeCountdownElement: hidden until a notice (0x1000044C) announces a moment ahead, and then "
-                 "shown only with a countdown child; the test world raises no such notice"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
@@ -184,6 +189,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {recordpanels::RecordListPanel::kClassId,
          "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
          "has the server send, from the record list's entry layout"},
+        {NoticeCountdownElement::kClassId,
+         "NoticeCountdownElement: itself and its countdown child, counting down to the moment \"/countdownnotice\" "
+         "has the game announce"},
     };
     return fed;
 }
@@ -221,7 +229,7 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
 
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
 {
-    return classId == recordpanels::RecordListPanel::kClassId ? 1 : 0;
+    return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ? 1 : 0;
 }
 
 bool GalleryWatcherDraws(std::uint32_t classId)
@@ -335,6 +343,11 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     if (classId == PlayerLevelText::kClassId)
         element.AddChild(
             Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    // The notice countdown shows only with its countdown child, which counts to the moment the
+    // game announces.
+    if (classId == NoticeCountdownElement::kClassId)
+        element.AddChild(Element(NoticeCountdownElement::kCountdown, CountdownTextElement::kClassId, 0, 0,
+                                 P::kElementWidth, P::kElementHeight));
     // The gated progress element shows itself, its face, while the player's state and kind say so.
     if (classId == StateGatedProgressElement::kClassId) {
         auto* face = new SetImageAction();

@@ -62,6 +62,7 @@ void NoticeCountdownElement::RecvNotice_1000044C(double endTime)
     countdown->SetDuration(static_cast<float>(endTime));
     countdown->Start(CountdownTextElement::kNow);
     SetVisible(true);
+    LogNoticeHeard("NoticeCountdownElement", *this, "a moment ahead, its countdown shown");
 }
 
 void NoticeCountdownElement::RecvNotice_10000213(Entity*, std::int32_t kind)
