@@ -128,7 +128,7 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "one at a time, and nothing while none is posted; a gallery cell has no such window"},
     {0x10000087, "shows the record its answer's member 0x100002CA names in a record view it makes from the "
                  "layout map's key 0x1000003A (element 0x1000012C); the scripts' late answer names no record and the "
-                 "test world's data maps no layout to that key"},
+                 "layout the test world's data maps to that key holds no such element"},
     {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "
                  "time, and a gallery cell has no such window"},
 };
@@ -1756,7 +1756,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 // lines as rows hold one, and the part fill in those rows, which draw nothing else.
                 for (const testworld::GalleryCell& cell : page.cells)
                     if (const testworld::GalleryQueryListNested* nested = testworld::FindGalleryQueryListNested(cell.classId)) {
-                        ++fedCells;
+                        // The summary counts classes: a nested list whose own cell already counts
+                        // among those drawing as their page shows is not counted again.
+                        if (!GalleryDraws(nested->fed.classId)) ++fedCells;
                         const std::string line = testworld::GalleryQueryListRowsLine(nested->fed, nested->element);
                         bool logged = WaitForCount(line, nested->holders);
                         if (logged) {

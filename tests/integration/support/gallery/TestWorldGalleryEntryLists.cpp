@@ -46,8 +46,8 @@ constexpr DID kEntryListCurrencyHeaderLayout = 0x22007E9C;
 // The player's record view makes its three value items from a layout its own properties name and
 // shows each, zero or not, once the scripts' counter table for the player's record filled it (as
 // the player is bound): one item a third of its frame wide, its number on the part fill.
-constexpr DID kEntryListRecordItemLayout = 0x22007E9D;
-constexpr std::uint32_t kEntryListRecordItem = 0x7E0C07B1;
+constexpr DID kEntryListRecordItemLayout = kGalleryRecordItemLayout;
+constexpr std::uint32_t kEntryListRecordItem = kGalleryRecordItem;
 constexpr int kEntryListRecordItemWidth = GalleryPlace::kElementWidth / 3;
 // The entries the player's record lists make for the records the game tells them of (those of
 // their kind, key or list key kNoticeListKind): a row of the cell's size on the part fill, holding

@@ -35,6 +35,10 @@ const std::vector<GalleryEntryListFed>& GalleryEntryListFedDrawings();
 // cell's size on the part fill with the row's text, living longer than any run. The layout map
 // gives it under the watch's row key.
 inline constexpr DID kGalleryWatchRowLayout = 0x22007E9F;
+// The record views' value item, alone in its layout: a third of a cell's element wide, its number
+// text on the part fill.
+inline constexpr DID kGalleryRecordItemLayout = 0x22007E9D;
+inline constexpr std::uint32_t kGalleryRecordItem = 0x7E0C07B1;
 
 // Whether the client message is the scripts' "servermessage" request; the server's answer to it:
 // it displays kGalleryServerMessage, which the message lists show as a row each.

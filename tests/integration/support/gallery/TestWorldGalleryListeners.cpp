@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 #include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
@@ -17,9 +22,11 @@
 #include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
+#include "game/client/ui/character/sheet/LayoutItemList.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/developer/EntityInspectorPanel.h"
 #include "game/client/ui/developer/WorldEventPanel.h"
@@ -84,6 +91,25 @@ constexpr UIElementID kGalleryListenerEntityName = 0x7E0C0D10;
 constexpr UIElementID kGalleryListenerWatchList = 0x7E0C0D11;
 constexpr std::uint32_t kGalleryWatchFrameLayoutKey = 0x100002C0;
 
+// The two light panels of the family whose refresh (the property 0x10000330 their layout gives)
+// sets what they show from their own values as they are built: the presence panel takes its
+// "elsewhere" state (it names an instance, the walker, under its flags' first bit), the only one
+// of its three states with a look; the keyed panel has its icon child (a keyed icon element of
+// its table, holding no key of its own) show the icon of the panel's key.
+constexpr std::uint32_t kListenerPresencePanel = 0x10000091, kListenerKeyedPanel = 0x1000002A;
+constexpr PropertyID kListenerPresenceInstance = 0x1000015B, kListenerPresenceFlags = 0x10000DF0;
+constexpr StateID kListenerPresenceHere = 0x100000B1, kListenerPresenceAway = 0x100000B2,
+                  kListenerPresenceElsewhere = 0x100000B3;
+constexpr PropertyID kListenerPanelKey = 0x10001089;
+constexpr UIElementID kListenerKeyedIconChild = 0x1000115A;
+constexpr PropertyID kListenerIconRecord = 0x7E0C0D12;
+constexpr std::uint32_t kListenerIconKey = 0x7E0C0D13;
+// The section list fills its item list with what its layout data names: here one section
+// caption, a text it makes from the layout map's caption element (on the part fill) and indexes in
+// its second list.
+constexpr std::uint32_t kListenerRefreshDrawn[] = {kListenerPresencePanel, kListenerKeyedPanel,
+                                                   LayoutItemList::kSectionListClass};
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -103,16 +129,12 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000019, "CollapsibleScaledFrame: opens, closes and scales its check, frame and title children and takes "
                  "its look from its state properties; a frame of the children its layout gives, with no content "
                  "of its own"},
-    {0x10000021, "LayoutItemList: fills its list box from the layouts its layout data names, with section "
-                 "captions; its cell names none (its text-list twin 0x100000C4 is checked by its text)"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
     {0x1000001F, "EntityBadgeElement: binds the player only as the session's notice that the player exists comes "
                  "(0x100004FF), which is before any gallery page is built, so a cell is never bound and stays hidden "
                  "(the first screen's badge, built before it, checks its looks at 1 and 3)"},
-    {0x1000002A, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
-                 "only the images and children its layout gives"},
     {0x10000036, "EntityIdBadgeElement: binds the player only as the session's notice that the player exists "
                  "comes (0x100004FF), which is before any gallery page is built, so a cell is never bound and stays "
                  "hidden (the first screen's twin badge checks it)"},
@@ -145,10 +167,10 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
-    {0x10000091, "GameUIElement_BasicType14: a light panel of the query family whose display does nothing; it draws "
-                 "only the images and children its layout gives"},
-    {0x100000AF, "PreviewChoiceDialog: dresses its model preview and choice buttons from an offer its window hands "
-                 "it; no offer reaches a cell"},
+    {0x100000AF, "PreviewChoiceDialog: hides itself as it is built and shows, with its model preview dressed, only "
+                 "once it hears an offer opened (0x100000FB, which it subscribes to itself); \"/tryon\" raises that "
+                 "offer, but it also opens the test world's try-on dialog over the page, so its page does not type it "
+                 "(\"/closewindow\" is checked by its log line)"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
@@ -220,6 +242,7 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
         std::vector<std::uint32_t> all(std::begin(kListenerTrackedIds), std::end(kListenerTrackedIds));
         all.insert(all.end(), std::begin(kListenerOwnDrawn), std::end(kListenerOwnDrawn));
         all.insert(all.end(), std::begin(kListenerEntityViews), std::end(kListenerEntityViews));
+        all.insert(all.end(), std::begin(kListenerRefreshDrawn), std::end(kListenerRefreshDrawn));
         return all;
     }();
     return classes;
@@ -265,9 +288,56 @@ const char* GalleryListenerBlankReason(std::uint32_t classId)
     return nullptr;
 }
 
+std::size_t GalleryListenerCellGameParts(std::uint32_t classId)
+{
+    return classId == kListenerKeyedPanel ? 1 : 0;
+}
+
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
+    if (classId == kListenerPresencePanel) {
+        element.properties.SetInstanceID(kListenerPresenceInstance, world::kWalker);
+        element.properties.SetEnum(kListenerPresenceFlags, 1);
+        for (const StateID state : {kListenerPresenceHere, kListenerPresenceAway, kListenerPresenceElsewhere}) {
+            StateDesc look;
+            look.stateId = state;
+            if (state == kListenerPresenceElsewhere) {
+                auto* face = new SetImageAction();
+                face->image = kGalleryListenerFace;
+                look.actions.push_back(face);
+            }
+            element.AddState(look);
+        }
+        element.properties.SetBool(kQueryRefreshProperty, true);
+    }
+    if (classId == LayoutItemList::kSectionListClass) {
+        constexpr std::uint32_t kListType = 7;
+        constexpr std::int32_t kHalf = P::kElementHeight / 2;
+        element.AddChild(Element(LayoutItemList::kSectionItems, kListType, 0, 0, P::kElementWidth, kHalf));
+        element.AddChild(Element(LayoutItemList::kSectionIndex, kListType, 0, kHalf, P::kElementWidth, kHalf));
+        PropertyValue entries(LayoutItemList::kEntries);
+        PropertyValue caption(LayoutItemList::kEntryCaption);
+        StringInfo text;
+        text.SetLiteral(RefWString(u"SECTION"), true);
+        if (caption.SetStringInfo(text)) entries.Append(caption);
+        element.properties.Set(entries);
+    }
+    if (classId == kListenerKeyedPanel) {
+        const KeyedIconIds& ids = kNestedPropertyListIcons;
+        ElementDesc icon = Element(kListenerKeyedIconChild, kNestedIconClass, 0, 0, P::kElementWidth, P::kElementHeight);
+        PropertyValue table(ids.table);
+        PropertyValue record(kListenerIconRecord);
+        record.MakePayloadUnique();
+        if (PropertyCollection* fields = record.GetWritableSubCollection();
+            fields != nullptr && fields->SetEnum(ids.key, kListenerIconKey) && fields->SetUInt(ids.icon, kGalleryListenerFace)) {
+            table.Append(record);
+            icon.properties.Set(table);
+        }
+        element.AddChild(icon);
+        element.properties.SetEnum(kListenerPanelKey, kListenerIconKey);
+        element.properties.SetBool(kQueryRefreshProperty, true);
+    }
     if (ListenerTracksId(classId)) {
         element.properties.SetEnum(TrackedIdIndicator::kKindProperty, kListenerTrackedKind);
         ElementDesc status = Element(TrackedIdIndicator::kStatusChild, kListenerPanelType, 0, 0, P::kElementWidth,
@@ -382,6 +452,14 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
 void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     ListenerDefineOnce(layout, TrackedIdIndicator::kKindProperty, PropertyType::Enum);
+    ListenerDefineOnce(layout, kQueryRefreshProperty, PropertyType::Bool);
+    ListenerDefineOnce(layout, kListenerPresenceInstance, PropertyType::InstanceID);
+    ListenerDefineOnce(layout, kListenerPresenceFlags, PropertyType::Enum);
+    ListenerDefineOnce(layout, kListenerPanelKey, PropertyType::Enum);
+    ListenerDefineOnce(layout, kNestedPropertyListIcons.table, PropertyType::Array);
+    ListenerDefineOnce(layout, kListenerIconRecord, PropertyType::Struct);
+    ListenerDefineOnce(layout, kNestedPropertyListIcons.key, PropertyType::Enum);
+    ListenerDefineOnce(layout, kNestedPropertyListIcons.icon, PropertyType::UInt32);
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
@@ -398,6 +476,29 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
         ListenerDefineOnce(layout, id, PropertyType::Enum);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kGalleryListenerFace, kGalleryListenerFaceColour, 32, dataVersion));
+    ListenerDefineOnce(layout, LayoutItemList::kEntries, PropertyType::Array);
+    ListenerDefineOnce(layout, LayoutItemList::kEntryCaption, PropertyType::StringInfo);
+    ListenerDefineOnce(layout, LayoutItemList::kIndexProperty, PropertyType::Int);
+    // The section lists' caption and index entry, one text each; the caption stands on the part
+    // fill, which shows where the list holds it.
+    constexpr std::uint32_t kTextType = 16;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGallerySectionLayout);
+    ElementDesc caption = Element(LayoutItemList::kCaptionElement, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                  GalleryPlace::kElementHeight / 2);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    caption.actions.push_back(fill);
+    desc->AddElement(caption);
+    desc->AddElement(Element(LayoutItemList::kIndexElement, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                             GalleryPlace::kElementHeight / 2));
+    datfiletest::BuildFile file;
+    file.id = kGallerySectionLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
 }
 
 } // namespace testworld

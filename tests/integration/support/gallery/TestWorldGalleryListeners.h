@@ -8,6 +8,7 @@
 // each with what it waits for or why it has nothing of its own to draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ inline constexpr std::uint32_t kGalleryListenerFaceColour = 0xFF20D070;
 // element's page shows (on), so the cell is blank until it came.
 inline constexpr std::uint32_t kGalleryListenerSetState = 0x7E0C0D0A, kGalleryListenerClearState = 0x7E0C0D0B;
 inline constexpr std::uint32_t kGalleryListenerPageFlag = 0x7E0C061A;
+
+// The section list's layout (under its layout map key 0x10000006): its caption and index entry.
+inline constexpr DID kGallerySectionLayout = 0x22007E5A;
 
 // The listener classes that draw only the flag the server gives while their page shows, and what
 // each draws then.
@@ -59,6 +63,9 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses();
 // Why a listener class draws nothing in its cell; null for the others.
 const char* GalleryListenerBlankReason(std::uint32_t classId);
 
+// The registered game class elements a listener class's cell holds inside its own (its keyed
+// panel's icon child); 0 for the others.
+std::size_t GalleryListenerCellGameParts(std::uint32_t classId);
 // The children, properties and looks a listener class's cell holds.
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId);
 // The looks' pictures and the definitions the cells' properties need.

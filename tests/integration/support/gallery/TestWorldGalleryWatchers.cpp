@@ -6,14 +6,19 @@
 #include <iterator>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
@@ -32,6 +37,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
@@ -51,10 +57,19 @@ namespace {
 // writes the scripts' count of the offer window's item record in the count text its layout names;
 // the record slot display names the record the scripts give it once the player exists, and with
 // none its own "no record" text, in its name label.
+// The light record panel of the family: its refresh (the property 0x10000330 its layout gives)
+// makes a record view from the layout map's key 0x1000003A for the record its value names, and
+// the view's three items show the scripts' numbers for it (zeros shown, each item on the part
+// fill). The view is a registered class inside the cell.
+constexpr std::uint32_t kWatcherRecordPanel = 0x100000EB;
+constexpr PropertyID kWatcherPanelRecord = 0x100002CA;
+constexpr std::int32_t kWatcherPanelRecordId = 1;
+constexpr UIElementID kWatcherRecordHolder = 0x1000119E, kWatcherRecordView = 0x1000012E;
+
 constexpr std::uint32_t kWatcherDrawing[] = {
     ColorSwatchPicker::kClassId,          CurrencyCostElement::kClassId, CurrencyBalanceElement::kClassId,
     CurrencyTypeBalanceElement::kClassId, EntityPortrait::kClassId,      ActionKeyLabel::kClassId,
-    RecordCountSlotPanel::kClassId,       RecordSlotDisplay::kClassId,
+    RecordCountSlotPanel::kClassId,       RecordSlotDisplay::kClassId,     kWatcherRecordPanel,
 };
 // The record counter's count text.
 constexpr UIElementID kWatcherCountText = 0x7E0C0F10;
@@ -67,8 +82,6 @@ struct WatcherReason {
 constexpr WatcherReason kWatcherReasons[] = {
     {0x100000E8, "ScaledPanel: a container that resizes itself and the children its layout gives by the scale the "
                  "game announces for the element it names; nothing of its own draws"},
-    {0x100000EB, "GameUIElement_BasicType14: the family's bare element, with no target, watched properties or "
-                 "request kind; its display operation does nothing, so only what its layout gives draws"},
     {0x100000ED, "RosterPermissionsPanel: fills its rank and member list, permission boxes and buttons from a "
                  "roster the game opens it on; closed, it ignores the roster's notices (\"/rosternotices\"), and a "
                  "gallery cell is never opened on a roster"},
@@ -229,7 +242,10 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
 
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
 {
-    return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ? 1 : 0;
+    return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ||
+                   classId == kWatcherRecordPanel
+               ? 1
+               : 0;
 }
 
 bool GalleryWatcherDraws(std::uint32_t classId)
@@ -247,6 +263,10 @@ const char* GalleryWatcherBlankReason(std::uint32_t classId)
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
+    if (classId == kWatcherRecordPanel) {
+        element.properties.SetInt(kWatcherPanelRecord, kWatcherPanelRecordId);
+        element.properties.SetBool(kQueryRefreshProperty, true);
+    }
     if (classId == ColorSwatchPicker::kClassId) {
         // The button only has to be there for the picker to show its colour; the swatch covers it.
         element.AddChild(Element(ColorSwatchPicker::kButton, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight));
@@ -356,7 +376,7 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     }
 }
 
-void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t)
+void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     // The swatch's colour is the picker's own layout value; the currency's id is the game
     // window's (a data id), defined here only when no data set defines it.
@@ -377,6 +397,32 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
                                    std::pair{StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32},
                                    std::pair{StateGatedMenuElement::kPlayerState, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    for (const auto& [id, type] : {std::pair{kWatcherPanelRecord, PropertyType::Int},
+                                   std::pair{PropertyID{kQueryRefreshProperty}, PropertyType::Bool},
+                                   std::pair{RecordViewElement::kItemLayout, PropertyType::UInt32},
+                                   std::pair{RecordViewElement::kItemElement, PropertyType::Enum},
+                                   std::pair{RecordViewElement::kShowZeroValues, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The record panel's view: a holder with the record view inside, whose items are the record
+    // views' gallery items.
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGalleryRecordPanelLayout);
+    ElementDesc holder =
+        Element(kWatcherRecordHolder, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+    ElementDesc view = Element(kWatcherRecordView, RecordViewElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                               GalleryPlace::kElementHeight);
+    view.properties.SetUInt(RecordViewElement::kItemLayout, kGalleryRecordItemLayout);
+    view.properties.SetEnum(RecordViewElement::kItemElement, kGalleryRecordItem);
+    view.properties.SetBool(RecordViewElement::kShowZeroValues, true);
+    holder.AddChild(view);
+    desc->AddElement(holder);
+    datfiletest::BuildFile file;
+    file.id = kGalleryRecordPanelLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
 }
 
 } // namespace testworld

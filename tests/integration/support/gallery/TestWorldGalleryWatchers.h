@@ -18,6 +18,9 @@ namespace testworld {
 // The swatch colour the colour picker's cell gives it: an opaque red, far from the backdrop, the
 // captions and the other families' fills.
 inline constexpr std::uint32_t kGalleryWatcherSwatchColour = 0xFFE02020;
+// The light record panel's record view (under the layout map's key 0x1000003A).
+inline constexpr DID kGalleryRecordPanelLayout = 0x22007E5B;
+inline constexpr std::uint32_t kGalleryRecordViewLayoutKey = 0x1000003A;
 
 // The registered game class elements a watching class's cell holds inside its own element.
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId);

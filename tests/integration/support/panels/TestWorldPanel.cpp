@@ -2,6 +2,8 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@
 #include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
+#include "game/client/ui/character/sheet/LayoutItemList.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
@@ -1915,6 +1918,10 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         // The request list's entries (the gallery's request list makes them).
         {RequestList::kTimedLayout, kGalleryTimedRequestLayout},
         {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout},
+        // The section list's caption and index entry (the gallery's section list makes them).
+        {LayoutItemList::kLayoutMap, kGallerySectionLayout},
+        // The light record panel's record view (the gallery's record panel makes it).
+        {kGalleryRecordViewLayoutKey, kGalleryRecordPanelLayout},
         // The game 21 watch's rows (the gallery's watch makes them).
         {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout}};
 }
