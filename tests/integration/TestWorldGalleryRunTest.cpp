@@ -23,7 +23,9 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
@@ -275,6 +277,11 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
          testworld::kGalleryMeterValueGiven,
          GalleryFormat("PlayerPropertyMeter 0x%%08X: the player's value %u, between 0 and %u, fills 0.75",
                        testworld::kGalleryMeterValueGiven, testworld::kGalleryMeterMaximumGiven)},
+        // The queued entry element shows while the player is in state 2 or 7 (it logs nothing).
+        {QueuedEntryElement::kClassId, QueuedEntryElement::kPlayerState, PropertyType::Enum, 2, ""},
+        // The progress bar refreshes as a property of the player's it listens to changes: the
+        // progress flag, which the server's progress steps give first.
+        {PlayerProgressBar::kClassId, PlayerProgressBar::kFlag, PropertyType::Bool, 1, ""},
         // The entity property meter takes no value without its maximum: only its line for both counts.
         {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterMaximum, PropertyType::Int,
          testworld::kGalleryEntityMeterMaximumGiven, ""},
