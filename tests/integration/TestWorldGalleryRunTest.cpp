@@ -119,11 +119,6 @@ struct GalleryTextReason {
     const char* reason;
 };
 constexpr GalleryTextReason kGalleryTextReasons[] = {
-    {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
-                 "its query watches; the gallery defines its query cells' watched inputs as whole numbers (so that "
-                 "they ask), so the key names no member"},
-    {0x10000047, "shows its own value of the property its layout names by enumeration 0x10000C28, which the "
-                 "gallery defines as a whole number (a watched input of its query cells), so it names none"},
     {0x10000082, "watches the entity its query target names once an answer finds that entity in the world; the "
                  "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "

@@ -129,8 +129,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000058, "ActivatableEntryElement: the icon, name and description of the record its DataID 0x10000E07 "
                  "names, in children its layout gives; the cell names no record"},
     {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "
-                 "the game scripts write into its text and list children (0x10000254, 0x10002354); the cell holds "
-                 "neither (its head leaving on \"/notices\" is checked by its log line)"},
+                 "a game script writes into its text and list children (0x10000254, 0x10002354); no script is named "
+                 "for that, so the client describes no head, the test world hands the player no entity and the cell "
+                 "holds neither child (its head leaving on \"/notices\" is checked by its log line)"},
     {0x10000067, "WebPageWindow: the window a script opens a web page in; it starts hidden and no script opens "
                  "one in the test world"},
     {0x1000006D, "PlayerPropertyIndicator: its look is the state its value table gives the player's value of the "
