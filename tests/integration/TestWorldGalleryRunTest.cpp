@@ -23,7 +23,9 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
@@ -117,11 +119,6 @@ struct GalleryTextReason {
     const char* reason;
 };
 constexpr GalleryTextReason kGalleryTextReasons[] = {
-    {0x1000001B, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input "
-                 "its query watches; the gallery defines its query cells' watched inputs as whole numbers (so that "
-                 "they ask), so the key names no member"},
-    {0x10000047, "shows its own value of the property its layout names by enumeration 0x10000C28, which the "
-                 "gallery defines as a whole number (a watched input of its query cells), so it names none"},
     {0x10000082, "watches the entity its query target names once an answer finds that entity in the world; the "
                  "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
@@ -275,6 +272,11 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
          testworld::kGalleryMeterValueGiven,
          GalleryFormat("PlayerPropertyMeter 0x%%08X: the player's value %u, between 0 and %u, fills 0.75",
                        testworld::kGalleryMeterValueGiven, testworld::kGalleryMeterMaximumGiven)},
+        // The queued entry element shows while the player is in state 2 or 7 (it logs nothing).
+        {QueuedEntryElement::kClassId, QueuedEntryElement::kPlayerState, PropertyType::Enum, 2, ""},
+        // The progress bar refreshes as a property of the player's it listens to changes: the
+        // progress flag, which the server's progress steps give first.
+        {PlayerProgressBar::kClassId, PlayerProgressBar::kFlag, PropertyType::Bool, 1, ""},
         // The entity property meter takes no value without its maximum: only its line for both counts.
         {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterMaximum, PropertyType::Int,
          testworld::kGalleryEntityMeterMaximumGiven, ""},

@@ -685,9 +685,11 @@ constexpr std::uint32_t kSetOfferName = 0x0E600003, kSetOfferCategory = 0x0E6000
 constexpr std::uint32_t kWriteNames = kNpcOfferCategoryString + 1, kReadNames = kWriteNames + 1;
 constexpr std::uint32_t kWriteDocumentNotice = 0x01600002, kReadDocumentNotice = 0x01600003;
 // The prompt's and the request's bodies follow the read command's name; the crafting package's
-// prompt text (function 6) and the request package's text of a request (0x084E, function 0x14).
+// prompt text (function 6) and the request package's text of a request (0x084E, function 0x14);
+// that package's queue test (function 0x0A) tells the queued entry elements their queue applies.
 constexpr std::uint32_t kPromptBodyString = kReadNames + 1, kRequestBodyString = kPromptBodyString + 1;
-constexpr std::uint32_t kPromptTextFunction = 6, kRequestPackage = 0x084E, kRequestTextFunction = 0x14;
+constexpr std::uint32_t kPromptTextFunction = 6, kRequestPackage = 0x084E, kRequestTextFunction = 0x14,
+                        kQueueAppliesFunction = 0x0A;
 // A class's name as the selection page lists it.
 constexpr std::uint32_t kClassTextPackage = 0x0185, kClassTextFunction = 2;
 // The pick command's name follows the request's body.
@@ -3424,6 +3426,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 1);
     LiteralTextInto(as, kRequestBodyString, 0);
     as.OpS(67, 0).Op(17);
+    // (self, the ids' list): the player's queue applies; the list stays empty.
+    const std::uint32_t queueApplies = as.Here();
+    as.Enter(0, 2).PushInt(1).Op(17);
     // "offers": the walking character presents its offers.
     const std::uint32_t offers = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferListWindowNotice, kTwoArguments);
@@ -4219,6 +4224,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the warden's gambit limit.
     const std::uint32_t maxGambits = as.Here();
     as.Enter(0, 0).PushInt(kMaxGambitCount).Op(17);
+    // (): the counter shows.
+    const std::uint32_t counterShown = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
     // (kind, the property's reference, the name's reference): the fury kind's property, true;
     // false for any other kind, whose property stays unnamed.
     const std::uint32_t classResource = as.Here();
@@ -5096,8 +5104,9 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(kAdjustsActionFunction + 1, -1);
         exports[kMaxGambitFunction] = 0;
         exports[kAdjustsActionFunction] = 1;
-        as.SetClass(kGambitPackage, {static_cast<std::int16_t>(kGambitPackage), {}, {}, {maxGambits, adjustsAction},
-                                     exports});
+        exports[kCounterShownFunction] = 2;
+        as.SetClass(kGambitPackage, {static_cast<std::int16_t>(kGambitPackage), {}, {},
+                                     {maxGambits, adjustsAction, counterShown}, exports});
     }
     package(kClassResourcePackage, kClassResourceFunction, classResource);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
@@ -5185,13 +5194,14 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t rankChangeAllowed = as.Here();
         as.Enter(0, 1).PushInt(1).Op(17);
         // (self, the slot key, the block's reference, two flags' references, the script word's and
-        // the link's references): every key's slot is there for the player; the first screen's
-        // binding slot's key type binds record kBindingSlotRecord.
+        // the link's references): every key's slot is there for the player, shown and enabled; the
+        // first screen's binding slot's key type binds record kBindingSlotRecord.
         const std::uint32_t slotBlock = as.Here();
         {
             constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009, kSetBlockNumber = 0x01CA0002;
             const testsupport::ScriptAssembler::Label otherKey = as.NewLabel();
             as.Enter(0, 12).PushInt(1).LoadReference(-4).CallNative(kSetSlotExists, kTwoArguments);
+            as.PushInt(1).StoreReference(-6).PushInt(1).StoreReference(-8);
             as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
             as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).Op(95).Jump(84, otherKey);
             as.PushInt(kBindingSlotRecord).LoadReference(-4).CallNative(kSetRecordId, kTwoArguments);
@@ -5379,7 +5389,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(kCraftingPackage, {static_cast<std::int16_t>(kCraftingPackage), {}, {},
                                    {crafting.profession, crafting.recipe, crafting.professions, promptText},
                                    craftingExports});
-    package(kRequestPackage, kRequestTextFunction, requestText);
+    {
+        std::vector<std::int16_t> exports(kRequestTextFunction + 1, -1);
+        exports[kRequestTextFunction] = 0;
+        exports[kQueueAppliesFunction] = 1;
+        as.SetClass(kRequestPackage,
+                    {static_cast<std::int16_t>(kRequestPackage), {}, {}, {requestText, queueApplies}, exports});
+    }
     {
         std::vector<std::int16_t> exports(std::max(kIdBadgeTextFunction, kScriptProgressFunction) + 1, -1);
         exports[kIdBadgeTextFunction] = 0;

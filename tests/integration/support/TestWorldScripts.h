@@ -130,10 +130,12 @@ inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
 // coin; every entity of the test world holds kPlayerPurse (89, 567 and 1234 of the three coins).
 inline constexpr std::uint32_t kPursePackage = 0x0194, kPurseFunction = 4;
 inline constexpr std::int32_t kPlayerPurse = 123456789;
-// The gambit package (0x08E0): function 1 answers a warden's gambit limit, kMaxGambitCount;
-// function 0x0C says through its out flag whether the game adjusts an action: only the first
-// screen's shortcut action (kShortcutAction) is adjusted.
-inline constexpr std::uint32_t kGambitPackage = 0x08E0, kMaxGambitFunction = 1, kAdjustsActionFunction = 0x0C;
+// The gambit package (0x08E0): function 1 answers a warden's gambit limit, kMaxGambitCount (the
+// count a counter panel shows); function 8 lets the counter show (and the NPC offer window's
+// second tab); function 0x0C says through its out flag whether the game adjusts an action: only
+// the first screen's shortcut action (kShortcutAction) is adjusted.
+inline constexpr std::uint32_t kGambitPackage = 0x08E0, kMaxGambitFunction = 1, kCounterShownFunction = 8,
+                               kAdjustsActionFunction = 0x0C;
 inline constexpr std::int32_t kMaxGambitCount = 5;
 // The class-resource package (0x011B): function 1 names the property that holds a resource
 // kind. The test world knows kind 6 only, a combat mount's fury, held in kFuryProperty, which the

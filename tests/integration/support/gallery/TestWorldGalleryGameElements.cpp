@@ -13,7 +13,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
@@ -78,7 +80,10 @@ void GiveFace(ElementDesc& element, DID image)
 
 // The classes whose cells draw what their page's commands bring them: the record log lists the
 // trial "/trial" names, of the category its cell gives, in an entry of the test world's record
-// log entry layout (its map key 0x10000013).
+// log entry layout (its map key 0x10000013); the queued entry element shows itself (its face)
+// once the server gives the player one of the two states its queue shows in, on its page; the
+// progress bar fills by the scripts' share as the first of the player's properties it listens to
+// comes (the progress flag, which the server gives on its page).
 struct GameElementFed {
     std::uint32_t classId;
     const char* draws;
@@ -92,6 +97,12 @@ constexpr GameElementFed kGameElementFed[] = {
     {EntityPanel::kClassId,
      "EntityPanel: its entity frame, shown in place of its no-entity frame once \"/entity\" named the player's "
      "entity of its kind"},
+    {PlayerProgressBar::kClassId,
+     "PlayerProgressBar: its bar, filled by the scripts' share once the server set the player's progress flag on "
+     "its page"},
+    {QueuedEntryElement::kClassId,
+     "QueuedEntryElement: itself, shown once the server gave the player state 2, as the scripts' queue test says its "
+     "queue applies"},
 };
 constexpr std::uint32_t kGameElementRecordCategory = 3;
 
@@ -121,14 +132,14 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "cell; made in the world it refreshes as it is built, before it binds them, and places tiles next "
                  "on the player's position notice (0x20) or 0x100000F3, so a cell given the chain drew none (tried); "
                  "the first screen's radar, refreshed as the player arrives, draws them"},
-    {0x10000073, "QueuedEntryElement: shows itself only while the player's state 0x10000DCC is 2 or 7 and the "
-                 "scripts' queue test (0x084E000A) says its queue applies; the test world's scripts hold no such test"},
-    {0x10000092, "BindingSlotElement: shows the info block the player's slot query (script 0x01250002) gives its "
-                 "five-part key, in the info-block slot its layout names; the test world's scripts hold no slot query "
+    {0x10000092, "BindingSlotElement: draws the info block the player's slot query (script 0x01250002) gives its "
+                 "five-part key only through the bound entry its layout names (an info-block slot, 0x1000089F); the "
+                 "test world's query has every key's slot there, so the slot shows, but a cell names no bound entry "
                  "(its notices are checked by \"/bindingkey\" and \"/bindingunlock\")"},
-    {0x100001DF, "StatTreeBindingSlotElement: a binding slot of a stat tree, showing the info block the player's slot "
-                 "query (script 0x01250002) gives its key; the test world's scripts hold no slot query (its notices "
-                 "are checked by \"/notices\")"},
+    {0x100001DF, "StatTreeBindingSlotElement: a binding slot of a stat tree, drawing the info block the player's slot "
+                 "query (script 0x01250002) gives its key only through the bound entry its layout names; the test "
+                 "world's query has every key's slot there, but a cell names no bound entry (its notices are checked "
+                 "by \"/notices\")"},
     {0x100000A1, "TargetActionPanel: stays hidden until the player's group is told changed (\"/targets\") while "
                  "the player stands in its ready mode with a target, and then shows the frame and buttons of the "
                  "slots its layout maps; its page types no \"/targets\" (the blocks scenario checks it)"},
@@ -149,9 +160,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "functions); a cell of its own holds no task"},
     {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0) only once its logging-on "
                  "button is pressed; nothing presses it in a gallery cell"},
-    {0x10000080, "PlayerProgressBar: refreshes as the player's pending amounts change, its fill the scripts' share "
-                 "(0x01850007, which the test world's scripts give); the test world's player holds none of the amounts "
-                 "as a cell is built, and a cell holds no fill image"},
     {0x100001DC, "LevelProgressBar: fills between the level's start and end the scripts give (0x0DB40003) for the "
                  "player's level, and follows only a player whose id carries flag 3; the test world's player's id "
                  "carries no flag, so it follows none"},
@@ -215,6 +223,7 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetEnum(PlayerPropertyMeter::kValueName, kGalleryMeterValue);
         FillFromLeft(element, kGalleryBar);
     }
+    if (classId == PlayerProgressBar::kClassId) FillFromLeft(element, kGalleryBar);
     if (classId == collections::CollectionPanel::kClassId) {
         constexpr std::uint32_t kTreeType = 10;
         element.AddChild(Element(collections::CollectionPanel::kTree, kTreeType, 0, 0, GalleryPlace::kElementWidth,
@@ -237,7 +246,7 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(RecordLogPanel::kEntryList, kListType, 0, 0, GalleryPlace::kElementWidth,
                                  GalleryPlace::kElementHeight));
     }
-    if (classId == PixelRectElement::kClassId) GiveFace(element, kGalleryFace);
+    if (classId == PixelRectElement::kClassId || classId == QueuedEntryElement::kClassId) GiveFace(element, kGalleryFace);
     // The entity panel serves the kind the scripts' "entity" names the walker for: its entity
     // frame, hidden while it has no entity, shows its face once that came; its no-entity frame
     // holds nothing to draw.
@@ -275,6 +284,7 @@ void AddGalleryGameElementLayouts(clcachetest::ClientSetLayout& layout, std::uin
     DefineOnce(layout, PlayerPropertyMeter::kValueName, PropertyType::Enum);
     DefineOnce(layout, kGalleryMeterMaximum, PropertyType::Int);
     DefineOnce(layout, kGalleryMeterValue, PropertyType::Int);
+    DefineOnce(layout, QueuedEntryElement::kPlayerState, PropertyType::Enum);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kGalleryKeyedIcon, kGalleryKeyedIconColour, 32, dataVersion));
     DefineOnce(layout, RecordLogPanel::kCategory, PropertyType::Enum);

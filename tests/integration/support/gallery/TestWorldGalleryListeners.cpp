@@ -116,8 +116,9 @@ struct GalleryListenerReason {
 };
 constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000007, "EntityChoicePrompt: shows only while a choice of the player's is pending and its menu (0x100003B1) "
-                 "holds the scripts' locations; the cell holds no menu, so \"/notices\"' choice (its log line) "
-                 "leaves it hidden"},
+                 "holds the scripts' locations (0x019D000F), the player's own left out; the test world's scripts list "
+                 "only the player's party, of the player alone, and the cell holds no menu, so \"/notices\"' choice "
+                 "(its log line) lists no candidates and leaves it hidden"},
     {0x10000009, "ConditionalShortcutBar: shown only while the player takes part: the player's bool its layout "
                  "names by 0x10000999 must be true, and the cell names none, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
@@ -150,13 +151,15 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000058, "ActivatableEntryElement: the icon, name and description of the record its DataID 0x10000E07 "
                  "names, in children its layout gives; the cell names no record"},
     {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "
-                 "the game scripts write into its text and list children (0x10000254, 0x10002354); the cell holds "
-                 "neither (its head leaving on \"/notices\" is checked by its log line)"},
+                 "a game script writes into its text and list children (0x10000254, 0x10002354); no script is named "
+                 "for that, so the client describes no head, the test world hands the player no entity and the cell "
+                 "holds neither child (its head leaving on \"/notices\" is checked by its log line)"},
     {0x10000067, "WebPageWindow: the window a script opens a web page in; it starts hidden and no script opens "
                  "one in the test world"},
     {0x1000006D, "PlayerPropertyIndicator: its look is the state its value table gives the player's value of the "
-                 "property the scripts name for its key (0x011B0001); the test world's scripts name only the fury "
-                 "(kind 6), which the player never holds (its definition's default only), so it stays hidden"},
+                 "property the scripts name for its key (0x011B0001); it reads that key (0x100008A5) as an "
+                 "enumeration, which the test world's data types as a data id (the state-gated progress element "
+                 "names its record by it), so the key reads 0, the scripts name no property and it stays hidden"},
     {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported; "
                  "the game reports none to a cell"},
     {0x10000074, "RecordDetailsView: the entries of the record its DataID 0x10000D18 chooses, from the record store "

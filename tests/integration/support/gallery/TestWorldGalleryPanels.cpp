@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -82,11 +83,9 @@ struct GalleryPanelReason {
     std::uint32_t classId;
     const char* reason;
 };
-constexpr GalleryPanelReason kGalleryPanelReasons[] = {
-    {0x100001E1, "RecordSlotButton: shows itself (and its record slot child) only when the reward package's slot "
-                 "block function (0x01250002) sets its shown and enabled flags for its key; the test world's function "
-                 "fills the block and leaves both flags false, so the button hides as it attaches to the player"},
-};
+// None today: the record slot button, the last of them, shows its face since the reward package's
+// slot block function (0x01250002) sets its shown and enabled flags.
+constexpr std::array<GalleryPanelReason, 0> kGalleryPanelReasons{};
 
 // The panels that show what a command typed on their page brings them, in the children their
 // cell gives them, and nothing before it: the text list shows the player's text ("/layouttext",

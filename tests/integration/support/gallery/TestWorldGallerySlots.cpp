@@ -67,9 +67,6 @@ struct GallerySlotsReason {
 constexpr GallerySlotsReason kGallerySlotsReasons[] = {
     {0x1000005F, "shows the vital point of its mode that the entity point cache holds (notice 0x10000242) or "
                  "notice 0x100000FA passes on to the player, and the test world sends neither"},
-    {0x10000070, "shows the answer's member its layout names by enumeration 0x10000C28, which is also the input its "
-                 "query watches; the gallery defines its query cells' watched inputs as whole numbers (so that they "
-                 "ask), so the key names no member"},
     {0x10000187, "never shows while the store is unavailable: the game scripts' store check (0x09E7000C) fails in "
                  "the test world, whose scripts hold no store package"},
     {0x10000188, "shows the player's value 0x10003888, which the test world never gives, and never shows while the "

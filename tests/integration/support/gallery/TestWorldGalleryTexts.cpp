@@ -14,6 +14,7 @@
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/query/QueryAnswer.h"
+#include "game/client/ui/query/QueryValueDisplays.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TextureWriter.h"
@@ -68,7 +69,15 @@ constexpr GalleryTextCell kGalleryTextCells[] = {
     {0x10000088, false, 0, kBag}, {0x10000093, false, 0, kBag},
     // The two that take the state the answer's switch picks, whose look their layout gives.
     {0x100000A0, false, 0, kBag}, {0x10000041, false, 0, kBag},
+    // The two that show the answer's member their layout names by enumeration 0x10000C28 (the
+    // answer's first text), in their template.
+    {0x10000070, true, 0, kBag}, {0x1000001B, true, 0, kBag},
 };
+// The member those two name, and the light text that shows its own value of the property its
+// layout names the same way (its own text).
+constexpr std::uint32_t kChosenMemberClasses[] = {0x10000070, 0x1000001B};
+constexpr PropertyID kChosenMember = 0x10000BCB;
+constexpr std::uint32_t kOwnValueClass = 0x10000047;
 
 // The texts coloured by the colour the game's table gives their answer's state (the title, the
 // fitted name): their kinds' answers carry a state the table colours.
@@ -141,7 +150,7 @@ const std::vector<std::uint32_t> kLayoutTextClasses = [] {
     for (const GalleryRecordText& text : kRecordTexts) all.push_back(text.classId);
     all.push_back(kEnumNamesClass);
     all.insert(all.end(), std::begin(kLayoutTextOnly), std::end(kLayoutTextOnly));
-    all.insert(all.end(), {kRandomTextClass, kKindTextClass, kPairTextClass, kCountdownClass});
+    all.insert(all.end(), {kRandomTextClass, kKindTextClass, kPairTextClass, kCountdownClass, kOwnValueClass});
     all.insert(all.end(), std::begin(kFacedButtons), std::end(kFacedButtons));
     return all;
 }();
@@ -226,6 +235,8 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
             element.properties.SetStringInfo(cell->ownText, GalleryText(classId == kDurationClass ? kGalleryOwnTimeToken
                                                                                                   : kGalleryOwnTextToken));
         if (classId == kNamedKindClass) element.properties.SetEnum(kQueryResultKindProperty, kGalleryNamedKind);
+        if (Holds(std::begin(kChosenMemberClasses), std::end(kChosenMemberClasses), classId))
+            element.properties.SetEnum(kQueryShownProperty, kChosenMember);
         for (const auto& [switched, state] : kSwitchedStates)
             if (classId == switched) {
                 StateDesc look;
@@ -271,6 +282,11 @@ void GiveGalleryTextContent(ElementDesc& element, std::uint32_t classId)
         return;
     }
     if (classId == 0x10000186) element.properties.SetStringInfo(kOwnTextProperty, GalleryText(kGalleryOwnTextToken));
+    if (classId == kOwnValueClass) {
+        element.properties.SetStringInfo(kQueryTextTemplate, GalleryText(kGalleryTemplateToken));
+        element.properties.SetEnum(kQueryShownProperty, kOwnTextProperty);
+        element.properties.SetStringInfo(kOwnTextProperty, GalleryText(kGalleryOwnTextToken));
+    }
     if (classId == 0x100000CF) element.properties.SetStringInfo(kFlaggedTextProperty, GalleryText(kGalleryOwnTextToken));
     if (classId == 0x1000004E) {
         element.properties.SetInt(kLowLevel, 2);
@@ -302,6 +318,9 @@ void AddGalleryTextDefinitions(clcachetest::ClientSetLayout& layout, std::uint32
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     };
     define(kQueryTextTemplate, PropertyType::StringInfo);
+    // The property a text's layout names to show is an enumeration; the two query texts that
+    // name it also watch it, and ask while it is there.
+    define(kQueryShownProperty, PropertyType::Enum);
     for (const GalleryTextCell& cell : kGalleryTextCells) {
         if (cell.ownText != 0) define(cell.ownText, PropertyType::StringInfo);
         if (const GameUIClassRow* row = FindGameUIClassRow(cell.classId); row != nullptr && row->resultProperty != 0)

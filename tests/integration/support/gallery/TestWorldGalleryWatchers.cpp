@@ -11,6 +11,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
@@ -22,6 +23,7 @@
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/hud/NoticeCountdownElement.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
@@ -97,9 +99,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "scripts describe none"},
     {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives; a bare cell "
                  "holds no list box (it logs the player's counted record with \"no list to show it\")"},
-    {0x10000129, "CounterPanel: draws only through its children (a state strip, a state element, an item slot and "
-                 "a description text) and hides itself until the scripts' count (package 0x08E0) reaches its state "
-                 "element, which its layout marks; its cell holds the strip and slot it listens with, no state element"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
                  "gives; nothing of its own draws"},
     {0x1000014F, "NoticeGatedPanel: shows its gated child only as it is shown again once its flag is set, and fills "
@@ -143,16 +142,19 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
-    {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record its key names "
-                 "(0x100008A5) through the scripts; a bare cell names no record and holds no meter"},
+    {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record the scripts name "
+                 "(0x06910001) for its key; it reads that key (0x100008A5) as an enumeration, which the test "
+                 "world's data types as a data id (the state-gated progress element names its record by it), so "
+                 "the key reads 0 and names no record"},
     {0x100001DB, "EventMemberFrame: hides itself as it is built and shows one member an event announces; the test "
                  "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
                  "in the shortcut list its layout gives; a bare cell holds no list"},
-    {0x1000020F, "PlayerStateBindingSlotElement: a binding slot showing the info block the player-state scripts "
-                 "give its key; the test world's scripts hold no such binding"},
+    {0x1000020F, "PlayerStateBindingSlotElement: a binding slot drawing the info block the player's slot query "
+                 "(script 0x01250002) gives its key only through the bound entry its layout names; the test world's "
+                 "query has every key's slot there, but a cell names no bound entry"},
     {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
@@ -177,6 +179,11 @@ constexpr std::uint32_t kWatcherPlayerLevel = 6;
 // The marked kind's bit the server gives the player on the gated progress element's page (any of
 // 0x38 marks it), and the state it stands in before that page's state 5, so that 5 is a change.
 constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
+// The counter panel's state element, which its layout names: it takes the state its table gives
+// the scripts' count (package 0x08E0), the only state with a look, as the count is asked again.
+constexpr UIElementID kWatcherCounterState = 0x7E0C0D52;
+constexpr PropertyID kWatcherCounterRow = 0x7E0C0D53;
+constexpr std::uint32_t kWatcherCounterLook = 0x7E0C0D54;
 
 } // namespace
 
@@ -194,6 +201,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "PlayerLevelText: the player's level value the server gave on its page, one-based, in its number text"},
         {StateGatedProgressElement::kClassId,
          "StateGatedProgressElement: itself, shown once the server gave the player the marked kind and then state 5"},
+        {CounterPanel::kClassId,
+         "CounterPanel: its state element's look for the scripts' count, once \"/counters\" had it ask the count "
+         "again and the scripts let it show"},
         {TrackedEntityCountPanel::kClassId,
          "TrackedEntityCountPanel: the amount of the first currency \"/balance\" tells, in its value child's text"},
         {BankRepositoryPanel::kClassId,
@@ -360,6 +370,26 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
             Element(TrackedEntityCountPanel::kValueText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
         element.AddChild(value);
     }
+    if (classId == CounterPanel::kClassId) {
+        element.properties.SetEnum(CounterPanel::kStateElementProperty, kWatcherCounterState);
+        PropertyValue table(CounterPanel::kStateMap);
+        PropertyValue row(kWatcherCounterRow);
+        row.MakePayloadUnique();
+        if (PropertyCollection* fields = row.GetWritableSubCollection();
+            fields != nullptr && fields->SetInt(CounterPanel::kStateCount, scripts::kMaxGambitCount) &&
+            fields->SetEnum(CounterPanel::kStateId, kWatcherCounterLook)) {
+            table.Append(row);
+            element.properties.Set(table);
+        }
+        ElementDesc state = Element(kWatcherCounterState, kWatcherPanelType, 0, 0, P::kElementWidth, P::kElementHeight);
+        StateDesc look;
+        look.stateId = kWatcherCounterLook;
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        look.actions.push_back(face);
+        state.AddState(look);
+        element.AddChild(state);
+    }
     if (classId == PlayerLevelText::kClassId)
         element.AddChild(
             Element(PlayerLevelText::kNumberText, kWatcherTextType, 0, 0, P::kElementWidth, P::kElementHeight));
@@ -378,6 +408,12 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
 
 void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    for (const auto& [id, type] : {std::pair{CounterPanel::kStateElementProperty, PropertyType::Enum},
+                                   std::pair{CounterPanel::kStateMap, PropertyType::Array},
+                                   std::pair{kWatcherCounterRow, PropertyType::Struct},
+                                   std::pair{CounterPanel::kStateCount, PropertyType::Int},
+                                   std::pair{CounterPanel::kStateId, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The swatch's colour is the picker's own layout value; the currency's id is the game
     // window's (a data id), defined here only when no data set defines it.
     if (MasterProperty::Get()->FindDefinition(ColorSwatchPicker::kInitialColor) == nullptr)
