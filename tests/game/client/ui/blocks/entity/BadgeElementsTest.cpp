@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
@@ -136,6 +138,43 @@ TEST_F(BadgeElements, theEntityLeavingUnbindsAndADestroyedBadgeHearsNoLaterChang
     PlayerLeaves(player);
     EXPECT_EQ(second->GetEntityId(), kInvalidEntityInstanceID);
     EXPECT_FALSE(second->IsVisible());
+}
+
+// A badge built once the player exists (a window opened after log-on) has missed the session's
+// notice: it binds the player as it is built, and the id badge words its tooltip with its own
+// script; a badge not told to bind the player stays unbound.
+TEST_F(BadgeElements, aBadgeBuiltOnceThePlayerExistsBindsItAtOnce)
+{
+    WorldEntity* player = PlayerEnters(kFlagged);
+    auto* badge = Badge<EntityBadgeElement>(EntityBadgeElement::kClassId, EntityBadgeElement::kStateTable,
+                                            EntityBadgeElement::kFlaggedStateTable);
+    auto* idBadge = Badge<EntityIdBadgeElement>(EntityIdBadgeElement::kClassId, EntityIdBadgeElement::kIdStateTable,
+                                                EntityIdBadgeElement::kIdFlaggedStateTable);
+    ElementDesc unbound = Desc(0x3F0, EntityBadgeElement::kClassId);
+    DescBool(unbound, EntityBadgeElement::kBindPlayer, false);
+    auto* plain = Build<EntityBadgeElement>(unbound);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(idBadge, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(badge->GetEntityId(), kFlagged);
+    EXPECT_EQ(idBadge->GetEntityId(), kFlagged);
+    EXPECT_EQ(plain->GetEntityId(), kInvalidEntityInstanceID);
+    scripts.called.clear();
+    gameuitest::GameUIEntityWorld::SetInt(player, EntityBadgeElement::kBadgeValue, 1);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_TRUE(idBadge->IsVisible());
+    EXPECT_EQ(plain->GetBadgeValue(), 0) << "a badge not bound hears no value";
+    EXPECT_EQ(idBadge->GetState(), 0x51u);
+    EXPECT_EQ(std::count(scripts.called.begin(), scripts.called.end(), 0x010E000Au), 1)
+        << "the id badge words its tooltip with its own script";
+    EXPECT_EQ(std::count(scripts.called.begin(), scripts.called.end(), 0x010E0001u), 1);
+    // The session's notice coming again binds the same player once more, not twice.
+    ECM_Session::SendNotice_LoginFinished();
+    gameuitest::GameUIEntityWorld::SetInt(player, EntityBadgeElement::kBadgeValue, 2);
+    EXPECT_EQ(badge->GetBadgeValue(), 2);
+    PlayerLeaves(player);
+    EXPECT_FALSE(badge->IsVisible());
+    EXPECT_FALSE(idBadge->IsVisible());
 }
 
 } // namespace badge_test

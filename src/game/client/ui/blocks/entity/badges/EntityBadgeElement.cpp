@@ -51,6 +51,18 @@ void EntityBadgeElement::LoadStateTable(PropertyID id, std::map<std::int32_t, st
     }
 }
 
+void EntityBadgeElement::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    // Run once the element is whole, so that a twin's own tooltip wording is the one asked for.
+    if (m_entityId != kInvalidEntityInstanceID || !IsPropertyTrue(kBindPlayer)) return;
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        Bind(player);
+        UpdateTooltip();
+        UpdateState();
+    }
+}
+
 void EntityBadgeElement::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();

@@ -3,7 +3,7 @@
 // visible only while the badge value is positive, takes its visual state from one of two layout
 // tables keyed by the badge value (the second for entities whose id carries flag 0), and shows a
 // tooltip the game scripts word. With 0x100004FF it binds to the local player when the player
-// exists. Its property listeners end with it whether or not the entity is still in the world, so
+// exists: as the session says so, or as the badge is built when the player already exists. Its property listeners end with it whether or not the entity is still in the world, so
 // a change after it is gone reaches nobody. Non-integer values count as 0. Main thread only.
 #pragma once
 
@@ -31,6 +31,9 @@ public:
     EntityBadgeElement(LayoutDesc* layout, const ElementDesc& desc);
     ~EntityBadgeElement() override;
 
+    // A badge built once the player exists (a window opened after log-on) binds it here: the
+    // session's notice that would have bound it has gone by.
+    void UpdateChildren() override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
