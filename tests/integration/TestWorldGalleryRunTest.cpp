@@ -31,6 +31,7 @@
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
@@ -70,6 +71,7 @@
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
+#include "integration/support/world/TestWorldTargetActions.h"
 #include "support/TempHome.h"
 
 namespace gallery_run_test {
@@ -823,6 +825,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000084, "/trial", "RecordTrackerList 0x%08X: the player's record notice", true},
         {0x100000CE, "/notices", "GroupFlagsPanel 0x%08X: the player's records changed", true},
         {0x100000A1, "/notices", "TargetActionPanel 0x%08X: the player's group changed", true},
+        {0x100000A1, "/targets", "TargetActionPanel 0x%08X: the player's group changed", true, 2},
         {0x100001C8, "/notices", "RecordFinderPanel 0x%08X: the player's records changed", true},
         {0x100001B0, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
         {0x100001C6, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
@@ -890,6 +893,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000077, "/closewindow", "SurveyWindow 0x%08X: a window is asked to close", true},
         {0x10000057, "/closewindow", "BadgeGroupPanel 0x%08X: a window is asked to close", true},
         {0x100000AF, "/closewindow", "PreviewChoiceDialog 0x%08X: a window is asked to close", true},
+        {0x100000AF, "/tryon", "PreviewChoiceDialog 0x%08X: an offer opened", true},
         {0x1000004C, "/kindgone", "EntityKindText 0x%08X: a kind goes", true},
         {0x1000004C, "/kinds", "EntityKindText 0x%08X: its kind is available, its text set", true},
         {0x1000007B, "/kindgone", "ModeButtonsPanel 0x%08X: a kind goes", true},
@@ -1544,6 +1548,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         // A page with notice-fed classes hears their commands while it is open: each of its
         // classes logs what it heard, naming its element or once more than the first screen's
         // elements alone do.
+        // The target action panel offers the group's next target only to a player in its ready
+        // mode who took the group's target: the server gives both before the page's "/targets"
+        // tells the group changed.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return cell.classId == TargetActionPanel::kClassId;
+            }))
+            testworld::SendTargetActionReadiness(m_server);
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)

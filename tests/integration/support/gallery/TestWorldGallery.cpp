@@ -39,6 +39,7 @@
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
@@ -49,6 +50,7 @@
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "game/client/ui/items/storage/BankRepositoryPanel.h"
@@ -411,11 +413,15 @@ namespace {
 // the middle, until Escape or its close button) stands on the last page, where the window covers
 // no cell of a page still to come; so does the gated progress element, which shows only for the
 // player's marked kind, while its twin the gated menu shows only for the others: the kind the
-// server gives on its page would hide the twin on a page they shared. Its cell keeps the ids it
+// server gives on its page would hide the twin on a page they shared; so do the preview choice
+// dialog, whose "/tryon" opens the test world's try-on dialog over the page's middle (the last
+// page's few cells stand in its first row, above it), and the target action panel, whose page
+// puts the player in the panel's ready mode for the rest of the run. Its cell keeps the ids it
 // had on its family's page.
 bool GalleryOnLastPage(std::uint32_t classId)
 {
-    return classId == BankRepositoryPanel::kClassId || classId == StateGatedProgressElement::kClassId;
+    return classId == BankRepositoryPanel::kClassId || classId == StateGatedProgressElement::kClassId ||
+           classId == PreviewChoiceDialog::kClassId || classId == TargetActionPanel::kClassId;
 }
 
 // The grid's places on the page that its cells stand over or its covered places leave empty.

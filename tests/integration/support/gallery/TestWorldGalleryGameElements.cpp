@@ -17,6 +17,7 @@
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
 #include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
@@ -83,7 +84,8 @@ void GiveFace(ElementDesc& element, DID image)
 // log entry layout (its map key 0x10000013); the queued entry element shows itself (its face)
 // once the server gives the player one of the two states its queue shows in, on its page; the
 // progress bar fills by the scripts' share as the first of the player's properties it listens to
-// comes (the progress flag, which the server gives on its page).
+// comes (the progress flag, which the server gives on its page); the target action panel shows as
+// the player, in its ready mode with the walker as its own target, hears its group changed.
 struct GameElementFed {
     std::uint32_t classId;
     const char* draws;
@@ -103,6 +105,9 @@ constexpr GameElementFed kGameElementFed[] = {
     {QueuedEntryElement::kClassId,
      "QueuedEntryElement: itself, shown once the server gave the player state 2, as the scripts' queue test says its "
      "queue applies"},
+    {TargetActionPanel::kClassId,
+     "TargetActionPanel: itself, shown once the player stood in its ready mode with the group's target taken and "
+     "\"/targets\" told the group changed"},
 };
 constexpr std::uint32_t kGameElementRecordCategory = 3;
 
@@ -140,9 +145,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "query (script 0x01250002) gives its key only through the bound entry its layout names; the test "
                  "world's query has every key's slot there, but a cell names no bound entry (its notices are checked "
                  "by \"/notices\")"},
-    {0x100000A1, "TargetActionPanel: stays hidden until the player's group is told changed (\"/targets\") while "
-                 "the player stands in its ready mode with a target, and then shows the frame and buttons of the "
-                 "slots its layout maps; its page types no \"/targets\" (the blocks scenario checks it)"},
     {0x100000BB, "EnumeratedInfoPanel: shows the value the UI root of one play mode sets on it (SetValue); a gallery "
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
@@ -246,7 +248,12 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(RecordLogPanel::kEntryList, kListType, 0, 0, GalleryPlace::kElementWidth,
                                  GalleryPlace::kElementHeight));
     }
-    if (classId == PixelRectElement::kClassId || classId == QueuedEntryElement::kClassId) GiveFace(element, kGalleryFace);
+    // The target action panel's look is its frame, which shows only while it offers the player
+    // something (its next-target button and slots are children it finds as its slot hosts apply:
+    // the cell names none).
+    if (classId == PixelRectElement::kClassId || classId == QueuedEntryElement::kClassId ||
+        classId == TargetActionPanel::kClassId)
+        GiveFace(element, kGalleryFace);
     // The entity panel serves the kind the scripts' "entity" names the walker for: its entity
     // frame, hidden while it has no entity, shows its face once that came; its no-entity frame
     // holds nothing to draw.

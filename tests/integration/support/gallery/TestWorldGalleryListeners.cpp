@@ -12,10 +12,13 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/blocks/controls/frames/CollapsibleScaledFrame.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 #include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
 #include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
 #include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
@@ -31,6 +34,7 @@
 #include "game/client/ui/developer/EntityInspectorPanel.h"
 #include "game/client/ui/developer/WorldEventPanel.h"
 #include "game/client/ui/hud/NetworkStatusGraph.h"
+#include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
@@ -110,6 +114,18 @@ constexpr std::uint32_t kListenerIconKey = 0x7E0C0D13;
 constexpr std::uint32_t kListenerRefreshDrawn[] = {kListenerPresencePanel, kListenerKeyedPanel,
                                                    LayoutItemList::kSectionListClass};
 
+// The collapsible frame takes the look its closed state property names as it is built closed; its
+// open state property names a state without a look, so the cell draws only if it chose the closed
+// one.
+constexpr StateID kListenerFrameClosed = 0x7E0C0E12, kListenerFrameOpen = 0x7E0C0E13;
+
+// The badges bind the player as they are built (the player exists by then) and show while its
+// badge value is positive, in the look their state table gives that value: the server gives the
+// value 1 on their page, whose record of the table names a state with a look.
+constexpr PropertyID kListenerBadgeRecord = 0x7E0C0E10;
+constexpr StateID kListenerBadgeState = 0x7E0C0E11;
+constexpr std::int32_t kListenerBadgeValue = 1;
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -127,18 +143,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
     {0x10000014, "MessageReadPanel: shows the letter its letter window hands it (sender, cash, attached items); "
                  "no letter window owns a gallery cell"},
-    {0x10000019, "CollapsibleScaledFrame: opens, closes and scales its check, frame and title children and takes "
-                 "its look from its state properties; a frame of the children its layout gives, with no content "
-                 "of its own"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
-    {0x1000001F, "EntityBadgeElement: binds the player only as the session's notice that the player exists comes "
-                 "(0x100004FF), which is before any gallery page is built, so a cell is never bound and stays hidden "
-                 "(the first screen's badge, built before it, checks its looks at 1 and 3)"},
-    {0x10000036, "EntityIdBadgeElement: binds the player only as the session's notice that the player exists "
-                 "comes (0x100004FF), which is before any gallery page is built, so a cell is never bound and stays "
-                 "hidden (the first screen's twin badge checks it)"},
     {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
                  "cell belongs to no chat window"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
@@ -160,8 +167,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "property the scripts name for its key (0x011B0001); it reads that key (0x100008A5) as an "
                  "enumeration, which the test world's data types as a data id (the state-gated progress element "
                  "names its record by it), so the key reads 0, the scripts name no property and it stays hidden"},
-    {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported; "
-                 "the game reports none to a cell"},
+    {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported "
+                 "added through one of three notices of the player's; which three of the player's notices those are "
+                 "is named nowhere, so the client subscribes it to none and no entity ever reaches it"},
     {0x10000074, "RecordDetailsView: the entries of the record its DataID 0x10000D18 chooses, from the record store "
                  "a record log panel hands it; a cell has no such panel"},
     {0x10000077, "SurveyWindow: shows a survey page when the server asks for one; it starts hidden and the test "
@@ -170,10 +178,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
-    {0x100000AF, "PreviewChoiceDialog: hides itself as it is built and shows, with its model preview dressed, only "
-                 "once it hears an offer opened (0x100000FB, which it subscribes to itself); \"/tryon\" raises that "
-                 "offer, but it also opens the test world's try-on dialog over the page, so its page does not type it "
-                 "(\"/closewindow\" is checked by its log line)"},
     {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
@@ -216,6 +220,12 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                    "player's switch on"});
     all.push_back({EntityKindText::kClassId,
                    "EntityKindText: the walker's name, the text \"/kinds\" gives the player's kind its cell names"});
+    all.push_back({EntityBadgeElement::kClassId, "EntityBadgeElement: the look its table gives the player's badge "
+                                                 "value, once the server gave it on its page"});
+    all.push_back({EntityIdBadgeElement::kClassId, "EntityIdBadgeElement: the look its own table gives the player's "
+                                                   "badge value, once the server gave it on its page"});
+    all.push_back({PreviewChoiceDialog::kClassId, "PreviewChoiceDialog: itself and the offer's title, shown once "
+                                                  "\"/tryon\" opened the walker's offer"});
     return all;
 }();
 
@@ -232,6 +242,13 @@ void ListenerFace(ElementDesc& element, DID image)
     element.actions.push_back(face);
 }
 
+void ListenerFaceState(StateDesc& look)
+{
+    auto* face = new SetImageAction();
+    face->image = kGalleryListenerFace;
+    look.actions.push_back(face);
+}
+
 void ListenerDefineOnce(clcachetest::ClientSetLayout& layout, PropertyID id, PropertyType type)
 {
     if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
@@ -246,6 +263,7 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
         all.insert(all.end(), std::begin(kListenerOwnDrawn), std::end(kListenerOwnDrawn));
         all.insert(all.end(), std::begin(kListenerEntityViews), std::end(kListenerEntityViews));
         all.insert(all.end(), std::begin(kListenerRefreshDrawn), std::end(kListenerRefreshDrawn));
+        all.push_back(CollapsibleScaledFrame::kClassId);
         return all;
     }();
     return classes;
@@ -274,6 +292,9 @@ std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
     // The entity action panel shows the target the player's notices bind ("/aim", typed before the
     // page's values) while the player's switch is on.
     flags.push_back({EntityActionPanel::kClassId, EntityActionPanel::kShown, PropertyType::Bool, 1, ""});
+    for (const std::uint32_t badge : {EntityBadgeElement::kClassId, EntityIdBadgeElement::kClassId})
+        flags.push_back({badge, EntityBadgeElement::kBadgeValue, PropertyType::Int,
+                         static_cast<std::uint32_t>(kListenerBadgeValue), ""});
     {
         char line[128];
         std::snprintf(line, sizeof line, "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
@@ -450,6 +471,39 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     if (classId == RecordProgressCounter::kClassId || classId == PlayerRecordProgressCounter::kClassId)
         element.AddChild(
             Element(RecordProgressCounter::kLabel, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    if (classId == CollapsibleScaledFrame::kClassId) {
+        element.properties.SetEnum(CollapsibleScaledFrame::kClosedState, kListenerFrameClosed);
+        element.properties.SetEnum(CollapsibleScaledFrame::kOpenState, kListenerFrameOpen);
+        for (const StateID state : {kListenerFrameClosed, kListenerFrameOpen}) {
+            StateDesc look;
+            look.stateId = state;
+            if (state == kListenerFrameClosed) ListenerFaceState(look);
+            element.AddState(look);
+        }
+    }
+    if (classId == EntityBadgeElement::kClassId || classId == EntityIdBadgeElement::kClassId) {
+        element.properties.SetBool(EntityBadgeElement::kBindPlayer, true);
+        PropertyValue table(classId == EntityBadgeElement::kClassId ? EntityBadgeElement::kStateTable
+                                                                    : EntityIdBadgeElement::kIdStateTable);
+        PropertyValue record(kListenerBadgeRecord);
+        record.MakePayloadUnique();
+        if (PropertyCollection* fields = record.GetWritableSubCollection();
+            fields != nullptr && fields->SetInt(EntityBadgeElement::kKey, kListenerBadgeValue) &&
+            fields->SetEnum(EntityBadgeElement::kState, kListenerBadgeState))
+            table.Append(record);
+        element.properties.Set(table);
+        StateDesc look;
+        look.stateId = kListenerBadgeState;
+        ListenerFaceState(look);
+        element.AddState(look);
+    }
+    // The preview choice dialog shows itself, its look, as it hears an offer opened, and writes
+    // the offer's title into its title text.
+    if (classId == PreviewChoiceDialog::kClassId) {
+        ListenerFace(element, kGalleryListenerFace);
+        element.AddChild(
+            Element(PreviewChoiceDialog::kTitleText, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
+    }
 }
 
 void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -460,6 +514,14 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, kListenerPresenceFlags, PropertyType::Enum);
     ListenerDefineOnce(layout, kListenerPanelKey, PropertyType::Enum);
     ListenerDefineOnce(layout, kNestedPropertyListIcons.table, PropertyType::Array);
+    ListenerDefineOnce(layout, CollapsibleScaledFrame::kClosedState, PropertyType::Enum);
+    ListenerDefineOnce(layout, CollapsibleScaledFrame::kOpenState, PropertyType::Enum);
+    ListenerDefineOnce(layout, kListenerBadgeRecord, PropertyType::Struct);
+    for (const PropertyID id : {EntityBadgeElement::kStateTable, EntityIdBadgeElement::kIdStateTable})
+        ListenerDefineOnce(layout, id, PropertyType::Array);
+    ListenerDefineOnce(layout, EntityBadgeElement::kKey, PropertyType::Int);
+    ListenerDefineOnce(layout, EntityBadgeElement::kState, PropertyType::Enum);
+    ListenerDefineOnce(layout, EntityBadgeElement::kBindPlayer, PropertyType::Bool);
     ListenerDefineOnce(layout, kListenerIconRecord, PropertyType::Struct);
     ListenerDefineOnce(layout, kNestedPropertyListIcons.key, PropertyType::Enum);
     ListenerDefineOnce(layout, kNestedPropertyListIcons.icon, PropertyType::UInt32);

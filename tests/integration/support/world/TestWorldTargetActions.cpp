@@ -133,17 +133,20 @@ template <typename Pack> void WithTargetActionDefinitions(Pack&& pack)
     }
 }
 
-// The three properties in the order the panel needs them, each handed to `send`.
-template <typename Send> void ForEachTargetActionProperty(Send&& send)
+// The three properties in the order the panel needs them, each handed to `send` (the target kind
+// only `withKind`).
+template <typename Send> void ForEachTargetActionProperty(Send&& send, bool withKind = true)
 {
     WithTargetActionDefinitions([&] {
         // The player's own target first, so that the group the panel hears of later finds it.
         PropertyValue targetOf(kTargetActionTargetOf);
         targetOf.SetInstanceID(world::kWalker);
         send(new EntityPropertySetMessage(targetOf));
-        PropertyValue kind(kTargetActionKind);
-        kind.SetEnum(kTargetActionBothKinds);
-        send(new EntityPropertySetMessage(kind));
+        if (withKind) {
+            PropertyValue kind(kTargetActionKind);
+            kind.SetEnum(kTargetActionBothKinds);
+            send(new EntityPropertySetMessage(kind));
+        }
         PropertyValue mode(kTargetActionMode);
         mode.SetEnum(kTargetActionReadyMode);
         send(new EntityPropertySetMessage(mode));
@@ -155,6 +158,11 @@ template <typename Send> void ForEachTargetActionProperty(Send&& send)
 void SendTargetActionProperties(testsupport::TestWorldServer& server)
 {
     ForEachTargetActionProperty([&](NetMessage* message) { server.Send(message, kFirstCharacter); });
+}
+
+void SendTargetActionReadiness(testsupport::TestWorldServer& server)
+{
+    ForEachTargetActionProperty([&](NetMessage* message) { server.Send(message, kFirstCharacter); }, false);
 }
 
 void QueueTestWorldTargetActions(testsupport::TestWorldServer& server, std::chrono::milliseconds after)

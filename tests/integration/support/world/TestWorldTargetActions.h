@@ -48,6 +48,9 @@ inline constexpr DID kTargetActionSlotLayout = 0x22000F60;
 // The server puts the player in the ready mode (0x100005D6 = 4) with target kind 2 (0x10000DCC)
 // and the walking character as the player's own target (0x10000FC1).
 void SendTargetActionProperties(testsupport::TestWorldServer& server);
+// Only the ready mode and the walker as the player's own target, the target kind left as it is:
+// the panel then offers its next target and no action slot.
+void SendTargetActionReadiness(testsupport::TestWorldServer& server);
 // The same, queued for a moment after the world entry: the test world a player starts is in the
 // ready mode by then, so "/targets" has a group to show.
 void QueueTestWorldTargetActions(testsupport::TestWorldServer& server, std::chrono::milliseconds after);

@@ -111,6 +111,7 @@ void PreviewChoiceDialog::RecvNotice_100000FB(std::uint64_t id, std::uint32_t da
                                               std::uint32_t firstKind, std::uint32_t secondKind,
                                               NoticeObject* firstText, NoticeObject* secondText, NoticeRecord* texts)
 {
+    LogNoticeHeard("PreviewChoiceDialog", *this, "an offer opened");
     // The raiser hands the bags as the property values of a script array, the keyed texts as a
     // map of keys to texts, and texts and the collection as their objects.
     Offer offer;
