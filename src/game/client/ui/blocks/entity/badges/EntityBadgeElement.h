@@ -3,8 +3,9 @@
 // visible only while the badge value is positive, takes its visual state from one of two layout
 // tables keyed by the badge value (the second for entities whose id carries flag 0), and shows a
 // tooltip the game scripts word. With 0x100004FF it binds to the local player when the player
-// exists: as the session says so, or as the badge is built when the player already exists. Its property listeners end with it whether or not the entity is still in the world, so
-// a change after it is gone reaches nobody. Non-integer values count as 0. Main thread only.
+// exists: as the session says so, or as the badge is built when the player already exists. Its
+// property listeners end with it whether or not the entity is still in the world, so a change
+// after it is gone reaches nobody. Non-integer values count as 0. Main thread only.
 #pragma once
 
 #include <cstdint>
