@@ -521,8 +521,9 @@ endfunction()
 # earlier timings in the folder, on two pinned processors of an otherwise loaded machine: one
 # scenario per processor 392 s (618 scenario entry-s), two per processor 295 and 290 s (805 and
 # 788), every test passing: each instrumented scenario took about 30% longer, the whole run a
-# quarter less; with its unit tests, the whole set 465 s two per processor, 419 s three. The
-# plain build's whole set on two pinned processors, the machine loaded by other builds and test
+# quarter less; with its unit tests, the whole set 465 s two per processor, 419 s three, but
+# three failed the hostile plug-in's frame-rate floor in a cold CI run, its clean client drawing
+# two frames a second, so it keeps two. The plain build's whole set on two pinned processors, the machine loaded by other builds and test
 # runs: three per processor 834 and 831 s (4 410 and
 # 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time; with
 # `stress --cpu 4` on the same two processors, three per processor 1 005 to 1 062 s in three
@@ -533,7 +534,7 @@ endfunction()
 if(QORIN_SANITIZE_THREAD)
     set(QORIN_SCENARIOS_PER_PROCESSOR 1 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 elseif(QORIN_SANITIZE)
-    set(QORIN_SCENARIOS_PER_PROCESSOR 3 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
+    set(QORIN_SCENARIOS_PER_PROCESSOR 2 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 else()
     set(QORIN_SCENARIOS_PER_PROCESSOR 4 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 endif()
