@@ -523,8 +523,8 @@ endfunction()
 # 788), every test passing: each instrumented scenario took about 30% longer, the whole run a
 # quarter less; with its unit tests, the whole set 465 s two per processor, 419 s three, but
 # three failed the hostile plug-in's frame-rate floor in a cold CI run, its clean client drawing
-# two frames a second, so it keeps two. The plain build's whole set on two pinned processors, the machine loaded by other builds and test
-# runs: three per processor 834 and 831 s (4 410 and
+# two frames a second, so it keeps two. The plain build's whole set on two pinned processors,
+# the machine loaded by other builds and test runs: three per processor 834 and 831 s (4 410 and
 # 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time; with
 # `stress --cpu 4` on the same two processors, three per processor 1 005 to 1 062 s in three
 # runs, four per processor 894 s, every test passing: sixteen shards go in two rounds of eight
