@@ -526,9 +526,9 @@ endfunction()
 # two frames a second, so it keeps two. The plain build's whole set on two pinned processors,
 # the machine loaded by other builds and test runs: three per processor 834 and 831 s (4 410 and
 # 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time; with
-# `stress --cpu 4` on the same two processors, three per processor 1 005 to 1 062 s in three
-# runs, four per processor 894 s, every test passing: sixteen shards go in two rounds of eight
-# instead of three of six, each shard some 15% slower. The ThreadSanitizer build keeps one:
+# `stress --cpu 4` on the same two processors, three per processor 985 to 1 062 s in five
+# runs passing, four per processor 835 to 908 s in five, but the fifth lost a window test's picture of a
+# closed menu, so it keeps three. The ThreadSanitizer build keeps one:
 # CI runs only its threaded units, and its scenarios were not measured so. Without scripts/test's
 # resource file (a plain `ctest -j N`) every entry counts as one of N.
 if(QORIN_SANITIZE_THREAD)
@@ -536,7 +536,7 @@ if(QORIN_SANITIZE_THREAD)
 elseif(QORIN_SANITIZE)
     set(QORIN_SCENARIOS_PER_PROCESSOR 2 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 else()
-    set(QORIN_SCENARIOS_PER_PROCESSOR 4 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
+    set(QORIN_SCENARIOS_PER_PROCESSOR 3 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 endif()
 function(qorin_test_slots test)
     if(test MATCHES "^integration_")
