@@ -527,8 +527,8 @@ endfunction()
 # the machine loaded by other builds and test runs: three per processor 834 and 831 s (4 410 and
 # 4 435 scenario entry-s), every test passing, against some 1 100 s two at a time; with
 # `stress --cpu 4` on the same two processors, three per processor 985 to 1 062 s in five
-# runs passing, four per processor 835 to 908 s in five, but the fifth lost a window test's picture of a
-# closed menu, so it keeps three. The ThreadSanitizer build keeps one:
+# runs passing, four per processor 835 to 908 s in five, but the fifth lost a window test's
+# picture of a closed menu, so it keeps three. The ThreadSanitizer build keeps one:
 # CI runs only its threaded units, and its scenarios were not measured so. Without scripts/test's
 # resource file (a plain `ctest -j N`) every entry counts as one of N.
 if(QORIN_SANITIZE_THREAD)
