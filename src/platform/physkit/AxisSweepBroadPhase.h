@@ -7,9 +7,9 @@
 // the query box, and tests all three axes. Boxes spread over the ground stand in every band
 // across the whole y extent: a sweep by x alone read every box of that strip. Boxes wider than
 // a sweep window on x or y live in a short separate list that every query visits, so one huge
-// box does not widen every sweep. Batch add, remove and update report exactly the pairs that began or
-// stopped overlapping (boxes touching on a face overlap); a pair may be reported both as
-// begun and ended by one update when its two boxes move in turn. A box with a coordinate
+// box does not widen every sweep. Batch add, remove and update report exactly the pairs that
+// began or stopped overlapping (boxes touching on a face overlap); a pair may be reported both
+// as begun and ended by one update when its two boxes move in turn. A box with a coordinate
 // that is not finite is refused (id 0). Main thread only.
 #pragma once
 
