@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
@@ -37,9 +39,65 @@ std::vector<std::int32_t> ValuesOf(const gmOptionDropDown& list)
     return values;
 }
 
+// A row whose slider is a real stepped bar, as the row layout gives it.
+class BarSlider : public gmOptionSlider {
+public:
+    BarSlider(UIMessageHandlerBase* host, UIElement* root, UIElement* bar) : gmOptionSlider(host)
+    {
+        m_root = root;
+        m_root->AddObserver(this);
+        m_slider = bar;
+    }
+};
+
+class SteppedSliderRow : public controltest::ControlTest {
+protected:
+    SteppedSliderRow()
+    {
+        // The bar's place, steps, snapping, tick, tick rule and disabling.
+        const std::pair<PropertyID, PropertyType> bar[] = {
+            {gmOptionSlider::kFraction, PropertyType::Float}, {gmOptionSlider::kTicks, PropertyType::Int},
+            {gmOptionSlider::kSnaps, PropertyType::Bool},     {gmOptionSlider::kTickPosition, PropertyType::Int},
+            {gmOptionSlider::kTickRule, PropertyType::Bool},  {gmOptionSlider::kSliderDisabled, PropertyType::Bool},
+        };
+        for (const auto& [id, type] : bar)
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    }
+    NoticeTestSources sources;
+    FakeOptionsServices services;
+    OptionsTestSettings settings;
+    UIMainFramework host;
+};
+
 } // namespace optionwidgets_test
 
 using namespace optionwidgets_test;
+
+// A setting between two of the bar's steps is shown at the nearest step and kept as it is: the
+// bar's own placing is no choice of the user's. The gamma of 1 lies between steps 128 and 129 of
+// 1001 over 0.5 to 4.4; stored as 0.9992 it would change every picture the display shows.
+TEST_F(SteppedSliderRow, aValueBetweenStepsIsShownAtTheNearestStepAndKeptUntilTheUserMovesTheBar)
+{
+    float& stored = settings.AddFloat("Render.Gamma", 1.0f, 0.5f, 4.4f);
+    UIElement* root = Plain(300, 20, gmOptionSlider::kRootId);
+    auto* bar = Make<UIElement_ScrollBar>(200, 10, gmOptionSlider::kSliderId, root);
+    ASSERT_NE(bar, nullptr);
+    BarSlider slider(&host, root, bar);
+    ASSERT_TRUE(slider.BindToPreference("Render.Gamma"));
+    slider.SetStepCount(1001);
+    ASSERT_TRUE(slider.LoadFromOption());
+    EXPECT_EQ(stored, 1.0f);
+    EXPECT_FALSE(slider.IsModified());
+    std::int32_t step = -1;
+    EXPECT_TRUE(bar->GetIntProperty(gmOptionSlider::kTickPosition, step));
+    EXPECT_EQ(step, 128);
+    EXPECT_NEAR(bar->GetValue(), 0.128f, 1e-6f);
+
+    // Moved by the user, the setting is the step's value.
+    bar->SelectStep(129, true);
+    EXPECT_NEAR(stored, 0.5f + 3.9f * 0.129f, 1e-4f);
+}
 
 TEST_F(OptionWidgets, aLoadedCheckBoxWritesTheFirstClickAndAnUnloadedOneSnapsBack)
 {

@@ -47,12 +47,15 @@ void gmOptionSlider::UpdateDisplay()
     if (span > 0.0f) {
         m_shownFraction = (m_current - m_minimum) / span;
         if (m_slider != nullptr) {
-            m_slider->SetFloatProperty(kFraction, m_shownFraction);
             std::int32_t ticks = 0;
             bool rule = false;
             m_slider->GetIntProperty(kTicks, ticks);
             m_slider->GetBoolProperty(kTickRule, rule);
+            // The tick goes in first. A stepped bar laid out at a new place before it holds a tick
+            // announces its snapped place as a move, and the row would store that nearest step as
+            // if the user had chosen it: showing the page would change a gamma of 1 to 0.9992.
             m_slider->SetIntProperty(kTickPosition, SliderTickPosition(m_shownFraction, ticks, rule));
+            m_slider->SetFloatProperty(kFraction, m_shownFraction);
         }
     }
     SetValueText(DynamicLabel());
