@@ -672,7 +672,8 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     const Picture untargeted = FullShot("no-target");
     // The player's nameplate stands over the player's head, in the column of its tunic; no
     // marker shows without a target.
-    const auto plateOverPlayer = [](const Picture& picture, const char* label) {
+    // The player's tunic, and the plate's text pixels over it.
+    const auto readPlayer = [](const Picture& picture) {
         // The world's player, not the model preview's copy of it.
         Picture world = picture;
         using P = testworld::ModelPreviewPlace;
@@ -680,13 +681,17 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
             for (int x = P::kX; x < P::kX + P::kWidth && x < world.width; ++x)
                 std::fill_n(&world.bgr[(static_cast<std::size_t>(y) * world.width + x) * 3], 3, std::uint8_t{0});
         const PixelSpread tunic = FindPixels(world, IsTunic);
-        EXPECT_GE(tunic.count, kTunicPixels) << label << ": the player does not show";
         const PixelSpread plate =
             FindPixels(picture, [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > kNearWhiteText; },
                        tunic.left - 50, tunic.top - 80, tunic.right - tunic.left + 100, 80);
+        return std::pair{tunic, plate.count};
+    };
+    const auto plateOverPlayer = [&](const Picture& picture, const char* label) {
+        const auto [tunic, plate] = readPlayer(picture);
+        EXPECT_GE(tunic.count, kTunicPixels) << label << ": the player does not show";
         std::printf("%s: tunic at (%d-%d, %d-%d), %d plate text pixels over it\n", label, tunic.left, tunic.right,
-                    tunic.top, tunic.bottom, plate.count);
-        EXPECT_GE(plate.count, kPlateNamePixels) << label << ": no nameplate over the player";
+                    tunic.top, tunic.bottom, plate);
+        EXPECT_GE(plate, kPlateNamePixels) << label << ": no nameplate over the player";
         return tunic;
     };
     const PixelSpread tunic = plateOverPlayer(untargeted, "no target");
@@ -754,8 +759,15 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
         std::snprintf(overPlayer, sizeof overPlayer, "OverheadDisplay: target marker over 0x%016llX at",
                       static_cast<unsigned long long>(testworld::kFirstCharacter));
         EXPECT_TRUE(waitForCount(overPlayer, 1)) << Everything();
-        std::this_thread::sleep_for(500ms);
-        const Picture self = FullShot("target-player");
+        // Taken once the marker stands over the player's plate (or the machine's limit passed):
+        // the walker's lane crosses the player's column on the screen, and a picture taken as it
+        // passes finds the walker's tunic above the player's.
+        const Picture self = FullShotUntil("target-player", [&](const Picture& shot) {
+            const auto [tunic, plate] = readPlayer(shot);
+            const PixelSpread marker = FindPixels(shot, IsMarkerBlue);
+            return tunic.count >= kTunicPixels && plate >= kPlateNamePixels && marker.count >= kMarkerPixels &&
+                   marker.bottom < tunic.top && std::abs(marker.CentreX() - tunic.CentreX()) <= 60;
+        });
         const PixelSpread ownTunic = plateOverPlayer(self, "the player targeted");
         const PixelSpread marker = FindPixels(self, IsMarkerBlue);
         std::printf("The marker over the player: %d pixels at (%d-%d, %d-%d)\n", marker.count, marker.left,
