@@ -152,9 +152,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "it keeps no properties and draws nothing of its own"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
                  "in the shortcut list its layout gives; a bare cell holds no list"},
-    {0x1000020F, "PlayerStateBindingSlotElement: a binding slot drawing the info block the player's slot query "
-                 "(script 0x01250002) gives its key only through the bound entry its layout names; the test world's "
-                 "query has every key's slot there, but a cell names no bound entry"},
     {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
