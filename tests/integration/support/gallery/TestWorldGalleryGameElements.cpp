@@ -167,8 +167,9 @@ constexpr GameElementReason kGameElementReasons[] = {
     {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0) only once its logging-on "
                  "button is pressed; nothing presses it in a gallery cell"},
     {0x100001DC, "LevelProgressBar: fills between the level's start and end the scripts give (0x0DB40003) for the "
-                 "player's level, and follows only a player whose id carries flag 3; the test world's player's id "
-                 "carries no flag, so it follows none"},
+                 "player's level, and follows only a player whose id carries flag 3; it follows the local player "
+                 "alone (no target a cell could name), and the test world's player's id carries no flag, so it "
+                 "follows none"},
     {0x10000136, "ValueChoiceMenu: its items are the choices of the record that DID map 10 (the test world's scenes "
                  "map) maps under key 0x10000061, and that map names no record there"},
 };
