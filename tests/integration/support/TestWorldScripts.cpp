@@ -26,6 +26,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
@@ -5195,11 +5196,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 1).PushInt(1).Op(17);
         // (self, the slot key, the block's reference, two flags' references, the script word's and
         // the link's references): every key's slot is there for the player, shown and enabled; the
-        // first screen's binding slot's key type binds record kBindingSlotRecord.
+        // first screen's binding slot's key type binds record kBindingSlotRecord, the gallery's key
+        // type record kGalleryBindingRecord, with the gallery's keyed icon.
         const std::uint32_t slotBlock = as.Here();
         {
-            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009, kSetBlockNumber = 0x01CA0002;
-            const testsupport::ScriptAssembler::Label otherKey = as.NewLabel();
+            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009, kSetBlockNumber = 0x01CA0002,
+                                    kSetIcon = 0x01CA0008;
+            const testsupport::ScriptAssembler::Label otherKey = as.NewLabel(), notGalleryKey = as.NewLabel();
             as.Enter(0, 12).PushInt(1).LoadReference(-4).CallNative(kSetSlotExists, kTwoArguments);
             as.PushInt(1).StoreReference(-6).PushInt(1).StoreReference(-8);
             as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
@@ -5209,6 +5212,13 @@ std::vector<std::uint8_t> ProgramImage()
             as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).LoadReference(-4);
             as.CallNative(kSetBlockNumber, kTwoArguments);
             as.Bind(otherKey);
+            as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
+            as.PushInt(static_cast<std::int32_t>(kGalleryBindingKeyType)).Op(95).Jump(84, notGalleryKey);
+            as.PushInt(kGalleryBindingRecord).LoadReference(-4).CallNative(kSetRecordId, kTwoArguments);
+            as.PushInt(static_cast<std::int32_t>(kGalleryBindingKeyType)).LoadReference(-4);
+            as.CallNative(kSetBlockNumber, kTwoArguments);
+            as.PushInt(static_cast<std::int32_t>(kGalleryKeyedIcon)).LoadReference(-4).CallNative(kSetIcon, kTwoArguments);
+            as.Bind(notGalleryKey);
             as.Op(19);
         }
         // Functions the game-UI classes' scripts call

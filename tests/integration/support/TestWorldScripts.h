@@ -911,6 +911,10 @@ inline constexpr std::int32_t kMarketCurrencyAmount = 75;
 inline constexpr std::uint32_t kBindingSlotKeyType = 9;
 inline constexpr std::int32_t kBindingSlotIndex = 3;
 inline constexpr std::int32_t kBindingSlotRecord = 0x7E00C2C0;
+// The gallery's binding slots are keyed by key type kGalleryBindingKeyType, for which the slot
+// block gives the record kGalleryBindingRecord with its icon, the gallery's keyed icon.
+inline constexpr std::uint32_t kGalleryBindingKeyType = 0x7E0C0092;
+inline constexpr std::int32_t kGalleryBindingRecord = 0x7E00C2C1;
 // The record package (0x0786) takes a record an item view announces (function 0xF) and the game
 // tells its count: kOfferRecordHeld (notice 0x1000024F), which the offer window's item view shows.
 inline constexpr std::int32_t kOfferRecordHeld = 7;

@@ -51,7 +51,9 @@ struct ContainersReason {
 };
 constexpr ContainersReason kContainersReasons[] = {
     {0x10000010, "KeyedTextPanel: a panel of three fixed texts and four keyed ones that its user (the preview "
-                 "choice dialog) fills; it writes none of them itself"},
+                 "choice dialog) fills; it writes none of them itself, and the dialog fills only the panel its own "
+                 "0x100007C7 names inside it, so a cell of its own has no user (the dialog's cell, fed by "
+                 "\"/tryon\", names none, and that offer brings empty texts and no keyed ones)"},
     {0x1000003A, "TellConversationEntry: an entry the tells page's list makes from its mapped layout and binds to "
                  "a conversation, whose partner's name its select button then shows; unbound in a cell it shows "
                  "nothing of its own"},

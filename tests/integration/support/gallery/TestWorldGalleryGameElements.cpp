@@ -21,6 +21,10 @@
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/PlayerStateBindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
 #include "game/client/ui/blocks/views/PixelRectElement.h"
 #include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/items/storage/LocatedEntryListPanel.h"
@@ -70,7 +74,15 @@ constexpr std::uint32_t kGameElementDrawing[] = {
     // the group and entry rows of the player's owned entries (the scripts' list), from the rows
     // layout its map key names
     collections::CollectionPanel::kClassId,
+    // the three binding slots: the icon of the record the scripts' slot block gives their key, on
+    // the bound entry their layout names
+    BindingSlotElement::kClassId,
+    StatTreeBindingSlotElement::kStatClassId,
+    PlayerStateBindingSlotElement::kPlayerStateClassId,
 };
+
+// The binding slots' bound entry and its icon child, alike in each of the three cells.
+constexpr UIElementID kGameElementBoundEntry = 0x7E0C1B00, kGameElementBoundEntryIcon = 0x7E0C1B01;
 
 void GiveFace(ElementDesc& element, DID image)
 {
@@ -137,14 +149,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "cell; made in the world it refreshes as it is built, before it binds them, and places tiles next "
                  "on the player's position notice (0x20) or 0x100000F3, so a cell given the chain drew none (tried); "
                  "the first screen's radar, refreshed as the player arrives, draws them"},
-    {0x10000092, "BindingSlotElement: draws the info block the player's slot query (script 0x01250002) gives its "
-                 "five-part key only through the bound entry its layout names (an info-block slot, 0x1000089F); the "
-                 "test world's query has every key's slot there, so the slot shows, but a cell names no bound entry "
-                 "(its notices are checked by \"/bindingkey\" and \"/bindingunlock\")"},
-    {0x100001DF, "StatTreeBindingSlotElement: a binding slot of a stat tree, drawing the info block the player's slot "
-                 "query (script 0x01250002) gives its key only through the bound entry its layout names; the test "
-                 "world's query has every key's slot there, but a cell names no bound entry (its notices are checked "
-                 "by \"/notices\")"},
     {0x100000BB, "EnumeratedInfoPanel: shows the value the UI root of one play mode sets on it (SetValue); a gallery "
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
@@ -163,8 +167,9 @@ constexpr GameElementReason kGameElementReasons[] = {
     {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0) only once its logging-on "
                  "button is pressed; nothing presses it in a gallery cell"},
     {0x100001DC, "LevelProgressBar: fills between the level's start and end the scripts give (0x0DB40003) for the "
-                 "player's level, and follows only a player whose id carries flag 3; the test world's player's id "
-                 "carries no flag, so it follows none"},
+                 "player's level, and follows only a player whose id carries flag 3; it follows the local player "
+                 "alone (no target a cell could name), and the test world's player's id carries no flag, so it "
+                 "follows none"},
     {0x10000136, "ValueChoiceMenu: its items are the choices of the record that DID map 10 (the test world's scenes "
                  "map) maps under key 0x10000061, and that map names no record there"},
 };
@@ -191,6 +196,17 @@ const char* GalleryGameElementFedDrawing(std::uint32_t classId)
 
 std::vector<std::string> GalleryGameElementLogLines(std::uint32_t classId, UIElementID element)
 {
+    // The binding slots show the record the slot block gives the gallery's key (no filter, both
+    // indices unset).
+    if (classId == BindingSlotElement::kClassId || classId == StatTreeBindingSlotElement::kStatClassId ||
+        classId == PlayerStateBindingSlotElement::kPlayerStateClassId) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "BindingSlotElement 0x%08X: slot key (type %u, filter 0, index 0, 0) applies record 0x%08X, shown",
+                      static_cast<unsigned>(element), static_cast<unsigned>(kGalleryBindingKeyType),
+                      static_cast<unsigned>(kGalleryBindingRecord));
+        return {line};
+    }
     if (classId != ModelPreviewElement::kClassId) return {};
     char line[96];
     std::snprintf(line, sizeof line, "ModelPreviewElement: element 0x%08X shows the model of entity 0x", element);
@@ -202,6 +218,14 @@ const char* GalleryGameElementReason(std::uint32_t classId)
     for (const GameElementReason& row : kGameElementReasons)
         if (row.classId == classId && row.reason != nullptr) return row.reason;
     return nullptr;
+}
+
+std::size_t GalleryGameElementCellGameParts(std::uint32_t classId)
+{
+    return classId == BindingSlotElement::kClassId || classId == StatTreeBindingSlotElement::kStatClassId ||
+                   classId == PlayerStateBindingSlotElement::kPlayerStateClassId
+               ? 1
+               : 0;
 }
 
 void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
@@ -268,6 +292,26 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(EntityPanel::kNoEntityFrameId, kPanelType, 0, 0, GalleryPlace::kElementWidth,
                                  GalleryPlace::kElementHeight));
     }
+    // A binding slot shows its record only through its bound entry: the cell's slot names one,
+    // which shows the record's icon on its icon child, and keys itself by the gallery's key type,
+    // for which the scripts' slot block names the gallery's record.
+    if (classId == BindingSlotElement::kClassId || classId == StatTreeBindingSlotElement::kStatClassId ||
+        classId == PlayerStateBindingSlotElement::kPlayerStateClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        // The key needs the definitions AddGalleryGameElementLayouts gives; a page written without
+        // them leaves the slot keyed by none.
+        PropertyValue key(BindingSlotElement::kSlotKey);
+        if (PropertyCollection* fields = key.GetWritableSubCollection();
+            fields != nullptr && fields->SetEnum(BindingSlotElement::kKeyType, kGalleryBindingKeyType))
+            element.properties.Set(key);
+        element.properties.SetEnum(BindingSlotElement::kBoundEntry, kGameElementBoundEntry);
+        ElementDesc entry = Element(kGameElementBoundEntry, InfoBlockSlotElement::kClassId, 0, 0,
+                                    GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+        entry.properties.SetEnum(InfoBlockSlotElement::kIconChild, kGameElementBoundEntryIcon);
+        entry.AddChild(Element(kGameElementBoundEntryIcon, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                               GalleryPlace::kElementHeight));
+        element.AddChild(entry);
+    }
     if (classId == RecordSummaryView::kClassId) {
         constexpr std::uint32_t kPanelType = 14;
         ElementDesc icon = Element(RecordSummaryView::kKind1Icon, kPanelType, 0, 0, GalleryPlace::kElementWidth,
@@ -299,6 +343,10 @@ void AddGalleryGameElementLayouts(clcachetest::ClientSetLayout& layout, std::uin
     DefineOnce(layout, RecordViewIds::kRecord, PropertyType::UInt32);
     DefineOnce(layout, EntityPanel::kKindProperty, PropertyType::Int);
     DefineOnce(layout, kGameElementRecordState, PropertyType::Enum);
+    DefineOnce(layout, BindingSlotElement::kSlotKey, PropertyType::Struct);
+    DefineOnce(layout, BindingSlotElement::kKeyType, PropertyType::Enum);
+    DefineOnce(layout, BindingSlotElement::kBoundEntry, PropertyType::Enum);
+    DefineOnce(layout, InfoBlockSlotElement::kIconChild, PropertyType::Enum);
     PropertyCollection record;
     EXPECT_TRUE(record.SetEnum(kGameElementRecordState, kGameElementRecordStateValue));
     datfiletest::BuildFile recordFile;

@@ -4,6 +4,7 @@
 // or from a source the test world lacks, what each of them waits for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ std::vector<std::string> GalleryGameElementLogLines(std::uint32_t classId, UIEle
 // What a game element class that still draws nothing in its cell waits for, or null.
 const char* GalleryGameElementReason(std::uint32_t classId);
 
+// The registered game class elements a game element class's cell holds inside its own element
+// (the binding slots' bound entry), or 0.
+std::size_t GalleryGameElementCellGameParts(std::uint32_t classId);
 // The properties and children a game element class's cell holds.
 void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId);
 // The definitions and pictures of what those cells hold.

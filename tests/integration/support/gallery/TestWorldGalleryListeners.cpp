@@ -132,9 +132,11 @@ struct GalleryListenerReason {
 };
 constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000007, "EntityChoicePrompt: shows only while a choice of the player's is pending and its menu (0x100003B1) "
-                 "holds the scripts' locations (0x019D000F), the player's own left out; the test world's scripts list "
-                 "only the player's party, of the player alone, and the cell holds no menu, so \"/notices\"' choice "
-                 "(its log line) lists no candidates and leaves it hidden"},
+                 "holds the scripts' locations (0x019D000F, the player's party query), the player's own left out; the "
+                 "test world's scripts answer that query only while the player is in a party (\"/assist\", which no "
+                 "page types: the player would stay in it for the rest of the run), and then with the player alone "
+                 "(the plug-in scenario's \"party of 1\"), and the cell holds no menu, so \"/notices\"' choice (its "
+                 "log line) lists no candidates and leaves it hidden"},
     {0x10000009, "ConditionalShortcutBar: shown only while the player takes part: the player's bool its layout "
                  "names by 0x10000999 must be true, and the cell names none, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
@@ -150,7 +152,8 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "cell belongs to no chat window"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children, and only for a player whose id "
-                 "carries flag 0; the test world's player's id carries no flag, so it never asks"},
+                 "carries flag 0; it follows the local player alone (no target a cell could name), and the test "
+                 "world's player's id carries no flag, so it never asks"},
     {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
                  "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "

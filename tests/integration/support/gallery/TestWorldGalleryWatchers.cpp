@@ -88,8 +88,10 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "roster the game opens it on; closed, it ignores the roster's notices (\"/rosternotices\"), and a "
                  "gallery cell is never opened on a roster"},
     {0x100000EE, "TimedOfferElement: one offer of the game's shop, its title, dates, countdown and quantity from "
-                 "the offer record of the notices for the two offer ids its window (the info view, the tabbed view) "
-                 "hands it; a bare cell is handed no offer (the info view shows one on \"/infoview\")"},
+                 "the offer record of the notices (0x10000261) for the two offer ids its window (the info view, the "
+                 "tabbed view) hands it; a bare cell is handed no offer, and no notice carries a record it can read: "
+                 "the scripts' native (0x0143001A) passes the record, of no script value type, as none, and no server "
+                 "message decodes that notice (the info view's \"/infoview\" offer comes without one too)"},
     {0x100000F1, "PlacementAdjustPanel: its sliders and slot follow an item the player drops on a placement point "
                  "and the world object it places; nothing is dropped in a gallery cell"},
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
@@ -152,9 +154,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "it keeps no properties and draws nothing of its own"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
                  "in the shortcut list its layout gives; a bare cell holds no list"},
-    {0x1000020F, "PlayerStateBindingSlotElement: a binding slot drawing the info block the player's slot query "
-                 "(script 0x01250002) gives its key only through the bound entry its layout names; the test world's "
-                 "query has every key's slot there, but a cell names no bound entry"},
     {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "

@@ -180,8 +180,9 @@ static_assert(ControlledRoleList::kNoticeRoles == kControlledRoleCount &&
               std::size(ControlledRoleList::kPickerScripts) == kPickerScriptCount);
 constexpr DID kKeyedListsData = 0x220003F0;
 // The lists' values are read by their type alone: their id is the test world's own, clear of the
-// game's property ids (0x10000F0B is the record list box's layout collection).
-constexpr PropertyID kListsProperty = 0x10000F0A, kListElement = 0x10000F0C, kListKey = 0x100005E6,
+// game's property ids (0x10000F0B is the record list box's layout collection, 0x10000F0C the
+// info-block slot's icon child).
+constexpr PropertyID kListsProperty = 0x10000F0A, kListElement = 0x7E0C0F0C, kListKey = 0x100005E6,
                      kListValues = 0x10000F09, kListValue = 0x7E0C0F0B;
 
 void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
