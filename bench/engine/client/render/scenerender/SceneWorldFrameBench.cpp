@@ -3,7 +3,11 @@
 // with a box proxy the culling library resolves, a point light the frame gives every entity, a
 // fiftieth of the objects moving each frame (their transform, bounds, proxy and preparation
 // found again), and a camera that sways from side to side, so that objects at the edges of the
-// view leave it and come back, fading in again. The motion repeats every kCycle frames.
+// view leave it and come back, fading in again. The motion repeats every kCycle frames. The
+// objects read their view distances as the client's kinds do: every object of the grid (the
+// entities, two in three, and the cells, one in three) as a value its fade and detail follow,
+// so that a camera move finds all their distances and wakes all their fades; the lamp by its
+// fade distance, as lights do.
 //   - BM_SceneWorldFrame: SceneRender::Render of that scene, one frame per iteration;
 //   - BM_ReplayDeviceCallsOfAWorldFrame: the device calls the same frames made, counted by
 //     kind over a whole cycle and replayed frame by frame: the frame ÷ the replay is the ratio
@@ -21,6 +25,7 @@
 //     frame + this) is how far the culled frame is from following only what changed.
 // "drawn" counts the objects a frame drew on average, "lights" the light additions, "visited"
 // the objects its culled selection visited.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -47,8 +52,8 @@ constexpr int kCycle = 64;       // frames before the camera and the objects rep
 constexpr int kMovingShare = 50; // one object in this many moves each frame
 
 // An object of the world: the scene tests' kind placed by its position, bounded by a unit box,
-// drawn with one device call; its proxy is a box the culling library places by the object's
-// world matrix.
+// drawn with one device call, fading and reading its distance as the client's kind of the same
+// kind; its proxy is a box the culling library places by the object's world matrix.
 class WorldObject final : public SceneTestObject {
 public:
     WorldObject(std::uint32_t objectKind, std::uint32_t objectFlags, const Vec3& at) : SceneTestObject(objectKind)
@@ -64,9 +69,27 @@ public:
     }
     SceneLightDescription* GetLightDescription() const override { return light; }
     void Draw(std::uint32_t code, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(code); }
+    DistanceReading ReadsViewDistance() const override
+    {
+        return kind == KindLight ? DistanceReading::Threshold : DistanceReading::Value;
+    }
+    // A cell's fade and an entity's detail follow the distance over their ranges; an entity
+    // and a light run the view fade, by a fade distance none of the world's objects reach.
+    void UpdateFade() override
+    {
+        const SceneFadeSettings& settings = GetSceneFadeSettings();
+        const std::uint32_t view = GetSceneCullStamps().viewIndex & 3u;
+        constexpr float kNoFadeDistance = 1.0e30f;
+        if (kind != KindLight) {
+            const float range = kind == KindCell ? 200.0f * settings.cellDetailDistance : 80.0f;
+            detail = settings.fadesOff ? 1.0f : std::max(0.0f, 1.0f - ViewDistance(view) / range);
+        }
+        if (kind != KindCell) UpdateViewFade(std::min(kNoFadeDistance * settings.lodScale, settings.maxFadeDistance));
+    }
 
     Vec3 home;
     SceneLightDescription* light = nullptr;
+    float detail = 1.0f;
 };
 
 // The objects on a grid ahead of the camera (every third a cell, every seventh translucent),

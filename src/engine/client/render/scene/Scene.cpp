@@ -222,6 +222,7 @@ void Scene::AddObject(SceneObject* object, bool attachArgument)
     ++frameStamp;
     addedObjects.Add(object);
     object->AttachToScene(this, attachArgument);
+    ListDistanceReader(*object);
     object->WakeFade();
     object->ListMoved();
     object->ListPrepared();
@@ -246,6 +247,25 @@ void Scene::Delist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot,
         list[at]->*slot = at;
     }
     list.Resize(last);
+}
+
+void Scene::ListDistanceReader(SceneObject& object)
+{
+    const bool reads = object.ReadsViewDistance() != SceneObject::DistanceReading::None;
+    const bool listed = object.distanceReaderSlot != SceneObject::kNotListed;
+    if (reads && listed) return;
+    // What the last walk left pending is found from where it stood: from here on either every
+    // walk finds the distances, or they stand as of that walk for the walks that leave them.
+    object.FindPendingDistances();
+    if (reads) {
+        Enlist(distanceReaders, &SceneObject::distanceReaderSlot, object);
+    } else if (listed) {
+        Delist(distanceReaders, &SceneObject::distanceReaderSlot, object);
+    }
+    // A reader the list could not take is left pending as the others are.
+    const bool walked = object.distanceReaderSlot != SceneObject::kNotListed;
+    for (std::uint32_t view = 0; view < 4; ++view)
+        object.views[view].distanceEpoch = walked ? SceneObject::kDistancesWalked : viewSlots[view].distanceEpoch;
 }
 
 void Scene::DropFading(SceneObject& object)
@@ -282,6 +302,7 @@ void Scene::RemoveObject(SceneObject* object)
     Delist(movedObjects, &SceneObject::movedSlot, *object);
     Delist(preparedObjects, &SceneObject::preparedSlot, *object);
     Delist(relitObjects, &SceneObject::relitSlot, *object);
+    Delist(distanceReaders, &SceneObject::distanceReaderSlot, *object);
     ForgetInSceneRenderLists(*object);
     // The frame being drawn walks the lists as they were when it began; they are refreshed
     // from the objects only at its next start.
@@ -911,6 +932,7 @@ void Scene::Clear()
     occluderObjects.Clear();
     shadowCasters.Clear();
     addedObjects.Clear();
+    distanceReaders.Clear();
     for (std::uint32_t view = 0; view < 4; ++view)
         ForgetCulledSelection(view);
 }

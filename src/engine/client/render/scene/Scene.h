@@ -87,6 +87,9 @@ struct SceneViewSlot {
     // The camera in render space when the distances were last found for every object: the
     // point the values left pending are found from.
     Vec3 distancePoint;
+    // Moved by each walk that finds the distances of the objects that read them and leaves
+    // the others' pending (SceneObjectView::distanceEpoch); never SceneObject::kDistancesWalked.
+    std::uint16_t distanceEpoch = 0;
 };
 
 // Makes a scene object of one kind for an owner; null when the kind's rules refuse it.
@@ -212,6 +215,11 @@ public:
     // The objects whose lights the frame gathers: a preparation that ran reset what gathering
     // adds to. The frame's gathering empties it.
     Buffer<SceneObject*> relitObjects;
+    // The objects whose kind reads a view distance (SceneObject::ReadsViewDistance): a camera
+    // move finds theirs, and leaves the others' pending until something asks.
+    Buffer<SceneObject*> distanceReaders;
+    // Lists or delists the object by what its kind answers now (SceneObject::distanceReaderSlot).
+    void ListDistanceReader(SceneObject& object);
     // Per view, the objects something the culled selection reads of changed since that
     // view's last selection (SceneObject::ListReselected): the view's next culled selection
     // of the scene's own list visits them, their children and the prepared objects, and takes

@@ -157,6 +157,7 @@ SceneObject::~SceneObject()
         Scene::Delist(scene->movedObjects, &SceneObject::movedSlot, *this);
         Scene::Delist(scene->preparedObjects, &SceneObject::preparedSlot, *this);
         Scene::Delist(scene->relitObjects, &SceneObject::relitSlot, *this);
+        Scene::Delist(scene->distanceReaders, &SceneObject::distanceReaderSlot, *this);
     }
     scene = nullptr;
     if (parent != nullptr) {
@@ -290,14 +291,26 @@ SceneObject::BoundsDistances SceneObject::DistancesFrom(const Vec3& c) const
     return d;
 }
 
+bool SceneObject::DistancesLeftPending(std::uint32_t view) const
+{
+    const std::uint16_t epoch = views[view & 3u].distanceEpoch;
+    return epoch != kDistancesWalked && scene != nullptr && epoch != scene->viewSlots[view & 3u].distanceEpoch;
+}
+
+void SceneObject::DistanceReadingChanged()
+{
+    if (scene != nullptr) scene->ListDistanceReader(*this);
+}
+
 void SceneObject::FindDistancesLeftPending(std::uint32_t view) const
 {
+    // Left pending only by a walk of a scene's objects, and found before the object leaves it.
+    if (!DistancesLeftPending(view)) return;
     auto& self = const_cast<SceneObject&>(*this);
     SceneObjectView& v = self.views[view];
-    v.distancesPending = false;
-    // Left pending only by a walk of a scene's objects, and found before the object leaves it.
-    if (scene == nullptr) return;
-    const BoundsDistances d = DistancesFrom(scene->viewSlots[view].distancePoint);
+    const SceneViewSlot& slot = scene->viewSlots[view];
+    v.distanceEpoch = slot.distanceEpoch;
+    const BoundsDistances d = DistancesFrom(slot.distancePoint);
     v.nearestDistance = d.nearest;
     v.centreDistance = d.centre;
     // The walk that left them pending counted the depths as changed.

@@ -189,12 +189,15 @@ private:
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     SceneViewValue<bool> visible = true;
-    // The three distances below wait to be found (beside the visibility, in its padding).
-    bool distancesPending = false;
+    // The walk of the scene's view distances at which the three distances below were found
+    // (beside the visibility, in its padding): a walk since left them pending, to be found
+    // from the point it left in the view slot. kDistancesWalked: no walk leaves them pending
+    // (a kind that reads them, which every walk finds, or an object of no scene's list).
+    std::uint16_t distanceEpoch = 0xFFFFu;
     // From the view's camera to the nearest point of the world bounds, to their centre and to
     // their farthest point (the depth the ordered lists sort by): read through SceneObject's
     // ViewDistance, CentreDistance and SortDepth, since a kind that does not read them may
-    // have them pending (distancesPending), to be found when something asks.
+    // have them pending (distanceEpoch), to be found when something asks.
     float nearestDistance = 0.0f;
     float centreDistance = 0.0f;
     SceneViewValue<float> sortDepth = 0.0f;
@@ -306,8 +309,15 @@ public:
     // wakes only the fades a new distance can change: None not at all, Threshold only against
     // the fade distance UpdateViewFade was last given (a kind that never gave one is woken by
     // every change), Value as a value (every change may give another fade, detail or level).
+    // A kind whose answer changes while the object is in a scene calls DistanceReadingChanged:
+    // the scene's walks find the distances of the objects that read them only.
     enum class DistanceReading : std::uint8_t { None, Threshold, Value };
     virtual DistanceReading ReadsViewDistance() const { return DistanceReading::Threshold; }
+    // The notice of a changed ReadsViewDistance answer: the object joins or leaves its scene's
+    // list of the objects the walks find distances for.
+    void DistanceReadingChanged();
+    // The stored walk of an object whose distances every walk finds.
+    static constexpr std::uint16_t kDistancesWalked = 0xFFFFu;
     // True when the view's distance moving from `before` to `after` can change what the fade
     // or the preparation give; every change does while wakeOnEveryDistanceChange is set (the
     // walk the tests compare the kinds' answers with).
@@ -365,8 +375,10 @@ public:
     BoundsDistances DistancesFrom(const Vec3& point) const;
     void FindPendingDistances(std::uint32_t view) const
     {
-        if (views[view & 3u].distancesPending) FindDistancesLeftPending(view & 3u);
+        if (views[view & 3u].distanceEpoch != kDistancesWalked) FindDistancesLeftPending(view & 3u);
     }
+    // True while a walk of the scene's view distances has left the view's pending.
+    bool DistancesLeftPending(std::uint32_t view) const;
     void FindPendingDistances() const
     {
         for (std::uint32_t view = 0; view < 4; ++view)
@@ -726,6 +738,8 @@ public:
     std::uint32_t movedSlot = kNotListed;
     std::uint32_t preparedSlot = kNotListed;
     std::uint32_t relitSlot = kNotListed;
+    // The object's place in its scene's list of the objects whose kind reads a view distance.
+    std::uint32_t distanceReaderSlot = kNotListed;
     // Per view, the object's place in its scene's list of objects to select again.
     std::uint32_t reselectSlots[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
     // The object's place in its scene's list of all objects, as the last rebuild of the lists

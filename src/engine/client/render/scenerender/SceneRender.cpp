@@ -367,7 +367,7 @@ void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const
         ViewCameras views;
         views.active[GetSceneRenderFrame().viewIndex] = true;
         views.cameras[GetSceneRenderFrame().viewIndex] = position;
-        RefreshViewDistances(scene, views, position, scene.allObjects);
+        RefreshViewDistances(scene, views, position);
     }
     StepFades(scene, objects);
     if (params.updateDecals && GetSceneRenderServices().HasDecalManager()) GetSceneRenderServices().UpdateDecalManager();

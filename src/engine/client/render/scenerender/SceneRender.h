@@ -191,8 +191,10 @@ struct ViewCameras {
     bool active[4] = {false, false, false, false};
     Position cameras[4];
 };
-void RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position,
-                          const Buffer<SceneObject*>& objects);
+// The distances of the scene's objects from the active views' cameras, when a camera moved or
+// the last were found long or a frame ago: a moved camera finds those of the objects whose kind
+// reads them (Scene::distanceReaders) and leaves the others' pending.
+void RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position);
 void DrawInfluenceColours(const Buffer<SceneObject*>& list);
 void ColourLandscapeBlocks(const Buffer<SceneObject*>& list);
 void DrawGroundLightPools(const Buffer<SceneObject*>& lights);

@@ -30,12 +30,24 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
     object.SetSortDepth(view, d.farthest);
 }
 
-// True when the fades and preparations of the object's kind read no distance of the view:
-// a move may leave its values pending.
-bool ReadsNoDistance(const SceneObject& object)
+// Off when a test compares the kinds' answers with every distance found at every move.
+bool DistancesMayBeLeftPending()
 {
-    return SceneObject::distancesLeftPending && !SceneObject::wakeOnEveryDistanceChange &&
-           object.ReadsViewDistance() == SceneObject::DistanceReading::None;
+    return SceneObject::distancesLeftPending && !SceneObject::wakeOnEveryDistanceChange;
+}
+
+// Asks for the lines a distance walk reads and writes of the object a few places ahead.
+void PrefetchForDistances(const Buffer<SceneObject*>& objects, std::uint32_t at, std::uint32_t view)
+{
+    if (at >= objects.Count()) return;
+    const SceneObject* ahead = objects[at];
+    if (ahead == nullptr) return;
+    __builtin_prefetch(&ahead->flags);
+    __builtin_prefetch(&ahead->views[view]);
+    __builtin_prefetch(&ahead->worldBounds);
+    // A changed depth moves the stamp of the object's scene, whose pointer may lie on the line
+    // after the bounds.
+    __builtin_prefetch(&ahead->scene);
 }
 
 std::uint32_t& FrameCounter()
@@ -62,8 +74,7 @@ void SceneRender::ComputeViewDistances(Scene& scene, const Position& position, B
     list.Resize(0);
 }
 
-void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position,
-                                       const Buffer<SceneObject*>& objects)
+void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position)
 {
     const double now = ClockNow();
     const std::uint32_t frame = FrameCounter();
@@ -84,47 +95,46 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
     for (std::uint32_t view = 0; view < 4; ++view) {
         if (!views.active[view]) continue;
         const Vec3 c = position.BlockDisplacement(views.cameras[view]) + views.cameras[view].GetOffset();
-        const std::uint32_t n = objects.Count();
-        // Only a camera that moved gives the kinds that read no distance nothing to do at
-        // once; from where it stood, what changed is bounds that moved and objects that came,
-        // found now as any other kind's, which leaves the depths that stood counted unchanged.
-        const SceneViewSlot& last = scene.viewSlots[view];
-        const bool cameraMoved = last.hasPosition && !(c == last.distancePoint);
-        bool leftPending = false;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            // A moving camera gives every object new distances: the lines that hold the
-            // objects' flags, this view's values and their bounds are asked for a few places
-            // ahead.
-            if (i + kSceneObjectPrefetchDistance < n) {
-                if (const SceneObject* ahead = objects[i + kSceneObjectPrefetchDistance]) {
-                    __builtin_prefetch(&ahead->flags);
-                    __builtin_prefetch(&ahead->views[view]);
-                    __builtin_prefetch(&ahead->worldBounds);
-                    // A changed depth moves the stamp of the object's scene, whose pointer may
-                    // lie on the line after the bounds.
-                    __builtin_prefetch(&ahead->scene);
-                }
-            }
-            SceneObject* object = objects[i];
-            if (object == nullptr) continue;
-            // Found later from this point, if at all: a sort, a light or a draw that reads them
-            // asks, and the bounds and the scene keep them until then. An object of another
-            // scene is not the slot's to find.
-            if (cameraMoved && object->scene == &scene && ReadsNoDistance(*object)) {
-                object->views[view].distancesPending = true;
-                leftPending = true;
-                continue;
-            }
-            WriteDistances(*object, view, c);
-        }
         SceneViewSlot& slot = scene.viewSlots[view];
-        slot.distancePoint = c;
-        // The depths left pending may have changed: the orders kept from them and the frame's
-        // stamp do not stand.
-        if (leftPending) {
-            ++SceneObject::sortDepthChanges;
-            ++scene.frameStamp;
+        // Only a camera that moved gives the kinds that read no distance nothing to do at
+        // once: the walk finds the readers' and moves the slot's epoch, which leaves every
+        // other object's pending without a visit. From where it stood, what changed is bounds
+        // that moved and objects that came, found now as any other kind's, which leaves the
+        // depths that stood counted unchanged. So does the move that would bring the epoch
+        // round to a value an object may still hold.
+        const bool cameraMoved = slot.hasPosition && !(c == slot.distancePoint);
+        const auto next = static_cast<std::uint16_t>(slot.distanceEpoch + 1u);
+        if (cameraMoved && DistancesMayBeLeftPending() && next != SceneObject::kDistancesWalked) {
+            const Buffer<SceneObject*>& readers = scene.distanceReaders;
+            const std::uint32_t n = readers.Count();
+            for (std::uint32_t i = 0; i < n; ++i) {
+                PrefetchForDistances(readers, i + kSceneObjectPrefetchDistance, view);
+                WriteDistances(*readers[i], view, c);
+            }
+            slot.distanceEpoch = next;
+            // The depths left pending may have changed: the orders kept from them and the
+            // frame's stamp do not stand.
+            if (n < scene.allObjects.Count() || n < scene.ObjectCount()) {
+                ++SceneObject::sortDepthChanges;
+                ++scene.frameStamp;
+            }
+        } else {
+            // Every object, each found at the epoch the slot keeps after the walk.
+            const std::uint16_t epoch = cameraMoved && next == SceneObject::kDistancesWalked ? 0 : slot.distanceEpoch;
+            const Buffer<SceneObject*>& objects = scene.allObjects;
+            const std::uint32_t n = objects.Count();
+            for (std::uint32_t i = 0; i < n; ++i) {
+                PrefetchForDistances(objects, i + kSceneObjectPrefetchDistance, view);
+                SceneObject* object = objects[i];
+                if (object == nullptr) continue;
+                WriteDistances(*object, view, c);
+                // An object of another scene is not the slot's to find.
+                std::uint16_t& found = object->views[view].distanceEpoch;
+                if (object->scene == &scene && found != SceneObject::kDistancesWalked) found = epoch;
+            }
+            slot.distanceEpoch = epoch;
         }
+        slot.distancePoint = c;
         slot.hasPosition = true;
         slot.cachedPosition = views.cameras[view];
         slot.cachedTime = now;

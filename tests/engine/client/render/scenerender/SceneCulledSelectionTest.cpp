@@ -562,11 +562,19 @@ public:
     }
     SceneLightDescription* GetLightDescription() const override { return light; }
     void Draw(std::uint32_t, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(kDrawnBase + index); }
+    DistanceReading ReadsViewDistance() const override { return reading; }
+    // The kind comes to read the distances another way, and tells its scene.
+    void SetReading(DistanceReading value)
+    {
+        reading = value;
+        DistanceReadingChanged();
+    }
 
     static constexpr std::uint32_t kDrawnBase = 0x10000;
     int index;
     Vec3 home;
     SceneLightDescription* light = nullptr;
+    DistanceReading reading = DistanceReading::None;
 };
 
 // One draw: the object's index and the lights bound to it (position and intensity each).
@@ -608,6 +616,9 @@ struct DrawnChanges {
     bool turns = false;
     bool lightsMove = false;
     bool cellChanges = false;
+    // A third of the objects read their distances, as a value or by a fade distance, and
+    // every other frame one of them stops or another starts.
+    bool readingsChange = false;
 };
 
 // A lit grid of objects ahead of a camera, as the world draws them: every third a cell, every
@@ -651,6 +662,7 @@ public:
             if (object->kind == SceneObject::KindEntity)
                 for (DrawnObject* lamp : m_lamps)
                     lamp->AddNeighbour(object);
+            if (m_changes.readingsChange) object->reading = ReadingOf(i);
             m_scene->AddObject(object, false);
             m_objects.push_back(object);
         }
@@ -698,6 +710,14 @@ public:
     }
 
 private:
+    static SceneObject::DistanceReading ReadingOf(int index)
+    {
+        switch (index % 6) {
+        case 0: return SceneObject::DistanceReading::Value;
+        case 3: return SceneObject::DistanceReading::Threshold;
+        default: return SceneObject::DistanceReading::None;
+        }
+    }
     void Change(int frame)
     {
         // Object 0 walks in and out across the left edge of the view; the share steps round
@@ -736,6 +756,14 @@ private:
                 lamp.MarkMoved();
             }
             if (frame % 7 == 3) m_lights[1].range = m_lights[1].range > 100.0f ? 45.0f : 400.0f;
+        }
+        if (m_changes.readingsChange && frame % 2 == 1) {
+            // One of the translucent objects, whose draws their depths order.
+            DrawnObject& changer = *m_objects[static_cast<std::size_t>((7 * frame) % kCount)];
+            changer.SetReading(changer.reading == SceneObject::DistanceReading::None
+                                   ? ((frame / 2) % 2 == 0 ? SceneObject::DistanceReading::Value
+                                                           : SceneObject::DistanceReading::Threshold)
+                                   : SceneObject::DistanceReading::None);
         }
         if (m_changes.cellChanges) {
             // Every third frame another object goes into the interior cell, or comes back out.
@@ -859,9 +887,9 @@ TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDr
 
 // Distances a camera move leaves pending for the kinds that read none, found when a sort, a
 // light or a draw asks, against every distance found at every move: the same lit worlds,
-// swaying, turning and still, with moving lamps, objects changing cell, fading and hiding, draw
-// the same objects in the same order (the translucent ones by their depths) with the same
-// lights, frame by frame.
+// swaying, turning and still, with moving lamps, objects changing cell, fading and hiding, and
+// kinds that come to read the distances or stop, draw the same objects in the same order (the
+// translucent ones by their depths) with the same lights, frame by frame.
 TEST_F(SceneCulledSelection, distancesLeftPendingDrawWhatDistancesFoundAtEveryMoveDraw)
 {
     ASSERT_TRUE(StartEngine());
@@ -876,10 +904,13 @@ TEST_F(SceneCulledSelection, distancesLeftPendingDrawWhatDistancesFoundAtEveryMo
         {50, true, {.turns = true}},
         {50, false, {}},
         {3, true, {.turns = true, .lightsMove = true, .cellChanges = true}},
+        {3, true, {.turns = true, .readingsChange = true}},
+        {50, true, {.readingsChange = true}},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE("one in " + std::to_string(shape.movingShare) + (shape.sways ? " moving, swaying" : " moving") +
-                     (shape.changes.turns ? ", turning" : ""));
+                     (shape.changes.turns ? ", turning" : "") +
+                     (shape.changes.readingsChange ? ", kinds changing what they read" : ""));
         constexpr int kFrames = 72;
         std::vector<std::vector<DrawnCall>> found, pending;
         std::uint64_t depthChanges[2] = {0, 0};

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,13 @@ SceneObject::BoundsDistances ExpectedDistances(const BoundingBox& box, const Vec
     return {std::sqrt(nearest), std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), std::sqrt(farthest)};
 }
 
-// An object whose kind reads the distances as the test says.
+// An object whose kind reads the distances as the test says, bounded by a box of its own.
 class ReadingObject final : public TestSceneObject {
 public:
     DistanceReading ReadsViewDistance() const override { return reading; }
+    const BoundingBox& GetLocalBounds() const override { return box; }
     DistanceReading reading = DistanceReading::None;
+    BoundingBox box{Vec3{-1, -1, -1}, Vec3{1, 1, 1}};
 };
 
 class SceneViewDistancesLeftPending : public ::testing::Test {
@@ -84,7 +87,6 @@ protected:
         ASSERT_EQ(Scene::Create(scene), S_OK);
         object = new ReadingObject();
         scene->AddObject(object, false);
-        objects.Add(object);
     }
     void TearDown() override
     {
@@ -99,7 +101,8 @@ protected:
         SceneRender::ViewCameras views;
         views.active[0] = true;
         views.cameras[0] = camera;
-        SceneRender::RefreshViewDistances(*scene, views, camera, objects);
+        scene->RefreshLists();
+        SceneRender::RefreshViewDistances(*scene, views, camera);
     }
     void ExpectDistances(const BoundingBox& box, const Vec3& from)
     {
@@ -107,12 +110,11 @@ protected:
         EXPECT_FLOAT_EQ(object->ViewDistance(0), expected.nearest);
         EXPECT_FLOAT_EQ(object->CentreDistance(0), expected.centre);
         EXPECT_FLOAT_EQ(object->SortDepth(0), expected.farthest);
-        EXPECT_FALSE(object->views[0].distancesPending);
+        EXPECT_FALSE(object->DistancesLeftPending(0));
     }
     SceneRenderTestScope scope;
     Scene* scene = nullptr;
     ReadingObject* object = nullptr;
-    Buffer<SceneObject*> objects;
     Position camera;
 };
 
@@ -124,12 +126,12 @@ TEST_F(SceneViewDistancesLeftPending, readAsTheMoveWouldHaveFoundThem)
     const BoundingBox first = object->worldBounds;
     // The camera's first place finds every distance.
     MoveTo({0, 0, 9});
-    EXPECT_FALSE(object->views[0].distancesPending);
+    EXPECT_FALSE(object->DistancesLeftPending(0));
     ExpectDistances(first, {0, 0, 9});
     const std::uint64_t depthChanges = SceneObject::sortDepthChanges;
     const std::uint64_t stamp = scene->frameStamp;
     MoveTo({5, 2, 3});
-    EXPECT_TRUE(object->views[0].distancesPending);
+    EXPECT_TRUE(object->DistancesLeftPending(0));
     // The orders kept from the depths and the frame's stamp do not stand.
     EXPECT_GT(SceneObject::sortDepthChanges, depthChanges);
     EXPECT_GT(scene->frameStamp, stamp);
@@ -155,7 +157,7 @@ TEST_F(SceneViewDistancesLeftPending, readAsTheMoveWouldHaveFoundThem)
     // Found at every move, nothing is left pending.
     SceneObject::distancesLeftPending = false;
     MoveTo({40, 1, 1});
-    EXPECT_FALSE(object->views[0].distancesPending);
+    EXPECT_FALSE(object->DistancesLeftPending(0));
     ExpectDistances(second, {40, 1, 1});
 }
 
@@ -168,16 +170,78 @@ TEST_F(SceneViewDistancesLeftPending, aKindThatComesToReadTheDistanceComparesWit
     object->worldBounds = BoundingBox(Vec3{0, 0, 0}, Vec3{2, 2, 2});
     MoveTo({10, 1, 1}); // distance 8
     MoveTo({1, 10, 1}); // distance 8 again, left pending
-    ASSERT_TRUE(object->views[0].distancesPending);
+    ASSERT_TRUE(object->DistancesLeftPending(0));
     object->reading = SceneObject::DistanceReading::Value;
+    object->DistanceReadingChanged();
     scene->DropFading(*object); // woken when added
     ASSERT_EQ(object->fadingSlot, SceneObject::kNotFading);
     MoveTo({1, 1, 10}); // distance 8: the last move's, though never read
-    EXPECT_FALSE(object->views[0].distancesPending);
+    EXPECT_FALSE(object->DistancesLeftPending(0));
     EXPECT_EQ(object->fadingSlot, SceneObject::kNotFading) << "the distance did not change";
     MoveTo({1, 1, 20});
     EXPECT_NE(object->fadingSlot, SceneObject::kNotFading) << "the distance changed";
     EXPECT_FLOAT_EQ(object->ViewDistance(0), 18.0f);
+}
+
+// A kind whose reading changes, with the camera moving and the bounds moving between: every
+// answer is the distance from the camera's last place to the bounds that place saw, whether the
+// walks found it or left it pending, and only while the kind reads the distance does a move that
+// changes it wake the fade. The object is on the scene's list of readers exactly then.
+TEST_F(SceneViewDistancesLeftPending, aKindWhoseReadingChangesAnswersFromTheLastMove)
+{
+    using Reading = SceneObject::DistanceReading;
+    struct Step {
+        const char* what;
+        std::optional<Reading> reading; // told before the move
+        bool shiftBounds;               // before the move (and the reading)
+        std::optional<Vec3> moveTo;
+        bool read = true; // the distances asked for after the step, which finds them
+    };
+    const Step steps[] = {
+        {"first place", std::nullopt, false, Vec3{0, 0, 9}},
+        {"left pending", std::nullopt, false, Vec3{5, 2, 3}},
+        {"left pending again, not asked for", std::nullopt, false, Vec3{-9, 4, 1}, false},
+        {"comes to read, camera still", Reading::Value, false, std::nullopt},
+        {"read by the walk", std::nullopt, false, Vec3{20, -7, 2}},
+        {"read by the walk, not asked for", std::nullopt, false, Vec3{-3, 9, 9}, false},
+        {"stops reading, camera still", Reading::None, false, std::nullopt},
+        {"left pending after reading, not asked for", std::nullopt, false, Vec3{3, 30, -4}, false},
+        {"bounds moved, then reads by threshold", Reading::Threshold, true, std::nullopt},
+        {"read by the walk with the new bounds", std::nullopt, false, Vec3{-6, -6, 8}},
+        {"bounds moved, stops reading", Reading::None, true, std::nullopt},
+        {"left pending with the new bounds", std::nullopt, true, Vec3{40, 1, 1}},
+        {"reads as a value and moves", Reading::Value, false, Vec3{1, 40, 2}},
+        {"told twice", Reading::Value, false, Vec3{2, 2, 30}},
+    };
+    scene->fadeViewsKnown = 0xFu;
+    Vec3 lastPlace;
+    BoundingBox boundsSeen = object->worldBounds;
+    float shift = 0.0f;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.shiftBounds) {
+            shift += 7.0f;
+            Matrix4 moved = Matrix4::Identity();
+            moved.m[3][0] = shift;
+            object->UpdateBounds(moved, Vec3{0, 0, 0});
+        }
+        if (step.reading) {
+            object->reading = *step.reading;
+            object->DistanceReadingChanged();
+        }
+        scene->DropFading(*object);
+        if (step.moveTo) {
+            const float before = ExpectedDistances(boundsSeen, lastPlace).nearest;
+            MoveTo(*step.moveTo);
+            lastPlace = *step.moveTo;
+            boundsSeen = object->worldBounds;
+            const bool changed = ExpectedDistances(boundsSeen, lastPlace).nearest != before;
+            ASSERT_TRUE(changed) << "each move changes the distance";
+            EXPECT_EQ(object->fadingSlot != SceneObject::kNotFading, object->reading != Reading::None);
+        }
+        EXPECT_EQ(scene->distanceReaders.Contains(object), object->reading != Reading::None);
+        if (step.read) ExpectDistances(boundsSeen, lastPlace);
+    }
 }
 
 } // namespace
