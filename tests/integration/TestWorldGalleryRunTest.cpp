@@ -182,6 +182,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000081, "ItemSlotElement: the sweep of its item's cooldown"},
     {0x100001DA, "CountdownTooltipButton: itself, shown as the scripts' state texts say, and their text"},
     {0x10000132, "EntryListBox: the header row it made for its entries' group, from the layout it names"},
+    {0x1000009D, "SelectionNoticeList: the item it made for \"/pointer\"'s link, from the layout its map names",
+     true},
     {0x100001BC, "TrackedEntryList: the entry it made for the server's tracked entry, from the layout it names"},
     {0x10000217,
      "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
@@ -444,32 +446,12 @@ bool GalleryCellShown(const testsupport::Picture& shot, const testworld::Gallery
     return row - GalleryOffBackdropPixels(shot, cell.x, cell.y, P::kCellWidth, P::kCaptionHeight) > row / 6;
 }
 
-// The data-drawn classes whose cells get their data, but which are still told built by the log
-// line, and what their drawing waits for.
-struct GalleryDataDrawnWait {
-    std::uint32_t classId;
-    const char* waits;
-};
-constexpr GalleryDataDrawnWait kGalleryDataDrawnWaits[] = {
-    {0x1000009D, "SelectionNoticeList: holds the item it made for \"/pointer\"'s link (its log line); the scripts' "
-                 "text is the item's tooltip, and the item draws what its mapped layout gives it: the test world's "
-                 "item there, the catalogue's selection text, holds no image or text of its own"},
-};
-
-const char* GalleryDataDrawnWaits(std::uint32_t classId)
-{
-    for (const GalleryDataDrawnWait& wait : kGalleryDataDrawnWaits)
-        if (wait.classId == classId) return wait.waits;
-    return nullptr;
-}
-
 // Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
 // cell gives it no images, text, entries or children) or from data the test world does not hold for
 // it. These are checked by the line the client logs as it builds each one instead.
 const char* GalleryBlankReason(const GameUIClassRow& row)
 {
     const std::string base = row.base;
-    if (const char* waits = GalleryDataDrawnWaits(row.id)) return waits;
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
     if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryGameElementReason(row.id)) return reason;

@@ -865,7 +865,7 @@ NOTICE_ARGUMENT_TYPES = {
     "house_permissions": "NoticeObject*", "untyped_record": "NoticeObject*",
     "info_block": "NoticeObject*", "info_block_key": "NoticeObject*", "property_collection": "NoticeObject*",
     "named_location": "NoticeObject*", "query_result": "NoticeObject*", "contact_record": "NoticeObject*",
-    "entity_point": "NoticeObject*",
+    "entity_point": "NoticeObject*", "script_text": "NoticeObject*",
     "list": "NoticeObjectList*", "record": "NoticeRecord*", "PropertyCollection": "PropertyCollection*",
     "EntityTarget": "EntityTarget*", "text_variables": "NoticeTextVariables*",
     "property_list": "NoticePropertyList*", "record_list": "NoticeRecordList*", "text_list": "NoticeTextList*",
@@ -1116,7 +1116,7 @@ NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double":
                        "info_block": "InfoBlockObject", "info_block_key": "InfoBlockKeyObject",
                        "property_collection": "CollectionObject", "named_location": "NamedLocationObject",
                        "query_result": "QueryResultObject", "contact_record": "ContactRecordObject",
-                       "entity_point": "EntityPointObject"}
+                       "entity_point": "EntityPointObject", "script_text": "ScriptTextObject"}
 NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
 # Containers a notice native converts from the script's containers (by hand, see below).
 NOTICE_CONTAINER_KINDS = {"list", "record"}

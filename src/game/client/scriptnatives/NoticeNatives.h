@@ -60,6 +60,7 @@ enum class NoticeArgKind : std::uint8_t {
     QueryResultObject,      // one slot, a handle that must name a script query result (value type 301)
     ContactRecordObject,    // one slot, a handle that must name a player's record (value type 414 or 433)
     EntityPointObject,      // one slot, a handle that must name an entity's vital point (value type 386)
+    ScriptTextObject,       // one slot, a handle that must name a script's own text (value type 225)
 };
 
 // The script value types of a property value and of a property collection.
@@ -142,6 +143,14 @@ inline void* ResolveStringInfoHandle(InterpCallContext* c, std::uint32_t slot) n
     return ResolveArgumentHandleAs<StringInfo>(c, slot, interp_natives::kStringInfoType);
 }
 template <> struct Arg<NoticeArgKind::StringInfoObject> : HandleArg<NoticeObject*, &ResolveStringInfoHandle, true> {
+};
+// Listeners of a script text argument read their object as the script's text (InterpString):
+// nothing else passes, so a listener never takes another object for a text.
+inline void* ResolveScriptTextHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<InterpString>(c, slot, interp_natives::kStringType);
+}
+template <> struct Arg<NoticeArgKind::ScriptTextObject> : HandleArg<NoticeObject*, &ResolveScriptTextHandle, true> {
 };
 // Listeners of a roster argument read their object as a house's permissions: nothing else passes.
 inline void* ResolveHousePermissionsHandle(InterpCallContext* c, std::uint32_t slot) noexcept

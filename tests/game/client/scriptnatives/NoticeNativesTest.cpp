@@ -284,7 +284,8 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"namedLocationObject", kNoticeNamedLocationType},
                             {"queryResultObject", kNoticeQueryResultType},
                             {"contactRecordObject", kNoticeContactRecordTypes[0]},
-                            {"entityPointObject", kNoticeEntityPointType}};
+                            {"entityPointObject", kNoticeEntityPointType},
+                            {"scriptTextObject", interp_natives::kStringType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -645,6 +646,43 @@ TEST_F(NoticeNativeCall, theInspectionNoticesTakeOnlyPropertySetsAndTheSingleton
             EXPECT_TRUE(Refused(call(wrong))) << "argument " << wrong;
         EXPECT_TRUE(probe.heard.empty());
         ASSERT_EQ(NativeStatus::Done, call(c.types.size()));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+    }
+}
+
+// The web page and survey windows read their request's texts as the script's own texts: an object
+// of another value type in any of those places is refused before a window hears it.
+TEST_F(NoticeNativeCall, theWebPageAndSurveyRequestsTakeOnlyTheScriptsTexts)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        std::size_t texts, numberAt; // the number stands among the texts at numberAt
+    };
+    const Case cases[] = {{0x01350027, 0x10000119, 4, 3}, {0x015F0001, 0x100001D6, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, nullptr));
+        // Each text is a script text but the one at `wrong`.
+        const auto call = [&](std::size_t wrong) {
+            Slots slots;
+            for (std::size_t i = 0, text = 0; i <= c.texts; ++i) {
+                if (i == c.numberAt) {
+                    slots.push_back(Word(7));
+                    continue;
+                }
+                const auto index = static_cast<ScriptHandle>(1 + text);
+                const std::uint32_t type = text == wrong ? interp_natives::kStringInfoType : interp_natives::kStringType;
+                slots.push_back(Handle(BindObject(index, &payloads[1 + text], type)));
+                ++text;
+            }
+            return Call(c.native, slots);
+        };
+        for (std::size_t wrong = 0; wrong < c.texts; ++wrong)
+            EXPECT_TRUE(Refused(call(wrong))) << "text " << wrong;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(c.texts));
         EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
     }
 }

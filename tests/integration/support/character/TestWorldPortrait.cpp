@@ -69,8 +69,6 @@ void AddCatalogueElements(LayoutDesc& desc)
     selection.properties.SetBool(listprop::kSelectOnPress, true);
     root.AddChild(selection);
     desc.AddElement(root);
-    desc.AddElement(
-        Element(SelectionNoticeList::kItemElement, kCatalogueTextType, 0, 0, C::kSelectionWidth, C::kSelectionHeight));
 }
 
 std::vector<std::uint8_t> PortraitFacePixels()

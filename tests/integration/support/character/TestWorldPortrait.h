@@ -44,8 +44,8 @@ struct CatalogueWindow {
     static constexpr std::uint32_t kExpandedColour = 0xFF30A8F0; // an opaque sky blue
     // Above the window's panel, a selection list of one row, its items as large: each link the
     // game activates (the screen anchor's among them) adds an item the scripts name, made from the
-    // portrait layout's item element. A press on an item chooses it; a press on the chosen one
-    // clears the choice. Empty, it draws nothing.
+    // selection item layout the gallery's list shares (a strip on the gallery's part fill). A press
+    // on an item chooses it; a press on the chosen one clears the choice. Empty, it draws nothing.
     static constexpr std::uint32_t kSelectionList = 0x7E0C0490;
     static constexpr int kSelectionX = kX, kSelectionY = 35, kSelectionWidth = 100, kSelectionHeight = 16;
 };

@@ -41,6 +41,7 @@
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
@@ -325,6 +326,29 @@ void AddGalleryRequestLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         EXPECT_FALSE(file.bytes.empty());
         layout.localFiles.push_back(std::move(file));
     }
+}
+
+// The selection lists' item layout: the item element alone, a row as high as the catalogue
+// window's selection list and as wide as a cell's element, so that it stands inside both lists.
+void AddGallerySelectionItemLayout(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    constexpr std::uint32_t kTextType = 16;
+    constexpr int kItemHeight = 16;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGallerySelectionItemLayout);
+    ElementDesc item =
+        Element(SelectionNoticeList::kItemElement, kTextType, 0, 0, GalleryPlace::kElementWidth, kItemHeight);
+    auto* fill = new SetImageAction();
+    fill->image = kGalleryPartFill;
+    item.actions.push_back(fill);
+    desc->AddElement(item);
+    datfiletest::BuildFile file;
+    file.id = kGallerySelectionItemLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
 }
 
 // The request count of the server's session (the page the player opens next is its remainder).
@@ -639,6 +663,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryNoticeDefinitions(layout);
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
+    AddGallerySelectionItemLayout(layout, dataVersion);
     AddGalleryDataDrawnLayouts(layout, dataVersion);
     AddGalleryListLayouts(layout, dataVersion);
     AddGalleryQueryListLayouts(layout, dataVersion);

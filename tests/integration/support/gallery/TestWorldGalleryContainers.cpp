@@ -97,7 +97,9 @@ constexpr ContainersReason kContainersReasons[] = {
     {0x10000172, "recordpanels::RecordListEntry: shows a record's name, level range and marker once its record list "
                  "gives it a record; without one its texts stay empty"},
     {0x10000176, "AutoCompleteBox: a text entry whose text is what the user types and whose drop-down offers the "
-                 "suggestions the mail composer gives it; nothing typed or given here"},
+                 "suggestions the mail composer gives it; no composer gives any here, and nothing can be typed: a "
+                 "press on an entry takes the keyboard only in a window that was once activated, and the pages "
+                 "open without activation, so that the chat line keeps the keyboard for their commands"},
     {0x10000185, "PageSelector: its label shows \"page of last\" only once its owner (a barter, crafting or "
                  "character list) sets the pages; its buttons are its layout's"},
     {0x1000018E, "WorldPropertyEditorPanel: makes its category headers from the enumeration mapper DID map 7 "

@@ -164,8 +164,11 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "a game script writes into its text and list children (0x10000254, 0x10002354); no script is named "
                  "for that, so the client describes no head, the test world hands the player no entity and the cell "
                  "holds neither child (its head leaving on \"/notices\" is checked by its log line)"},
-    {0x10000067, "WebPageWindow: the window a script opens a web page in; it starts hidden and no script opens "
-                 "one in the test world"},
+    {0x10000067, "WebPageWindow: the window a script opens a web page in (notice 0x10000119 through native "
+                 "0x01350027, with four texts and a number); it starts hidden, opens only once the client has a "
+                 "support address (\"-supporturl\", which the gallery's client is not given), its address is text "
+                 "0x0806BD9C of table 0x10000065, which the test world's texts do not hold, and no script of the "
+                 "test world asks for a page"},
     {0x1000006D, "PlayerPropertyIndicator: its look is the state its value table gives the player's value of the "
                  "property the scripts name for its key (0x011B0001); it reads that key (0x100008A5) as an "
                  "enumeration, which the test world's data types as a data id (the state-gated progress element "
@@ -175,8 +178,10 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "is named nowhere, so the client subscribes it to none and no entity ever reaches it"},
     {0x10000074, "RecordDetailsView: the entries of the record its DataID 0x10000D18 chooses, from the record store "
                  "a record log panel hands it; a cell has no such panel"},
-    {0x10000077, "SurveyWindow: shows a survey page when the server asks for one; it starts hidden and the test "
-                 "world's server asks for none"},
+    {0x10000077, "SurveyWindow: shows a survey page when a script asks for one (notice 0x100001D6 through native "
+                 "0x015F0001, with a number and five texts); it starts hidden, its address is text 0x016BE6BC of "
+                 "table 0x10000065, which the test world's texts do not hold, and no script of the test world asks "
+                 "for a survey"},
     {0x10000078, "EntityVitalsElement: builds the vital bars its layout's entry list (0x1000074F) names over "
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "

@@ -119,8 +119,11 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "layout gives; a cell of its own is fed none"},
     {0x10000174, "TargetedActionElement: shows the entity or the action the player's game state names "
                  "(0x100030A8) through the children its layout gives, or hides; the test world's player names none"},
-    {0x1000018B, "PointerPopupPanel: shows itself only beside an anchor it is told of, with the side's picture "
-                 "its layout names; \"/pointer\" names an anchor on another page"},
+    {0x1000018B, "PointerPopupPanel: shows itself beside the point an anchor announces, with the side's picture "
+                 "its layout names; on \"/pointer\" only the first screen's anchor announces one (its log line), "
+                 "and the popup moves to that screen point as a place within its parent, the cell, far out of the "
+                 "cell; any anchor's point would put it out the same way, the page's own anchor too, which has no "
+                 "side to announce"},
     {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
                  "what the store and web services return when pressed; nothing presses them in a cell"},
     {0x100001A5, "AppearanceSetPanel: the player's base and set views, set rows and slots are children its layout "

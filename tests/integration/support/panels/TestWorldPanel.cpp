@@ -1912,7 +1912,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {TryOnDialogFrame::kRegisteredLayoutKey, TryOnDialogFrame::kRegisteredLayout},
         {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
         {kProgressItemLayoutKey, kProgressItemLayout},
-        {SelectionNoticeList::kItemLayout, WalkerPortrait::kLayout},
+        {SelectionNoticeList::kItemLayout, kGallerySelectionItemLayout},
         // The record lists' group headers: the item tally window's layout holds one.
         {RecordListBox::kHeaderLayoutKey, kTallyLayout},
         // The request list's entries (the gallery's request list makes them).

@@ -16,6 +16,7 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/base/GameUIModuleValues.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/ui/blocks/controls/web/SurveyWindow.h"
 #include "game/client/ui/blocks/controls/web/WebPageWindow.h"
 #include "support/gameui/GameUIClassProbe.h"
@@ -158,6 +159,19 @@ TEST_F(WebWindowsFixture, theSurveyAddressCarriesEveryServerStringEncodedAndTheN
     // still gives its field.
     EXPECT_EQ(Opened(window), "http://surveys.test/q?survey=77&a=first%20quest&b=a%26b%3dc&c=&d=%23top&e=x%3fy%2fz"
                               "&char=144115188075855922");
+}
+
+// The request notice comes from a game script, whose texts are its own wide strings: the window
+// reads each as one (a missing text leaves its field empty), so the address carries what the
+// script wrote, not the bytes of a wide string taken for an 8-bit one.
+TEST_F(WebWindowsFixture, aScriptsSurveyRequestIsReadAsTheScriptsTexts)
+{
+    entities.SetLocalPlayer(entities.Make(0x0200000000000032ull));
+    TestSurveyWindow* window = MakeSurvey("http://surveys.test/q");
+    InterpString quest{RefWString(u"first quest")}, mark{RefWString(u"a&b")}, empty{RefWString()}, last{RefWString(u"z")};
+    window->RecvNotice_100001D6(5, &quest, &mark, &empty, nullptr, &last);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(Opened(window), "http://surveys.test/q?survey=5&a=first%20quest&b=a%26b&c=&d=&e=z&char=144115188075855922");
 }
 
 TEST_F(WebWindowsFixture, aSurveyWhileTheFirstStateBitIsSetOpensNothing)

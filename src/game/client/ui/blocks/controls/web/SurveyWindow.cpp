@@ -6,15 +6,6 @@
 #include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "shell/client/Client.h"
 
-namespace {
-
-RefString SurveyText(NoticeObject* object)
-{
-    return object != nullptr ? *static_cast<const RefString*>(object) : RefString();
-}
-
-} // namespace
-
 SurveyWindow::SurveyWindow(LayoutDesc* layout, const ElementDesc& desc)
     : WebWindowBase(layout, desc, kWebViewId, kCloseButtonId)
 {
@@ -36,7 +27,9 @@ void SurveyWindow::RecvNotice_100001D6(std::int32_t number, NoticeObject* first,
 {
     webwindow::SurveyRequest request;
     request.number = static_cast<std::uint32_t>(number);
-    request.texts = {SurveyText(first), SurveyText(second), SurveyText(third), SurveyText(fourth), SurveyText(fifth)};
+    using webwindow::RequestText;
+    request.texts = {RequestText(first), RequestText(second), RequestText(third), RequestText(fourth),
+                     RequestText(fifth)};
     OpenSurvey(request);
 }
 

@@ -11,11 +11,6 @@ namespace {
 
 WebPageAccountService* g_accountService = nullptr;
 
-RefString NoticeText(NoticeObject* object)
-{
-    return object != nullptr ? *static_cast<const RefString*>(object) : RefString();
-}
-
 } // namespace
 
 void SetWebPageAccountService(WebPageAccountService* service)
@@ -45,7 +40,8 @@ void WebPageWindow::RecvNotice_10000119(NoticeObject* first, NoticeObject* secon
                                         std::int32_t number, NoticeObject* fourth)
 {
     webwindow::PageRequest request;
-    request.texts = {NoticeText(first), NoticeText(second), NoticeText(third), NoticeText(fourth)};
+    using webwindow::RequestText;
+    request.texts = {RequestText(first), RequestText(second), RequestText(third), RequestText(fourth)};
     request.number = static_cast<std::uint32_t>(number);
     OpenPage(request);
 }

@@ -1,8 +1,15 @@
 #include "game/client/ui/blocks/controls/web/WebWindowAddress.h"
 
 #include "core/util/TextEscapes.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 
 namespace webwindow {
+
+RefString RequestText(const void* scriptText)
+{
+    if (scriptText == nullptr) return RefString();
+    return RefString::FromWideAnsi(static_cast<const InterpString*>(scriptText)->text.CStr());
+}
 
 RefString EncodeAddressValue(const RefString& text)
 {

@@ -48,6 +48,11 @@ struct PageContext {
     RefString accountText;
 };
 
+// The text a request notice's object carries: the requests come from the game scripts, whose
+// texts are wide (InterpString), so the object is read as one and given in the ANSI code page,
+// as the address's other values are; empty for none.
+RefString RequestText(const void* scriptText);
+
 // One value as it may join an address: 8-bit text in the ANSI code page, URL-encoded.
 RefString EncodeAddressValue(const RefString& text);
 
