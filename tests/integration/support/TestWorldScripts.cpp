@@ -26,6 +26,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
@@ -1715,6 +1716,10 @@ std::vector<std::uint8_t> ProgramImage()
     // Strings the game-UI classes' scripts use
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
+    const std::uint32_t recordDescriptionNameString = as.StringCount();
+    as.AddString(kRecordDescriptionName);
+    const std::uint32_t recordDescriptionTextString = as.StringCount();
+    as.AddString(kRecordDescriptionText);
     // Commands the game-UI classes' windows answer
     const std::uint32_t recordCatalogueNames = as.StringCount();
     as.AddString(kRecordCatalogueCommand);
@@ -2611,13 +2616,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).CallNative(kTrackedHiddenNotice, 0).Op(10);
         as.CallNative(kTrackedShownNotice, 0).Op(10).Op(19);
     }
-    // "progressrecord" (self, the text, the words): the record is added, then removed (each
-    // notice's one argument, the record).
+    // "progressrecord" (self, the text, the words): the record is added, removed and added again
+    // (each notice's one argument, the record), so a list both lets one go and ends holding it.
     const std::uint32_t progressRecord = as.Here();
     {
         constexpr std::uint32_t kProgressAddedNotice = 0x07980001, kProgressRemovedNotice = 0x07980005;
         as.Enter(0, 3).PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10);
-        as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10).Op(19);
+        as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10);
+        as.PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10).Op(19);
     }
     // Commands the game-UI classes' windows answer
     // "theater" (self, the text, the words): the scene plays (its one argument, the scene).
@@ -4378,6 +4384,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t targetActionSlot = as.Here();
     as.Enter(0, 3).PushInt(1).StoreReference(-3);
     as.PushInt(1).Op(17);
+    // (a record, the icon's, the name's and the description's references, two slots each): every
+    // record is the one described; true.
+    const std::uint32_t recordDescription = as.Here();
+    as.Enter(0, 7).PushInt(static_cast<std::int32_t>(kGalleryListenerFace)).StoreReference(-3);
+    as.Op(15).Word(recordDescriptionNameString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.Op(15).Word(recordDescriptionTextString).LoadReference(-7).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     const std::uint32_t candidate = as.Here();
     as.Enter(0, 3).PushInt(1).Op(17);
     // (self, the profile's reference): the layout, then the profile it goes into; true.
@@ -4889,8 +4902,9 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(kTargetActionSlotFunction + 1, -1);
         exports[kTargetActionListFunction] = 0;
         exports[kTargetActionSlotFunction] = 1;
+        exports[kRecordDescriptionFunction] = 2;
         as.SetClass(kTargetActionsPackage, {static_cast<std::int16_t>(kTargetActionsPackage), {}, {},
-                                            {targetActionList, targetActionSlot}, exports});
+                                            {targetActionList, targetActionSlot, recordDescription}, exports});
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);

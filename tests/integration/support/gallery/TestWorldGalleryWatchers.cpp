@@ -67,6 +67,9 @@ constexpr std::uint32_t kWatcherRecordPanel = 0x100000EB;
 constexpr PropertyID kWatcherPanelRecord = 0x100002CA;
 constexpr std::int32_t kWatcherPanelRecordId = 1;
 constexpr UIElementID kWatcherRecordHolder = 0x1000119E, kWatcherRecordView = 0x1000012E;
+// The query family's record panel (0x10000087) makes its view from the same key's element
+// 0x1000012C, for the record its answer names.
+constexpr UIElementID kWatcherAnswerRecordHolder = 0x1000012C;
 
 constexpr std::uint32_t kWatcherDrawing[] = {
     ColorSwatchPicker::kClassId,          CurrencyCostElement::kClassId, CurrencyBalanceElement::kClassId,
@@ -439,19 +442,21 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
                                    std::pair{RecordViewElement::kItemElement, PropertyType::Enum},
                                    std::pair{RecordViewElement::kShowZeroValues, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-    // The record panel's view: a holder with the record view inside, whose items are the record
-    // views' gallery items.
+    // The record panels' views: each a holder with the record view inside, whose items are the
+    // record views' gallery items.
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kGalleryRecordPanelLayout);
-    ElementDesc holder =
-        Element(kWatcherRecordHolder, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
-    ElementDesc view = Element(kWatcherRecordView, RecordViewElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
-                               GalleryPlace::kElementHeight);
-    view.properties.SetUInt(RecordViewElement::kItemLayout, kGalleryRecordItemLayout);
-    view.properties.SetEnum(RecordViewElement::kItemElement, kGalleryRecordItem);
-    view.properties.SetBool(RecordViewElement::kShowZeroValues, true);
-    holder.AddChild(view);
-    desc->AddElement(holder);
+    for (const UIElementID holderId : {kWatcherRecordHolder, kWatcherAnswerRecordHolder}) {
+        ElementDesc holder =
+            Element(holderId, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+        ElementDesc view = Element(kWatcherRecordView, RecordViewElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                                   GalleryPlace::kElementHeight);
+        view.properties.SetUInt(RecordViewElement::kItemLayout, kGalleryRecordItemLayout);
+        view.properties.SetEnum(RecordViewElement::kItemElement, kGalleryRecordItem);
+        view.properties.SetBool(RecordViewElement::kShowZeroValues, true);
+        holder.AddChild(view);
+        desc->AddElement(holder);
+    }
     datfiletest::BuildFile file;
     file.id = kGalleryRecordPanelLayout;
     file.version = dataVersion;
