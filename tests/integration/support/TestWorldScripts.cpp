@@ -5480,6 +5480,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 4).Op(15).Word(progressStepNameString).LoadReference(-4);
         as.CallNative(kSetLiteralText, kTwoArguments).PushInt(1).Op(17);
         package(kProgressPackage, kProgressStepNameFunction, progressStepName);
+        // (a group): its entries, the one entry. Local 0: the list.
+        constexpr std::uint32_t kWordListType = 17;
+        const std::uint32_t previewEntries = as.Here();
+        as.Enter(1, 1).Op(14).Word(kWordListType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kDataEntry)).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).Op(17);
+        package(kDataEntriesPackage, kDataEntriesGroupFunction, previewEntries);
     }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;

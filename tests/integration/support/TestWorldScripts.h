@@ -933,6 +933,11 @@ inline constexpr char16_t kProgressStepName[] = u"First leg";
 inline constexpr std::uint32_t kRecordDescriptionFunction = 5;
 inline constexpr char16_t kRecordDescriptionName[] = u"Lantern";
 inline constexpr char16_t kRecordDescriptionText[] = u"Lights the way";
+// The data entries' package (0x0F9F): function 1 (a group) lists one entry for every group,
+// kDataEntry, a data object whose entry name is kDataEntryName.
+inline constexpr std::uint32_t kDataEntriesPackage = 0x0F9F, kDataEntriesGroupFunction = 1;
+inline constexpr DID kDataEntry = 0x79007E85;
+inline constexpr char16_t kDataEntryName[] = u"Charm";
 // "contactnotice" has the game tell a contact's record (0x10000102 through its native 0x013D0001),
 // then the record under a name (0x10000082 through 0x013D0002), each a new record of the player's
 // (value type kContactRecordType) and the name kContactName: every physics watch list (0x1000008E)
