@@ -102,8 +102,10 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
                  "each described by the game scripts; the test world's player has no linked entity and its "
                  "scripts describe none"},
-    {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives; a bare cell "
-                 "holds no list box (it logs the player's counted record with \"no list to show it\")"},
+    {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives, for the "
+                 "records whose masks match the entity of the kind the record panel around it (0x10000130) names; a "
+                 "bare cell holds no list box and stands in no record panel (it logs the player's counted record "
+                 "with \"no list to show it\")"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
                  "gives; nothing of its own draws"},
     {0x1000014F, "NoticeGatedPanel: shows its gated child only as it is shown again once its flag is set, and fills "
