@@ -55,6 +55,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
@@ -336,6 +337,14 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
         return all;
     }();
     for (const GalleryFedDrawing& fed : watchers)
+        if (fed.classId == classId) return &fed;
+    static const std::vector<GalleryFedDrawing> shortcutLists = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryListenerFed& fed : testworld::GalleryShortcutListFedDrawings())
+            all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : shortcutLists)
         if (fed.classId == classId) return &fed;
     // The entry lists fed by their sources (TestWorldGalleryEntryLists).
     static const std::vector<GalleryFedDrawing> entryLists = [] {
@@ -1552,6 +1561,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 return cell.classId == TargetActionPanel::kClassId;
             }))
             testworld::SendTargetActionReadiness(m_server);
+        // The property shortcut list shows the entries of the player's list its cell names, which
+        // the server gives only now.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return testworld::GalleryShortcutListFed(cell.classId);
+            }))
+            testworld::SendGalleryShortcutEntries(m_server);
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)

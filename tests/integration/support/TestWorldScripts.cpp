@@ -5487,6 +5487,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(static_cast<std::int32_t>(kDataEntry)).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 0).Op(17);
         package(kDataEntriesPackage, kDataEntriesGroupFunction, previewEntries);
+        // (an entry, the shortcut's reference, two slots): a skill shortcut of the entry; true.
+        const std::uint32_t entryShortcut = as.Here();
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kShortcutSetFirstType)).LoadReference(-3);
+        as.CallNative(kSetShortcutType, kTwoArguments);
+        as.OpS(67, -1).LoadReference(-3).CallNative(kSetShortcutDataId, kTwoArguments);
+        as.PushInt(1).Op(17);
+        package(kEntryShortcutPackage, kEntryShortcutFunction, entryShortcut);
     }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;

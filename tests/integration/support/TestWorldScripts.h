@@ -938,6 +938,9 @@ inline constexpr char16_t kRecordDescriptionText[] = u"Lights the way";
 inline constexpr std::uint32_t kDataEntriesPackage = 0x0F9F, kDataEntriesGroupFunction = 1;
 inline constexpr DID kDataEntry = 0x79007E85;
 inline constexpr char16_t kDataEntryName[] = u"Charm";
+// The shortcut lists' package (0x0959): function 5 (an entry, the shortcut's reference) makes every
+// entry a skill shortcut (kShortcutSetFirstType) of that entry; true.
+inline constexpr std::uint32_t kEntryShortcutPackage = 0x0959, kEntryShortcutFunction = 5;
 // "contactnotice" has the game tell a contact's record (0x10000102 through its native 0x013D0001),
 // then the record under a name (0x10000082 through 0x013D0002), each a new record of the player's
 // (value type kContactRecordType) and the name kContactName: every physics watch list (0x1000008E)
