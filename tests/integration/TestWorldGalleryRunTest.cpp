@@ -55,6 +55,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
@@ -125,9 +126,6 @@ constexpr GalleryTextReason kGalleryTextReasons[] = {
                  "scripts keep questions only about the gallery's object, which no entity of the world is"},
     {0x10000068, "shows the announcements the game posts to it through the message lines' handler of its window, "
                  "one at a time, and nothing while none is posted; a gallery cell has no such window"},
-    {0x10000087, "shows the record its answer's member 0x100002CA names in a record view it makes from the "
-                 "layout map's key 0x1000003A (element 0x1000012C); the scripts' late answer names no record and the "
-                 "layout the test world's data maps to that key holds no such element"},
     {0x100001DA, "hides itself at every child update; the game window that holds it shows it as it sets its end "
                  "time, and a gallery cell has no such window"},
 };
@@ -329,7 +327,7 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
     static const std::vector<GalleryFedDrawing> listeners = [] {
         std::vector<GalleryFedDrawing> all;
         for (const testworld::GalleryListenerFed& fed : testworld::GalleryListenerFedDrawings())
-            all.push_back({fed.classId, fed.draws});
+            all.push_back({fed.classId, fed.draws, fed.onPartFill});
         return all;
     }();
     for (const GalleryFedDrawing& fed : listeners)
@@ -341,6 +339,14 @@ const GalleryFedDrawing* GalleryFedDrawingOf(std::uint32_t classId)
         return all;
     }();
     for (const GalleryFedDrawing& fed : watchers)
+        if (fed.classId == classId) return &fed;
+    static const std::vector<GalleryFedDrawing> shortcutLists = [] {
+        std::vector<GalleryFedDrawing> all;
+        for (const testworld::GalleryListenerFed& fed : testworld::GalleryShortcutListFedDrawings())
+            all.push_back({fed.classId, fed.draws});
+        return all;
+    }();
+    for (const GalleryFedDrawing& fed : shortcutLists)
         if (fed.classId == classId) return &fed;
     // The entry lists fed by their sources (TestWorldGalleryEntryLists).
     static const std::vector<GalleryFedDrawing> entryLists = [] {
@@ -523,7 +529,7 @@ const char* GalleryExpectedWarning(const std::string& line)
 // player's event; "/statcount" changes the count of a stat of the player's; "/closewindow" asks a
 // window no cell is to close; "/kindgone" says a kind of the player's goes; "/kinds" says three of its kinds are available; "/layouttext" sets the
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
-// tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
+// tracked entity's state; "/progressrecord" adds a record of the game's, removes it and adds it again;
 // "/trackedentry" has the server announce a tracked entry on the player, withdraw it and announce
 // it again; "/pointer" activates a link, which the selection lists add as an item; "/records"
 // hands the player its records; "/block" blocks the player and releases it; "/choose" names the
@@ -557,7 +563,7 @@ bool GalleryAsksScripts(std::uint32_t classId)
 // The query classes that draw the bare answer the test world's scripts give late (a number): a
 // standing and two countdowns; their area stays blank while they wait. The others show it through
 // a template, text, record or entries their layout or the world's data give, which a bare cell
-// does not hold (0x10000087 makes its record view only for an answer that names a record).
+// does not hold (the query panels' cells hold theirs: TestWorldGalleryQueryPanels).
 constexpr std::uint32_t kGalleryLateValueClasses[] = {0x100000B7, 0x1000009A, 0x10000191};
 
 bool GalleryDrawsLateValue(std::uint32_t classId)
@@ -1065,8 +1071,8 @@ const std::vector<GalleryUnraisedNotice>& GalleryUnraisedNotices()
 // commands reach them, and the line logged (a place for the cell element's id) once they acted:
 // the script progress panel's bar took its tooltip, the one of the two numbers the test world's
 // scripts give; "/progressrecord" on the progress list's page has the first screen's progress
-// list make its item for the record (TestWorldPanel.cpp), whose meter, with no steps from the
-// scripts, is full, and whose step name is the one the scripts give.
+// list and the cell's make their item for the record (TestWorldPanel.cpp), whose meter, with no
+// steps from the scripts, is full, and whose step name is the one the scripts give.
 struct GalleryPartLine {
     std::uint32_t classId;
     std::string line;
@@ -1537,6 +1543,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 return cell.classId == TargetActionPanel::kClassId;
             }))
             testworld::SendTargetActionReadiness(m_server);
+        // The property shortcut list shows the entries of the player's list its cell names, which
+        // the server gives only now.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return testworld::GalleryShortcutListFed(cell.classId);
+            }))
+            testworld::SendGalleryShortcutEntries(m_server);
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)

@@ -27,6 +27,7 @@
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
+#include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
@@ -1716,6 +1717,10 @@ std::vector<std::uint8_t> ProgramImage()
     // Strings the game-UI classes' scripts use
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
+    const std::uint32_t recordDescriptionNameString = as.StringCount();
+    as.AddString(kRecordDescriptionName);
+    const std::uint32_t recordDescriptionTextString = as.StringCount();
+    as.AddString(kRecordDescriptionText);
     // Commands the game-UI classes' windows answer
     const std::uint32_t recordCatalogueNames = as.StringCount();
     as.AddString(kRecordCatalogueCommand);
@@ -2612,13 +2617,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).CallNative(kTrackedHiddenNotice, 0).Op(10);
         as.CallNative(kTrackedShownNotice, 0).Op(10).Op(19);
     }
-    // "progressrecord" (self, the text, the words): the record is added, then removed (each
-    // notice's one argument, the record).
+    // "progressrecord" (self, the text, the words): the record is added, removed and added again
+    // (each notice's one argument, the record), so a list both lets one go and ends holding it.
     const std::uint32_t progressRecord = as.Here();
     {
         constexpr std::uint32_t kProgressAddedNotice = 0x07980001, kProgressRemovedNotice = 0x07980005;
         as.Enter(0, 3).PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10);
-        as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10).Op(19);
+        as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10);
+        as.PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10).Op(19);
     }
     // Commands the game-UI classes' windows answer
     // "theater" (self, the text, the words): the scene plays (its one argument, the scene).
@@ -4379,6 +4385,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t targetActionSlot = as.Here();
     as.Enter(0, 3).PushInt(1).StoreReference(-3);
     as.PushInt(1).Op(17);
+    // (a record, the icon's, the name's and the description's references, two slots each): every
+    // record is the one described; true.
+    const std::uint32_t recordDescription = as.Here();
+    as.Enter(0, 7).PushInt(static_cast<std::int32_t>(kGalleryListenerFace)).StoreReference(-3);
+    as.Op(15).Word(recordDescriptionNameString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.Op(15).Word(recordDescriptionTextString).LoadReference(-7).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     const std::uint32_t candidate = as.Here();
     as.Enter(0, 3).PushInt(1).Op(17);
     // (self, the profile's reference): the layout, then the profile it goes into; true.
@@ -4890,8 +4903,9 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(kTargetActionSlotFunction + 1, -1);
         exports[kTargetActionListFunction] = 0;
         exports[kTargetActionSlotFunction] = 1;
+        exports[kRecordDescriptionFunction] = 2;
         as.SetClass(kTargetActionsPackage, {static_cast<std::int16_t>(kTargetActionsPackage), {}, {},
-                                            {targetActionList, targetActionSlot}, exports});
+                                            {targetActionList, targetActionSlot, recordDescription}, exports});
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
@@ -5476,6 +5490,20 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 4).Op(15).Word(progressStepNameString).LoadReference(-4);
         as.CallNative(kSetLiteralText, kTwoArguments).PushInt(1).Op(17);
         package(kProgressPackage, kProgressStepNameFunction, progressStepName);
+        // (a group): its entries, the one entry. Local 0: the list.
+        constexpr std::uint32_t kWordListType = 17;
+        const std::uint32_t previewEntries = as.Here();
+        as.Enter(1, 1).Op(14).Word(kWordListType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kDataEntry)).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).Op(17);
+        package(kDataEntriesPackage, kDataEntriesGroupFunction, previewEntries);
+        // (an entry, the shortcut's reference, two slots): a skill shortcut of the entry; true.
+        const std::uint32_t entryShortcut = as.Here();
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kShortcutSetFirstType)).LoadReference(-3);
+        as.CallNative(kSetShortcutType, kTwoArguments);
+        as.OpS(67, -1).LoadReference(-3).CallNative(kSetShortcutDataId, kTwoArguments);
+        as.PushInt(1).Op(17);
+        package(kEntryShortcutPackage, kEntryShortcutFunction, entryShortcut);
     }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;

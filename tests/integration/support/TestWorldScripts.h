@@ -842,9 +842,9 @@ inline constexpr std::int32_t kGameCount = 0;
 // and 0x100000AC through their natives 0x01450001 and 0x01450002): the state elements end shown.
 inline constexpr std::uint32_t kTrackedStateFunction = (std::uint32_t{224} << 16) | 177;
 inline constexpr char16_t kTrackedStateCommand[] = u"trackedstate";
-// "progressrecord" has the game add record kProgressRecord to its records and then remove it
-// (notices 0x10000252 and 0x100002C1 through their natives 0x07980001 and 0x07980005): a progress
-// list lists it and lets it go.
+// "progressrecord" has the game add record kProgressRecord to its records, remove it and add it
+// again (notices 0x10000252 and 0x100002C1 through their natives 0x07980001 and 0x07980005): a
+// progress list lists it, lets it go and lists it once more.
 inline constexpr std::uint32_t kProgressRecordFunction = (std::uint32_t{224} << 16) | 178;
 inline constexpr char16_t kProgressRecordCommand[] = u"progressrecord";
 inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
@@ -931,6 +931,20 @@ inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
 // every step of every record kProgressStepName.
 inline constexpr std::uint32_t kProgressPackage = 0x0769, kProgressStepNameFunction = 0x1E;
 inline constexpr char16_t kProgressStepName[] = u"First leg";
+// The target actions package's (0x0103) function 5 (a record, the icon's, the name's and the
+// description's references) describes every record alike: the gallery's listener face as its
+// icon, the name kRecordDescriptionName and the description kRecordDescriptionText; true.
+inline constexpr std::uint32_t kRecordDescriptionFunction = 5;
+inline constexpr char16_t kRecordDescriptionName[] = u"Lantern";
+inline constexpr char16_t kRecordDescriptionText[] = u"Lights the way";
+// The data entries' package (0x0F9F): function 1 (a group) lists one entry for every group,
+// kDataEntry, a data object whose entry name is kDataEntryName.
+inline constexpr std::uint32_t kDataEntriesPackage = 0x0F9F, kDataEntriesGroupFunction = 1;
+inline constexpr DID kDataEntry = 0x79007E85;
+inline constexpr char16_t kDataEntryName[] = u"Charm";
+// The shortcut lists' package (0x0959): function 5 (an entry, the shortcut's reference) makes every
+// entry a skill shortcut (kShortcutSetFirstType) of that entry; true.
+inline constexpr std::uint32_t kEntryShortcutPackage = 0x0959, kEntryShortcutFunction = 5;
 // "contactnotice" has the game tell a contact's record (0x10000102 through its native 0x013D0001),
 // then the record under a name (0x10000082 through 0x013D0002), each a new record of the player's
 // (value type kContactRecordType) and the name kContactName: every physics watch list (0x1000008E)
@@ -1112,6 +1126,8 @@ inline constexpr LateAnswerMember kLateAnswerMembers[] = {
     {0x10001367, 'e', 1}, {0x100049F8, 'i', 3}, {0x10004996, 'i', 2},
     // The pair text's two counts and the signed count text's count.
     {0x10000768, 'i', 2}, {0x100001E7, 'i', 5}, {0x10002330, 'i', 4},
+    // The record a record panel's answer names (the record the gallery's record views show).
+    {0x100002CA, 'i', 1},
 };
 // The gallery's script answers. The progress package (0x0128) gives the progress count text its
 // count and value, in its plain mode (function 2) and its set mode (0x20) alike; true.

@@ -10,6 +10,7 @@
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
+#include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 
 #include <algorithm>
@@ -602,6 +603,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryWorldPropertyParts(element, row.id);
                 GiveGalleryContainerParts(element, row.id);
                 GiveGalleryListenerParts(element, row.id);
+                GiveGalleryShortcutListParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -674,6 +676,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddGalleryWorldPropertyData(layout, dataVersion);
     AddGalleryContainerLayouts(layout, dataVersion);
     AddGalleryListenerLayouts(layout, dataVersion);
+    AddGalleryShortcutListLayouts(layout, dataVersion);
     AddGalleryTooltip(layout, dataVersion);
     for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
                                    std::pair{kItemHasCooldown, PropertyType::Bool}})

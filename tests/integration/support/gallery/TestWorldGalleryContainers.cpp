@@ -118,12 +118,8 @@ constexpr ContainersReason kContainersReasons[] = {
     {0x100001BE, "ListHostPanel: a plain container that finds its list box for game code; draws nothing of its own"},
     {0x10000203, "RecordProgressBlock: the record tracker fills its state, meter and text rows from a tracked "
                  "record; without the tracker it shows nothing"},
-    {0x1000020D, "PropertyShortcutList: lists the shortcuts of the data ids a player property its layout names "
-                 "holds; the test world's player holds no such list"},
     {0x10000226, "DragSourcePanel: a draggable container whose drag image is made from its own layout when a drag "
                  "starts; draws nothing of its own"},
-    {0x1000022B, "EntryPreviewListPanel: lists its configured group's entries and previews the pressed one; the test "
-                 "world's player has no such group"},
     {0x10000230, "SplitProgressBar: sizes and fills its two meter parts from the values its owner gives it; no "
                  "window gives it values here"},
 };

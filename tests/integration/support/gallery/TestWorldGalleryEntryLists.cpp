@@ -23,6 +23,7 @@
 #include "game/client/ui/blocks/records/lists/RecordListBox.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/items/currency/CurrencyTooltipElement.h"
+#include "game/client/ui/items/storage/EntryViews.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
 #include "integration/support/TestWorldInterface.h"
@@ -59,6 +60,11 @@ constexpr std::uint32_t kEntryListRecordRow = 0x7E0C07B2, kEntryListRecordSlot =
 // The record list box takes as its entries only info block slots: its entry is the slot itself,
 // on the part fill.
 constexpr std::uint32_t kEntryListRecordSlotRow = 0x7E0C07B5;
+// The entry preview list makes a row of its list's template (a data entry view on the part fill,
+// with its name text) for each entry the scripts give its group, and the row shows the entry's
+// name: the group's one entry. The row is a registered class, made as the cell is built.
+constexpr DID kEntryListPreviewRowLayout = 0x22007EA0;
+constexpr std::uint32_t kEntryListPreviewRow = 0x7E0C07B8, kEntryListPreviewGroup = 1;
 // The keyed list's entry record in its configuration (the first screen's list's own).
 constexpr PropertyID kEntryListKeyedEntry = 0x7F1004FC;
 
@@ -191,6 +197,7 @@ const std::vector<std::uint32_t>& GalleryEntryListDrawingClasses()
         all.push_back(CurrencyTooltipElement::kClassId);
         all.push_back(PlayerRecordViewElement::kClassId);
         all.push_back(CategoryListElement::kClassId);
+        all.push_back(EntryPreviewListPanel::kClassId);
         return all;
     }();
     return classes;
@@ -204,7 +211,7 @@ const std::vector<GalleryEntryListFed>& GalleryEntryListFedDrawings()
 
 std::size_t GalleryEntryListCellGameParts(std::uint32_t classId)
 {
-    return classId == CategoryListElement::kClassId ? 1 : 0;
+    return classId == CategoryListElement::kClassId || classId == EntryPreviewListPanel::kClassId ? 1 : 0;
 }
 
 std::vector<std::string> GalleryEntryListLogLines(std::uint32_t classId, UIElementID element)
@@ -231,6 +238,15 @@ void GiveGalleryEntryListParts(ElementDesc& element, std::uint32_t classId)
         // Declared only: the tooltip makes its header row itself, so the list box's own making
         // stays off.
         element.properties.Set(EntryListTemplates(kEntryListCurrencyHeaderLayout, CurrencyTooltipElement::kHeaderRow, 1));
+        return;
+    }
+    if (classId == EntryPreviewListPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.properties.SetEnum(EntryPreviewPanel::kGroup, kEntryListPreviewGroup);
+        ElementDesc list = Element(EntryPreviewPanel::kList, kListType, 0, 0, GalleryPlace::kElementWidth,
+                                   GalleryPlace::kElementHeight);
+        list.properties.Set(EntryListTemplates(kEntryListPreviewRowLayout, kEntryListPreviewRow, 1));
+        element.AddChild(list);
         return;
     }
     if (classId == PlayerRecordViewElement::kClassId) {
@@ -390,6 +406,39 @@ void AddGalleryEntryListLayouts(clcachetest::ClientSetLayout& layout, std::uint3
         desc->Release();
         EXPECT_FALSE(file.bytes.empty());
         layout.localFiles.push_back(std::move(file));
+    }
+    {
+        for (const auto& [id, type] : {std::pair{EntryPreviewPanel::kGroup, PropertyType::Enum},
+                                       std::pair{DataEntryView::kEntryName, PropertyType::StringInfo}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(kEntryListPreviewRowLayout);
+        ElementDesc row = Element(kEntryListPreviewRow, DataEntryView::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                                  GalleryPlace::kElementHeight);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        row.actions.push_back(fill);
+        constexpr std::uint32_t kNameType = 16;
+        row.AddChild(
+            Element(DataEntryView::kName, kNameType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+        desc->AddElement(row);
+        datfiletest::BuildFile file;
+        file.id = kEntryListPreviewRowLayout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+        // The group's entry, named.
+        PropertyCollection entry;
+        StringInfo name;
+        name.SetLiteral(RefWString(kDataEntryName), false);
+        EXPECT_TRUE(entry.SetStringInfo(DataEntryView::kEntryName, name));
+        datfiletest::BuildFile entryFile;
+        entryFile.id = kDataEntry;
+        entryFile.version = dataVersion;
+        entryFile.bytes = proptest::WriteDBProperties(kDataEntry, entry);
+        layout.gameLogicFiles.push_back(std::move(entryFile));
     }
     constexpr std::uint32_t kTextType = 16;
     AddEntryListRowLayout(layout, dataVersion, kEntryListRecordItemLayout, kEntryListRecordItem, kEntryListRecordItemWidth,

@@ -23,10 +23,13 @@
 #include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
 #include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
 #include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
+#include "game/client/ui/blocks/entity/player/ActivatableEntryElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/lists/FilteredListBox.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
@@ -114,6 +117,12 @@ constexpr std::uint32_t kListenerIconKey = 0x7E0C0D13;
 constexpr std::uint32_t kListenerRefreshDrawn[] = {kListenerPresencePanel, kListenerKeyedPanel,
                                                    LayoutItemList::kSectionListClass};
 
+// The activatable entry shows the icon, name and description the scripts give the record its cell
+// names, in the icon and the two texts its bindings name.
+constexpr UIElementID kListenerEntryIcon = 0x7E0C0D58, kListenerEntryName = 0x7E0C0D59,
+                      kListenerEntryDescription = 0x7E0C0D5A;
+constexpr DID kListenerEntryRecord = 0x7E0C0D5B;
+
 // The collapsible frame takes the look its closed state property names as it is built closed; its
 // open state property names a state without a look, so the cell draws only if it chose the closed
 // one.
@@ -158,8 +167,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
                  "entries offered to it; nothing is offered to a cell"},
-    {0x10000058, "ActivatableEntryElement: the icon, name and description of the record its DataID 0x10000E07 "
-                 "names, in children its layout gives; the cell names no record"},
     {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "
                  "a game script writes into its text and list children (0x10000254, 0x10002354); no script is named "
                  "for that, so the client describes no head, the test world hands the player no entity and the cell "
@@ -190,10 +197,8 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
-    {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
-                 "0x10001123; \"/progressrecord\" adds and removes one on its page (its log lines)"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
-                 "only its progress list does (checked in that list's log lines)"},
+                 "only its progress list does: it draws in the progress list's cell (0x100000DF) as that list's item"},
     {0x100000E1, "RecordCountText: a text about the record it watches, which an owner sets; a cell watches none"},
 };
 
@@ -234,6 +239,10 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                                                    "badge value, once the server gave it on its page"});
     all.push_back({PreviewChoiceDialog::kClassId, "PreviewChoiceDialog: itself and the offer's title, shown once "
                                                   "\"/tryon\" opened the walker's offer"});
+    all.push_back({ProgressListPanel::kClassId,
+                   "ProgressListPanel: the item it made in its filtered list for the record \"/progressrecord\" "
+                   "leaves listed, a progress meter whose meter it filled, on the part fill, over the step's name",
+                   true});
     return all;
 }();
 
@@ -272,6 +281,7 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses()
         all.insert(all.end(), std::begin(kListenerEntityViews), std::end(kListenerEntityViews));
         all.insert(all.end(), std::begin(kListenerRefreshDrawn), std::end(kListenerRefreshDrawn));
         all.push_back(CollapsibleScaledFrame::kClassId);
+        all.push_back(ActivatableEntryElement::kClassId);
         return all;
     }();
     return classes;
@@ -322,7 +332,8 @@ const char* GalleryListenerBlankReason(std::uint32_t classId)
 
 std::size_t GalleryListenerCellGameParts(std::uint32_t classId)
 {
-    return classId == kListenerKeyedPanel ? 1 : 0;
+    // The keyed panel's icon child and the progress list's filtered list are registered classes.
+    return classId == kListenerKeyedPanel || classId == ProgressListPanel::kClassId ? 1 : 0;
 }
 
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
@@ -505,6 +516,28 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         ListenerFaceState(look);
         element.AddState(look);
     }
+    if (classId == ActivatableEntryElement::kClassId) {
+        using A = ActivatableEntryElement;
+        constexpr std::int32_t kIconWidth = 20, kHalf = P::kElementHeight / 2;
+        element.AddChild(Element(kListenerEntryIcon, kListenerPanelType, 0, 0, kIconWidth, P::kElementHeight));
+        constexpr std::int32_t kTextWidth = P::kElementWidth - kIconWidth;
+        element.AddChild(Element(kListenerEntryName, kListenerTextType, kIconWidth, 0, kTextWidth, kHalf));
+        element.AddChild(Element(kListenerEntryDescription, kListenerTextType, kIconWidth, kHalf, kTextWidth, kHalf));
+        PropertyValue bindings(A::kBindings);
+        bindings.MakePayloadUnique();
+        if (PropertyCollection* fields = bindings.GetWritableSubCollection();
+            fields != nullptr && fields->SetEnum(A::kNameChild, kListenerEntryName) &&
+            fields->SetEnum(A::kDescriptionChild, kListenerEntryDescription) &&
+            fields->SetEnum(A::kIconChild, kListenerEntryIcon))
+            element.properties.Set(bindings);
+        element.properties.SetUInt(A::kRecordId, kListenerEntryRecord);
+    }
+    // The progress list makes an item (the layout map's, a meter on the part fill) in its filtered
+    // list for each record the game adds; the scripts name none of their own.
+    if (classId == ProgressListPanel::kClassId) {
+        element.AddChild(Element(ProgressListPanel::kRecordList, FilteredListBox::kClassId, 0, 0, P::kElementWidth,
+                                 P::kElementHeight));
+    }
     // The preview choice dialog shows itself, its look, as it hears an offer opened, and writes
     // the offer's title into its title text.
     if (classId == PreviewChoiceDialog::kClassId) {
@@ -531,6 +564,11 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, EntityBadgeElement::kState, PropertyType::Enum);
     ListenerDefineOnce(layout, EntityBadgeElement::kBindPlayer, PropertyType::Bool);
     ListenerDefineOnce(layout, kListenerIconRecord, PropertyType::Struct);
+    ListenerDefineOnce(layout, ActivatableEntryElement::kBindings, PropertyType::Struct);
+    for (const PropertyID id : {ActivatableEntryElement::kNameChild, ActivatableEntryElement::kDescriptionChild,
+                                ActivatableEntryElement::kIconChild})
+        ListenerDefineOnce(layout, id, PropertyType::Enum);
+    ListenerDefineOnce(layout, ActivatableEntryElement::kRecordId, PropertyType::UInt32);
     ListenerDefineOnce(layout, kNestedPropertyListIcons.key, PropertyType::Enum);
     ListenerDefineOnce(layout, kNestedPropertyListIcons.icon, PropertyType::UInt32);
     ListenerDefineOnce(layout, uiprop::kHidden, PropertyType::Bool);

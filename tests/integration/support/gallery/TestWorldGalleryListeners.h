@@ -38,6 +38,8 @@ inline constexpr DID kGallerySectionLayout = 0x22007E5A;
 struct GalleryListenerFed {
     std::uint32_t classId;
     const char* draws;
+    // What it draws stands on the part fill (the items it made from a layout of the test world's).
+    bool onPartFill = false;
 };
 const std::vector<GalleryListenerFed>& GalleryListenerFedDrawings();
 // Those flags, none of them given before their page: the class, the player's property, its type,
@@ -64,7 +66,7 @@ const std::vector<std::uint32_t>& GalleryListenerDrawingClasses();
 const char* GalleryListenerBlankReason(std::uint32_t classId);
 
 // The registered game class elements a listener class's cell holds inside its own (its keyed
-// panel's icon child); 0 for the others.
+// panel's icon child, its progress list's filtered list); 0 for the others.
 std::size_t GalleryListenerCellGameParts(std::uint32_t classId);
 // The children, properties and looks a listener class's cell holds.
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId);

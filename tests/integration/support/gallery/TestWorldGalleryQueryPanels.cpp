@@ -55,8 +55,14 @@ constexpr DID kPipRowLayout = 0x22007EC7;
 constexpr PropertyID kPipRowTemplateEntry = 0x7E0C0518;
 constexpr int kPanelPipWidth = 12;
 
-const std::vector<std::uint32_t> kPanelClasses = {kNumberPairClass,      kCountedStripClass, kPackedStripClass, kRequirementClass,
-                                                  kTwoRequirementsClass, kKindStateClass,    kPipPanelClass};
+// The record panel makes a record view from the layout map's key 0x1000003A (element
+// 0x1000012C, TestWorldGalleryWatchers) for the record the answer names, and the view's items show
+// the scripts' numbers for it.
+constexpr std::uint32_t kRecordPanelClass = 0x10000087;
+
+const std::vector<std::uint32_t> kPanelClasses = {kNumberPairClass,      kCountedStripClass, kPackedStripClass,
+                                                  kRequirementClass,     kTwoRequirementsClass, kKindStateClass,
+                                                  kPipPanelClass,        kRecordPanelClass};
 
 } // namespace
 

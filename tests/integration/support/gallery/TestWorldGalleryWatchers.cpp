@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -32,6 +33,7 @@
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/records/list/RecordListPanel.h"
+#include "game/client/ui/requests/mask/MaskFilterPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/TestWorldInterface.h"
@@ -67,6 +69,9 @@ constexpr std::uint32_t kWatcherRecordPanel = 0x100000EB;
 constexpr PropertyID kWatcherPanelRecord = 0x100002CA;
 constexpr std::int32_t kWatcherPanelRecordId = 1;
 constexpr UIElementID kWatcherRecordHolder = 0x1000119E, kWatcherRecordView = 0x1000012E;
+// The query family's record panel (0x10000087) makes its view from the same key's element
+// 0x1000012C, for the record its answer names.
+constexpr UIElementID kWatcherAnswerRecordHolder = 0x1000012C;
 
 constexpr std::uint32_t kWatcherDrawing[] = {
     ColorSwatchPicker::kClassId,          CurrencyCostElement::kClassId, CurrencyBalanceElement::kClassId,
@@ -99,8 +104,10 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
                  "each described by the game scripts; the test world's player has no linked entity and its "
                  "scripts describe none"},
-    {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives; a bare cell "
-                 "holds no list box (it logs the player's counted record with \"no list to show it\")"},
+    {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives, for the "
+                 "records whose masks match the entity of the kind the record panel around it (0x10000130) names; a "
+                 "bare cell holds no list box and stands in no record panel (it logs the player's counted record "
+                 "with \"no list to show it\")"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
                  "gives; nothing of its own draws"},
     {0x1000014F, "NoticeGatedPanel: shows its gated child only as it is shown again once its flag is set, and fills "
@@ -141,8 +148,6 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
                  "tree list its layout gives; a bare cell holds no tree list, and the test world's server sends no "
                  "such notice (\"/notices\" only tells it the player's records changed)"},
-    {0x100001C9, "MaskFilterPanel: toggle buttons paired with the masks of its layout's list (0x100041BD), "
-                 "buttons its layout gives; a bare cell gives none"},
     {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
                  "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
@@ -186,6 +191,14 @@ constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
 constexpr UIElementID kWatcherCounterState = 0x7E0C0D52;
 constexpr PropertyID kWatcherCounterRow = 0x7E0C0D53;
 constexpr std::uint32_t kWatcherCounterLook = 0x7E0C0D54;
+// The mask filter's two toggle buttons, paired in its button list with a mask the request's
+// default mask (0x9C4, the test world's scripts give no current one) holds and one it lacks: only
+// a checked button has a look. The filter checks its buttons anew as the player's current
+// selection changes, which the server does on its page.
+constexpr UIElementID kWatcherMaskHeld = 0x7E0C0D5C, kWatcherMaskLacked = 0x7E0C0D5D;
+constexpr std::uint32_t kWatcherHeldMask = 0x4, kWatcherLackedMask = 0x1;
+constexpr PropertyID kWatcherMaskPair = 0x7E0C0D5E;
+constexpr std::uint32_t kWatcherSelection = 0x4;
 
 } // namespace
 
@@ -217,6 +230,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {NoticeCountdownElement::kClassId,
          "NoticeCountdownElement: itself and its countdown child, counting down to the moment \"/countdownnotice\" "
          "has the game announce"},
+        {MaskFilterPanel::kClassId,
+         "MaskFilterPanel: the checked look of its toggle button whose mask the default mask holds, once the "
+         "server changed the player's current selection"},
     };
     return fed;
 }
@@ -234,6 +250,8 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
     values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
                       kWatcherPlayerEvent, ""});
     values.push_back({PlayerLevelText::kClassId, PlayerLevelText::kLevel, PropertyType::Enum, kWatcherPlayerLevel, ""});
+    values.push_back({MaskFilterPanel::kClassId, MaskFilterPanel::kCurrentSelection, PropertyType::Bitfield32,
+                      kWatcherSelection, ""});
     // The gated progress element hears only the player's state: the kind first, then the state
     // changes to 5. Its twin, the gated menu, shows only for the other kinds, so the progress
     // element's cell stands on the gallery's last page, after the twin's page was read.
@@ -275,6 +293,33 @@ const char* GalleryWatcherBlankReason(std::uint32_t classId)
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
+    if (classId == MaskFilterPanel::kClassId) {
+        constexpr std::uint32_t kButtonType = 9;
+        PropertyValue list(MaskFilterPanel::kButtonList);
+        std::int32_t x = 0;
+        for (const auto& [id, mask] :
+             {std::pair{kWatcherMaskHeld, kWatcherHeldMask}, std::pair{kWatcherMaskLacked, kWatcherLackedMask}}) {
+            PropertyValue pair(kWatcherMaskPair);
+            pair.MakePayloadUnique();
+            if (PropertyCollection* fields = pair.GetWritableSubCollection();
+                fields != nullptr && fields->SetEnum(MaskFilterPanel::kButtonId, id) &&
+                fields->SetBitfield32(MaskFilterPanel::kButtonMask, mask))
+                list.Append(pair);
+            ElementDesc button = Element(id, kButtonType, x, 0, P::kElementWidth / 2, P::kElementHeight);
+            x += P::kElementWidth / 2;
+            StateDesc checked;
+            checked.stateId = UIElement_Button::kChecked;
+            auto* face = new SetImageAction();
+            face->image = kGalleryListenerFace;
+            checked.actions.push_back(face);
+            button.AddState(checked);
+            StateDesc normal;
+            normal.stateId = UIElement_Button::kNormal;
+            button.AddState(normal);
+            element.AddChild(button);
+        }
+        element.properties.Set(list);
+    }
     if (classId == kWatcherRecordPanel) {
         element.properties.SetInt(kWatcherPanelRecord, kWatcherPanelRecordId);
         element.properties.SetBool(kQueryRefreshProperty, true);
@@ -435,25 +480,33 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
                                    std::pair{StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32},
                                    std::pair{StateGatedMenuElement::kPlayerState, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    for (const auto& [id, type] : {std::pair{MaskFilterPanel::kButtonList, PropertyType::Array},
+                                   std::pair{kWatcherMaskPair, PropertyType::Struct},
+                                   std::pair{MaskFilterPanel::kButtonId, PropertyType::Enum},
+                                   std::pair{MaskFilterPanel::kButtonMask, PropertyType::Bitfield32},
+                                   std::pair{MaskFilterPanel::kCurrentSelection, PropertyType::Bitfield32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     for (const auto& [id, type] : {std::pair{kWatcherPanelRecord, PropertyType::Int},
                                    std::pair{PropertyID{kQueryRefreshProperty}, PropertyType::Bool},
                                    std::pair{RecordViewElement::kItemLayout, PropertyType::UInt32},
                                    std::pair{RecordViewElement::kItemElement, PropertyType::Enum},
                                    std::pair{RecordViewElement::kShowZeroValues, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-    // The record panel's view: a holder with the record view inside, whose items are the record
-    // views' gallery items.
+    // The record panels' views: each a holder with the record view inside, whose items are the
+    // record views' gallery items.
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kGalleryRecordPanelLayout);
-    ElementDesc holder =
-        Element(kWatcherRecordHolder, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
-    ElementDesc view = Element(kWatcherRecordView, RecordViewElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
-                               GalleryPlace::kElementHeight);
-    view.properties.SetUInt(RecordViewElement::kItemLayout, kGalleryRecordItemLayout);
-    view.properties.SetEnum(RecordViewElement::kItemElement, kGalleryRecordItem);
-    view.properties.SetBool(RecordViewElement::kShowZeroValues, true);
-    holder.AddChild(view);
-    desc->AddElement(holder);
+    for (const UIElementID holderId : {kWatcherRecordHolder, kWatcherAnswerRecordHolder}) {
+        ElementDesc holder =
+            Element(holderId, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+        ElementDesc view = Element(kWatcherRecordView, RecordViewElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                                   GalleryPlace::kElementHeight);
+        view.properties.SetUInt(RecordViewElement::kItemLayout, kGalleryRecordItemLayout);
+        view.properties.SetEnum(RecordViewElement::kItemElement, kGalleryRecordItem);
+        view.properties.SetBool(RecordViewElement::kShowZeroValues, true);
+        holder.AddChild(view);
+        desc->AddElement(holder);
+    }
     datfiletest::BuildFile file;
     file.id = kGalleryRecordPanelLayout;
     file.version = dataVersion;

@@ -291,7 +291,9 @@ constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
 // The list's item, made from its own layout (layout key 0x10000083) for each record the game adds:
-// a progress meter panel with its meter and its step name.
+// a progress meter panel with its meter, filled from the left on the gallery's part fill, above
+// its step name. The panel's one-pixel list shows none of it; the gallery's progress list cell,
+// of an element's size, shows it whole.
 constexpr std::uint32_t kProgressItemLayoutKey = 0x10000083, kProgressItemClass = 0x100000E0;
 constexpr DID kProgressItemLayout = 0x22026901;
 constexpr UIElementID kProgressItemElement = 0x10001129, kProgressItemMeter = 0x1000112D,
@@ -1680,9 +1682,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     {
         auto* items = static_cast<LayoutDesc*>(LayoutDesc::Create());
         items->SetDID(kProgressItemLayout);
-        ElementDesc item = OnePixel(kProgressItemElement, kProgressItemClass);
-        item.AddChild(OnePixel(kProgressItemMeter, 17));
-        item.AddChild(OnePixel(kProgressItemStepName, 16));
+        constexpr std::int32_t kItemWidth = GalleryPlace::kElementWidth, kHalf = GalleryPlace::kElementHeight / 2;
+        ElementDesc item = Sized(kProgressItemElement, kProgressItemClass, kItemWidth, 2 * kHalf);
+        ElementDesc meter = Sized(kProgressItemMeter, 17, kItemWidth, kHalf);
+        FillFromLeft(meter, kGalleryPartFill);
+        item.AddChild(meter);
+        ElementDesc name = Sized(kProgressItemStepName, 16, kItemWidth, kHalf);
+        name.y = kHalf;
+        item.AddChild(name);
         items->AddElement(item);
         datfiletest::BuildFile itemsFile;
         itemsFile.id = kProgressItemLayout;

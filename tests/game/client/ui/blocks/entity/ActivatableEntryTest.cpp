@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -122,6 +123,37 @@ TEST_F(ActivatableEntry, theMenuOffersOneItemAndActivatingAsksTheScriptsOnly)
 
     element->SetRecordId(InvalidDID);
     EXPECT_EQ(element->GetRecordId(), InvalidDID);
+}
+
+// A layout that names the record as well as the children applies the two in no set order: a
+// record taken while the children were still unbound is described again once they are, so its
+// icon takes the record's tooltip; without a record, binding asks the scripts nothing.
+TEST_F(ActivatableEntry, aRecordTakenBeforeItsChildrenAreBoundIsShownInThemOnceTheyAre)
+{
+    PlayerEnters(kPlayer);
+    ElementDesc desc = Desc(0x100, AEE::kClassId);
+    desc.AddChild(Desc(0x102, 14));
+    auto* element = Build<AEE>(desc);
+    ASSERT_NE(element, nullptr);
+    UIElement* icon = element->FindDescendant(0x102);
+    ASSERT_NE(icon, nullptr);
+    called.clear();
+    element->SetRecordId(kRecord);
+    EXPECT_EQ(std::count(called.begin(), called.end(), 0x01030005u), 1);
+    EXPECT_EQ(icon->GetFlags2() & UIElement::kF2Tooltip, 0u) << "no icon is bound yet";
+
+    PropertyValue bindings(AEE::kBindings);
+    bindings.GetWritableSubCollection()->SetEnum(AEE::kIconChild, 0x102);
+    called.clear();
+    element->ApplyProperty(bindings);
+    EXPECT_EQ(std::count(called.begin(), called.end(), 0x01030005u), 1) << "the record is described again";
+    EXPECT_NE(icon->GetFlags2() & UIElement::kF2Tooltip, 0u) << "the bound icon shows the record";
+
+    // Without a record, binding asks nothing.
+    element->SetRecordId(InvalidDID);
+    called.clear();
+    element->ApplyProperty(bindings);
+    EXPECT_EQ(std::count(called.begin(), called.end(), 0x01030005u), 0);
 }
 
 // Each of the player's record and player notices asks the scripts about eligibility again, so the

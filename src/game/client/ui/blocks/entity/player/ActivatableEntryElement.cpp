@@ -112,6 +112,9 @@ void ActivatableEntryElement::ApplyProperty(const PropertyValue& value)
     UIElement::ApplyProperty(value);
     if (value.GetPropertyID() == kBindings) {
         BindChildren(value);
+        // A layout that gives the record too applies its properties in no set order: a record
+        // taken before its children were bound is shown in them now.
+        if (m_recordId != InvalidDID) FillDisplay();
         return;
     }
     std::uint32_t record = InvalidDID;
