@@ -33,11 +33,13 @@
 #include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
@@ -115,8 +117,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
                  "layout gives; a cell of its own is fed none"},
-    {0x10000174, "TargetedActionElement: shows the entity or the action the player's game state names "
-                 "(0x100030A8) through the children its layout gives, or hides; the test world's player names none"},
     {0x1000018B, "PointerPopupPanel: shows itself only beside an anchor it is told of, with the side's picture "
                  "its layout names; \"/pointer\" names an anchor on another page"},
     {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
@@ -138,8 +138,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "such notice (\"/notices\" only tells it the player's records changed)"},
     {0x100001C9, "MaskFilterPanel: toggle buttons paired with the masks of its layout's list (0x100041BD), "
                  "buttons its layout gives; a bare cell gives none"},
-    {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
-                 "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record the scripts name "
@@ -181,6 +179,13 @@ constexpr std::uint32_t kWatcherPlayerLevel = 6;
 constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
 // The counter panel's state element, which its layout names: it takes the state its table gives
 // the scripts' count (package 0x08E0), the only state with a look, as the count is asked again.
+// The targeted action elements name the test world's action, for which the scripts answer both
+// readiness checks, and show their face in whichever state the player's flag word lets them take:
+// the plain one shows only with flag 0x40, the timed one only with flag 0x2 and without 0x40, and
+// only while its gate's player flag is on. Each hears the flag word only as it changes, so the
+// server gives it on their pages from 0; the plain one's cell stands on the last page, where the
+// word it needs cannot hide the timed one.
+constexpr std::uint32_t kWatcherActionFlags = 0x40, kWatcherTimedActionFlags = 0x2, kWatcherNoActionFlags = 0;
 constexpr UIElementID kWatcherCounterState = 0x7E0C0D52;
 constexpr PropertyID kWatcherCounterRow = 0x7E0C0D53;
 constexpr std::uint32_t kWatcherCounterLook = 0x7E0C0D54;
@@ -212,6 +217,12 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {recordpanels::RecordListPanel::kClassId,
          "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
          "has the server send, from the record list's entry layout"},
+        {TargetedActionElement::kClassId,
+         "TargetedActionElement: itself, shown for the test world's action once the server gave the player's flag "
+         "word its flag 0x40"},
+        {TimedTargetedActionElement::kClassId,
+         "TimedTargetedActionElement: itself, shown waiting for the test world's action once the server gave the "
+         "player's flag word its flag 0x2 and opened the player's stat gate its gate watches"},
         {NoticeCountdownElement::kClassId,
          "NoticeCountdownElement: itself and its countdown child, counting down to the moment \"/countdownnotice\" "
          "has the game announce"},
@@ -227,6 +238,13 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
         owned.instance = kWatcherOwnedObject;
         values.push_back(owned);
     }
+    for (const auto& [classId, flags] : {std::pair{TargetedActionElement::kClassId, kWatcherActionFlags},
+                                         std::pair{TimedTargetedActionElement::kClassId, kWatcherTimedActionFlags}}) {
+        GalleryListenerPageFlag word{classId, TargetedActionElement::kFlagWord, PropertyType::Bitfield32, flags, ""};
+        word.changedFrom = kWatcherNoActionFlags;
+        values.push_back(word);
+    }
+    values.push_back({TimedTargetedActionElement::kClassId, kPlayerStatGate, PropertyType::Bool, 1, ""});
     // The event status display shows the player's event once the server gives one (its page's
     // "/eventend", typed before, ends none it shows).
     values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
@@ -398,6 +416,12 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     if (classId == NoticeCountdownElement::kClassId)
         element.AddChild(Element(NoticeCountdownElement::kCountdown, CountdownTextElement::kClassId, 0, 0,
                                  P::kElementWidth, P::kElementHeight));
+    if (classId == TargetedActionElement::kClassId || classId == TimedTargetedActionElement::kClassId) {
+        element.properties.SetUInt(TargetedActionElement::kAction, kShortcutAction);
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
     // The gated progress element shows itself, its face, while the player's state and kind say so.
     if (classId == StateGatedProgressElement::kClassId) {
         auto* face = new SetImageAction();
@@ -433,6 +457,8 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
                                    std::pair{StateGatedMenuElement::kPlayerKind, PropertyType::Bitfield32},
                                    std::pair{StateGatedMenuElement::kPlayerState, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    if (MasterProperty::Get()->FindDefinition(TargetedActionElement::kAction) == nullptr)
+        AddMasterDefinitions(layout, {{TargetedActionElement::kAction, PropertyType::UInt32}});
     for (const auto& [id, type] : {std::pair{kWatcherPanelRecord, PropertyType::Int},
                                    std::pair{PropertyID{kQueryRefreshProperty}, PropertyType::Bool},
                                    std::pair{RecordViewElement::kItemLayout, PropertyType::UInt32},
