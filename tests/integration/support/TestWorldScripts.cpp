@@ -3113,12 +3113,19 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).Op(14).Word(kContactRecordType);
         as.CallNative(kNamedContactNotice, kTwoArguments).Op(10).Op(19);
     }
-    // "vitalpoint" (self, the text, the words): a new vital point told on the player (a native's
-    // first argument is the last one pushed: the player, then the point).
+    // "vitalpoint" (self, the text, the words): a vital point of the player's (local 0: its current
+    // and maximum values, its entity and its kind set) told on the player (a native's first
+    // argument is the last one pushed: the point, then the value; the player, then the point).
     const std::uint32_t vitalPoint = as.Here();
     {
-        constexpr std::uint32_t kVitalPointNotice = 0x01350002;
-        as.Enter(0, 3).Op(14).Word(kVitalPointType).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
+        constexpr std::uint32_t kVitalPointNotice = 0x01350002, kSetPointCurrent = 0x01820001,
+                                kSetPointMaximum = 0x01820005, kSetPointEntity = 0x01820003, kSetPointKind = 0x01820004;
+        as.Enter(1, 3).Op(14).Word(kVitalPointType).OpS(72, 0);
+        as.PushInt(std::bit_cast<std::int32_t>(kVitalPointCurrent)).OpS(67, 0).CallNative(kSetPointCurrent, kTwoArguments);
+        as.PushInt(std::bit_cast<std::int32_t>(kVitalPointMaximum)).OpS(67, 0).CallNative(kSetPointMaximum, kTwoArguments);
+        as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0).CallNative(kSetPointEntity, kThreeArguments);
+        as.PushInt(static_cast<std::int32_t>(kVitalPointKind)).OpS(67, 0).CallNative(kSetPointKind, kTwoArguments);
+        as.OpS(67, 0).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
     }
     // "identity" (self, the text, the words): the cache's identity stamp text into a new string
     // (local 0), said on the channel.

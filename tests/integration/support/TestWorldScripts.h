@@ -935,12 +935,16 @@ inline constexpr std::uint32_t kContactNoticeFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kContactNoticeCommand[] = u"contactnotice";
 inline constexpr std::uint32_t kContactRecordType = 414;
 inline constexpr char16_t kContactName[] = u"Old Friend";
-// "vitalpoint" has the game tell, on the player, a new vital point (value type kVitalPointType,
-// through 0x100000FA's native 0x01350002), of no entity: every entity vitals element (0x10000078)
-// hears it and leaves it, as do the player's other vitals listeners.
+// "vitalpoint" has the game tell, on the player, a vital point of the player's (value type
+// kVitalPointType, through 0x100000FA's native 0x01350002): kVitalPointCurrent out of
+// kVitalPointMaximum, of kind kVitalPointKind. Every entity vitals element (0x10000078) hears it
+// and takes it only while it shows the player; a vital regeneration text (0x1000005F) of that
+// mode shows it.
 inline constexpr std::uint32_t kVitalPointFunction = (std::uint32_t{224} << 16) | 219;
 inline constexpr char16_t kVitalPointCommand[] = u"vitalpoint";
 inline constexpr std::uint32_t kVitalPointType = 386;
+inline constexpr std::uint32_t kVitalPointKind = 1;
+inline constexpr float kVitalPointCurrent = 30.0f, kVitalPointMaximum = 60.0f;
 // "identity" has the scripts read the data-file cache's identity stamp text (native 0x00D40004) into
 // a new string and say it on the say channel: the test world's files carry no identity record, so
 // it is the zero GUID's text; without a cache the native answers false and the string stays empty.
