@@ -1034,6 +1034,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000078, "/vitalpoint",
          "EntityVitalsElement 0x%08X: hears a vital point of 0x0200000000000001, not its entity's", true},
         {0x1000005F, "/vitalpoint", "VitalRegenText 0x%08X: takes the player's vital point of its mode", true},
+        // The event member frame shows the member the server announces, after "/eventend".
+        {0x100001DB, "/eventmember", "EventMemberFrame 0x%08X: shows the member its event names", true},
         // The radar names the nearest destinations again as the player's area or position changes.
         {0x10000084, "/area", "RecordTrackerList 0x%08X: the radar names ", true},
         // The record lists keep the record "/listrecord" adds, after "/notices" added it and took

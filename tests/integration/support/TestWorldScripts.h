@@ -985,6 +985,13 @@ inline constexpr std::int32_t kAvailableKind = 7;
 inline constexpr std::uint32_t kCountdownNoticeFunction = (std::uint32_t{224} << 16) | 225;
 inline constexpr char16_t kCountdownNoticeCommand[] = u"countdownnotice";
 inline constexpr double kNoticeCountdownSeconds = 900.0;
+// "eventmember" asks the server for the member the player's event announces (client message
+// 0x30000038 with kEventMemberRequestWord): the server names the player itself (notice
+// 0x10000451, its id with the flag on), and the scripts' member record (0x011C001B) of any
+// member holds the player's name.
+inline constexpr std::uint32_t kEventMemberFunction = (std::uint32_t{224} << 16) | 226;
+inline constexpr char16_t kEventMemberCommand[] = u"eventmember";
+inline constexpr std::uint32_t kEventMemberRequestWord = 0x7E510451;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "game/client/notice/EventMessage.h"
+
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -35,6 +39,7 @@
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
+#include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
@@ -144,8 +149,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "(0x06910001) for its key; it reads that key (0x100008A5) as an enumeration, which the test "
                  "world's data types as a data id (the state-gated progress element names its record by it), so "
                  "the key reads 0 and names no record"},
-    {0x100001DB, "EventMemberFrame: hides itself as it is built and shows one member an event announces; the test "
-                 "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
@@ -185,6 +188,8 @@ constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
 // only while its gate's player flag is on. Each hears the flag word only as it changes, so the
 // server gives it on their pages from 0; the plain one's cell stands on the last page, where the
 // word it needs cannot hide the timed one.
+// The notice that announces a member of the player's event.
+constexpr std::uint32_t kEventMemberNotice = 0x10000451;
 constexpr std::uint32_t kWatcherActionFlags = 0x40, kWatcherTimedActionFlags = 0x2, kWatcherNoActionFlags = 0;
 constexpr UIElementID kWatcherCounterState = 0x7E0C0D52;
 constexpr PropertyID kWatcherCounterRow = 0x7E0C0D53;
@@ -217,6 +222,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {recordpanels::RecordListPanel::kClassId,
          "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
          "has the server send, from the record list's entry layout"},
+        {EventMemberFrame::kClassId,
+         "EventMemberFrame: itself, shown for the member \"/eventmember\" has the server announce, whose record "
+         "the scripts give"},
         {TargetedActionElement::kClassId,
          "TargetedActionElement: itself, shown for the test world's action once the server gave the player's flag "
          "word its flag 0x40"},
@@ -422,12 +430,43 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
         face->image = kGalleryListenerFace;
         element.actions.push_back(face);
     }
+    // The event member frame shows itself, its face, for the member its event announces.
+    if (classId == EventMemberFrame::kClassId) {
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
     // The gated progress element shows itself, its face, while the player's state and kind say so.
     if (classId == StateGatedProgressElement::kClassId) {
         auto* face = new SetImageAction();
         face->image = kGalleryListenerFace;
         element.actions.push_back(face);
     }
+}
+
+bool IsTestWorldEventMemberRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == kEventMemberRequestWord;
+}
+
+void SendTestWorldEventMember(testsupport::TestWorldServer& server)
+{
+    // The member's id as two words, then the flag that it takes part.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    std::uint64_t member = kFirstCharacter;
+    bool takesPart = true;
+    SerializeUInt64Field(writer, member);
+    writer.SerializeBool(takesPart);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* notice = new EventMessage();
+    notice->noticeId = kEventMemberNotice;
+    notice->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    server.Send(notice, kFirstCharacter);
 }
 
 void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
