@@ -1036,6 +1036,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000005F, "/vitalpoint", "VitalRegenText 0x%08X: takes the player's vital point of its mode", true},
         // The event member frame shows the member the server announces, after "/eventend".
         {0x100001DB, "/eventmember", "EventMemberFrame 0x%08X: shows the member its event names", true},
+        // The group flags panel lists the player's flag set "/groupflag" tells, after "/notices"
+        // cleared it.
+        {0x100000CE, "/groupflag", "GroupFlagsPanel 0x%08X: the player's flags of a key changed", true},
         // The radar names the nearest destinations again as the player's area or position changes.
         {0x10000084, "/area", "RecordTrackerList 0x%08X: the radar names ", true},
         // The record lists keep the record "/listrecord" adds, after "/notices" added it and took

@@ -1829,6 +1829,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountdownNoticeCommand);
     const std::uint32_t eventMemberNames = as.StringCount();
     as.AddString(kEventMemberCommand);
+    const std::uint32_t groupFlagNames = as.StringCount();
+    as.AddString(kGroupFlagCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2026,6 +2028,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kindsNames, kKindsFunction);
     RegisterCommand(as, countdownNoticeNames, kCountdownNoticeFunction);
     RegisterCommand(as, eventMemberNames, kEventMemberFunction);
+    RegisterCommand(as, groupFlagNames, kGroupFlagFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3205,6 +3208,14 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t eventMember = as.Here();
     as.Enter(0, 3).Op(15).Word(eventMemberNames).PushInt(static_cast<std::int32_t>(kEventMemberRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "groupflag" (self, the text, the words): the player's flag set of a key changed (a native's
+    // first argument is the last one pushed: the player, the key, the flags).
+    const std::uint32_t groupFlag = as.Here();
+    {
+        constexpr std::uint32_t kOwnFlagsNotice = 0x0157000D;
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kGroupFlags)).PushInt(static_cast<std::int32_t>(kGroupFlagKey));
+        as.Op(69).CallNative(kOwnFlagsNotice, kThreeArguments).Op(10).Op(19);
+    }
     // (the member's id as two slots, the record's reference): every member's record holds the
     // player's name (local 0); true.
     const std::uint32_t memberRecord = as.Here();
@@ -4654,7 +4665,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The moment ahead the notice countdowns count to
                   countdownNotice,
                   // The member the player's event announces
-                  eventMember},
+                  eventMember,
+                  // The player's flag set the group flags panels list
+                  groupFlag},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4731,7 +4744,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // The moment ahead the notice countdowns count to
                   147,
                   // The member the player's event announces
-                  148}});
+                  148,
+                  // The player's flag set the group flags panels list
+                  149}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

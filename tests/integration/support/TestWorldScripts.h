@@ -992,6 +992,12 @@ inline constexpr double kNoticeCountdownSeconds = 900.0;
 inline constexpr std::uint32_t kEventMemberFunction = (std::uint32_t{224} << 16) | 226;
 inline constexpr char16_t kEventMemberCommand[] = u"eventmember";
 inline constexpr std::uint32_t kEventMemberRequestWord = 0x7E510451;
+// "groupflag" has the game tell that the player's flag set of key kGroupFlagKey changed to
+// kGroupFlags (0x1000022B through its native 0x0157000D): a group flags panel lists it as the
+// player's own.
+inline constexpr std::uint32_t kGroupFlagFunction = (std::uint32_t{224} << 16) | 227;
+inline constexpr char16_t kGroupFlagCommand[] = u"groupflag";
+inline constexpr std::uint32_t kGroupFlagKey = 0x7E0C0E91, kGroupFlags = 0x4;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

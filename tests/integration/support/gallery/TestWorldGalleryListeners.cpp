@@ -27,6 +27,7 @@
 #include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
 #include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
@@ -127,6 +128,12 @@ constexpr PropertyID kListenerBadgeRecord = 0x7E0C0E10;
 constexpr StateID kListenerBadgeState = 0x7E0C0E11;
 constexpr std::int32_t kListenerBadgeValue = 1;
 
+// The group flags panel lists the player's own flag sets in its first list, a row of its row
+// layout (the list's bag names it) for each key: the row stands on the part fill and writes the
+// key's flags into its flags text.
+constexpr PropertyID kListenerRowBag = 0x5A8, kListenerRowLayout = 0x1B8;
+constexpr DID kGalleryGroupFlagRowLayout = 0x22007E90;
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -177,8 +184,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "children its layout gives; the cell names none (its point notice is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
-    {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
-                 "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
     {0x100000DF, "ProgressListPanel: one progress meter a record the scripts accept, in its filtered list "
@@ -225,6 +230,9 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                                                    "badge value, once the server gave it on its page"});
     all.push_back({PreviewChoiceDialog::kClassId, "PreviewChoiceDialog: itself and the offer's title, shown once "
                                                   "\"/tryon\" opened the walker's offer"});
+    all.push_back({GroupFlagsPanel::kClassId,
+                   "GroupFlagsPanel: the row it made in its first list for the player's flag set \"/groupflag\" "
+                   "tells, from the row layout its list names"});
     all.push_back({ConditionalShortcutBar::kClassId,
                    "ConditionalShortcutBar: itself, shown once the server gave the player's bool that it takes part "
                    "(the bool its cell names, the one the scripts' player check reads) and \"/pet\" named the "
@@ -459,6 +467,16 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
     }
     // The conditional shortcut bar shows its face while the player takes part: the player's bool
     // its cell names, which the scripts' check of the player reads too, is on and the check passes.
+    if (classId == GroupFlagsPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        ElementDesc list = Element(GroupFlagsPanel::kListA, kListType, 0, 0, P::kElementWidth, P::kElementHeight);
+        PropertyValue bag(kListenerRowBag);
+        bag.MakePayloadUnique();
+        if (PropertyCollection* fields = bag.GetWritableSubCollection();
+            fields != nullptr && fields->SetUInt(kListenerRowLayout, kGalleryGroupFlagRowLayout))
+            list.properties.Set(bag);
+        element.AddChild(list);
+    }
     if (classId == ConditionalShortcutBar::kClassId) {
         element.properties.SetEnum(ConditionalShortcutBar::kShowProperty, kTakesPartProperty);
         ListenerFace(element, kGalleryListenerFace);
@@ -540,6 +558,29 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
     ListenerDefineOnce(layout, ConditionalShortcutBar::kShowProperty, PropertyType::Enum);
     ListenerDefineOnce(layout, kTakesPartProperty, PropertyType::Bool);
+    ListenerDefineOnce(layout, kListenerRowBag, PropertyType::Struct);
+    ListenerDefineOnce(layout, kListenerRowLayout, PropertyType::UInt32);
+    {
+        // The group flags panel's row: its flags text on the part fill.
+        constexpr std::uint32_t kPanelType = 14, kTextType = 16;
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kGalleryGroupFlagRowLayout);
+        ElementDesc row = Element(GroupFlagsPanel::kRowA, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                                  GalleryPlace::kElementHeight / 2);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        row.actions.push_back(fill);
+        row.AddChild(Element(GroupFlagsPanel::kFlagsA, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                             GalleryPlace::kElementHeight / 2));
+        rows->AddElement(row);
+        datfiletest::BuildFile file;
+        file.id = kGalleryGroupFlagRowLayout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
     for (const PropertyID id : {EntityFrameElement::kEntity, EntityInfoPanel::kEntity, PetCommandBarElement::kPet})
         ListenerDefineOnce(layout, id, PropertyType::InstanceID);
     for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText, EntityWatchList::kListChildId,
