@@ -180,8 +180,11 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "a record log panel hands it; a cell has no such panel"},
     {0x10000077, "SurveyWindow: shows a survey page when the server asks for one; it starts hidden and the test "
                  "world's server asks for none"},
-    {0x10000078, "EntityVitalsElement: builds the vital bars its layout's entry list (0x1000074F) names over "
-                 "children its layout gives; the cell names none (its point notice is checked by its log line)"},
+    {0x10000078, "EntityVitalsElement: a component view its owner binds to an entity (the targeted action "
+                 "element, the event member frame and the entity panels call its SetEntity); the entity its own "
+                 "layout names (0x4D2, 0x10000CA3) is applied as it is built, before its children exist, and so "
+                 "ignored, and a cell built after the log-on hears none to bind the player from: unbound, it takes "
+                 "no vital point (\"/vitalpoint\"'s point of the player is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "

@@ -102,8 +102,8 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
                  "gives; it only follows the player to start the action's script, drawing nothing of its own"},
     {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
-                 "each described by the game scripts; the test world's player has no linked entity and its "
-                 "scripts describe none"},
+                 "each described by the game scripts; it follows the player's links only from a log-on it hears, "
+                 "and a gallery page opens after the log-on; the test world's player has no linked entity either"},
     {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives; a bare cell "
                  "holds no list box (it logs the player's counted record with \"no list to show it\")"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
