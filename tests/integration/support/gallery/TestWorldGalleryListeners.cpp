@@ -28,7 +28,6 @@
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
-#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
@@ -143,6 +142,9 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "holds the scripts' locations (0x019D000F), the player's own left out; the test world's scripts list "
                  "only the player's party, of the player alone, and the cell holds no menu, so \"/notices\"' choice "
                  "(its log line) lists no candidates and leaves it hidden"},
+    {0x10000009, "ConditionalShortcutBar: shown only while the player takes part: the player's bool its layout "
+                 "names by 0x10000999 must be true and the scripts' check of the player (0x01870003) must pass; the "
+                 "test world's scripts hold no such check, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
@@ -236,10 +238,6 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
     all.push_back({GroupFlagsPanel::kClassId,
                    "GroupFlagsPanel: the row it made in its first list for the player's flag set \"/groupflag\" "
                    "tells, from the row layout its list names"});
-    all.push_back({ConditionalShortcutBar::kClassId,
-                   "ConditionalShortcutBar: itself, shown once the server gave the player's bool that it takes part "
-                   "(the bool its cell names, the one the scripts' player check reads) and \"/pet\" named the "
-                   "player's companion"});
     return all;
 }();
 
@@ -468,8 +466,6 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetEnum(EntityKindText::kKind, static_cast<std::uint32_t>(kAvailableKind));
         element.AddChild(Element(EntityKindText::kTextChild, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
-    // The conditional shortcut bar shows its face while the player takes part: the player's bool
-    // its cell names, which the scripts' check of the player reads too, is on and the check passes.
     if (classId == GroupFlagsPanel::kClassId) {
         constexpr std::uint32_t kListType = 7;
         ElementDesc list = Element(GroupFlagsPanel::kListA, kListType, 0, 0, P::kElementWidth, P::kElementHeight);
@@ -479,10 +475,6 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
             fields != nullptr && fields->SetUInt(kListenerRowLayout, kGalleryGroupFlagRowLayout))
             list.properties.Set(bag);
         element.AddChild(list);
-    }
-    if (classId == ConditionalShortcutBar::kClassId) {
-        element.properties.SetEnum(ConditionalShortcutBar::kShowProperty, kTakesPartProperty);
-        ListenerFace(element, kGalleryListenerFace);
     }
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
@@ -559,8 +551,6 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
     ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
-    ListenerDefineOnce(layout, ConditionalShortcutBar::kShowProperty, PropertyType::Enum);
-    ListenerDefineOnce(layout, kTakesPartProperty, PropertyType::Bool);
     ListenerDefineOnce(layout, kListenerRowBag, PropertyType::Struct);
     ListenerDefineOnce(layout, kListenerRowLayout, PropertyType::UInt32);
     {
