@@ -186,6 +186,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000217,
      "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
     {0x1000007F, "gmCountdownBar: the label the countdown it runs names"},
+    {0x1000005F, "VitalRegenText: the current and maximum value of the player's vital point of its mode, which "
+                 "\"/vitalpoint\" tells"},
     {EntityStateVisualElement::kClassId,
      "EntityStateVisualElement: the look its table gives the player's state the server gave on its page"},
     {EntityStatePropertiesElement::kClassId,
@@ -1014,9 +1016,16 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far", true},
         {0x1000008E, "/contactnotice",
          "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
-        // A bare entity vitals cell follows the player's points and shows none of another entity.
+        // A bare entity vitals cell follows the player's points and takes none while it shows no
+        // entity; the vital regeneration text takes the player's point of its mode.
         {0x10000078, "/vitalpoint",
-         "EntityVitalsElement 0x%08X: hears a vital point of 0x0000000000000000, not its entity's", true},
+         "EntityVitalsElement 0x%08X: hears a vital point of 0x0200000000000001, not its entity's", true},
+        {0x1000005F, "/vitalpoint", "VitalRegenText 0x%08X: takes the player's vital point of its mode", true},
+        // The event member frame shows the member the server announces, after "/eventend".
+        {0x100001DB, "/eventmember", "EventMemberFrame 0x%08X: shows the member its event names", true},
+        // The group flags panel lists the player's flag set "/groupflag" tells, after "/notices"
+        // cleared it.
+        {0x100000CE, "/groupflag", "GroupFlagsPanel 0x%08X: the player's flags of a key changed", true},
         // The radar names the nearest destinations again as the player's area or position changes.
         {0x10000084, "/area", "RecordTrackerList 0x%08X: the radar names ", true},
         // The record lists keep the record "/listrecord" adds, after "/notices" added it and took

@@ -201,6 +201,8 @@ constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScene
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
+// The event members' record (0x011C001B).
+constexpr std::uint32_t kMemberRecordPackage = 0x011C, kMemberRecordFunction = 0x1B;
 constexpr std::uint32_t kDismissAlertFunction = 0x35;
 // The pip pool package (0x0E0A): function 4 names the pip counter's pool, its first-kind count,
 // the filled pips and the pip count through its four references.
@@ -1829,6 +1831,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kKindsCommand);
     const std::uint32_t countdownNoticeNames = as.StringCount();
     as.AddString(kCountdownNoticeCommand);
+    const std::uint32_t eventMemberNames = as.StringCount();
+    as.AddString(kEventMemberCommand);
+    const std::uint32_t groupFlagNames = as.StringCount();
+    as.AddString(kGroupFlagCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2025,6 +2031,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, recordArrayNames, kRecordArrayFunction);
     RegisterCommand(as, kindsNames, kKindsFunction);
     RegisterCommand(as, countdownNoticeNames, kCountdownNoticeFunction);
+    RegisterCommand(as, eventMemberNames, kEventMemberFunction);
+    RegisterCommand(as, groupFlagNames, kGroupFlagFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3120,12 +3128,19 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).Op(14).Word(kContactRecordType);
         as.CallNative(kNamedContactNotice, kTwoArguments).Op(10).Op(19);
     }
-    // "vitalpoint" (self, the text, the words): a new vital point told on the player (a native's
-    // first argument is the last one pushed: the player, then the point).
+    // "vitalpoint" (self, the text, the words): a vital point of the player's (local 0: its current
+    // and maximum values, its entity and its kind set) told on the player (a native's first
+    // argument is the last one pushed: the point, then the value; the player, then the point).
     const std::uint32_t vitalPoint = as.Here();
     {
-        constexpr std::uint32_t kVitalPointNotice = 0x01350002;
-        as.Enter(0, 3).Op(14).Word(kVitalPointType).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
+        constexpr std::uint32_t kVitalPointNotice = 0x01350002, kSetPointCurrent = 0x01820001,
+                                kSetPointMaximum = 0x01820005, kSetPointEntity = 0x01820003, kSetPointKind = 0x01820004;
+        as.Enter(1, 3).Op(14).Word(kVitalPointType).OpS(72, 0);
+        as.PushInt(std::bit_cast<std::int32_t>(kVitalPointCurrent)).OpS(67, 0).CallNative(kSetPointCurrent, kTwoArguments);
+        as.PushInt(std::bit_cast<std::int32_t>(kVitalPointMaximum)).OpS(67, 0).CallNative(kSetPointMaximum, kTwoArguments);
+        as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0).CallNative(kSetPointEntity, kThreeArguments);
+        as.PushInt(static_cast<std::int32_t>(kVitalPointKind)).OpS(67, 0).CallNative(kSetPointKind, kTwoArguments);
+        as.OpS(67, 0).Op(69).CallNative(kVitalPointNotice, kTwoArguments).Op(10).Op(19);
     }
     // "identity" (self, the text, the words): the cache's identity stamp text into a new string
     // (local 0), said on the channel.
@@ -3187,6 +3202,28 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kMomentAheadNotice = 0x0135004A;
         as.Enter(0, 3).PushDouble(kNoticeCountdownSeconds).CallNative(kMomentAheadNotice, kTwoArguments);
         as.Op(10).Op(19);
+    }
+    // "eventmember" (self, the text, the words): the server hears the command's word.
+    const std::uint32_t eventMember = as.Here();
+    as.Enter(0, 3).Op(15).Word(eventMemberNames).PushInt(static_cast<std::int32_t>(kEventMemberRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "groupflag" (self, the text, the words): the player's flag set of a key changed (a native's
+    // first argument is the last one pushed: the player, the key, the flags).
+    const std::uint32_t groupFlag = as.Here();
+    {
+        constexpr std::uint32_t kOwnFlagsNotice = 0x0157000D;
+        as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kGroupFlags)).PushInt(static_cast<std::int32_t>(kGroupFlagKey));
+        as.Op(69).CallNative(kOwnFlagsNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // (the member's id as two slots, the record's reference): every member's record holds the
+    // player's name (local 0); true.
+    const std::uint32_t memberRecord = as.Here();
+    {
+        constexpr std::uint32_t kSetMemberName = 0x01B70005;
+        as.Enter(1, 4);
+        LiteralTextInto(as, kPlayerNameString, 0);
+        as.OpS(67, 0).LoadReference(-4).CallNative(kSetMemberName, kTwoArguments);
+        as.PushInt(1).Op(17);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4632,7 +4669,11 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's kinds the mode buttons enable
                   kinds,
                   // The moment ahead the notice countdowns count to
-                  countdownNotice},
+                  countdownNotice,
+                  // The member the player's event announces
+                  eventMember,
+                  // The player's flag set the group flags panels list
+                  groupFlag},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4707,7 +4748,11 @@ std::vector<std::uint8_t> ProgramImage()
                   // The player's kinds the mode buttons enable
                   146,
                   // The moment ahead the notice countdowns count to
-                  147}});
+                  147,
+                  // The member the player's event announces
+                  148,
+                  // The player's flag set the group flags panels list
+                  149}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -5065,6 +5110,7 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    package(kMemberRecordPackage, kMemberRecordFunction, memberRecord);
     // The player's pet is the walking character, as the nearest is.
     package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
     {

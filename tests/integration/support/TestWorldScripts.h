@@ -953,12 +953,16 @@ inline constexpr std::uint32_t kContactNoticeFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kContactNoticeCommand[] = u"contactnotice";
 inline constexpr std::uint32_t kContactRecordType = 414;
 inline constexpr char16_t kContactName[] = u"Old Friend";
-// "vitalpoint" has the game tell, on the player, a new vital point (value type kVitalPointType,
-// through 0x100000FA's native 0x01350002), of no entity: every entity vitals element (0x10000078)
-// hears it and leaves it, as do the player's other vitals listeners.
+// "vitalpoint" has the game tell, on the player, a vital point of the player's (value type
+// kVitalPointType, through 0x100000FA's native 0x01350002): kVitalPointCurrent out of
+// kVitalPointMaximum, of kind kVitalPointKind. Every entity vitals element (0x10000078) hears it
+// and takes it only while it shows the player; a vital regeneration text (0x1000005F) of that
+// mode shows it.
 inline constexpr std::uint32_t kVitalPointFunction = (std::uint32_t{224} << 16) | 219;
 inline constexpr char16_t kVitalPointCommand[] = u"vitalpoint";
 inline constexpr std::uint32_t kVitalPointType = 386;
+inline constexpr std::uint32_t kVitalPointKind = 1;
+inline constexpr float kVitalPointCurrent = 30.0f, kVitalPointMaximum = 60.0f;
 // "identity" has the scripts read the data-file cache's identity stamp text (native 0x00D40004) into
 // a new string and say it on the say channel: the test world's files carry no identity record, so
 // it is the zero GUID's text; without a cache the native answers false and the string stays empty.
@@ -996,6 +1000,19 @@ inline constexpr std::int32_t kAvailableKind = 7;
 inline constexpr std::uint32_t kCountdownNoticeFunction = (std::uint32_t{224} << 16) | 225;
 inline constexpr char16_t kCountdownNoticeCommand[] = u"countdownnotice";
 inline constexpr double kNoticeCountdownSeconds = 900.0;
+// "eventmember" asks the server for the member the player's event announces (client message
+// 0x30000038 with kEventMemberRequestWord): the server names the player itself (notice
+// 0x10000451, its id with the flag on), and the scripts' member record (0x011C001B) of any
+// member holds the player's name.
+inline constexpr std::uint32_t kEventMemberFunction = (std::uint32_t{224} << 16) | 226;
+inline constexpr char16_t kEventMemberCommand[] = u"eventmember";
+inline constexpr std::uint32_t kEventMemberRequestWord = 0x7E510451;
+// "groupflag" has the game tell that the player's flag set of key kGroupFlagKey changed to
+// kGroupFlags (0x1000022B through its native 0x0157000D): a group flags panel lists it as the
+// player's own.
+inline constexpr std::uint32_t kGroupFlagFunction = (std::uint32_t{224} << 16) | 227;
+inline constexpr char16_t kGroupFlagCommand[] = u"groupflag";
+inline constexpr std::uint32_t kGroupFlagKey = 0x7E0C0E91, kGroupFlags = 0x4;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

@@ -11,6 +11,7 @@
 #include "game/client/ui/roots/pvp/NpcEntryPanel.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
+#include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/records/collections/ThresholdRewardList.h"
@@ -310,6 +311,11 @@ std::vector<TestWorldText> MakeTexts()
         // The player's stat share, with one decimal (the stat texts' key 0x10000005 is served by
         // this table).
         {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
+        // A vital's current value out of its maximum, as the vital regeneration text shows it.
+        {kSlotStringsKey,
+         VitalRegenText::kTextToken,
+         {u"", u" / ", u""},
+         {VitalRegenText::kCurrentVariable, VitalRegenText::kMaximumVariable}},
         // A stat's count, as the scripts give it for the stat.
         {kSlotStringsKey, 0x02C173B4, {u"Count ", u""}, {0x005A6195}},
         {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},

@@ -442,12 +442,14 @@ namespace {
 // server gives on its page would hide the twin on a page they shared; so do the preview choice
 // dialog, whose "/tryon" opens the test world's try-on dialog over the page's middle (the last
 // page's few cells stand in its first row, above it), and the target action panel, whose page
-// puts the player in the panel's ready mode for the rest of the run. Its cell keeps the ids it
-// had on its family's page.
+// puts the player in the panel's ready mode for the rest of the run; so does the plain targeted
+// action element, which shows only with the flag that hides its timed twin. Its cell keeps the
+// ids it had on its family's page.
 bool GalleryOnLastPage(std::uint32_t classId)
 {
     return classId == BankRepositoryPanel::kClassId || classId == StateGatedProgressElement::kClassId ||
-           classId == PreviewChoiceDialog::kClassId || classId == TargetActionPanel::kClassId;
+           classId == PreviewChoiceDialog::kClassId || classId == TargetActionPanel::kClassId ||
+           classId == TargetedActionElement::kClassId;
 }
 
 // The grid's places on the page that its cells stand over or its covered places leave empty.

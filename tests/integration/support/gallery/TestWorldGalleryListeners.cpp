@@ -30,6 +30,7 @@
 #include "game/client/ui/blocks/lists/FilteredListBox.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
+#include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
 #include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
@@ -135,6 +136,12 @@ constexpr PropertyID kListenerBadgeRecord = 0x7E0C0E10;
 constexpr StateID kListenerBadgeState = 0x7E0C0E11;
 constexpr std::int32_t kListenerBadgeValue = 1;
 
+// The group flags panel lists the player's own flag sets in its first list, a row of its row
+// layout (the list's bag names it) for each key: the row stands on the part fill and writes the
+// key's flags into its flags text.
+constexpr PropertyID kListenerRowBag = 0x5A8, kListenerRowLayout = 0x1B8;
+constexpr DID kGalleryGroupFlagRowLayout = 0x22007E90;
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -147,7 +154,8 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "(the plug-in scenario's \"party of 1\"), and the cell holds no menu, so \"/notices\"' choice (its "
                  "log line) lists no candidates and leaves it hidden"},
     {0x10000009, "ConditionalShortcutBar: shown only while the player takes part: the player's bool its layout "
-                 "names by 0x10000999 must be true, and the cell names none, so the bar hides"},
+                 "names by 0x10000999 must be true and the scripts' check of the player (0x01870003) must pass; the "
+                 "test world's scripts hold no such check, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
@@ -189,12 +197,13 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "0x015F0001, with a number and five texts); it starts hidden, its address is text 0x016BE6BC of "
                  "table 0x10000065, which the test world's texts do not hold, and no script of the test world asks "
                  "for a survey"},
-    {0x10000078, "EntityVitalsElement: builds the vital bars its layout's entry list (0x1000074F) names over "
-                 "children its layout gives; the cell names none (its point notice is checked by its log line)"},
+    {0x10000078, "EntityVitalsElement: a component view its owner binds to an entity (the targeted action "
+                 "element, the event member frame and the entity panels call its SetEntity); the entity its own "
+                 "layout names (0x4D2, 0x10000CA3) is applied as it is built, before its children exist, and so "
+                 "ignored, and a cell built after the log-on hears none to bind the player from: unbound, it takes "
+                 "no vital point (\"/vitalpoint\"'s point of the player is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
-    {0x100000CE, "GroupFlagsPanel: three lists of the flags of the player's group members, list children its "
-                 "layout gives; the cell gives none (\"/notices\"' group change is checked by its log line)"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
@@ -243,6 +252,9 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                    "ProgressListPanel: the item it made in its filtered list for the record \"/progressrecord\" "
                    "leaves listed, a progress meter whose meter it filled, on the part fill, over the step's name",
                    true});
+    all.push_back({GroupFlagsPanel::kClassId,
+                   "GroupFlagsPanel: the row it made in its first list for the player's flag set \"/groupflag\" "
+                   "tells, from the row layout its list names"});
     return all;
 }();
 
@@ -473,6 +485,16 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         element.properties.SetEnum(EntityKindText::kKind, static_cast<std::uint32_t>(kAvailableKind));
         element.AddChild(Element(EntityKindText::kTextChild, kListenerTextType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
+    if (classId == GroupFlagsPanel::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        ElementDesc list = Element(GroupFlagsPanel::kListA, kListType, 0, 0, P::kElementWidth, P::kElementHeight);
+        PropertyValue bag(kListenerRowBag);
+        bag.MakePayloadUnique();
+        if (PropertyCollection* fields = bag.GetWritableSubCollection();
+            fields != nullptr && fields->SetUInt(kListenerRowLayout, kGalleryGroupFlagRowLayout))
+            list.properties.Set(bag);
+        element.AddChild(list);
+    }
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;
@@ -575,6 +597,29 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, kGalleryListenerPageFlag, PropertyType::Bool);
     ListenerDefineOnce(layout, collections::ActiveEntryDisplay::kNameProperty, PropertyType::Enum);
     ListenerDefineOnce(layout, EntityKindText::kKind, PropertyType::Enum);
+    ListenerDefineOnce(layout, kListenerRowBag, PropertyType::Struct);
+    ListenerDefineOnce(layout, kListenerRowLayout, PropertyType::UInt32);
+    {
+        // The group flags panel's row: its flags text on the part fill.
+        constexpr std::uint32_t kPanelType = 14, kTextType = 16;
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kGalleryGroupFlagRowLayout);
+        ElementDesc row = Element(GroupFlagsPanel::kRowA, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                                  GalleryPlace::kElementHeight / 2);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        row.actions.push_back(fill);
+        row.AddChild(Element(GroupFlagsPanel::kFlagsA, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                             GalleryPlace::kElementHeight / 2));
+        rows->AddElement(row);
+        datfiletest::BuildFile file;
+        file.id = kGalleryGroupFlagRowLayout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
     for (const PropertyID id : {EntityFrameElement::kEntity, EntityInfoPanel::kEntity, PetCommandBarElement::kPet})
         ListenerDefineOnce(layout, id, PropertyType::InstanceID);
     for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText, EntityWatchList::kListChildId,

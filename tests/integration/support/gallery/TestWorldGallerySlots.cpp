@@ -9,12 +9,14 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 #include "game/client/ui/blocks/entity/player/PlayerStatPercentText.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
@@ -65,8 +67,6 @@ struct GallerySlotsReason {
     const char* waits;
 };
 constexpr GallerySlotsReason kGallerySlotsReasons[] = {
-    {0x1000005F, "shows the vital point of its mode that the entity point cache holds (notice 0x10000242) or "
-                 "notice 0x100000FA passes on to the player, and the test world sends neither"},
     {0x10000187, "never shows while the store is unavailable: the game scripts' store check (0x09E7000C) fails in "
                  "the test world, whose scripts hold no store package"},
     {0x10000188, "shows the player's value 0x10003888, which the test world never gives, and never shows while the "
@@ -147,6 +147,10 @@ void GiveGallerySlotsParts(ElementDesc& element, std::uint32_t classId)
         return;
     }
     if (classId == kModeValueClass) return void(element.properties.SetEnum(ModeValueElement::kMode, kModeValueMode));
+    // The vital regeneration text shows the player's vital point of its mode: the kind
+    // "/vitalpoint" tells.
+    if (classId == VitalRegenText::kClassId)
+        return void(element.properties.SetEnum(VitalRegenText::kMode, kVitalPointKind));
     if (SlotsHold(std::begin(kTemplateAnswerClasses), std::end(kTemplateAnswerClasses), classId))
         element.properties.SetStringInfo(kQueryTextTemplate, TestWorldTableText(kGalleryTextsKey, kGalleryTemplateToken));
 }
@@ -166,6 +170,7 @@ void AddGallerySlotsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t 
     define(EntityPropertyTextElement::kShownProperty, PropertyType::Enum);
     define(EntityPropertyTextElement::kWatchPlayer, PropertyType::Bool);
     define(ModeValueElement::kMode, PropertyType::Enum);
+    define(VitalRegenText::kMode, PropertyType::Enum);
     define(kQueryTextTemplate, PropertyType::StringInfo);
     for (const std::uint32_t classId : {kTemplateAnswerClasses[0], kTemplateAnswerClasses[1], kTextAnswerClass})
         if (const GameUIClassRow* row = FindGameUIClassRow(classId); row != nullptr && row->resultProperty != 0)

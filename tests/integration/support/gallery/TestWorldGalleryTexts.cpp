@@ -161,6 +161,8 @@ bool Holds(const std::uint32_t* first, const std::uint32_t* last, std::uint32_t 
 }
 
 constexpr std::uint32_t kNumberTexts = 0x10000053, kNoticeTexts = 0x10000074;
+// The group flags' texts.
+constexpr std::uint32_t kGroupFlagTexts = 0x1000003A;
 // The table that serves the progress count text's key (0x10000005), the slots' texts.
 constexpr std::uint32_t kProgressTexts = 0x10000065;
 
@@ -418,6 +420,8 @@ std::vector<TestWorldText> GalleryTableTexts()
         {kProgressTexts, 0x04B07AB3, {u"", u" done"}, {0x005A6195}},
         {kProgressTexts, 0x073521BC, {u"Progress"}, {}},
         {kGalleryTextsKey, kGalleryOwnTimeToken, {u"In ", u""}, {NameHash("TIME")}},
+        // A flag set of one number, as the group flags panel's rows show it.
+        {kGroupFlagTexts, 0x0CA4347C, {u"Flag ", u""}, {0x0250E0D4}},
         // A day, as a light text shows it (the level range is the social listings' text).
         {kDatedTable, kDatedToday, {u"Today"}, {}},
     };

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "game/client/notice/EventMessage.h"
+
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -35,11 +39,14 @@
 #include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
+#include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
@@ -102,8 +109,8 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
                  "gives; it only follows the player to start the action's script, drawing nothing of its own"},
     {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
-                 "each described by the game scripts; the test world's player has no linked entity and its "
-                 "scripts describe none"},
+                 "each described by the game scripts; it follows the player's links only from a log-on it hears, "
+                 "and a gallery page opens after the log-on; the test world's player has no linked entity either"},
     {0x10000119, "PlayerRecordList: its rows are PlayerRecordRows in the list box its layout gives, for the "
                  "records whose masks match the entity of the kind the record panel around it (0x10000130) names; a "
                  "bare cell holds no list box and stands in no record panel (it logs the player's counted record "
@@ -124,8 +131,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
                  "layout gives; a cell of its own is fed none"},
-    {0x10000174, "TargetedActionElement: shows the entity or the action the player's game state names "
-                 "(0x100030A8) through the children its layout gives, or hides; the test world's player names none"},
     {0x1000018B, "PointerPopupPanel: shows itself beside the point an anchor announces, with the side's picture "
                  "its layout names; on \"/pointer\" only the first screen's anchor announces one (its log line), "
                  "and the popup moves to that screen point as a place within its parent, the cell, far out of the "
@@ -148,16 +153,12 @@ constexpr WatcherReason kWatcherReasons[] = {
     {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
                  "tree list its layout gives; a bare cell holds no tree list, and the test world's server sends no "
                  "such notice (\"/notices\" only tells it the player's records changed)"},
-    {0x100001CD, "TimedTargetedActionElement: the targeted action element, shown only for the entity or action "
-                 "the player's game state names (0x100030A8); the test world's player names none"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record the scripts name "
                  "(0x06910001) for its key; it reads that key (0x100008A5) as an enumeration, which the test "
                  "world's data types as a data id (the state-gated progress element names its record by it), so "
                  "the key reads 0 and names no record"},
-    {0x100001DB, "EventMemberFrame: hides itself as it is built and shows one member an event announces; the test "
-                 "world announces none"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
     {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
@@ -188,6 +189,15 @@ constexpr std::uint32_t kWatcherPlayerLevel = 6;
 constexpr std::uint32_t kWatcherMarkedKind = 0x08, kWatcherUngatedState = 0;
 // The counter panel's state element, which its layout names: it takes the state its table gives
 // the scripts' count (package 0x08E0), the only state with a look, as the count is asked again.
+// The targeted action elements name the test world's action, for which the scripts answer both
+// readiness checks, and show their face in whichever state the player's flag word lets them take:
+// the plain one shows only with flag 0x40, the timed one only with flag 0x2 and without 0x40, and
+// only while its gate's player flag is on. Each hears the flag word only as it changes, so the
+// server gives it on their pages from 0; the plain one's cell stands on the last page, where the
+// word it needs cannot hide the timed one.
+// The notice that announces a member of the player's event.
+constexpr std::uint32_t kEventMemberNotice = 0x10000451;
+constexpr std::uint32_t kWatcherActionFlags = 0x40, kWatcherTimedActionFlags = 0x2, kWatcherNoActionFlags = 0;
 constexpr UIElementID kWatcherCounterState = 0x7E0C0D52;
 constexpr PropertyID kWatcherCounterRow = 0x7E0C0D53;
 constexpr std::uint32_t kWatcherCounterLook = 0x7E0C0D54;
@@ -227,6 +237,15 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {recordpanels::RecordListPanel::kClassId,
          "RecordListPanel: the entry it made in its list for the record of its kind in the record list \"/records\" "
          "has the server send, from the record list's entry layout"},
+        {EventMemberFrame::kClassId,
+         "EventMemberFrame: itself, shown for the member \"/eventmember\" has the server announce, whose record "
+         "the scripts give"},
+        {TargetedActionElement::kClassId,
+         "TargetedActionElement: itself, shown for the test world's action once the server gave the player's flag "
+         "word its flag 0x40"},
+        {TimedTargetedActionElement::kClassId,
+         "TimedTargetedActionElement: itself, shown waiting for the test world's action once the server gave the "
+         "player's flag word its flag 0x2 and opened the player's stat gate its gate watches"},
         {NoticeCountdownElement::kClassId,
          "NoticeCountdownElement: itself and its countdown child, counting down to the moment \"/countdownnotice\" "
          "has the game announce"},
@@ -245,6 +264,13 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
         owned.instance = kWatcherOwnedObject;
         values.push_back(owned);
     }
+    for (const auto& [classId, flags] : {std::pair{TargetedActionElement::kClassId, kWatcherActionFlags},
+                                         std::pair{TimedTargetedActionElement::kClassId, kWatcherTimedActionFlags}}) {
+        GalleryListenerPageFlag word{classId, TargetedActionElement::kFlagWord, PropertyType::Bitfield32, flags, ""};
+        word.changedFrom = kWatcherNoActionFlags;
+        values.push_back(word);
+    }
+    values.push_back({TimedTargetedActionElement::kClassId, kPlayerStatGate, PropertyType::Bool, 1, ""});
     // The event status display shows the player's event once the server gives one (its page's
     // "/eventend", typed before, ends none it shows).
     values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
@@ -445,12 +471,49 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
     if (classId == NoticeCountdownElement::kClassId)
         element.AddChild(Element(NoticeCountdownElement::kCountdown, CountdownTextElement::kClassId, 0, 0,
                                  P::kElementWidth, P::kElementHeight));
+    if (classId == TargetedActionElement::kClassId || classId == TimedTargetedActionElement::kClassId) {
+        element.properties.SetUInt(TargetedActionElement::kAction, kShortcutAction);
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
+    // The event member frame shows itself, its face, for the member its event announces.
+    if (classId == EventMemberFrame::kClassId) {
+        auto* face = new SetImageAction();
+        face->image = kGalleryListenerFace;
+        element.actions.push_back(face);
+    }
     // The gated progress element shows itself, its face, while the player's state and kind say so.
     if (classId == StateGatedProgressElement::kClassId) {
         auto* face = new SetImageAction();
         face->image = kGalleryListenerFace;
         element.actions.push_back(face);
     }
+}
+
+bool IsTestWorldEventMemberRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == kEventMemberRequestWord;
+}
+
+void SendTestWorldEventMember(testsupport::TestWorldServer& server)
+{
+    // The member's id as two words, then the flag that it takes part.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    std::uint64_t member = kFirstCharacter;
+    bool takesPart = true;
+    SerializeUInt64Field(writer, member);
+    writer.SerializeBool(takesPart);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* notice = new EventMessage();
+    notice->noticeId = kEventMemberNotice;
+    notice->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    server.Send(notice, kFirstCharacter);
 }
 
 void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -486,6 +549,8 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
                                    std::pair{MaskFilterPanel::kButtonMask, PropertyType::Bitfield32},
                                    std::pair{MaskFilterPanel::kCurrentSelection, PropertyType::Bitfield32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    if (MasterProperty::Get()->FindDefinition(TargetedActionElement::kAction) == nullptr)
+        AddMasterDefinitions(layout, {{TargetedActionElement::kAction, PropertyType::UInt32}});
     for (const auto& [id, type] : {std::pair{kWatcherPanelRecord, PropertyType::Int},
                                    std::pair{PropertyID{kQueryRefreshProperty}, PropertyType::Bool},
                                    std::pair{RecordViewElement::kItemLayout, PropertyType::UInt32},

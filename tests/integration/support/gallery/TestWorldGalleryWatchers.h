@@ -13,6 +13,10 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 
+namespace testsupport {
+class TestWorldServer;
+}
+
 namespace testworld {
 
 // The swatch colour the colour picker's cell gives it: an opaque red, far from the backdrop, the
@@ -33,6 +37,11 @@ const char* GalleryWatcherBlankReason(std::uint32_t classId);
 // values (the player's owned object, for the owned object panels).
 const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings();
 std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues();
+
+// The scripts' "eventmember" request: the server announces the player as the member of its event
+// (notice 0x10000451), which the event member frames show.
+bool IsTestWorldEventMemberRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void SendTestWorldEventMember(testsupport::TestWorldServer& server);
 
 // The children and properties a watching class's cell holds.
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId);

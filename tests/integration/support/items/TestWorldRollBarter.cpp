@@ -9,6 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
+#include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -371,6 +372,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (ForgetsPlayerProperty(typeId, packed)) return;
         else if (IsTestWorldGalleryRequest(typeId, packed)) StepTestWorldGallery(server);
         else if (IsTestWorldTrackedEntryRequest(typeId, packed)) SendTestWorldTrackedEntry(server);
+        else if (IsTestWorldEventMemberRequest(typeId, packed)) SendTestWorldEventMember(server);
         else if (IsTestWorldServerMessageRequest(typeId, packed)) SendTestWorldServerMessage(server);
         else if (IsTestWorldNoonRequest(typeId, packed)) SendTestWorldNoon(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {

@@ -282,7 +282,9 @@ QORIN_RECORD_FIELD(E_block, ScriptEntityPoint, std::uint32_t, r.words[0])
 QORIN_RECORD_FIELD(E_a, ScriptEntityPoint, std::uint32_t, r.words[1])
 QORIN_RECORD_FIELD(E_b, ScriptEntityPoint, std::uint32_t, r.words[2])
 QORIN_RECORD_FIELD(E_c, ScriptEntityPoint, std::uint32_t, r.words[3])
-QORIN_RECORD_FIELD(E_d, ScriptEntityPoint, std::uint32_t, r.words[4])
+// The point's one integer field is its kind word, the key the point cache files it under and the
+// vital displays route it by; its five leading words are floats.
+QORIN_RECORD_FIELD(E_kind, ScriptEntityPoint, std::uint32_t, r.last)
 QORIN_RECORD_FIELD(E_id, ScriptEntityPoint, InstanceID, r.id)
 
 QORIN_RECORD_FIELD(G_word1, GameRecord3346, std::uint32_t, r.word1)
@@ -535,7 +537,7 @@ constexpr NativeRow kRows[] = {
     {0x017B0013, &Checked<1, &GetWord<S_word6>>},
     {0x017B0014, &Checked<2, &SetWord<S_word6>>},
     // ScriptEntityPoint (0x0182)
-    {0x01820004, &Checked<2, &SetWord<E_d>>},
+    {0x01820004, &Checked<2, &SetWord<E_kind>>},
     {0x01820005, &Checked<2, &SetWord<E_a>>},
     {0x01820007, &Checked<2, &SetWord<E_c>>},
     {0x0182000C, &Checked<1, &GetFloatBits<E_a>>},

@@ -241,6 +241,7 @@ void EventMemberFrame::OnMember(bool flag, InstanceID id)
             return;
         }
         m_member = id;
+        LogNoticeHeard("EventMemberFrame", *this, "shows the member its event names");
         if (vitals != nullptr) vitals->SetEntity(id, 0);
         if (UIElement_Text* label = EventTextOf(FindChildElement(this, kName))) label->SetTextContent(record.name);
         auto state = m_stateOfGroup.find(record.value1);

@@ -74,6 +74,17 @@ TEST_F(GameRecordAccessorCall, aFloatKeepsItsBitsAndComesBackWithTagFloat)
     EXPECT_EQ(InterpTag::Float, Result().Tag());
 }
 
+// A script makes a vital point of a kind: the point's integer setter writes the kind word the
+// displays route by, and leaves the five float words alone.
+TEST_F(GameRecordAccessorCall, thePointsIntSetterWritesItsKindWord)
+{
+    ScriptEntityPoint point;
+    Bind(3, &point, 386);
+    ExpectReturned(Call(0x01820004, {Handle(3), Int(2)}), 0);
+    EXPECT_EQ(2u, point.last);
+    for (const std::uint32_t word : point.words) EXPECT_EQ(0u, word);
+}
+
 TEST_F(GameRecordAccessorCall, anIntSetThenGotRoundTrips)
 {
     ExpectReturned(Call(0x01210014, {Handle(kRecipe), Int(7)}), 0);

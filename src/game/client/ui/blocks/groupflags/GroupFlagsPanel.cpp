@@ -154,6 +154,7 @@ void GroupFlagsPanel::RecvNotice_1000022B(Entity* source, std::int32_t key, std:
 {
     WorldEntity* player = GetLocalPlayerEntity();
     const InstanceID entity = player != nullptr && AsNoticeEntity(player) == source ? player->instanceID : kInvalidEntityInstanceID;
+    LogNoticeHeard("GroupFlagsPanel", *this, "the player's flags of a key changed");
     UpdateOwnFlag(entity, static_cast<DID>(key), static_cast<std::uint32_t>(flags));
 }
 

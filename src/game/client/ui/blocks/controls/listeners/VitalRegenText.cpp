@@ -9,6 +9,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/ui/blocks/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void VitalRegenText::OnVitalPoint(const ScriptEntityPoint& point)
     const WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr || point.id != player->instanceID || point.last != m_mode) return;
     m_point = point;
+    LogNoticeHeard("VitalRegenText", *this, "takes the player's vital point of its mode");
     Refresh();
 }
 
