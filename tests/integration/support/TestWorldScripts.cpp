@@ -3979,7 +3979,8 @@ std::vector<std::uint8_t> ProgramImage()
     {
         const testsupport::ScriptAssembler::Label no = as.NewLabel();
         const testsupport::ScriptAssembler::Label yes = as.NewLabel();
-        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> usable;
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> usable{
+            {static_cast<std::int32_t>(kShortcutUsableRecord), yes}};
         for (std::size_t i = 0; i < std::size(kTrainedSkills); ++i)
             if (kTrainedSkillUsable[i]) usable.push_back({static_cast<std::int32_t>(kTrainedSkills[i]), yes});
         as.Enter(0, 3).OpS(67, -1);

@@ -145,8 +145,8 @@ inline constexpr std::int32_t kFuryResourceKind = 6, kFuryDefault = 40;
 inline constexpr std::uint32_t kFuryProperty = 0x1000A6F1;
 // The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
 // three kTrainedSkills (function 0x12F for the character's skills, list kind 1), each
-// an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable,
-// and function 0x130 answers the first two's cooldowns in seconds; the third has none, so its
+// an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable
+// (and the player's record kShortcutUsableRecord), and function 0x130 answers the first two's cooldowns in seconds; the third has none, so its
 // cooldown stays unknown (-1). Any other id is not usable and has neither kind nor cooldown.
 inline constexpr std::uint32_t kActionSkillKindFunction = 0x008, kTrainedSkillsFunction = 0x12F;
 inline constexpr std::uint32_t kSkillCooldownFunction = 0x130, kSkillUsableFunction = 0x152;
@@ -208,8 +208,11 @@ struct PlayerRecord {
 // scripts' item names give it; a chat link to it shows the name.
 inline constexpr std::uint32_t kPanelItemData = 0x79000F81;
 inline constexpr char16_t kPanelItemName[] = u"Amber Token";
+// The first is a data object of the data set's (the gallery gives it its properties).
 inline constexpr PlayerRecord kPlayerRecords[] = {
-    {0x0A000101, u"Ember Rite"}, {0x0A000102, u"Frost Ward"}, {0x0A000103, u"Tide Call"}};
+    {0x79007EC1, u"Ember Rite"}, {0x0A000102, u"Frost Ward"}, {0x0A000103, u"Tide Call"}};
+// Of those, the record the action package's check (function 0x152) also finds usable.
+inline constexpr std::uint32_t kShortcutUsableRecord = kPlayerRecords[0].record;
 // "quest": the walking character offers the player a quest with a text page (notice 0x1000001D on
 // the player: the object, kQuestRecord, the page data); the records package's page text
 // (0x011F0018) is kQuestPageText.

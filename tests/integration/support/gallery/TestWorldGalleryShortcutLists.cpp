@@ -7,10 +7,14 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/shortcuts/PropertyShortcutList.h"
+#include "game/client/ui/shortcuts/RecordShortcutList.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/panels/TestWorldPanel.h"
@@ -32,6 +36,9 @@ const std::vector<GalleryListenerFed>& GalleryShortcutListFedDrawings()
         {PropertyShortcutList::kClassId,
          "PropertyShortcutList: itself and the skill shortcut the scripts make of the entry of the player's list "
          "the server gave on its page, in the item it made in its list"},
+        {RecordShortcutList::kClassId,
+         "RecordShortcutList: itself and the skill shortcut the scripts make of the player's one qualifying record "
+         "their check passes, of those \"/records\" announces, in the item it made in its list"},
     };
     return fed;
 }
@@ -43,9 +50,10 @@ bool GalleryShortcutListFed(std::uint32_t classId)
 
 void GiveGalleryShortcutListParts(ElementDesc& element, std::uint32_t classId)
 {
-    if (classId != PropertyShortcutList::kClassId) return;
+    if (classId != PropertyShortcutList::kClassId && classId != RecordShortcutList::kClassId) return;
     constexpr std::uint32_t kListType = 7;
-    element.properties.SetEnum(PropertyShortcutList::kWatchedProperty, kShortcutEntries);
+    if (classId == PropertyShortcutList::kClassId)
+        element.properties.SetEnum(PropertyShortcutList::kWatchedProperty, kShortcutEntries);
     ElementDesc list = Element(ShortcutViewListElement::kListId, kListType, 0, 0, GalleryPlace::kElementWidth,
                                GalleryPlace::kElementHeight);
     PropertyValue templates(listprop::kTemplates);
@@ -67,8 +75,22 @@ void AddGalleryShortcutListLayouts(clcachetest::ClientSetLayout& layout, std::ui
     for (const auto& [id, type] :
          {std::pair{PropertyShortcutList::kWatchedProperty, PropertyType::Enum},
           std::pair{kShortcutEntries, PropertyType::Array}, std::pair{kShortcutEntry, PropertyType::UInt32},
-          std::pair{kShortcutTemplateEntry, PropertyType::Struct}})
+          std::pair{kShortcutTemplateEntry, PropertyType::Struct},
+          std::pair{RecordShortcutList::kQualifies, PropertyType::Bool},
+          std::pair{ShortcutSlotElement::kUsableKind, PropertyType::Bool},
+          std::pair{ShortcutSlotElement::kIconB, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The one of the player's records that qualifies for the record shortcut list (the others
+    // carry no flag and are passed over), with the icon its skill shortcut's slot shows.
+    PropertyCollection qualifying;
+    qualifying.SetBool(RecordShortcutList::kQualifies, true);
+    qualifying.SetBool(ShortcutSlotElement::kUsableKind, true);
+    qualifying.SetUInt(ShortcutSlotElement::kIconB, kGalleryPartFill);
+    datfiletest::BuildFile record;
+    record.id = scripts::kShortcutUsableRecord;
+    record.version = dataVersion;
+    record.bytes = proptest::WriteDBProperties(record.id, qualifying);
+    layout.gameLogicFiles.push_back(std::move(record));
     // The item: a plain panel the skill view's content goes into.
     constexpr std::uint32_t kPanelType = 14;
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());

@@ -3,6 +3,9 @@
 // list (the first screen's shortcut action alone); the scripts make a skill shortcut of each
 // entry, and the list shows it as the first screen's shortcut bar does, through the skill view's
 // content under the layout map's key 0x10000059. The cell hides until the list holds an item.
+// The record shortcut list's cell holds the same list; of the player's records "/records"
+// announces, the first alone qualifies (its data's flag) and passes the scripts' check, and the
+// list shows its shortcut the same way.
 #pragma once
 
 #include <cstdint>

@@ -161,8 +161,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "the key reads 0 and names no record"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
-    {0x1000020C, "RecordShortcutList: lists the records the player's record notice (0x10000172, mode 1) announces "
-                 "in the shortcut list its layout gives; a bare cell holds no list"},
     {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
                  "edits on and draws nothing of its own"},
     {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
