@@ -53,6 +53,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryCollections.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
@@ -161,7 +162,8 @@ bool GalleryDraws(std::uint32_t classId)
            std::ranges::count(testworld::GalleryEntryListDrawingClasses(), classId) != 0 ||
            testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId) ||
            std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0 ||
-           std::ranges::count(testworld::GalleryWorldPropertyRowClasses(), classId) != 0;
+           std::ranges::count(testworld::GalleryWorldPropertyRowClasses(), classId) != 0 ||
+           std::ranges::count(testworld::GalleryCollectionDrawingClasses(), classId) != 0;
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's

@@ -1338,6 +1338,7 @@ clcachetest::ClientSetLayout TestWorldLayout(float dayLength)
                             {0x1000007A, PlayerRecordViewPlace::kValueKeys[1]},
                             {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]},
                             {kCommandCollectionKey, kCommandCollection},
+                            {kScriptedCollectionKey, kScriptedCollection},
                             {NpcOfferFrame::kItemObjectKey, NpcOfferFrame::kItemObject},
                             {kBagPanelSettingsKey, kBagPanelSettings},
                             {kBankSettingsKey, kBankSettings},

@@ -11,6 +11,7 @@
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
+#include "integration/support/gallery/TestWorldGalleryCollections.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 
 #include <algorithm>
@@ -606,6 +607,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryContainerParts(element, row.id);
                 GiveGalleryListenerParts(element, row.id);
                 GiveGalleryShortcutListParts(element, row.id);
+                GiveGalleryCollectionParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});

@@ -163,10 +163,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "it keeps no properties and draws nothing of its own"},
     {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
                  "edits on and draws nothing of its own"},
-    {0x10000236, "CommandCollectionPanel: fills the grid its layout gives with the collection's entries as it "
-                 "shows; a bare cell holds no grid"},
-    {0x1000023B, "ScriptedCollectionPanel: fills the grid its layout gives with the collection's entries as it "
-                 "shows; a bare cell holds no grid"},
     {0x1000023D, "PlayerTrackingPanel: a listener that keeps a subscription to the player's presence; its name "
                  "entry is a child its layout gives, and nothing of its own draws"},
 };

@@ -128,6 +128,30 @@ void AddCollectionEntries(clcachetest::ClientSetLayout& layout, std::uint32_t da
         testsupport::WriteSolidSurface(kCollectionNotOwnedPicture, F::kNotOwnedColour, 32, dataVersion));
 }
 
+// The scripted collection: its entry list and the entry's name and label.
+void AddScriptedCollection(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    constexpr PropertyID kScriptedEntryList = 0x1000648D, kScriptedEntryName = 0x10006097,
+                         kScriptedEntryLabel = 0x10000B83;
+    for (const auto& [id, type] : {std::pair{kScriptedEntryList, PropertyType::Array},
+                                   std::pair{kScriptedEntryName, PropertyType::StringInfo},
+                                   std::pair{kScriptedEntryLabel, PropertyType::StringInfo}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyValue list(kScriptedEntryList);
+    PropertyValue entry(kCollectionEntryId);
+    entry.SetUInt(kScriptedCollectionEntry);
+    EXPECT_TRUE(list.Append(entry));
+    PropertyCollection collection;
+    EXPECT_TRUE(collection.Set(list));
+    AddCollectionObject(layout, kScriptedCollection, collection, dataVersion);
+    PropertyCollection facts;
+    StringInfo name;
+    name.SetLiteral(RefWString(kScriptedCollectionEntryName), false);
+    EXPECT_TRUE(facts.SetStringInfo(kScriptedEntryName, name));
+    EXPECT_TRUE(facts.SetStringInfo(kScriptedEntryLabel, name));
+    AddCollectionObject(layout, kScriptedCollectionEntry, facts, dataVersion);
+}
+
 ElementDesc CollectionView(UIElementID id, int x, int y, int width = CollectionWindowFrame::kViewWidth,
                            int height = CollectionWindowFrame::kViewHeight, DID scene = kCollectionScene)
 {
@@ -252,6 +276,7 @@ void AddTestWorldCollection(clcachetest::ClientSetLayout& layout, std::uint32_t 
     }
     AddCollectionEntries(layout, dataVersion);
     AddEntryPreviewData(layout, dataVersion);
+    AddScriptedCollection(layout, dataVersion);
 }
 
 } // namespace testworld

@@ -65,6 +65,11 @@ void AddTestWorldCollection(clcachetest::ClientSetLayout& layout, std::uint32_t 
 inline constexpr std::uint32_t kCommandCollectionKey = 0x10000098;
 inline constexpr std::uint32_t kCommandCollection = 0x79003D01;
 inline constexpr std::uint32_t kCollectionItemsLayoutKey = 0x10000107;
+// The scripted collection's object (map key 0x10000097 of selector 10): one entry, "Lantern",
+// which no record of the player's owns, listed from the items layout's entry to acquire.
+inline constexpr std::uint32_t kScriptedCollectionKey = 0x10000097;
+inline constexpr std::uint32_t kScriptedCollection = 0x79003D02, kScriptedCollectionEntry = 0x79003D13;
+inline constexpr char16_t kScriptedCollectionEntryName[] = u"Lantern";
 inline constexpr std::uint32_t kCollectionItemsLayout = 0x22000303;
 
 } // namespace testworld
