@@ -43,6 +43,7 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldQuickSlots.h"
@@ -1558,6 +1559,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 return testworld::GalleryShortcutListFed(cell.classId);
             }))
             testworld::SendGalleryShortcutEntries(m_server);
+        // The conditional shortcut bar shows only while the player takes part; it reads that bool
+        // as it hears the player name its companion ("/pet"), so the server gives it before.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return cell.classId == ConditionalShortcutBar::kClassId;
+            }))
+            testworld::SendPlayerProperty(m_server, testworld::kTakesPartProperty, PropertyType::Bool,
+                                          [](PropertyValue& value) { value.SetBool(true); });
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)
