@@ -43,6 +43,8 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
+#include "game/client/ui/requests/store/WebViewLabel.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldQuickSlots.h"
@@ -181,6 +183,8 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x100000FC, "ThreeLevelChooserPanel: the player's two texts in its text areas"},
     {0x10000081, "ItemSlotElement: the sweep of its item's cooldown"},
     {0x100001DA, "CountdownTooltipButton: itself, shown as the scripts' state texts say, and their text"},
+    {0x10000188, "WebViewLabel: itself, shown once the server gave the player's value it shows, the test world's "
+                 "store being open"},
     {0x10000132, "EntryListBox: the header row it made for its entries' group, from the layout it names"},
     {0x1000009D, "SelectionNoticeList: the item it made for \"/pointer\"'s link, from the layout its map names",
      true},
@@ -283,6 +287,8 @@ const std::vector<GalleryPageValue>& GalleryPageValues()
         // The progress bar refreshes as a property of the player's it listens to changes: the
         // progress flag, which the server's progress steps give first.
         {PlayerProgressBar::kClassId, PlayerProgressBar::kFlag, PropertyType::Bool, 1, ""},
+        // The web view label shows while the player's value it names is not 0 (it logs nothing).
+        {WebViewLabel::kClassId, WebViewLabel::kShownValue, PropertyType::Int, 1, ""},
         // The entity property meter takes no value without its maximum: only its line for both counts.
         {EntityPropertyMeterElement::kClassId, testworld::kGalleryEntityMeterMaximum, PropertyType::Int,
          testworld::kGalleryEntityMeterMaximumGiven, ""},
@@ -463,7 +469,6 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 {
     const std::string base = row.base;
     if (const char* reason = GalleryTextReasonOf(row.id)) return reason;
-    if (const char* reason = testworld::GallerySlotsBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryGameElementReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryPanelBlankReason(row.id)) return reason;
     if (const char* reason = testworld::GalleryEntryListBlankReason(row.id)) return reason;
@@ -1560,6 +1565,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 return testworld::GalleryShortcutListFed(cell.classId);
             }))
             testworld::SendGalleryShortcutEntries(m_server);
+        // The conditional shortcut bar shows only while the player takes part; it reads that bool
+        // as it hears the player name its companion ("/pet"), so the server gives it before.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return cell.classId == ConditionalShortcutBar::kClassId;
+            }))
+            testworld::SendPlayerProperty(m_server, testworld::kTakesPartProperty, PropertyType::Bool,
+                                          [](PropertyValue& value) { value.SetBool(true); });
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)

@@ -1829,9 +1829,11 @@ TEST_F(TestWorldScenario, walkingToTheRegionsEdgeShouldHoldThePlayerThere)
     constexpr unsigned kEastBlock = testworld::content::kFirstBlockX + testworld::content::kBlocksAcross - 1;
     EXPECT_EQ(blockX, kEastBlock) << ended.substr(at, 120);
     EXPECT_EQ(cell, 0u) << ended.substr(at, 120);
-    // Within a few metres of the block's east side, and on its ground.
+    // Within a few metres of the block's east side, and on its ground. The block already says the
+    // player is short of its side; the line gives x to a tenth, so a player held within five
+    // centimetres of the side reads as 160.0 there.
     EXPECT_GT(x, testworld::content::kBlockSize - 5.0f) << ended.substr(at, 120);
-    EXPECT_LT(x, testworld::content::kBlockSize) << ended.substr(at, 120);
+    EXPECT_LE(x, testworld::content::kBlockSize) << ended.substr(at, 120);
     const float ground = testworld::content::GroundHeight(blockX * testworld::content::kBlockSize + x,
                                                           blockY * testworld::content::kBlockSize + y);
     EXPECT_NEAR(z, ground, 1.5f) << ended.substr(at, 120);

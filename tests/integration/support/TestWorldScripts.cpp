@@ -203,6 +203,8 @@ constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScene
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
 // The event members' record (0x011C001B).
 constexpr std::uint32_t kMemberRecordPackage = 0x011C, kMemberRecordFunction = 0x1B;
+// The pet package's check of the player (0x01870003).
+constexpr std::uint32_t kTakesPartFunction = 3;
 constexpr std::uint32_t kDismissAlertFunction = 0x35;
 // The pip pool package (0x0E0A): function 4 names the pip counter's pool, its first-kind count,
 // the filled pips and the pip count through its four references.
@@ -2084,6 +2086,12 @@ std::vector<std::uint8_t> ProgramImage()
     }
     const std::uint32_t nearest = as.Here();
     as.Enter(0, 1).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
+    // (self): whether the player takes part, its bool kTakesPartProperty (read into local 0).
+    const std::uint32_t takesPart = as.Here();
+    as.Enter(1, 1).PushInt(0).OpS(72, 0);
+    as.OpS(82, 0).PushInt(static_cast<std::int32_t>(kTakesPartProperty)).Op(69);
+    as.CallNative(kGetBoolProperty, kFourArguments).Op(10);
+    as.OpS(67, 0).Op(17);
 
     // "alert" raises the test world's alert with a copy of the parameters' property object.
     const std::uint32_t alert = as.Here();
@@ -5112,8 +5120,16 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     package(kMemberRecordPackage, kMemberRecordFunction, memberRecord);
-    // The player's pet is the walking character, as the nearest is.
-    package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
+    // The player's pet is the walking character, as the nearest is; the same package's player
+    // check (the conditional shortcut bars', the tracked id indicators' tracking flag) says
+    // whether the player takes part.
+    {
+        using P = PetPortraitPlace;
+        std::vector<std::int16_t> exports(std::max(P::kOwnPetFunction, kTakesPartFunction) + 1, -1);
+        exports[P::kOwnPetFunction] = 0;
+        exports[kTakesPartFunction] = 1;
+        as.SetClass(P::kOwnPetPackage, {static_cast<std::int16_t>(P::kOwnPetPackage), {}, {}, {nearest, takesPart}, exports});
+    }
     {
         // The pet command package also answers the entity's pet question and the tracked kinds'
         // cooldown windows.

@@ -965,6 +965,9 @@ inline constexpr std::uint32_t kVitalPointFunction = (std::uint32_t{224} << 16) 
 inline constexpr char16_t kVitalPointCommand[] = u"vitalpoint";
 inline constexpr std::uint32_t kVitalPointType = 386;
 inline constexpr std::uint32_t kVitalPointKind = 1;
+// The player's bool that it takes part, which the scripts' check of the player (0x01870003)
+// answers: off until the server gives it (the gallery, on the conditional shortcut bar's page).
+inline constexpr PropertyID kTakesPartProperty = 0x7E0C0E90;
 inline constexpr float kVitalPointCurrent = 30.0f, kVitalPointMaximum = 60.0f;
 // "identity" has the scripts read the data-file cache's identity stamp text (native 0x00D40004) into
 // a new string and say it on the say channel: the test world's files carry no identity record, so

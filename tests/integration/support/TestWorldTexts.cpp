@@ -11,6 +11,7 @@
 #include "game/client/ui/roots/pvp/NpcEntryPanel.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
+#include "game/client/ui/requests/store/WebViewLabel.h"
 #include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
@@ -422,6 +423,9 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000053, 0x04F5DBA4, {u"Standing ", u" of ", u""}, {0x52434, 0x496954}},
         {0x10000053, 0x0EA54E24, {u"Standing -", u" of ", u""}, {0x52434, 0x4D445}},
         {0x10000053, 0x063BB09C, {u"Standing -", u""}, {0x52434}},
+        // The web view label's text while the store is open. It does not name the value's text: the
+        // test world's scripts turn no number into a text (0x01940005).
+        {WebViewLabel::kTextTable, WebViewLabel::kOnToken, {u"Store"}, {}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

@@ -31,6 +31,7 @@
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
+#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 #include "game/client/ui/character/sheet/FlagTogglePanel.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
@@ -153,9 +154,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "page types: the player would stay in it for the rest of the run), and then with the player alone "
                  "(the plug-in scenario's \"party of 1\"), and the cell holds no menu, so \"/notices\"' choice (its "
                  "log line) lists no candidates and leaves it hidden"},
-    {0x10000009, "ConditionalShortcutBar: shown only while the player takes part: the player's bool its layout "
-                 "names by 0x10000999 must be true and the scripts' check of the player (0x01870003) must pass; the "
-                 "test world's scripts hold no such check, so the bar hides"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
@@ -255,6 +253,10 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
     all.push_back({GroupFlagsPanel::kClassId,
                    "GroupFlagsPanel: the row it made in its first list for the player's flag set \"/groupflag\" "
                    "tells, from the row layout its list names"});
+    all.push_back({ConditionalShortcutBar::kClassId,
+                   "ConditionalShortcutBar: itself, shown once the server gave the player's bool that it takes part "
+                   "(the bool its cell names, the one the scripts' player check reads) and \"/pet\" named the "
+                   "player's companion"});
     return all;
 }();
 
@@ -495,6 +497,12 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
             list.properties.Set(bag);
         element.AddChild(list);
     }
+    // The conditional shortcut bar shows its face while the player takes part: the player's bool
+    // its cell names, which the scripts' check of the player reads too, is on and the check passes.
+    if (classId == ConditionalShortcutBar::kClassId) {
+        element.properties.SetEnum(ConditionalShortcutBar::kShowProperty, kTakesPartProperty);
+        ListenerFace(element, kGalleryListenerFace);
+    }
     if (classId == NetworkStatusGraph::kClassId)
         for (StateID state : {NetworkStatusGraph::kGood, NetworkStatusGraph::kWarning, NetworkStatusGraph::kBad}) {
             StateDesc look;
@@ -620,6 +628,8 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
         EXPECT_FALSE(file.bytes.empty());
         layout.localFiles.push_back(std::move(file));
     }
+    ListenerDefineOnce(layout, ConditionalShortcutBar::kShowProperty, PropertyType::Enum);
+    ListenerDefineOnce(layout, kTakesPartProperty, PropertyType::Bool);
     for (const PropertyID id : {EntityFrameElement::kEntity, EntityInfoPanel::kEntity, PetCommandBarElement::kPet})
         ListenerDefineOnce(layout, id, PropertyType::InstanceID);
     for (const PropertyID id : {EntityFrameElement::kNameChild, EntityInfoPanel::kNameText, EntityWatchList::kListChildId,

@@ -33,8 +33,13 @@ namespace {
 constexpr std::uint32_t kSlotFacedClasses[] = {
     0x10000006, 0x1000004F, 0x1000005B, 0x1000008D, 0x10000114, 0x10000116, 0x1000011A, 0x10000144, 0x100001A3,
 };
-// The button texts draw the text their layout gives them.
-constexpr std::uint32_t kButtonTextClasses[] = {0x1000001E, 0x1000004B, 0x10000054, 0x10000098, 0x100000B3, 0x100001AA};
+// The web view label hides while the player's value it shows is 0: it shows its face once the
+// server gives that value on its page.
+constexpr std::uint32_t kWebViewLabelClass = 0x10000188;
+// The button texts draw the text their layout gives them; the store link (0x10000187) while the
+// test world's store is open.
+constexpr std::uint32_t kButtonTextClasses[] = {0x1000001E, 0x1000004B, 0x10000054, 0x10000098,
+                                                0x100000B3, 0x100001AA, 0x10000187};
 // The item slots show the gallery's slot item from their own value bag: its icon layers, one
 // picture of the part fill, on their icon child (a registered class of its own).
 constexpr std::uint32_t kItemSlotClasses[] = {0x10000003, 0x10000017, 0x10000075, 0x10000165, 0x10000173};
@@ -60,18 +65,6 @@ constexpr std::uint32_t kModeValueMode = 2;
 // 0x100000B1) or shows it as it comes (0x10000152); each asks for a kind that holds a structure.
 constexpr std::uint32_t kTemplateAnswerClasses[] = {0x10000031, 0x100000B1};
 constexpr std::uint32_t kTextAnswerClass = 0x10000152;
-
-// What each class kept on the log line waits for.
-struct GallerySlotsReason {
-    std::uint32_t classId;
-    const char* waits;
-};
-constexpr GallerySlotsReason kGallerySlotsReasons[] = {
-    {0x10000187, "never shows while the store is unavailable: the game scripts' store check (0x09E7000C) fails in "
-                 "the test world, whose scripts hold no store package"},
-    {0x10000188, "shows the player's value 0x10003888, which the test world never gives, and never shows while the "
-                 "store is unavailable: the scripts' store check (0x09E7000C) fails in the test world"},
-};
 
 bool SlotsHold(const std::uint32_t* first, const std::uint32_t* last, std::uint32_t classId)
 {
@@ -105,16 +98,9 @@ bool GallerySlotsDrawAnswer(std::uint32_t classId)
            SlotsHold(std::begin(kTemplateAnswerClasses), std::end(kTemplateAnswerClasses), classId);
 }
 
-const char* GallerySlotsBlankReason(std::uint32_t classId)
-{
-    for (const GallerySlotsReason& reason : kGallerySlotsReasons)
-        if (reason.classId == classId) return reason.waits;
-    return nullptr;
-}
-
 void GiveGallerySlotsParts(ElementDesc& element, std::uint32_t classId)
 {
-    if (SlotsHold(std::begin(kSlotFacedClasses), std::end(kSlotFacedClasses), classId)) {
+    if (SlotsHold(std::begin(kSlotFacedClasses), std::end(kSlotFacedClasses), classId) || classId == kWebViewLabelClass) {
         auto* face = new SetImageAction();
         face->image = kGalleryFace;
         element.actions.push_back(face);

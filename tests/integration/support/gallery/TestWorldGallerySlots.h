@@ -20,8 +20,6 @@ const std::vector<std::uint32_t>& GallerySlotsDrawnClasses();
 bool GallerySlotsDraw(std::uint32_t classId);
 // The query texts that draw the scripts' late answer into their template once it came.
 bool GallerySlotsDrawAnswer(std::uint32_t classId);
-// What a class of this group waits for when its cell stays blank; null for any other class.
-const char* GallerySlotsBlankReason(std::uint32_t classId);
 
 // The bag slot codes the server moves the given item through while the mode value's cell shows:
 // into a container slot under the cell's mode flags (0x10000), on to another, and then back to
