@@ -429,6 +429,30 @@ function(_qorin_area kind out)
     set(${out} ${area} PARENT_SCOPE)
 endfunction()
 
+# The scenario shards are dealt equal seconds and run QORIN_SCENARIOS_PER_PROCESSOR to a
+# processor, so a count that is not a multiple of the slots scripts/test gives ctest leaves slots
+# idle in the last round: sixteen shards in six slots (two processors, three each) ran in three
+# rounds, 856 s in a cold CI run whose scenarios summed 4,599 s, where twelve fill two. The count
+# is the largest multiple of the slots of the processors this configure may use, at most `cap`;
+# a machine with as many slots as the cap runs every shard at once.
+function(_qorin_scenario_shards out cap)
+    execute_process(COMMAND nproc OUTPUT_VARIABLE processors OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE failed)
+    if(failed OR NOT processors MATCHES "^[1-9][0-9]*$")
+        return()
+    endif()
+    # As scripts/test counts them: per processor, at most four more than the processors.
+    math(EXPR slots "${processors} * ${QORIN_SCENARIOS_PER_PROCESSOR}")
+    math(EXPR most "${processors} + 4")
+    if(slots GREATER most)
+        set(slots ${most})
+    endif()
+    if(slots LESS cap)
+        math(EXPR shards "${cap} / ${slots} * ${slots}")
+        set(${out} ${shards} PARENT_SCOPE)
+    endif()
+endfunction()
+
 function(_qorin_area_tests_program area)
     get_property(unit_shards GLOBAL PROPERTY QORIN_TEST_AREA_${area}_SHARDS)
     set(shards 0)
@@ -437,6 +461,9 @@ function(_qorin_area_tests_program area)
     endforeach()
     if(QORIN_TEST_SHARDS_MAX GREATER 0 AND shards GREATER QORIN_TEST_SHARDS_MAX)
         set(shards ${QORIN_TEST_SHARDS_MAX})
+        if(area STREQUAL "integration")
+            _qorin_scenario_shards(shards ${shards})
+        endif()
     endif()
     get_property(costs GLOBAL PROPERTY QORIN_TEST_AREA_${area}_COST)
     set(cost)
