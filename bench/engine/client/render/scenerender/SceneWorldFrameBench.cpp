@@ -22,7 +22,10 @@
 //     and the same share of objects moving, each mover given only the work any frame must do
 //     for it (its transform, its box in the broad phase, its proxy's matrix and cells, its
 //     proxy told its view's answer), with no frame around it. The still frame ÷ (the empty
-//     frame + this) is how far the culled frame is from following only what changed.
+//     frame + this) is how far the culled frame is from following only what changed;
+//     BM_SceneWorldFrameWalkOfChangedSwaying the same with the camera swaying, adding what its
+//     moves make any frame do (the readers' distances, the fades they wake, each woken fade's
+//     step), the floor of BM_SceneWorldFrameAllCulled.
 // "drawn" counts the objects a frame drew on average, "lights" the light additions, "visited"
 // the objects its culled selection visited.
 #include <algorithm>
@@ -246,9 +249,12 @@ BENCHMARK(BM_SceneWorldFrameAllCulledStill)
     ->Args({500, 0})
     ->Unit(benchmark::kMicrosecond);
 
-// The movers of a still, culled frame and nothing else, in the frame's order: all transforms,
-// then the broad phase's one batch, then each proxy.
-void BM_SceneWorldFrameWalkOfChanged(benchmark::State& state)
+// The movers of a culled frame and nothing else, in the frame's order: all transforms, then
+// the broad phase's one batch, then each proxy. With the camera swaying as the culled frame's
+// does, also what its moves cause and any frame must do: the distances of the objects that read
+// them found again, the fades a changed distance wakes, and each woken fade's step (with the
+// preparation it lists, but not the preparation itself nor the selection's visits).
+void RunWalkOfChanged(benchmark::State& state, bool sways)
 {
     StartedSceneRender render;
     if (!render.started) {
@@ -257,15 +263,19 @@ void BM_SceneWorldFrameWalkOfChanged(benchmark::State& state)
     }
     WorldScene world(state.range(0));
     world.turnedAway = true;
-    world.sways = false;
+    world.sways = sways;
     SetSceneRenderDevice(nullptr);
     Settle(world);
     Scene& scene = *world.scene;
     Buffer<SceneObject*> moved;
     moved.SetCapacity(static_cast<std::uint32_t>(world.objects.size() / kMovingShare + 1));
+    SceneRender::ViewCameras views;
+    const std::uint32_t view = GetSceneRenderFrame().viewIndex & 3u;
+    views.active[view] = true;
     int frame = world.frame;
     std::uint64_t visits = 0;
     for (auto _ : state) {
+        if (sways) world.PlaceCamera(frame);
         const float angle = 6.2831853f * static_cast<float>(frame % kCycle) / kCycle;
         const Vec3 offset{0.4f * std::cos(angle) - 0.4f, 0.4f * std::sin(angle), 0.0f};
         moved.Resize(0);
@@ -287,11 +297,29 @@ void BM_SceneWorldFrameWalkOfChanged(benchmark::State& state)
             }
         }
         visits += moved.Count();
+        if (sways) {
+            views.cameras[view] = world.camera.worldPosition;
+            SceneRender::RefreshViewDistances(scene, views, world.camera.worldPosition);
+            SceneRender::StepFades(scene, scene.allObjects);
+        }
         ++frame;
     }
     state.counters["visited"] = benchmark::Counter(static_cast<double>(visits), benchmark::Counter::kAvgIterations);
 }
+
+// The floor of the still, culled frame.
+void BM_SceneWorldFrameWalkOfChanged(benchmark::State& state)
+{
+    RunWalkOfChanged(state, false);
+}
 BENCHMARK(BM_SceneWorldFrameWalkOfChanged)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The floor of the swaying, culled frame (BM_SceneWorldFrameAllCulled).
+void BM_SceneWorldFrameWalkOfChangedSwaying(benchmark::State& state)
+{
+    RunWalkOfChanged(state, true);
+}
+BENCHMARK(BM_SceneWorldFrameWalkOfChangedSwaying)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneWorldFrameEmpty(benchmark::State& state)
 {

@@ -273,6 +273,31 @@ void Scene::DropFading(SceneObject& object)
     Delist(fadingObjects, &SceneObject::fadingSlot, object);
 }
 
+void Scene::DropSettledFades()
+{
+    // One pass touches each object once, in the list's order, which the memory can be asked
+    // ahead of: dropping them one by one moved the last object into each freed place, a load
+    // of a far object for every settled one.
+    Buffer<SceneObject*>& fading = fadingObjects;
+    SceneObject* const* const objects = fading.Data();
+    const std::uint32_t n = fading.Count();
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        PrefetchSceneObject(objects, n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = objects[i];
+        if (object->fadeViews == 0) {
+            object->fadingSlot = SceneObject::kNotFading;
+            continue;
+        }
+        if (kept != i) {
+            fading[kept] = object;
+            object->fadingSlot = kept;
+        }
+        ++kept;
+    }
+    fading.Resize(kept);
+}
+
 SceneObject* Scene::FindObject(std::uint32_t id) const
 {
     const auto it = m_objects.find(id);

@@ -201,6 +201,9 @@ public:
     // steps them all at its next frame, so no object waits in the list for it.
     Buffer<SceneObject*> fadingObjects;
     void DropFading(SceneObject& object);
+    // Drops every object with no view's fade left to step, in one pass that keeps the order of
+    // the others.
+    void DropSettledFades();
     SceneFadeSettings fadeSettingsSeen[4];
     std::uint32_t fadeViewsKnown = 0;
     // The objects whose transform the next transform walk brings up to date: marked moved,

@@ -404,8 +404,10 @@ void SceneObject::UpdateBounds(const Matrix4& world, const Vec3& offset)
         {
             const BoundingBox& now = object.worldBounds;
             if (now.min.x != before.min.x || now.min.y != before.min.y || now.min.z != before.min.z ||
-                now.max.x != before.max.x || now.max.y != before.max.y || now.max.z != before.max.z)
+                now.max.x != before.max.x || now.max.y != before.max.y || now.max.z != before.max.z) {
                 object.MoveSceneStamp();
+                object.MarkLightInputsChanged();
+            }
         }
     } watch{*this, worldBounds};
     localBounds.Reset();

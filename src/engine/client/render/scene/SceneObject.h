@@ -11,6 +11,8 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
@@ -248,6 +250,29 @@ private:
     T m_value;
 };
 
+// What a light's assignment last decided of each of its neighbours, by place in its list:
+// whether the neighbour takes the light. A choice stands while neither the light (its
+// description, centre, reach, what it skips and its owner) nor the neighbour (its bounds, kind
+// and flags: SceneObject::lightInputs) changed since it was made; the neighbour's visibility
+// is asked every frame. The assignment adds the lights in the order it always does, so what an
+// object takes, and in which order, is what a full assignment gives.
+struct SceneLitChoices {
+    struct Choice {
+        const SceneObject* object = nullptr;
+        std::uint32_t inputs = 0;
+        bool lit = false;
+    };
+    const SceneLightDescription* description = nullptr;
+    const SceneObject* owner = nullptr;
+    Vec3 centre;
+    float range = 0.0f;
+    bool skipLandscape = false;
+    bool skipOwner = false;
+    bool skipNonOwners = false;
+    std::uint64_t generation = 0;
+    std::vector<Choice> choices;
+};
+
 // Not aligned to a cache line: an aligned object comes from the system heap at an uneven
 // distance from the one made before it, where the allocator's pools place the objects of
 // one kind at even steps, which the core follows ahead of a walk in creation order. The
@@ -339,6 +364,9 @@ public:
     // Off, a camera move finds every object's distances at once (the walk the tests compare
     // the pending values with).
     static inline bool distancesLeftPending = true;
+    // Off, every light's assignment decides anew of each of its neighbours whether it takes
+    // the light (the assignment the tests compare the kept choices with).
+    static inline bool litChoicesKept = true;
 
     // A view's distances from its camera to the world bounds. A camera move gives a kind that
     // reads no distance (DistanceReading::None) nothing to do: its values are left pending,
@@ -581,6 +609,18 @@ public:
     // Moved by every change of any object's kind, flags, alpha, hidden, forcedTranslucent,
     // shadowSuppressed or kept route answers (main thread only, as the objects).
     static inline std::uint64_t routeInputChanges = 0;
+    // What a light's assignment reads of the object changed: its lights are chosen again.
+    void MarkLightInputsChanged() { lightInputs = TakeLightInputs(); }
+    static std::uint32_t TakeLightInputs()
+    {
+        if (++lightInputsTaken == 0) {
+            ++lightInputsGeneration;
+            lightInputsTaken = 1;
+        }
+        return lightInputsTaken;
+    }
+    static inline std::uint32_t lightInputsTaken = 0;
+    static inline std::uint64_t lightInputsGeneration = 0;
     // The depth an ordered list of the view sorts the object by; a change moves sortDepthChanges.
     void SetSortDepth(std::uint32_t view, float depth)
     {
@@ -698,7 +738,11 @@ public:
     SceneObject* parent = nullptr;
     CullProxyPort* secondProxy = nullptr;
     std::uint32_t sortKey = 0;
-    std::uint32_t lightCount = 0;
+    // Moves with every change of what a light's assignment reads of the object (its world
+    // bounds, kind and flags, and the other route inputs): the lights' kept choices of it stand
+    // only while it holds the value they were made at. Every value is taken once (wrapping
+    // round, lightInputsGeneration moves and every kept choice is dropped).
+    std::uint32_t lightInputs = TakeLightInputs();
     std::uint32_t culledStamp = 0xFFFFFFFFu;
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed
@@ -765,8 +809,10 @@ public:
     Buffer<SceneObject*> children;
     SceneObjectAux* aux = nullptr;
     void* owner = nullptr;
-    // Lights: the objects they light this frame.
+    // Lights: the objects they light this frame, and what the last assignment decided of
+    // each neighbour (made by the first assignment of the light).
     Buffer<SceneObject*> litObjects;
+    std::unique_ptr<SceneLitChoices> litChoices;
 
 private:
     // The pending values are what the last camera move would have written: found late, they
@@ -778,6 +824,7 @@ private:
         if (field.m_value == value) return;
         field.m_value = value;
         ++routeInputChanges;
+        MarkLightInputsChanged();
         MarkFrameChanged();
     }
     template <typename T>

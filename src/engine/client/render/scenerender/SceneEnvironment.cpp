@@ -127,6 +127,7 @@ void SetupKeyLights(const SceneCamera& camera)
         d->light.position = {at.x, at.z, at.y};
         lights[i]->FindPendingDistances();
         lights[i]->worldBounds = BoundingBox(at, at);
+        lights[i]->MarkLightInputsChanged();
     }
     for (std::uint32_t i = 0; i < 3; ++i) {
         if (!active[i] || lights[i] == nullptr) continue;

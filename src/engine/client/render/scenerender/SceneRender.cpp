@@ -424,15 +424,7 @@ void SceneRender::StepFades(Scene& scene, Buffer<SceneObject*>& objects)
             object->ListPrepared();
         }
     }
-    Buffer<SceneObject*>& fading = scene.fadingObjects;
-    for (std::uint32_t i = 0; i < fading.Count();) {
-        SceneObject& object = *fading[i];
-        if (object.fadeViews == 0) {
-            scene.DropFading(object);
-        } else {
-            ++i;
-        }
-    }
+    scene.DropSettledFades();
 }
 
 namespace {

@@ -684,7 +684,6 @@ void EndRouteSlots(const RouteSlots& slots)
 [[gnu::always_inline]] inline void PrepareRoutedObject(RouteSlots& slots, std::uint32_t place,
                                                        SceneObject& object, bool keyShadows, bool excluded200)
 {
-    object.lightCount = 0;
     object.lights.Resize(0); // keeps its storage for this frame's lights
     object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
                              !object.alwaysDrawn && !((object.flags & 0x200u) != 0 && excluded200);
@@ -1140,7 +1139,6 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>* out)
             if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
         object.viewStamp[view] = stamp;
         object.views[view].lastHandledStamp = handled;
-        object.lightCount = 0;
         object.lights.Resize(0);
         object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
                                  !object.alwaysDrawn && !((object.flags & 0x200u) != 0 && excluded200);

@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "core/time/Clock.h"
 #include "engine/client/render/cull/CullSystem.h"
@@ -81,11 +85,59 @@ void DrawFlag2()
     GetSceneRenderDevice().ScissorOff();
 }
 
+// Whether the light reaches the neighbour and the neighbour takes it: all the assignment asks
+// of the two but the neighbour's visibility.
+inline bool TakesLight(const SceneObject& o, const SceneLightDescription& d, const Vec3& at, float rangeSquared,
+                       const SceneObject* owner)
+{
+    if ((o.flags & (0x2u | 0x4u | 0x10u)) != 0) return false;
+    if (o.kind == SceneObject::KindLandscape && d.skipLandscape) return false;
+    if (!(rangeSquared > BoxDistanceSquared(o.worldBounds, at))) return false;
+    return !(&o == owner ? d.skipOwner : d.skipNonOwners);
+}
+
+// The light's choices of its neighbours, one a place, those of the last assignment kept while
+// the light stands as they were made.
+std::vector<SceneLitChoices::Choice>& LitChoices(SceneObject& light, const SceneLightDescription& d, const Vec3& at,
+                                                 const SceneObject* owner)
+{
+    if (!light.litChoices) light.litChoices = std::make_unique<SceneLitChoices>();
+    SceneLitChoices& kept = *light.litChoices;
+    const std::size_t n = light.neighbours.Count();
+    if (kept.description != &d || !(kept.centre == at) || !(kept.range == d.range) || kept.owner != owner ||
+        kept.skipLandscape != d.skipLandscape || kept.skipOwner != d.skipOwner ||
+        kept.skipNonOwners != d.skipNonOwners || kept.generation != SceneObject::lightInputsGeneration ||
+        !SceneObject::litChoicesKept) {
+        kept.description = &d;
+        kept.owner = owner;
+        kept.centre = at;
+        kept.range = d.range;
+        kept.skipLandscape = d.skipLandscape;
+        kept.skipOwner = d.skipOwner;
+        kept.skipNonOwners = d.skipNonOwners;
+        kept.generation = SceneObject::lightInputsGeneration;
+        kept.choices.assign(n, SceneLitChoices::Choice{});
+    } else {
+        // A choice is kept for the object it was made of: one a changed list put elsewhere is
+        // made again.
+        kept.choices.resize(n);
+    }
+    return kept.choices;
+}
+
+[[noreturn]] void KeptChoiceDiffers(const SceneObject& light, const SceneObject& object)
+{
+    std::fprintf(stderr, "scene render: light %u kept a choice of object %u its inputs no longer give\n",
+                 light.serialNumber, object.serialNumber);
+    std::abort();
+}
+
 void AssignLights(const SceneCamera& camera)
 {
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     const SceneRenderParams& params = ActiveSceneRenderParams();
     const bool force = SceneRenderOptions().ForceKeyLights;
+    const bool checked = SteadyFrameChecked();
     for (SceneObject* light : ReadRenderList(LightList)) {
         SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
         if (d == nullptr) continue;
@@ -95,29 +147,40 @@ void AssignLights(const SceneCamera& camera)
         const Vec3 at = light->worldBounds.Center();
         const float rangeSquared = d->range * d->range;
         SceneObject* const* neighbours = light->neighbours.Data();
+        SceneLitChoices::Choice* choices = LitChoices(*light, *d, at, owner).data();
         for (std::uint32_t i = light->neighbours.Count(); i-- > 0;) {
-            // The neighbours lie apart in memory: their stamps and bounds are asked for a few
-            // places ahead, as the walk goes backwards.
-            // A lit neighbour's light goes to its list's storage, which lies elsewhere: asked
-            // for half as far ahead, once the neighbour's first line has come.
+            // The neighbours lie apart in memory: their stamps are asked for a few places
+            // ahead, as the walk goes backwards. Once a neighbour's first lines have come, its
+            // bounds are asked for if its choice must be made again, and the storage of its
+            // lights, which lies elsewhere.
             if (i >= 2 * kSceneObjectPrefetchDistance) {
                 const SceneObject* ahead = neighbours[i - 2 * kSceneObjectPrefetchDistance];
                 if (ahead != nullptr) {
                     __builtin_prefetch(&ahead->flags);
                     __builtin_prefetch(&ahead->viewStamp[frame.viewIndex & 3u]);
-                    __builtin_prefetch(&ahead->worldBounds);
                 }
             }
             if (i >= kSceneObjectPrefetchDistance) {
-                const SceneObject* ahead = neighbours[i - kSceneObjectPrefetchDistance];
-                if (ahead != nullptr) __builtin_prefetch(ahead->lights.Data(), 1);
+                const std::uint32_t a = i - kSceneObjectPrefetchDistance;
+                const SceneObject* ahead = neighbours[a];
+                if (ahead != nullptr) {
+                    if (choices[a].object != ahead || choices[a].inputs != ahead->lightInputs)
+                        __builtin_prefetch(&ahead->worldBounds);
+                    __builtin_prefetch(ahead->lights.Data(), 1);
+                }
             }
             SceneObject* o = neighbours[i];
             if (o == nullptr || o->viewStamp[frame.viewIndex] != frame.cullFrame) continue;
-            if ((o->flags & (0x2u | 0x4u | 0x10u)) != 0) continue;
-            if (o->kind == SceneObject::KindLandscape && d->skipLandscape) continue;
-            if (!(rangeSquared > BoxDistanceSquared(o->worldBounds, at))) continue;
-            if (o == owner ? d->skipOwner : d->skipNonOwners) continue;
+            SceneLitChoices::Choice& choice = choices[i];
+            bool lit;
+            if (choice.object == o && choice.inputs == o->lightInputs) {
+                lit = choice.lit;
+                if (checked && lit != TakesLight(*o, *d, at, rangeSquared, owner)) KeptChoiceDiffers(*light, *o);
+            } else {
+                lit = TakesLight(*o, *d, at, rangeSquared, owner);
+                choice = SceneLitChoices::Choice{o, o->lightInputs, lit};
+            }
+            if (!lit) continue;
             o->lights.Add(light);
             if (params.shadowsEnabled && (o->flags & 0x40u) != 0 && !o->alwaysDrawn && (d->castsShadows || force) &&
                 !PassExcludedFromKeyShadows(*o))

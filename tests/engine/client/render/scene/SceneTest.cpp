@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -585,5 +586,51 @@ INSTANTIATE_TEST_SUITE_P(
                       CellKeyCase{1, 0x12, 0x34, CellOutside, 0, 0}, CellKeyCase{1, 0x12, 0x34, CellInvalid, 0, 0},
                       CellKeyCase{0, 0x12, 0x34, 0x0100, 0, 0}, CellKeyCase{1, 0xFF, 0x34, 0x0100, 0, 0},
                       CellKeyCase{1, 0x12, 0xFF, 0x0100, 0, 0}));
+
+// The fading list after the settled fades are dropped: the running ones in their order, each
+// knowing its place, so that waking a dropped one again and removing a kept one leave the
+// list whole.
+TEST_F(SceneTest, droppingTheSettledFadesKeepsTheRunningOnesInOrderWithTheirPlaces)
+{
+    scene->fadeViewsKnown = 0xFu;
+    // R: a fade runs in view 0 (or 2), S: settled.
+    for (const std::string pattern : {"", "S", "R", "RSSRRS", "SSSS", "RRRR", "SRSRSR", "SSRRRS"}) {
+        SCOPED_TRACE(pattern);
+        std::vector<SceneTestObject*> objects, running, settled;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            SceneTestObject* o = Add(static_cast<std::uint8_t>(i), 1);
+            o->WakeFade(1u);
+            o->fadeViews = pattern[i] == 'R' ? (i % 2 == 0 ? 1u : 4u) : 0u;
+            objects.push_back(o);
+            (pattern[i] == 'R' ? running : settled).push_back(o);
+        }
+        const auto whole = [&](const std::vector<SceneTestObject*>& expected) {
+            ASSERT_EQ(scene->fadingObjects.Count(), expected.size());
+            for (std::uint32_t i = 0; i < scene->fadingObjects.Count(); ++i) {
+                EXPECT_EQ(scene->fadingObjects[i], expected[i]) << i;
+                EXPECT_EQ(scene->fadingObjects[i]->fadingSlot, i) << i;
+            }
+        };
+        ASSERT_EQ(scene->fadingObjects.Count(), objects.size());
+        scene->DropSettledFades();
+        whole(running);
+        for (SceneTestObject* o : settled)
+            EXPECT_EQ(o->fadingSlot, SceneObject::kNotFading);
+        if (!settled.empty()) {
+            settled.front()->WakeFade(2u);
+            running.push_back(settled.front());
+            whole(running);
+        }
+        if (!running.empty()) {
+            scene->RemoveObject(running.front());
+            running.erase(running.begin());
+            // The removal swaps the last into the freed place.
+            if (!running.empty()) std::rotate(running.begin(), running.end() - 1, running.end());
+            whole(running);
+        }
+        scene->Clear();
+        EXPECT_TRUE(scene->fadingObjects.IsEmpty());
+    }
+}
 
 } // namespace

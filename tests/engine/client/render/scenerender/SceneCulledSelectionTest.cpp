@@ -619,6 +619,11 @@ struct DrawnChanges {
     // A third of the objects read their distances, as a value or by a fade distance, and
     // every other frame one of them stops or another starts.
     bool readingsChange = false;
+    // Ten more lamps among the entities, so that most take more lights than a draw binds:
+    // each stands for three frames in four and moves on the fourth, now and then one is
+    // hidden or shown, links its neighbours again in another order or changes its reach, and
+    // an entity now and then stops or starts taking lights.
+    bool manyLamps = false;
 };
 
 // A lit grid of objects ahead of a camera, as the world draws them: every third a cell, every
@@ -654,6 +659,21 @@ public:
             m_lamps[l]->light = &m_lights[l];
             m_scene->AddObject(m_lamps[l], false);
         }
+        // Before the entities, whose removal they must outlast: they link them one way.
+        if (m_changes.manyLamps) {
+            for (int k = 0; k < kExtraLamps; ++k) {
+                const Vec3 at{8.0f + 7.0f * static_cast<float>(k), 20.0f + 4.0f * static_cast<float>(k % 3), 3.0f};
+                SceneLightDescription& light = m_extraLights[static_cast<std::size_t>(k)];
+                light.type = SceneLightDescription::Point;
+                light.range = 30.0f;
+                light.light.position = {at.x, at.y, at.z};
+                light.light.diffuse = {0.1f * static_cast<float>(k), 1.0f, 0.0f, 1.0f};
+                auto* lamp = new DrawnObject(-3 - k, SceneObject::KindLight, 0, at);
+                lamp->light = &light;
+                m_scene->AddObject(lamp, false);
+                m_extraLamps[static_cast<std::size_t>(k)] = lamp;
+            }
+        }
         constexpr int side = 16;
         for (int i = 0; i < kCount; ++i) {
             const Vec3 at{4.0f + 5.0f * static_cast<float>(i % side), 4.0f + 5.0f * static_cast<float>(i / side), 0.5f};
@@ -666,6 +686,9 @@ public:
             m_scene->AddObject(object, false);
             m_objects.push_back(object);
         }
+        if (m_changes.manyLamps)
+            for (DrawnObject* lamp : m_extraLamps)
+                LinkEntities(*lamp, false);
         m_camera.fieldOfView = 60.0f;
         m_camera.farDistance = 1000.0f;
         if (m_changes.cellChanges) {
@@ -709,7 +732,58 @@ public:
         return m_recorder.draws;
     }
 
+    static constexpr int kExtraLamps = 10;
+
+    // Each object's lights as the last frame left them, by the lamps' indices, in their order.
+    std::vector<std::vector<int>> Lights() const
+    {
+        std::vector<std::vector<int>> lights;
+        for (const DrawnObject* object : m_objects) {
+            std::vector<int>& own = lights.emplace_back();
+            for (const SceneObject* light : object->lights)
+                own.push_back(static_cast<const DrawnObject*>(light)->index);
+        }
+        return lights;
+    }
+
 private:
+    // The lamp's neighbours: the entities, in their order or the other way round.
+    void LinkEntities(DrawnObject& lamp, bool reversed)
+    {
+        for (int n = 0; n < kCount; ++n) {
+            DrawnObject* object = m_objects[static_cast<std::size_t>(reversed ? kCount - 1 - n : n)];
+            if (object->kind == SceneObject::KindEntity) lamp.AddNeighbour(object);
+        }
+    }
+    void ChangeLamps(int frame)
+    {
+        for (int k = 0; k < kExtraLamps; ++k) {
+            if ((frame + k) % 4 != 0) continue;
+            DrawnObject& lamp = *m_extraLamps[static_cast<std::size_t>(k)];
+            const float t = 0.7f * static_cast<float>(frame) + static_cast<float>(k);
+            lamp.position.frame.origin = lamp.home + Vec3{6.0f * std::cos(t), 5.0f * std::sin(t), 0.0f};
+            const Vec3& at = lamp.position.frame.origin;
+            m_extraLights[static_cast<std::size_t>(k)].light.position = {at.x, at.y, at.z};
+            lamp.MarkMoved();
+        }
+        // Each lamp in turn hidden for two frames.
+        DrawnObject& shown = *m_extraLamps[static_cast<std::size_t>((frame / 5) % kExtraLamps)];
+        shown.SetHidden(frame % 5 == 1 || frame % 5 == 2);
+        if (frame % 11 == 7) {
+            const auto k = static_cast<std::size_t>((frame / 11) % kExtraLamps);
+            m_reversed[k] = !m_reversed[k];
+            m_extraLamps[k]->RemoveAllNeighbours();
+            LinkEntities(*m_extraLamps[k], m_reversed[k]);
+        }
+        if (frame % 6 == 1) {
+            SceneLightDescription& light = m_extraLights[static_cast<std::size_t>((frame / 6) % kExtraLamps)];
+            light.range = light.range > 20.0f ? 14.0f : 30.0f;
+        }
+        if (frame % 4 == 3) {
+            DrawnObject& entity = *m_objects[static_cast<std::size_t>(1 + 3 * ((frame / 4) % 60))];
+            entity.SetFlags(0x2u, (entity.flags & 0x2u) == 0);
+        }
+    }
     static SceneObject::DistanceReading ReadingOf(int index)
     {
         switch (index % 6) {
@@ -757,6 +831,7 @@ private:
             }
             if (frame % 7 == 3) m_lights[1].range = m_lights[1].range > 100.0f ? 45.0f : 400.0f;
         }
+        if (m_changes.manyLamps) ChangeLamps(frame);
         if (m_changes.readingsChange && frame % 2 == 1) {
             // One of the translucent objects, whose draws their depths order.
             DrawnObject& changer = *m_objects[static_cast<std::size_t>((7 * frame) % kCount)];
@@ -787,6 +862,9 @@ private:
     double m_startTime = 0.0;
     SceneLightDescription m_lights[2];
     DrawnObject* m_lamps[2] = {nullptr, nullptr};
+    std::array<SceneLightDescription, kExtraLamps> m_extraLights;
+    std::array<DrawnObject*, kExtraLamps> m_extraLamps = {};
+    std::array<bool, kExtraLamps> m_reversed = {};
     Scene* m_scene = nullptr;
     std::vector<DrawnObject*> m_objects;
     SceneCamera m_camera;
@@ -937,6 +1015,68 @@ TEST_F(SceneCulledSelection, distancesLeftPendingDrawWhatDistancesFoundAtEveryMo
         // Each run's depths changed with the camera, so that the orders were sorted again.
         EXPECT_GT(depthChanges[0], 0u);
         EXPECT_GT(depthChanges[1], 0u);
+    }
+}
+
+// The lights' kept choices against every choice made anew: lit worlds where most entities
+// take more lights than a draw binds, with lamps that stand for a while and then move, are
+// hidden and shown, link their neighbours again in another order or change their reach, and
+// entities that move under standing lamps, stop or start taking lights, and leave the view and
+// come back. Frame by frame they draw the same objects in the same order with the same first
+// lights bound, and every object holds the same lights in the same order.
+TEST_F(SceneCulledSelection, keptLightChoicesBindWhatChoosingEveryLightAnewBinds)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    struct Shape {
+        int movingShare;
+        bool sways;
+        DrawnChanges changes;
+    };
+    const Shape shapes[] = {
+        {50, true, {.manyLamps = true}},
+        {3, false, {.manyLamps = true}},
+        {3, true, {.turns = true, .lightsMove = true, .manyLamps = true}},
+        {50, true, {.cellChanges = true, .manyLamps = true}},
+        {3, true, {.lightsMove = true}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE("one in " + std::to_string(shape.movingShare) + (shape.sways ? " moving, swaying" : " moving") +
+                     (shape.changes.turns ? ", turning" : "") + (shape.changes.lightsMove ? ", lamps moving" : "") +
+                     (shape.changes.cellChanges ? ", changing cell" : "") +
+                     (shape.changes.manyLamps ? ", many lamps" : ""));
+        constexpr int kFrames = 80;
+        std::vector<std::vector<DrawnCall>> anew, kept;
+        std::vector<std::vector<std::vector<int>>> lightsAnew, lightsKept;
+        for (const bool keep : {false, true}) {
+            SceneObject::litChoicesKept = keep;
+            DrawnWorld world(true, shape.movingShare, shape.sways, shape.changes);
+            for (int f = 0; f < kFrames; ++f) {
+                (keep ? kept : anew).push_back(world.Frame(f));
+                (keep ? lightsKept : lightsAnew).push_back(world.Lights());
+            }
+        }
+        SceneObject::litChoicesKept = true;
+        std::size_t mostBound = 0;
+        bool stillRelit = false;
+        std::vector<std::array<float, 4>> stillLights;
+        for (int f = 0; f < kFrames; ++f) {
+            const std::vector<DrawnCall>& a = anew[static_cast<std::size_t>(f)];
+            ASSERT_EQ(a, kept[static_cast<std::size_t>(f)]) << "frame " << f;
+            // Past the lights a draw binds as well.
+            ASSERT_EQ(lightsAnew[static_cast<std::size_t>(f)], lightsKept[static_cast<std::size_t>(f)])
+                << "frame " << f;
+            for (const DrawnCall& d : a) {
+                mostBound = std::max(mostBound, d.lights.size());
+                if (d.object != DrawnWorld::kStill) continue;
+                if (!stillLights.empty() && d.lights != stillLights) stillRelit = true;
+                stillLights = d.lights;
+            }
+        }
+        // The draws bound as many lights as they take, past the eighth left out; the lamps
+        // moving lit the still object differently now and then.
+        EXPECT_EQ(mostBound, shape.changes.manyLamps ? 8u : 2u);
+        EXPECT_TRUE(stillRelit);
     }
 }
 
