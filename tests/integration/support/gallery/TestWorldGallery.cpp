@@ -12,6 +12,7 @@
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 
 #include <algorithm>
 #include <atomic>
@@ -379,6 +380,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GalleryWatcherCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryListenerCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryGameElementCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryOwnerCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -606,6 +608,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryContainerParts(element, row.id);
                 GiveGalleryListenerParts(element, row.id);
                 GiveGalleryShortcutListParts(element, row.id);
+                GiveGalleryOwnerParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -665,6 +668,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
     }
     AddGalleryNoticeDefinitions(layout);
+    AddGalleryOwnerDefinitions(layout);
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
     AddGallerySelectionItemLayout(layout, dataVersion);
