@@ -1556,7 +1556,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
                        GalleryShownBetweenOf(cell.classId) == nullptr &&
                        testworld::FindGalleryQueryListFed(cell.classId) == nullptr &&
-                       !GalleryDrawsLateValue(cell.classId) && testworld::FindGalleryOwnedDrawing(cell.classId) == nullptr) {
+                       !GalleryDrawsLateValue(cell.classId) && testworld::FindGalleryOwnedDrawing(cell.classId) == nullptr &&
+                       testworld::FindGalleryOwnerWindowDrawing(cell.classId) == nullptr) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
                 blank.push_back(
                     {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
@@ -2002,6 +2003,21 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const testworld::GalleryOwnedDrawing& owned : testworld::GalleryOwnedDrawings())
         EXPECT_EQ(std::ranges::count(ownedRead, owned.classId), 1)
             << "0x" << std::hex << owned.classId << " was not read once in the cell of its owner 0x" << owned.ownerClassId;
+    // The classes drawn in their owners' windows are read by scenarios of this program.
+    for (const testworld::GalleryOwnerWindowDrawing& drawing : testworld::GalleryOwnerWindowDrawings()) {
+        const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+        bool found = false;
+        for (int i = 0; i < program.total_test_suite_count() && !found; ++i) {
+            const ::testing::TestSuite& suite = *program.GetTestSuite(i);
+            if (std::string(suite.name()) != drawing.suite) continue;
+            for (int j = 0; j < suite.total_test_count() && !found; ++j)
+                found = std::string(suite.GetTestInfo(j)->name()) == drawing.test;
+        }
+        std::printf("Gallery: 0x%08X draws in its owner's window, read there by %s.%s: %s\n", drawing.classId,
+                    drawing.suite, drawing.test, drawing.draws);
+        EXPECT_TRUE(found) << "0x" << std::hex << drawing.classId << ": no scenario " << drawing.suite << "."
+                           << drawing.test << " reads it in its owner's window";
+    }
     // And no class drew past its frame into the rest of its cell.
     for (const std::string& family : order) {
         std::printf("Gallery %s: the classes drew inside their frames%s%s\n", family.c_str(),
@@ -2036,8 +2052,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery: %zu more classes draw the data their page's commands bring them (%zu of them the "
                     "scripts' late answer)\n",
                     fedCells, lateValueCells);
-        std::printf("Gallery: %zu more classes draw inside the cells of the owners that make and fill them\n",
-                    testworld::GalleryOwnedDrawings().size());
+        std::printf("Gallery: %zu more classes draw inside the cells of the owners that make and fill them, %zu in "
+                    "their owners' windows, which other scenarios read\n",
+                    testworld::GalleryOwnedDrawings().size(), testworld::GalleryOwnerWindowDrawings().size());
     {
         std::vector<std::uint32_t> hearing;
         for (const GalleryNotice& notice : notices)

@@ -25,7 +25,29 @@ const GalleryOwnedDrawing kOwnedDrawings[] = {
      "list names"},
 };
 
+const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
+    {0x10000074, "TestWorldBlocksScenario", "theRecordLogsDetailsShouldShowAPressedRecordsTitleStepsCounterAndRewards",
+     "RecordDetailsView: the trial's title, steps, progress counter, values and item reward, once the record log "
+     "panel that holds it, its record store, has it show the trial whose entry the player pressed"},
+    {0x100000E1, "TestWorldReachScenario", "theOfferWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway",
+     "RecordCountText: its text about the offered record, which the offer window has it watch"},
+};
+
 } // namespace
+
+const std::vector<GalleryOwnerWindowDrawing>& GalleryOwnerWindowDrawings()
+{
+    static const std::vector<GalleryOwnerWindowDrawing> all(std::begin(kOwnerWindowDrawings),
+                                                            std::end(kOwnerWindowDrawings));
+    return all;
+}
+
+const GalleryOwnerWindowDrawing* FindGalleryOwnerWindowDrawing(std::uint32_t classId)
+{
+    for (const GalleryOwnerWindowDrawing& drawing : GalleryOwnerWindowDrawings())
+        if (drawing.classId == classId) return &drawing;
+    return nullptr;
+}
 
 const std::vector<GalleryOwnedDrawing>& GalleryOwnedDrawings()
 {

@@ -30,6 +30,17 @@ const GalleryOwnedDrawing* FindGalleryOwnedDrawing(std::uint32_t classId);
 bool GalleryOwnerDraws(std::uint32_t classId);
 // The registered game class elements the owner makes inside its cell as its page opens.
 std::size_t GalleryOwnerCellGameParts(std::uint32_t classId);
+// The classes that draw where their owner puts them in a window of the test world that another
+// scenario opens: that scenario has the owner fill them from the test world's data and reads
+// them in their own frame, failing with their name; their bare cells stay blank.
+struct GalleryOwnerWindowDrawing {
+    std::uint32_t classId;
+    const char* suite; // the scenario's test suite and case that read it
+    const char* test;
+    const char* draws;
+};
+const std::vector<GalleryOwnerWindowDrawing>& GalleryOwnerWindowDrawings();
+const GalleryOwnerWindowDrawing* FindGalleryOwnerWindowDrawing(std::uint32_t classId);
 // What an owner's cell names for it to show.
 void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId);
 void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout);
