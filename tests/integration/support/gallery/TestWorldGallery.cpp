@@ -367,7 +367,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 
 int GalleryCellGridRows(std::uint32_t classId)
 {
-    return std::max(1, GalleryQueryListCellGridRows(classId));
+    return std::max({1, GalleryQueryListCellGridRows(classId), GalleryOwnerCellGridRows(classId)});
 }
 
 std::size_t GalleryCellGameParts(std::uint32_t classId)

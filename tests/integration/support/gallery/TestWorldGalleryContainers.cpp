@@ -109,8 +109,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "draw in their own cells, each named its descriptor)"},
     {0x1000019A, "BankGroupSection: shows its group's name and items once the bank repository panel makes it and "
                  "sets its group"},
-    {0x1000019B, "TextList: lists a record's text and item lines that the record details list or quest dialog gives "
-                 "it; without a record it is empty"},
     {0x100001AD, "ConditionalVisibilityElement: a show-if container that hides while a condition holds; draws "
                  "nothing of its own"},
     {0x100001BE, "ListHostPanel: a plain container that finds its list box for game code; draws nothing of its own"},

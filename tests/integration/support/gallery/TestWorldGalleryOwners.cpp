@@ -7,6 +7,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/TextList.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 
@@ -14,13 +15,19 @@ namespace testworld {
 
 namespace {
 
-// The record details list's cell names the test world's trial, as the game panel's rewards list
-// does, without its header and second text: its first section is then the trial's reward list,
-// whose two choice sections (the standing gain over the loss) the record scripts' reward
-// description gives.
+// The record details list's cell names the test world's trial, without its header and second
+// text, in a view kind that lists the record's entries (1): its sections are then the trial's
+// text list, whose one line is the description the record scripts give the trial, and below it
+// the trial's reward list, whose two choice sections (the standing gain over the loss) the record
+// scripts' reward description gives. Its cell is two rows of the grid high, room for both.
+constexpr std::uint32_t kOwnerEntriesViewKind = 1;
+constexpr int kOwnerGridRows = 2;
 const GalleryOwnedDrawing kOwnedDrawings[] = {
-    {RewardList::kClassId, RecordDetailsList::kClassId, 0, GalleryPlace::kElementHeight,
-     RecordRewardsPlace::kGainColour,
+    {TextList::kClassId, RecordDetailsList::kClassId, 0, RecordTextListSection::kLineHeight,
+     RecordTextListSection::kColour,
+     "TextList: the trial's description, the line it made for the record its record details list names"},
+    {RewardList::kClassId, RecordDetailsList::kClassId, RecordTextListSection::kLineHeight,
+     RecordRewardsPlace::kEntryHeight, RecordRewardsPlace::kGainColour,
      "RewardList: the trial's standing gain, the first choice section it made for the record its record details "
      "list names"},
 };
@@ -68,6 +75,11 @@ bool GalleryOwnerDraws(std::uint32_t classId)
                                [classId](const GalleryOwnedDrawing& owned) { return owned.ownerClassId == classId; });
 }
 
+int GalleryOwnerCellGridRows(std::uint32_t classId)
+{
+    return GalleryOwnerDraws(classId) ? kOwnerGridRows : 1;
+}
+
 std::size_t GalleryOwnerCellGameParts(std::uint32_t classId)
 {
     return static_cast<std::size_t>(std::ranges::count_if(
@@ -79,6 +91,7 @@ void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
     if (classId != RecordDetailsList::kClassId) return;
     element.properties.SetBool(RecordDetailsList::kShowHeader, false);
     element.properties.SetBool(RecordDetailsList::kShowSecondText, false);
+    element.properties.SetEnum(RecordDetailsList::kViewKind, kOwnerEntriesViewKind);
     element.properties.SetUInt(RecordViewIds::kRecord, RecordDetailsPlace::kRecord);
 }
 
@@ -86,6 +99,8 @@ void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout)
 {
     for (PropertyID id : {RecordDetailsList::kShowHeader, RecordDetailsList::kShowSecondText})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+    if (MasterProperty::Get()->FindDefinition(RecordDetailsList::kViewKind) == nullptr)
+        AddMasterDefinitions(layout, {{RecordDetailsList::kViewKind, PropertyType::Enum}});
     if (MasterProperty::Get()->FindDefinition(RecordViewIds::kRecord) == nullptr)
         AddMasterDefinitions(layout, {{RecordViewIds::kRecord, PropertyType::UInt32}});
 }

@@ -28,6 +28,8 @@ const GalleryOwnedDrawing* FindGalleryOwnedDrawing(std::uint32_t classId);
 // Whether the class's cell holds an owner that fills what it makes: its own area draws as its
 // page shows.
 bool GalleryOwnerDraws(std::uint32_t classId);
+// The rows of the grid an owner's cell stands over.
+int GalleryOwnerCellGridRows(std::uint32_t classId);
 // The registered game class elements the owner makes inside its cell as its page opens.
 std::size_t GalleryOwnerCellGameParts(std::uint32_t classId);
 // The classes that draw where their owner puts them in a window of the test world that another
