@@ -909,6 +909,8 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
         if (testsupport::WaitForText(LogPath(), listed, m_client, 2s) || std::chrono::steady_clock::now() > until) break;
     }
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    // What the view shows stands in its own frame: a failure names it.
+    constexpr char kView[] = "RecordDetailsView (0x10000074) in the record log: ";
     const int line = D::kWidth * D::kEntryHeight;
     const auto top = [](int entry) { return D::kY + entry * D::kEntryHeight; };
     constexpr int kTitle = 0, kFirstStep = 1, kHeader = 3, kCounter = 4, kAlternative = 5, kFurther = 6, kReward = 7;
@@ -943,38 +945,38 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
         const int strip = BlocksPixelsNear(after, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
         const int text = BlocksNearWhite(after, D::kX, y, D::kWidth, D::kEntryHeight);
         std::printf("Record details: %s %d -> %d pixels (%d light)\n", row.what, stripBefore, strip, text);
-        EXPECT_LT(stripBefore, line / 10) << row.what << " showed before the entry was pressed";
-        EXPECT_GE(strip, line / 2) << row.what << " is not drawn in its place";
-        EXPECT_GE(text, 20) << row.what << " shows no text";
+        EXPECT_LT(stripBefore, line / 10) << kView << row.what << " showed before the entry was pressed";
+        EXPECT_GE(strip, line / 2) << kView << row.what << " is not drawn in its place";
+        EXPECT_GE(text, 20) << kView << row.what << " shows no text";
     }
     // The scripts chose the first alternative: the second's entry is made nowhere in the list.
     const int secondAlternative = BlocksPixelsNear(after, D::kX, D::kY, D::kWidth, D::kHeight, D::kAlternativeColour);
     std::printf("Record details: second alternative value %d pixels\n", secondAlternative);
-    EXPECT_LT(secondAlternative, line / 10) << "the second alternative value shows although the first applies";
+    EXPECT_LT(secondAlternative, line / 10) << kView << "the second alternative value shows although the first applies";
     // Each step's icon at the start of its row: the first step is done, the second open.
     const int square = D::kEntryHeight * D::kEntryHeight;
     const int doneIcon = BlocksPixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);
     const int openIcon =
         BlocksPixelsNear(after, D::kX, top(kFirstStep + 1), D::kEntryHeight, D::kEntryHeight, D::kOpenStepColour);
     std::printf("Record details: step icons %d done, %d open pixels\n", doneIcon, openIcon);
-    EXPECT_GE(doneIcon, square / 2) << "the done step shows no done icon";
-    EXPECT_GE(openIcon, square / 2) << "the open step shows no open icon";
+    EXPECT_GE(doneIcon, square / 2) << kView << "the done step shows no done icon";
+    EXPECT_GE(openIcon, square / 2) << kView << "the open step shows no open icon";
     const int rewardBefore = BlocksPixelsNear(before, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     const int reward = BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
-    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the entry was pressed";
+    EXPECT_LT(rewardBefore, line / 10) << kView << "the item reward showed before the entry was pressed";
     // The item's icon and its name cover part of the entry's strip.
-    EXPECT_GE(reward, line / 3) << "the record's item reward is not drawn below its values";
+    EXPECT_GE(reward, line / 3) << kView << "the record's item reward is not drawn below its values";
     const int icon =
         BlocksPixelsNear(after, D::kX, top(kReward), D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
-    EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
+    EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << kView << "the reward's item slot draws no icon of the item";
     // The item's name, from the item scripts, after the icon.
     const int nameWidth = D::kWidth - D::kRewardNameX;
     const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);
     const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);
     std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
-    EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
+    EXPECT_GE(name, nameBefore + 20) << kView << "the reward's item slot does not name the item";
     EndCleanly();
 }
 

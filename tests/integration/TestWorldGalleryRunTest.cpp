@@ -61,6 +61,7 @@
 #include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
@@ -165,7 +166,8 @@ bool GalleryDraws(std::uint32_t classId)
            testworld::GalleryWatcherDraws(classId) || testworld::GalleryContainerDraws(classId) ||
            std::ranges::count(testworld::GalleryListenerDrawingClasses(), classId) != 0 ||
            std::ranges::count(testworld::GalleryWorldPropertyRowClasses(), classId) != 0 ||
-           std::ranges::count(testworld::GalleryCollectionDrawingClasses(), classId) != 0;
+           std::ranges::count(testworld::GalleryCollectionDrawingClasses(), classId) != 0 ||
+           testworld::GalleryOwnerDraws(classId);
 }
 
 // The classes whose cells the gallery gives what they draw, which they show only once their page's
@@ -400,6 +402,20 @@ int GalleryPartFillPixels(const testsupport::Picture& shot, const testworld::Gal
         for (int x = std::max(cell.x, 0); x < cell.x + GalleryPlace::kElementWidth && x < shot.width; ++x) {
             const std::uint8_t* p = shot.At(x, y);
             if (std::abs(p[0] - fill[0]) + std::abs(p[1] - fill[1]) + std::abs(p[2] - fill[2]) <= 60) ++count;
+        }
+    return count;
+}
+
+// Pixels of the area near the colour (the picture holds its pixels blue first).
+int GalleryColourPixels(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int wanted[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>((colour >> 16) & 0xFF)};
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            if (std::abs(p[0] - wanted[0]) + std::abs(p[1] - wanted[1]) + std::abs(p[2] - wanted[2]) <= 60) ++count;
         }
     return count;
 }
@@ -1474,6 +1490,10 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::size_t drawingCells = 0; // the cells whose class must draw as its page shows
     std::size_t fedCells = 0;     // and those that must draw once their page's command came
     std::size_t lateValueCells = 0; // of those, the ones drawing the scripts' late answer
+    // The classes an owner in another cell made and filled: those that drew there in their own
+    // rows as the owner's page showed, and those that did not.
+    std::map<std::string, std::string> ownedDrew, ownedBlank;
+    std::vector<std::uint32_t> ownedRead;
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
     std::map<std::string, std::string> notShown; // the cells whose backdrop did not show: the world shows through
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
@@ -1543,12 +1563,29 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
                        GalleryShownBetweenOf(cell.classId) == nullptr &&
                        testworld::FindGalleryQueryListFed(cell.classId) == nullptr &&
-                       !GalleryDrawsLateValue(cell.classId)) {
+                       !GalleryDrawsLateValue(cell.classId) && testworld::FindGalleryOwnedDrawing(cell.classId) == nullptr &&
+                       testworld::FindGalleryOwnerWindowDrawing(cell.classId) == nullptr) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
                 blank.push_back(
                     {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
             }
         }
+        // The classes the owners in this page's cells made drew in their own rows of their owner's
+        // element: a good part of those rows shows their colour.
+        for (const testworld::GalleryCell& cell : page.cells)
+            for (const testworld::GalleryOwnedDrawing& owned : testworld::GalleryOwnedDrawings()) {
+                if (owned.ownerClassId != cell.classId) continue;
+                const int left = std::max(cell.x, kGalleryScreenEdgeColumns), top = cell.y + GalleryPlace::kCaptionHeight + owned.top;
+                const int width = cell.x + GalleryPlace::kElementWidth - left;
+                const int pixels = GalleryColourPixels(shown, left, top, width, owned.height, owned.colour);
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08X", owned.classId);
+                std::printf("Gallery %s: 0x%08X in the cell of its owner 0x%08X: %d pixels of its colour in its rows\n",
+                            page.family.c_str(), owned.classId, owned.ownerClassId, pixels);
+                std::string& names = pixels >= width * owned.height / 3 ? ownedDrew[page.family] : ownedBlank[page.family];
+                names += (names.empty() ? "" : "; ") + std::string(id) + " " + owned.draws;
+                ownedRead.push_back(owned.classId);
+            }
         // A page with notice-fed classes hears their commands while it is open: each of its
         // classes logs what it heard, naming its element or once more than the first screen's
         // elements alone do.
@@ -1969,6 +2006,32 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         EXPECT_TRUE(fedBlank[family].empty())
             << family << ": did not draw the data their page brought: " << fedBlank[family];
     }
+    // Each class an owner makes drew inside its owner's cell, read once.
+    for (const std::string& family : order) {
+        if (ownedDrew[family].empty() && ownedBlank[family].empty()) continue;
+        std::printf("Gallery %s: drew inside their owners' cells: %s%s%s\n", family.c_str(),
+                    ownedDrew[family].empty() ? "none" : ownedDrew[family].c_str(),
+                    ownedBlank[family].empty() ? "" : "; did not: ", ownedBlank[family].c_str());
+        EXPECT_TRUE(ownedBlank[family].empty()) << family << ": did not draw inside their owners' cells: " << ownedBlank[family];
+    }
+    for (const testworld::GalleryOwnedDrawing& owned : testworld::GalleryOwnedDrawings())
+        EXPECT_EQ(std::ranges::count(ownedRead, owned.classId), 1)
+            << "0x" << std::hex << owned.classId << " was not read once in the cell of its owner 0x" << owned.ownerClassId;
+    // The classes drawn in their owners' windows are read by scenarios of this program.
+    for (const testworld::GalleryOwnerWindowDrawing& drawing : testworld::GalleryOwnerWindowDrawings()) {
+        const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+        bool found = false;
+        for (int i = 0; i < program.total_test_suite_count() && !found; ++i) {
+            const ::testing::TestSuite& suite = *program.GetTestSuite(i);
+            if (std::string(suite.name()) != drawing.suite) continue;
+            for (int j = 0; j < suite.total_test_count() && !found; ++j)
+                found = std::string(suite.GetTestInfo(j)->name()) == drawing.test;
+        }
+        std::printf("Gallery: 0x%08X draws in its owner's window, read there by %s.%s: %s\n", drawing.classId,
+                    drawing.suite, drawing.test, drawing.draws);
+        EXPECT_TRUE(found) << "0x" << std::hex << drawing.classId << ": no scenario " << drawing.suite << "."
+                           << drawing.test << " reads it in its owner's window";
+    }
     // And no class drew past its frame into the rest of its cell.
     for (const std::string& family : order) {
         std::printf("Gallery %s: the classes drew inside their frames%s%s\n", family.c_str(),
@@ -2003,6 +2066,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery: %zu more classes draw the data their page's commands bring them (%zu of them the "
                     "scripts' late answer)\n",
                     fedCells, lateValueCells);
+        std::printf("Gallery: %zu more classes draw inside the cells of the owners that make and fill them, %zu in "
+                    "their owners' windows, which other scenarios read\n",
+                    testworld::GalleryOwnedDrawings().size(), testworld::GalleryOwnerWindowDrawings().size());
     {
         std::vector<std::uint32_t> hearing;
         for (const GalleryNotice& notice : notices)

@@ -247,6 +247,15 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
         std::printf("Offer window: %d ink pixels in the %s row\n", ink, what);
         EXPECT_GE(ink, 40) << "the offer window's " << what << " row shows no text";
     }
+    // The item view, a record count text the window has watch the offered record, shows what it
+    // says of it (the player's list holds it) in its own frame, right of the cost.
+    {
+        const int frame = O::kItemViewWidth * O::kItemViewHeight;
+        const int ink = frame - ReachPixelsNear(open, O::kX + O::kItemViewX, O::kY + O::kItemViewY, O::kItemViewWidth,
+                                                O::kItemViewHeight, O::kColour);
+        std::printf("Offer window: %d ink pixels in the item view's frame\n", ink);
+        EXPECT_GE(ink, 40) << "RecordCountText (0x100000E1), the offer window's item view, draws no text in its frame";
+    }
     // Running back for six seconds takes the player out of the walker's reach. A loaded machine
     // draws few frames, and each frame's step of the game clock is bounded, so the player may need
     // to run longer in real time: run on in steps until the window closes.

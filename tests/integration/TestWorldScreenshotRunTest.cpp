@@ -4075,9 +4075,14 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     });
     const int entryBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
     const int entry = PixelsNear(listed, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
-    std::printf("Record list panel: %d entry pixels before, %d listed\n", entryBefore, entry);
+    // The entry is the record list's own (recordpanels::RecordListEntry) and names the record in
+    // its text over its strip.
+    const int name = LitPixels(listed, R::kX, R::kY, R::kWidth, R::kHeight);
+    std::printf("Record list panel: %d entry pixels before, %d listed (%d light)\n", entryBefore, entry, name);
     EXPECT_LT(entryBefore, area / 10) << "the record list showed an entry before the command";
-    EXPECT_GE(entry, area / 3) << "the listed record's entry does not show" << Everything();
+    EXPECT_GE(entry, area / 3) << "recordpanels::RecordListEntry (0x10000172): the listed record's entry does not show"
+                               << Everything();
+    EXPECT_GE(name, 20) << "recordpanels::RecordListEntry (0x10000172): the listed record's entry names no record";
     // "/summary" raises the record summary notice for the listed record through its native: the
     // summary panel hears it and, with no script object that reads as a summary, stays hidden.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));

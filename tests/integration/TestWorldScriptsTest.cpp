@@ -50,8 +50,8 @@ std::string Expect(const char* what, std::int64_t got, std::int64_t wanted)
                          : std::string(what) + ": " + std::to_string(got) + " not " + std::to_string(wanted) + "\n";
 }
 
-// The record package's reward description and its choice between the two alternative values,
-// for the trial and for a record the scripts know nothing of.
+// The record package's reward description, its choice between the two alternative values and the
+// record's description, for the trial and for a record the scripts know nothing of (no text).
 std::string RecordRewardFaults()
 {
     using D = testworld::RecordDetailsPlace;
@@ -61,8 +61,10 @@ std::string RecordRewardFaults()
         DID record;
         std::uint32_t requiredCount;
         bool firstApplies;
+        const char16_t* description;
     };
-    for (const Case& c : {Case{"the trial", D::kRecord, D::kRequiredCount, true}, Case{"another record", 0x70000F91, 0, false}}) {
+    for (const Case& c : {Case{"the trial", D::kRecord, D::kRequiredCount, true, D::kDescription},
+                          Case{"another record", 0x70000F91, 0, false, nullptr}}) {
         const std::string what = c.what;
         NamedWordsRecord reward;
         const RunStatus status = InvokeScript_011F_00C1(static_cast<std::int32_t>(c.record), reward);
@@ -74,6 +76,9 @@ std::string RecordRewardFaults()
         faults += Expect((what + ": the further value").c_str(), reward.word11, D::kFurtherValue);
         faults += Expect((what + ": the first alternative applies").c_str(),
                          InvokeScript_011F_00EF(static_cast<std::int32_t>(c.record)), c.firstApplies);
+        const StringInfo description = InvokeScript_011F_0005(static_cast<std::int32_t>(c.record));
+        if (c.description != nullptr ? description.GetText() != RefWString(c.description) : !description.IsEmpty())
+            faults += what + ": the description is not the scripts'\n";
     }
     return faults;
 }

@@ -494,6 +494,8 @@ constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 
                         kSetRewardSecondAlternative = 0x0E0F000D, kSetRewardFirstAlternative = 0x0E0F000F;
 // Its "the first alternative value applies to the record" (function 0xEF, the record).
 constexpr std::uint32_t kFirstAlternativeAppliesFunction = 0xEF;
+// Its "the record's description" (function 5, the record).
+constexpr std::uint32_t kRecordDescriptionFunction = 5;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -1837,6 +1839,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kEventMemberCommand);
     const std::uint32_t groupFlagNames = as.StringCount();
     as.AddString(kGroupFlagCommand);
+    const std::uint32_t trialDescriptionString = as.StringCount();
+    as.AddString(RecordDetailsPlace::kDescription);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -4474,6 +4478,21 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.PushInt(0).Op(17);
     }
+    // (the record): the trial's description, a literal text; an empty text for every other record.
+    // Local 0: the text.
+    const std::uint32_t recordsDescription = as.Here();
+    {
+        as.Enter(1, 1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, other, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        LiteralTextInto(as, trialDescriptionString, 0);
+        as.OpS(67, 0).Op(17);
+        as.Bind(other);
+        as.Op(14).Word(kStringInfoType).OpS(72, 0);
+        as.OpS(67, 0).Op(17);
+    }
     // (the state's, the tooltip's, the text's and the shown flag's references): the state
     // kStateTextsState, the tooltip kStateTextsTooltip, the text kStateTextsText, shown (1.0); true.
     const std::uint32_t stateTextsOfRecords = as.Here();
@@ -4914,10 +4933,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kTargetDescriptionFunction] = 6;
         exports[kFirstAlternativeAppliesFunction] = 7;
         exports[kStateTextsPackageFunction] = 8;
+        exports[kRecordDescriptionFunction] = 9;
         as.SetClass(kRecordPackage,
                     {static_cast<std::int16_t>(kRecordPackage), {}, {},
                      {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails,
-                      targetDescription, firstAlternativeApplies, stateTextsOfRecords},
+                      targetDescription, firstAlternativeApplies, stateTextsOfRecords, recordsDescription},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);

@@ -13,6 +13,7 @@
 #include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryCollections.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 
 #include <algorithm>
 #include <atomic>
@@ -367,7 +368,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 
 int GalleryCellGridRows(std::uint32_t classId)
 {
-    return std::max(1, GalleryQueryListCellGridRows(classId));
+    return std::max({1, GalleryQueryListCellGridRows(classId), GalleryOwnerCellGridRows(classId)});
 }
 
 std::size_t GalleryCellGameParts(std::uint32_t classId)
@@ -380,6 +381,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GalleryWatcherCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryListenerCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryGameElementCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryOwnerCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -608,6 +610,7 @@ std::vector<GalleryPage> GalleryPages()
                 GiveGalleryListenerParts(element, row.id);
                 GiveGalleryShortcutListParts(element, row.id);
                 GiveGalleryCollectionParts(element, row.id);
+                GiveGalleryOwnerParts(element, row.id);
                 frame.AddChild(element);
                 if (GalleryOnLastPage(row.id)) {
                     lastPageCells.push_back({cell, std::move(frame)});
@@ -667,6 +670,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
     }
     AddGalleryNoticeDefinitions(layout);
+    AddGalleryOwnerDefinitions(layout);
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
     AddGallerySelectionItemLayout(layout, dataVersion);

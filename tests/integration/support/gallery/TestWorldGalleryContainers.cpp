@@ -94,8 +94,6 @@ constexpr ContainersReason kContainersReasons[] = {
     {0x10000162, "LinkedElementPanel: a plain panel that remembers the meter its layout names; draws nothing of its "
                  "own"},
     {0x1000016A, "UIElement_Type14: a registered plain panel with no behaviour of its own; its look is its layout's"},
-    {0x10000172, "recordpanels::RecordListEntry: shows a record's name, level range and marker once its record list "
-                 "gives it a record; without one its texts stay empty"},
     {0x10000176, "AutoCompleteBox: a text entry whose text is what the user types and whose drop-down offers the "
                  "suggestions the mail composer gives it; no composer gives any here, and nothing can be typed: a "
                  "press on an entry takes the keyboard only in a window that was once activated, and the pages "
@@ -109,10 +107,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "draw in their own cells, each named its descriptor)"},
     {0x1000019A, "BankGroupSection: shows its group's name and items once the bank repository panel makes it and "
                  "sets its group"},
-    {0x1000019B, "TextList: lists a record's text and item lines that the record details list or quest dialog gives "
-                 "it; without a record it is empty"},
-    {0x1000019F, "RewardList: lists the rewards of a record that the record details list or quest dialog gives it; "
-                 "without a record it is empty"},
     {0x100001AD, "ConditionalVisibilityElement: a show-if container that hides while a condition holds; draws "
                  "nothing of its own"},
     {0x100001BE, "ListHostPanel: a plain container that finds its list box for game code; draws nothing of its own"},
@@ -120,8 +114,8 @@ constexpr ContainersReason kContainersReasons[] = {
                  "record; without the tracker it shows nothing"},
     {0x10000226, "DragSourcePanel: a draggable container whose drag image is made from its own layout when a drag "
                  "starts; draws nothing of its own"},
-    {0x10000230, "SplitProgressBar: sizes and fills its two meter parts from the values its owner gives it; no "
-                 "window gives it values here"},
+    {0x10000230, "SplitProgressBar: sizes and fills its two meter parts from the values given to its SetValues, "
+                 "which no class of the client calls, so no window gives it values"},
 };
 
 bool ContainersTargetAction(std::uint32_t classId)

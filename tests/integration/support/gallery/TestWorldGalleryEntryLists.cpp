@@ -74,7 +74,6 @@ constexpr PropertyID kEntryListKeyedEntry = 0x7F1004FC;
 constexpr std::uint32_t kEntryListTemplateClasses[] = {
     0x1000003E, // ExpiringListBox
     0x10000063, // RecordViewElement
-    0x10000085, // RecordDetailsList
     0x10000089, // ContainerSlotList
     0x1000008E, // GameElement_PhysicsWatch
     0x10000126, // StateStrip
@@ -101,8 +100,6 @@ constexpr EntryListReason kEntryListTemplateReasons[] = {
                  "game 21 and global event watches built on it add their own); the bare list has no owner in a cell"},
     {0x10000063, "RecordViewElement: its three items show the scripts' counter table of the record id its owner "
                  "sets (a reward list, a wallet page, a mail handler); no owner in a cell names a record"},
-    {0x10000085, "RecordDetailsList: its sections are made from the record layout table's layouts (0x10000054) "
-                 "for the record its owner window names in DataID 0x10000D18; a cell has no such window"},
     {0x10000089, "ContainerSlotList: its slots are the range of a container the container view panel around it "
                  "(0x100000F2) shows; a cell has no such panel, nor a container shown"},
     {0x1000008E, "GameElement_PhysicsWatch: its rows are announcement records (mapped layout 0x1000005E); the two "

@@ -189,8 +189,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
     {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported "
                  "added through one of three notices of the player's; which three of the player's notices those are "
                  "is named nowhere, so the client subscribes it to none and no entity ever reaches it"},
-    {0x10000074, "RecordDetailsView: the entries of the record its DataID 0x10000D18 chooses, from the record store "
-                 "a record log panel hands it; a cell has no such panel"},
     {0x10000077, "SurveyWindow: shows a survey page when a script asks for one (notice 0x100001D6 through native "
                  "0x015F0001, with a number and five texts); it starts hidden, its address is text 0x016BE6BC of "
                  "table 0x10000065, which the test world's texts do not hold, and no script of the test world asks "
@@ -206,7 +204,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "handed none"},
     {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
                  "only its progress list does: it draws in the progress list's cell (0x100000DF) as that list's item"},
-    {0x100000E1, "RecordCountText: a text about the record it watches, which an owner sets; a cell watches none"},
 };
 
 // The flag toggle panels show their flag as the state of the state child their table names, and

@@ -529,8 +529,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     for (const auto& [id, type] : {std::pair{O::kPlayerRecords, PropertyType::Array},
                                    std::pair{O::kPlayerRecordEntry, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-    ElementDesc offerItemView = Element(O::kItemView, O::kItemViewClass, 140, 92, 72, 18);
-    offerItemView.AddChild(Element(O::kItemViewText, kWindowTextType, 0, 0, 72, 18));
+    ElementDesc offerItemView =
+        Element(O::kItemView, O::kItemViewClass, O::kItemViewX, O::kItemViewY, O::kItemViewWidth, O::kItemViewHeight);
+    offerItemView.AddChild(Element(O::kItemViewText, kWindowTextType, 0, 0, O::kItemViewWidth, O::kItemViewHeight));
     offerWindow.AddChild(offerItemView);
     offerWindow.AddChild(Element(O::kDetail, O::kDetailClass, 216, 66, 72, 40));
     ElementDesc offerClose = Element(O::kClose, kWindowButtonType, O::kWidth - 28, 8, 20, 20);

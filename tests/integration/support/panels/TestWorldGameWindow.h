@@ -194,6 +194,7 @@ struct OfferWindowFrame {
     // The item view: a record count text (game UI class 0x100000E1) with its text child, right
     // of the cost.
     static constexpr std::uint32_t kItemView = 0x10001115, kItemViewClass = 0x100000E1, kItemViewText = 0x10001130;
+    static constexpr int kItemViewX = 140, kItemViewY = 92, kItemViewWidth = 72, kItemViewHeight = 18;
     // The player's list of records the item view searches for its own (an array of record ids,
     // each a value of kPlayerRecordEntry).
     static constexpr std::uint32_t kPlayerRecords = 0x100017E0, kPlayerRecordEntry = 0x100017E1;

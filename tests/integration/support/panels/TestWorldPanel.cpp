@@ -1884,6 +1884,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRecordEntriesLayoutKey, kRecordEntriesLayout},
         {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
         {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
+        {RecordTextListSection::kLayoutKey, RecordTextListSection::kLayout},
         {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
         {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
         {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},

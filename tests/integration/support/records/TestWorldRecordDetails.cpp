@@ -12,6 +12,7 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/rewards/RewardEntries.h"
 #include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/TextList.h"
 #include "game/client/ui/blocks/text/ReputationLabel.h"
 #include "game/client/ui/records/rewards/RewardEntryElement.h"
 #include "game/client/ui/blocks/panels/SummaryPanelRows.h"
@@ -84,6 +85,13 @@ void AddRecordRewardsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t
     ElementDesc rewards = Element(RecordDetailsList::kRewardListEntry, RewardList::kClassId, 0, 0, R::kWidth, R::kHeight);
     rewards.AddChild(Element(RewardList::kList, 7, 0, 0, R::kWidth, R::kHeight));
     sections->AddElement(rewards);
+    // The text list section: its inner list holds the lines its record gives.
+    {
+        using T = RecordTextListSection;
+        ElementDesc texts = Element(RecordDetailsList::kTextListEntry, TextList::kClassId, 0, 0, R::kWidth, T::kLineHeight);
+        texts.AddChild(Element(TextList::kList, 7, 0, 0, R::kWidth, T::kLineHeight));
+        sections->AddElement(texts);
+    }
     // The header section: a strip of its colour whose title reads the record's level and name
     // (its subtitle, category and badge lines stay empty in the test world).
     {
@@ -121,6 +129,20 @@ void AddRecordRewardsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t
     label.AddChild(Element(reputationlabel::kText, kRecordDetailsTextType, 4, 0, R::kWidth - 4, R::kEntryHeight));
     choices->AddElement(label);
     AddRecordDetailsLayoutFile(layout, choices, R::kRewardSectionsLayout, dataVersion);
+
+    // The text list's line: a strip of its colour with the line's text.
+    {
+        using T = RecordTextListSection;
+        auto* lines = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        lines->SetDID(T::kLayout);
+        ElementDesc line = Element(TextList::kLine, kRecordDetailsTextType, 0, 0, R::kWidth, T::kLineHeight);
+        auto* image = new SetImageAction();
+        image->image = T::kPicture;
+        line.actions.push_back(image);
+        lines->AddElement(line);
+        AddRecordDetailsLayoutFile(layout, lines, T::kLayout, dataVersion);
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(T::kPicture, T::kColour, 32, dataVersion));
+    }
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGainLabelPicture, R::kGainColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLossLabelPicture, R::kLossColour, 32, dataVersion));
 }

@@ -19,6 +19,8 @@ struct RecordDetailsPlace {
     // The record (a DataID of the record type) and the data object its properties come from.
     static constexpr std::uint32_t kRecord = 0x70000F90, kRecordData = 0x79000F90;
     static constexpr char16_t kName[] = u"Trial of Embers";
+    // Its description, which the record scripts (0x011F0005) give it alone.
+    static constexpr char16_t kDescription[] = u"Keep the embers alight";
     // The view and its entry list, within the panel, which fills the window from its corner:
     // room for the title, the two steps, the rewards header, the counter, the two values and
     // the item reward. Right of the middle, clear of the plug-in's output window in the left
@@ -95,6 +97,15 @@ struct RecordRewardsPlace {
     // The layout tables the record details list and the reward list make their sections from.
     static constexpr std::uint32_t kSectionsLayoutKey = 0x10000054, kSectionsLayout = 0x22000345;
     static constexpr std::uint32_t kRewardSectionsLayoutKey = 0x100000D0, kRewardSectionsLayout = 0x22000346;
+};
+
+// The record details list's text list section (in the sections layout above, entry 0x100026D2)
+// over its inner list: a list of its view kind lists the record's description in it, a line of
+// the text list's own layout table, a strip of kColour with the text.
+struct RecordTextListSection {
+    static constexpr int kLineHeight = 14;
+    static constexpr std::uint32_t kLayoutKey = 0x100000CF, kLayout = 0x22000347;
+    static constexpr std::uint32_t kPicture = 0x4100034C, kColour = 0xFF2060E0; // an opaque azure
 };
 
 // The record details list's header section (in the sections layout above): a strip of kColour
