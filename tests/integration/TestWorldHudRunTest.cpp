@@ -317,6 +317,27 @@ bool HudInPluginOutput(int x, int y)
     return x >= O::kX && x < O::kX + O::kWidth && y >= O::kY && y < O::kY + O::kHeight;
 }
 
+// Where a tour's window opens and its frame's colour (none when width is 0). Where the frame
+// meets the plug-in's output window the tour looks there, else at the frame's top rows: the
+// window's own colour shows where it opens, and none of the plug-in's navy over it.
+// A frame whose bars cover most of it (the command menu's entries) counts the bars' colour with
+// its own.
+struct HudFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t colour = 0;
+    std::uint32_t barColour = 0; // none when 0
+};
+
+// Whether a window's pixel counts: the plug-in's output window is left out but where the window's
+// own frame covers it. The command menu opens wholly over the output window: without its frame
+// none of its pixels counted, and what the world changed meanwhile elsewhere (a chat line) was
+// judged as the menu, left behind after Escape when it stayed.
+bool HudCounted(int x, int y, const HudFrame& frame)
+{
+    const bool inFrame = x >= frame.x && x < frame.x + frame.width && y >= frame.y && y < frame.y + frame.height;
+    return inFrame || !HudInPluginOutput(x, y);
+}
+
 // Whether two pixels differ strongly: a channel by more than 60.
 bool HudPixelsDiffer(const std::uint8_t* a, const std::uint8_t* b)
 {
@@ -324,14 +345,14 @@ bool HudPixelsDiffer(const std::uint8_t* a, const std::uint8_t* b)
 }
 
 // How many pixels differ strongly (a channel by more than 60) between two pictures of one size,
-// the plug-in's output window left out.
-int HudChangedPixels(const testsupport::Picture& before, const testsupport::Picture& after)
+// the plug-in's output window left out but for the window's frame.
+int HudChangedPixels(const testsupport::Picture& before, const testsupport::Picture& after, const HudFrame& frame)
 {
     if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
     int changed = 0;
     for (int y = 0; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
-            if (HudInPluginOutput(x, y)) continue;
+            if (!HudCounted(x, y, frame)) continue;
             if (HudPixelsDiffer(before.At(x, y), after.At(x, y))) ++changed;
         }
     return changed;
@@ -347,7 +368,7 @@ struct HudWindowPixels {
 // With a second picture taken after the window closed, a pixel counts as left only when it is as
 // shown in both: the camp fire's flames, which flicker, match the open picture by chance in one.
 HudWindowPixels HudWindowLeftAndBack(const testsupport::Picture& before, const testsupport::Picture& shown,
-                                     const testsupport::Picture& closed, int firstRow,
+                                     const testsupport::Picture& closed, int firstRow, const HudFrame& frame,
                                      const testsupport::Picture* closedAgain = nullptr)
 {
     HudWindowPixels pixels;
@@ -356,7 +377,7 @@ HudWindowPixels HudWindowLeftAndBack(const testsupport::Picture& before, const t
     if (closedAgain != nullptr && (!sameSize(*closedAgain) || closedAgain->bgr.empty())) closedAgain = nullptr;
     for (int y = firstRow; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
-            if (HudInPluginOutput(x, y)) continue;
+            if (!HudCounted(x, y, frame)) continue;
             const std::uint8_t* was = before.At(x, y);
             const std::uint8_t* open = shown.At(x, y);
             const std::uint8_t* after = closed.At(x, y);
@@ -391,16 +412,6 @@ bool HudWindowClosed(const HudWindowPixels& pixels)
     return pixels.left <= pixels.back && (pixels.left * 5 <= pixels.back || pixels.left < kHudWindowShown);
 }
 
-// Where a tour's window opens and its frame's colour (none when width is 0). Where the frame
-// meets the plug-in's output window the tour looks there, else at the frame's top rows: the
-// window's own colour shows where it opens, and none of the plug-in's navy over it.
-// A frame whose bars cover most of it (the command menu's entries) counts the bars' colour with
-// its own.
-struct HudFrame {
-    int x = 0, y = 0, width = 0, height = 0;
-    std::uint32_t colour = 0;
-    std::uint32_t barColour = 0; // none when 0
-};
 template <class F> constexpr HudFrame HudFrameOf()
 {
     return {F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
@@ -781,7 +792,7 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             // its rows' texts drawn.
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 bool logged = false;
-                return HudChangedPixels(before, shot) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true) &&
+                return HudChangedPixels(before, shot, window.frame) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true) &&
                        (!HudHasRows(window.rows) ||
                         HudRowsShow(shot, HudMeasuredFrame(window.frame, before, shot, Log(), logFrom, logged), window.rows,
                                     window.frame.colour));
@@ -798,19 +809,19 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             const testsupport::Picture closed = ShotUntil(
                 label + "-closed",
                 [&](const testsupport::Picture& shot) {
-                    return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky)) &&
+                    return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky, window.frame)) &&
                            HudFrameGone(before, shot, window.frame);
                 },
                 true);
             std::this_thread::sleep_for(300ms);
             const testsupport::Picture closedAgain = Shot(label + "-closed-again");
             stillSinceLastPicture = true;
-            const int opened = HudChangedPixels(before, shown);
-            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, &closedAgain);
+            const int opened = HudChangedPixels(before, shown, window.frame);
+            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, window.frame, &closedAgain);
             // The settled picture has no second one to tell the world's own flicker (the chat's
             // lines, the fire) from the window: fewer pixels as shown than a window shows at the
             // least are the world's, and a small window comes back by its frame.
-            const HudWindowPixels settled = HudWindowLeftAndBack(before, shown, closedAgain, sky);
+            const HudWindowPixels settled = HudWindowLeftAndBack(before, shown, closedAgain, sky, window.frame);
             const bool frameBack = !HudFrameGone(before, closedAgain, window.frame);
             const bool cameBack = frameBack || (settled.left >= kHudWindowShown && !HudWindowClosed(settled));
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed; settled %d back, %d as shown%s\n",
@@ -1074,14 +1085,14 @@ const HudCommand kHudCommands[] = {
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
 // The sky is left out of the command tour's pixel counts too (HudSkyRows).
-// (The plug-in's output window is left out, as above.)
-int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after)
+// (The plug-in's output window is left out but for the window's frame, as above.)
+int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after, const HudFrame& frame)
 {
     if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
     int changed = 0;
     for (int y = HudSkyRows(before); y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
-            if (HudInPluginOutput(x, y)) continue;
+            if (!HudCounted(x, y, frame)) continue;
             if (HudPixelsDiffer(before.At(x, y), after.At(x, y))) ++changed;
         }
     return changed;
@@ -1176,7 +1187,7 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
             }
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 bool logged = false;
-                return HudChangedBelowSky(before, shot) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true) &&
+                return HudChangedBelowSky(before, shot, entry.frame) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true) &&
                        (!HudHasRows(entry.rows) ||
                         HudRowsShow(shot, HudMeasuredFrame(entry.frame, before, shot, Log(), logFrom, logged), entry.rows,
                                     entry.frame.colour));
@@ -1187,14 +1198,14 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
             if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
             const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-                const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, HudSkyRows(before));
+                const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, HudSkyRows(before), entry.frame);
                 return seen.back >= seen.left && HudFrameGone(before, shot, entry.frame);
             });
             stillSinceLastPicture = true;
             // The window's pixels: changed when it showed and changed back when it closed; those
             // still as shown after Escape are a window left.
-            const int opened = HudChangedBelowSky(before, shown);
-            const HudWindowPixels window = HudWindowLeftAndBack(before, shown, closed, HudSkyRows(before));
+            const int opened = HudChangedBelowSky(before, shown, entry.frame);
+            const HudWindowPixels window = HudWindowLeftAndBack(before, shown, closed, HudSkyRows(before), entry.frame);
             std::printf("Command %s (%s): %d pixels changed; after Escape %d went back, %d stayed\n", entry.command,
                         when, opened, window.back, window.left);
             if (opened < entry.shownPixels) failures.push_back(label + " does not show");
