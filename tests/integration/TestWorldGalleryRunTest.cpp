@@ -1020,10 +1020,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000008E, "/contactnotice", "GameElement_PhysicsWatch 0x%08X: hears a contact's record, 1 so far", true},
         {0x1000008E, "/contactnotice",
          "GameElement_PhysicsWatch 0x%08X: hears a contact's record under a name, 2 so far", true},
-        // The entity vitals cell shows the player, as its layout asks, and takes the player's point;
-        // the vital regeneration text takes the player's point of its mode.
+        // A bare entity vitals cell follows the player's points and takes none while it shows no
+        // entity; the vital regeneration text takes the player's point of its mode.
         {0x10000078, "/vitalpoint",
-         "EntityVitalsElement 0x%08X: hears a vital point of 0x0200000000000001, its entity's", true},
+         "EntityVitalsElement 0x%08X: hears a vital point of 0x0200000000000001, not its entity's", true},
         {0x1000005F, "/vitalpoint", "VitalRegenText 0x%08X: takes the player's vital point of its mode", true},
         // The event member frame shows the member the server announces, after "/eventend".
         {0x100001DB, "/eventmember", "EventMemberFrame 0x%08X: shows the member its event names", true},

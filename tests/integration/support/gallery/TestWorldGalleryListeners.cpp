@@ -48,12 +48,10 @@
 #include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
 #include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
-#include "game/client/ui/vitals/EntityVitalsElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
-#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
@@ -143,10 +141,6 @@ constexpr std::int32_t kListenerBadgeValue = 1;
 // key's flags into its flags text.
 constexpr PropertyID kListenerRowBag = 0x5A8, kListenerRowLayout = 0x1B8;
 constexpr DID kGalleryGroupFlagRowLayout = 0x22007E90;
-// The entity vitals element shows the player, as its layout asks, on one bar display over its meter
-// child (filling from the left): the bar of the kind "/vitalpoint" tells, empty until it came.
-constexpr UIElementID kListenerVitalsBar = 0x7E0C0E14;
-constexpr std::uint32_t kListenerMeterType = 17;
 
 struct GalleryListenerReason {
     std::uint32_t classId;
@@ -203,6 +197,11 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "0x015F0001, with a number and five texts); it starts hidden, its address is text 0x016BE6BC of "
                  "table 0x10000065, which the test world's texts do not hold, and no script of the test world asks "
                  "for a survey"},
+    {0x10000078, "EntityVitalsElement: a component view its owner binds to an entity (the targeted action "
+                 "element, the event member frame and the entity panels call its SetEntity); the entity its own "
+                 "layout names (0x4D2, 0x10000CA3) is applied as it is built, before its children exist, and so "
+                 "ignored, and a cell built after the log-on hears none to bind the player from: unbound, it takes "
+                 "no vital point (\"/vitalpoint\"'s point of the player is checked by its log line)"},
     {0x1000008F, "TextEntryDialog: a dialog of an input, a submit button, a cost label and a record view its layout "
                  "gives; a window opens it for an object, none for a cell"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
@@ -253,9 +252,6 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                    "ProgressListPanel: the item it made in its filtered list for the record \"/progressrecord\" "
                    "leaves listed, a progress meter whose meter it filled, on the part fill, over the step's name",
                    true});
-    all.push_back({EntityVitalsElement::kClassId,
-                   "EntityVitalsElement: its bar, half full by the player's vital point \"/vitalpoint\" tells, "
-                   "the player being the entity its layout names"});
     all.push_back({GroupFlagsPanel::kClassId,
                    "GroupFlagsPanel: the row it made in its first list for the player's flag set \"/groupflag\" "
                    "tells, from the row layout its list names"});
@@ -355,21 +351,6 @@ std::size_t GalleryListenerCellGameParts(std::uint32_t classId)
 void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
-    if (classId == EntityVitalsElement::kClassId) {
-        using V = EntityVitalsElement;
-        element.properties.SetBool(V::kShowPlayerProperty, true);
-        // The list needs the definitions the test world's data set gives; a page written without
-        // them leaves the element without displays.
-        PropertyValue entries(V::kEntries), bar(V::kBarEntry);
-        bar.MakePayloadUnique();
-        if (PropertyCollection* values = bar.GetWritableSubCollection();
-            values != nullptr && values->SetEnum(V::kVitalKind, kVitalPointKind) &&
-            values->SetEnum(V::kBarId, kListenerVitalsBar) && entries.Append(bar))
-            element.properties.Set(entries);
-        ElementDesc meter = Element(kListenerVitalsBar, kListenerMeterType, 0, 0, P::kElementWidth, P::kElementHeight);
-        FillFromLeft(meter, kGalleryListenerFace);
-        element.AddChild(meter);
-    }
     if (classId == kListenerPresencePanel) {
         element.properties.SetInstanceID(kListenerPresenceInstance, world::kWalker);
         element.properties.SetEnum(kListenerPresenceFlags, 1);
@@ -591,11 +572,6 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
 void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     ListenerDefineOnce(layout, TrackedIdIndicator::kKindProperty, PropertyType::Enum);
-    ListenerDefineOnce(layout, EntityVitalsElement::kShowPlayerProperty, PropertyType::Bool);
-    ListenerDefineOnce(layout, EntityVitalsElement::kEntries, PropertyType::Array);
-    ListenerDefineOnce(layout, EntityVitalsElement::kBarEntry, PropertyType::Struct);
-    for (const PropertyID id : {EntityVitalsElement::kVitalKind, EntityVitalsElement::kBarId})
-        ListenerDefineOnce(layout, id, PropertyType::Enum);
     ListenerDefineOnce(layout, kQueryRefreshProperty, PropertyType::Bool);
     ListenerDefineOnce(layout, kListenerPresenceInstance, PropertyType::InstanceID);
     ListenerDefineOnce(layout, kListenerPresenceFlags, PropertyType::Enum);

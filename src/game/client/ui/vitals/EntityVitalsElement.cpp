@@ -91,17 +91,6 @@ void EntityVitalsElement::UpdateChildren()
     PropertyValue entries;
     if (GetProperty(kEntries, entries)) ProcessEntries(entries);
     m_ready = true;
-    // The element is built with its layout's properties applied before its children exist, when
-    // they are ignored: the entity the layout names is bound now that the displays are built,
-    // unless an owner bound one meanwhile.
-    if (m_entity != kInvalidEntityInstanceID) return;
-    PropertyValue entity;
-    std::uint64_t id = 0;
-    if (GetProperty(kEntityProperty, entity) && entity.GetType() == PropertyType::InstanceID &&
-        entity.GetInstanceID(id) && id != kInvalidEntityInstanceID)
-        SetEntity(id, 0);
-    else if (IsPropertyTrue(kShowPlayerProperty) && LocalPlayerId() != kInvalidEntityInstanceID)
-        SetEntity(LocalPlayerId(), 0);
 }
 
 void EntityVitalsElement::ApplyProperty(const PropertyValue& value)

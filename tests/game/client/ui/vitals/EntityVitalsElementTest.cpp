@@ -159,23 +159,17 @@ TEST_F(EntityVitalsElementTest, anEntryThatFailsStopsTheListAndASecondPropertyEn
     EXPECT_EQ(unknownChild->GetDisplays()->Count(), 0u);
 }
 
-// The layout's properties are applied as the element is built, before its children exist: the
-// entity it names is bound once they do, with the displays in place, so the cached values of that
-// entity reach the bars at once.
-TEST_F(EntityVitalsElementTest, anEntityFromTheLayoutIsBoundOnceTheChildrenExistAndOnlyItsRecordsReachTheBars)
+TEST_F(EntityVitalsElementTest, anEntityFromTheLayoutWaitsForTheChildrenAndOnlyItsRecordsReachTheBars)
 {
-    EntityPointCache cache;
-    ScriptEntityPoint cached = Record(kShownEntity, 1, 15.0f, 60.0f);
-    cache.RecvNotice_10000242(reinterpret_cast<NoticeObject*>(&cached));
     PropertyValue entity(EntityVitalsElement::kEntityProperty);
     entity.SetInstanceID(kShownEntity);
     EntityVitalsElement* element = Build({HealthEntry()}, {entity});
     ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetEntity(), kInvalidEntityInstanceID) << "applied before the children existed";
+    element->SetProperty(entity);
     EXPECT_EQ(element->GetEntity(), kShownEntity);
-    UIElement* bar = Child(element, kHealthBar);
-    EXPECT_FLOAT_EQ(Fill(bar), 0.25f) << "the cached value, fetched with the bar built";
-    EXPECT_EQ(cache.WatchCount(kShownEntity), 1);
 
+    UIElement* bar = Child(element, kHealthBar);
     element->UpdateVital(Record(kShownEntity, 1, 30.0f, 60.0f));
     EXPECT_FLOAT_EQ(Fill(bar), 0.5f);
     element->UpdateVital(Record(vitaltest::kVitalPlayer, 1, 60.0f, 60.0f));
@@ -253,31 +247,15 @@ TEST_F(EntityVitalsElementTest, theFirstChangeOfTheWatchedPropertyShowsTheReadyC
     EXPECT_EQ(element->GetEntity(), 0x0300000000000099u);
 }
 
-// A layout that asks for the player binds it as the element is built once there is one, else at
-// the session's start; a layout that names no entity, or a false flag, binds nothing.
-TEST_F(EntityVitalsElementTest, theLayoutsPlayerIsBoundAsTheElementIsBuiltOrAtTheSessionStart)
+TEST_F(EntityVitalsElementTest, theSessionStartBindsThePlayerWhenTheLayoutAsksForIt)
 {
     PropertyValue showPlayer(EntityVitalsElement::kShowPlayerProperty);
     showPlayer.SetBool(true);
-    EntityVitalsElement* built = Build({HealthEntry()}, {showPlayer});
-    ASSERT_NE(built, nullptr);
-    EXPECT_EQ(built->GetEntity(), vitaltest::kVitalPlayer);
-    ScriptEntityPoint point = Record(vitaltest::kVitalPlayer, 1, 20.0f, 80.0f);
-    built->RecvNotice_100000FA(nullptr, reinterpret_cast<NoticeObject*>(&point));
-    EXPECT_FLOAT_EQ(Fill(Child(built, kHealthBar)), 0.25f) << "the player's point reaches the bar";
-
-    PropertyValue noPlayer(EntityVitalsElement::kShowPlayerProperty);
-    noPlayer.SetBool(false);
-    EXPECT_EQ(Build({HealthEntry()}, {noPlayer})->GetEntity(), kInvalidEntityInstanceID);
-    EXPECT_EQ(Build({HealthEntry()})->GetEntity(), kInvalidEntityInstanceID);
-
-    entities.SetLocalPlayer(nullptr);
-    EntityVitalsElement* early = Build({HealthEntry()}, {showPlayer});
-    ASSERT_NE(early, nullptr);
-    EXPECT_EQ(early->GetEntity(), kInvalidEntityInstanceID) << "built before the log-on";
-    entities.SetLocalPlayer(player);
-    early->RecvNotice_LoginFinished();
-    EXPECT_EQ(early->GetEntity(), vitaltest::kVitalPlayer);
+    EntityVitalsElement* element = Build({HealthEntry()}, {showPlayer});
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetEntity(), kInvalidEntityInstanceID);
+    element->RecvNotice_LoginFinished();
+    EXPECT_EQ(element->GetEntity(), vitaltest::kVitalPlayer);
 }
 
 } // namespace
