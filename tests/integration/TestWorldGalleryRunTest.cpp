@@ -840,6 +840,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000A1, "/notices", "TargetActionPanel 0x%08X: the player's group changed", true},
         {0x100000A1, "/targets", "TargetActionPanel 0x%08X: the player's group changed", true, 2},
         {0x100001C8, "/notices", "RecordFinderPanel 0x%08X: the player's records changed", true},
+        // The record finder lists the record list the server sends.
+        {0x100001C8, "/finderrecords", "RecordFinderPanel 0x%08X: the player's record list came", true},
         {0x100001B0, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
         {0x100001C6, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
         {0x10000169, "/notices", "RecordListPanel 0x%08X: the player's records changed", true},

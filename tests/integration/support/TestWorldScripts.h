@@ -1019,6 +1019,12 @@ inline constexpr std::uint32_t kEventMemberRequestWord = 0x7E510451;
 inline constexpr std::uint32_t kGroupFlagFunction = (std::uint32_t{224} << 16) | 227;
 inline constexpr char16_t kGroupFlagCommand[] = u"groupflag";
 inline constexpr std::uint32_t kGroupFlagKey = 0x7E0C0E91, kGroupFlags = 0x4;
+// "finderrecords" asks the server for the player's record list (client message 0x30000038 with
+// kFinderRecordsRequestWord): the server sends it on the player (notice 0x10000440), and a record
+// finder panel lists its one record under the record's category and sub-category headers.
+inline constexpr std::uint32_t kFinderRecordsFunction = (std::uint32_t{224} << 16) | 228;
+inline constexpr char16_t kFinderRecordsCommand[] = u"finderrecords";
+inline constexpr std::uint32_t kFinderRecordsRequestWord = 0x7E5101C8;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

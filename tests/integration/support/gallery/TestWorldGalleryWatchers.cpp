@@ -39,6 +39,10 @@
 #include "game/client/ui/records/list/RecordListPanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/requests/finder/RecordFinderPanel.h"
+#include "game/client/ui/requests/finder/RecordListGrouping.h"
+#include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/TestWorldServer.h"
@@ -150,9 +154,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "layout gives; nothing of its own draws"},
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
                  "record list its layout gives; nothing of its own draws"},
-    {0x100001C8, "RecordFinderPanel: lists the records the player's record notice (0x10000440) delivers, in the "
-                 "tree list its layout gives; a bare cell holds no tree list, and the test world's server sends no "
-                 "such notice (\"/notices\" only tells it the player's records changed)"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
     {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record the scripts name "
@@ -203,6 +204,15 @@ constexpr UIElementID kWatcherMaskHeld = 0x7E0C0D5C, kWatcherMaskLacked = 0x7E0C
 constexpr std::uint32_t kWatcherHeldMask = 0x4, kWatcherLackedMask = 0x1;
 constexpr PropertyID kWatcherMaskPair = 0x7E0C0D5E;
 constexpr std::uint32_t kWatcherSelection = 0x4;
+// The record the server's record list carries to the record finder: a data object of the data
+// set's with its name, of no sub-category and with no category bit, so it is filed under the
+// default category (8), whose name the flag enumeration (0x100000F5) gives.
+constexpr std::uint32_t kFinderRecord = 0x79007EC8;
+constexpr PropertyID kFinderRecordName = 0x10000895;
+constexpr std::uint32_t kFinderFlagEnumeration = 0x100000F5, kFinderDefaultCategory = 8;
+constexpr DID kFinderFlagNames = 0x23007EC8;
+constexpr UIElementID kFinderCategoryText = 0x7E0C0E15, kFinderSubCategoryText = 0x7E0C0E16;
+constexpr std::uint32_t kRecordListNotice = 0x10000440;
 
 } // namespace
 
@@ -246,6 +256,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {MaskFilterPanel::kClassId,
          "MaskFilterPanel: the checked look of its toggle button whose mask the default mask holds, once the "
          "server changed the player's current selection"},
+        {RecordFinderPanel::kClassId,
+         "RecordFinderPanel: the category header, the sub-category header and the record's row it made in its "
+         "record list for the record list \"/finderrecords\" has the server send, from the rows' layout", true},
     };
     return fed;
 }
@@ -292,8 +305,9 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
 
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
 {
+    // The record finder's record list is a registered class too.
     return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ||
-                   classId == kWatcherRecordPanel
+                   classId == kWatcherRecordPanel || classId == RecordFinderPanel::kClassId
                ? 1
                : 0;
 }
@@ -313,6 +327,16 @@ const char* GalleryWatcherBlankReason(std::uint32_t classId)
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
+    // The record finder lists the server's records in its record list, once that list, its list
+    // box and the list box's extra element are below it.
+    if (classId == RecordFinderPanel::kClassId) {
+        constexpr std::uint32_t kListBoxType = 7;
+        element.AddChild(Element(RecordFinderPanel::kRecordList, GroupedRecordList::kClassId, 0, 0, P::kElementWidth,
+                                 P::kElementHeight));
+        ElementDesc box = Element(RecordFinderPanel::kListBox, kListBoxType, 0, 0, 0, 0);
+        box.AddChild(Element(RecordFinderPanel::kExtraRow, kWatcherPanelType, 0, 0, 0, 0));
+        element.AddChild(box);
+    }
     if (classId == MaskFilterPanel::kClassId) {
         constexpr std::uint32_t kButtonType = 9;
         PropertyValue list(MaskFilterPanel::kButtonList);
@@ -510,8 +534,80 @@ void SendTestWorldEventMember(testsupport::TestWorldServer& server)
     server.Send(notice, kFirstCharacter);
 }
 
+bool IsTestWorldFinderRecordsRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == kFinderRecordsRequestWord;
+}
+
+void SendTestWorldFinderRecords(testsupport::TestWorldServer& server)
+{
+    // The count, then each record in the encounter-choice form: the record's id, no blocking
+    // reason, no flags, needing nothing first.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    std::uint32_t count = 1;
+    writer.SerializeUInt32(count);
+    EncounterSelection record;
+    record.encounter = kFinderRecord;
+    record.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* notice = new EventMessage();
+    notice->noticeId = kRecordListNotice;
+    notice->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    server.Send(notice, kFirstCharacter);
+}
+
 void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    {
+        // The record finder's record, its category's name and its rows.
+        if (MasterProperty::Get()->FindDefinition(kFinderRecordName) == nullptr)
+            AddMasterDefinitions(layout, {{kFinderRecordName, PropertyType::StringInfo}});
+        PropertyCollection named;
+        StringInfo name;
+        name.SetLiteral(RefWString(u"Lantern Trial"), true);
+        named.SetStringInfo(kFinderRecordName, name);
+        datfiletest::BuildFile record;
+        record.id = kFinderRecord;
+        record.version = dataVersion;
+        record.bytes = proptest::WriteDBProperties(record.id, named);
+        layout.gameLogicFiles.push_back(std::move(record));
+        dbtest::EnumMapperContent categories;
+        categories.texts = {{kFinderDefaultCategory, u"Trials"}};
+        datfiletest::BuildFile names;
+        names.id = kFinderFlagNames;
+        names.version = dataVersion;
+        names.bytes = dbtest::WriteEnumMapper(kFinderFlagNames, categories);
+        layout.generalFiles.push_back(std::move(names));
+        layout.enumEntries.push_back({kFinderFlagEnumeration, kFinderFlagNames});
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kGalleryFinderRowLayout);
+        constexpr std::int32_t kRowHeight = GalleryPlace::kElementHeight / 3;
+        for (const UIElementID id :
+             {RecordListGrouping::kRecordRow, RecordListGrouping::kCategoryRow, RecordListGrouping::kSubCategoryRow}) {
+            ElementDesc row = Element(id, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, kRowHeight);
+            auto* fill = new SetImageAction();
+            fill->image = kGalleryPartFill;
+            row.actions.push_back(fill);
+            // The record row's label is its own part; the headers' text is their first text.
+            const UIElementID text = id == RecordListGrouping::kRecordRow   ? RecordListGrouping::kRowLabel
+                                     : id == RecordListGrouping::kCategoryRow ? kFinderCategoryText
+                                                                              : kFinderSubCategoryText;
+            row.AddChild(Element(text, kWatcherTextType, 0, 0, GalleryPlace::kElementWidth, kRowHeight));
+            rows->AddElement(row);
+        }
+        datfiletest::BuildFile file;
+        file.id = kGalleryFinderRowLayout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
     for (const auto& [id, type] : {std::pair{CounterPanel::kStateElementProperty, PropertyType::Enum},
                                    std::pair{CounterPanel::kStateMap, PropertyType::Array},
                                    std::pair{kWatcherCounterRow, PropertyType::Struct},

@@ -43,6 +43,14 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues();
 bool IsTestWorldEventMemberRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 void SendTestWorldEventMember(testsupport::TestWorldServer& server);
 
+// The record finder's rows (under the layout map's key 0x100000D8): a record row with its label,
+// a category header and a sub-category header, each a text on the part fill.
+inline constexpr DID kGalleryFinderRowLayout = 0x22007E91;
+// The scripts' "finderrecords" request: the server sends the player's record list (notice
+// 0x10000440) of one record, which the record finder's cell lists.
+bool IsTestWorldFinderRecordsRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void SendTestWorldFinderRecords(testsupport::TestWorldServer& server);
+
 // The children and properties a watching class's cell holds.
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId);
 // The definitions those properties need.

@@ -44,6 +44,7 @@
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/requests/finder/RecordListGrouping.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
@@ -473,6 +474,8 @@ void AddCountdownStrings(StringTableObject& table)
     might.pieces.PushBack(RefWString(u""));
     might.variableHashes.PushBack(StatValueText::kValueVariable);
     table.AddEntry(kNoRecordToken).pieces.PushBack(RefWString(u"NO RECORD"));
+    // The record finder's sub-category header for records of none.
+    table.AddEntry(RecordListGrouping::kNoSubCategoryText).pieces.PushBack(RefWString(u"GENERAL"));
     table.AddEntry(kOptionLabelToken).pieces.PushBack(RefWString(u"HEIGHT"));
     StringTableEntry& ranks = table.AddEntry(kRankTotalToken);
     ranks.pieces.PushBack(RefWString(u"RANKS USED "));
@@ -1931,7 +1934,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         // The light record panel's record view (the gallery's record panel makes it).
         {kGalleryRecordViewLayoutKey, kGalleryRecordPanelLayout},
         // The game 21 watch's rows (the gallery's watch makes them).
-        {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout}};
+        {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout},
+        // The record finder's rows (the gallery's record finder makes them).
+        {RecordListGrouping::kRowLayout, kGalleryFinderRowLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

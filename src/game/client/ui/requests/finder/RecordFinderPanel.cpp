@@ -249,6 +249,7 @@ void RecordFinderPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 void RecordFinderPanel::RecvNotice_10000440(Entity*, NoticeRecordList* records)
 {
     if (records == nullptr) return;
+    LogNoticeHeard("RecordFinderPanel", *this, "the player's record list came");
     std::vector<GameRecord> converted;
     converted.reserve(records->elements.size());
     for (const EncounterSelection& carried : records->elements) converted.push_back(GameRecordFromNotice(carried));
