@@ -1574,20 +1574,30 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         }
         // The classes the owners in this page's cells made drew in their own rows of their owner's
         // element: a good part of those rows shows their colour.
-        for (const testworld::GalleryCell& cell : page.cells)
-            for (const testworld::GalleryOwnedDrawing& owned : testworld::GalleryOwnedDrawings()) {
-                if (owned.ownerClassId != cell.classId) continue;
-                const int left = std::max(cell.x, kGalleryScreenEdgeColumns), top = cell.y + GalleryPlace::kCaptionHeight + owned.top;
-                const int width = cell.x + GalleryPlace::kElementWidth - left;
-                const int pixels = GalleryColourPixels(shown, left, top, width, owned.height, owned.colour);
-                char id[16];
-                std::snprintf(id, sizeof id, "0x%08X", owned.classId);
-                std::printf("Gallery %s: 0x%08X in the cell of its owner 0x%08X: %d pixels of its colour in its rows\n",
-                            page.family.c_str(), owned.classId, owned.ownerClassId, pixels);
-                std::string& names = pixels >= width * owned.height / 3 ? ownedDrew[page.family] : ownedBlank[page.family];
-                names += (names.empty() ? "" : "; ") + std::string(id) + " " + owned.draws;
-                ownedRead.push_back(owned.classId);
-            }
+        // Those fed by the page's commands are read once the commands were heard, and must not have
+        // drawn before.
+        const auto readOwned = [&](const testsupport::Picture& shot, bool fed) {
+            for (const testworld::GalleryCell& cell : page.cells)
+                for (const testworld::GalleryOwnedDrawing& owned : testworld::GalleryOwnedDrawings()) {
+                    if (owned.ownerClassId != cell.classId || owned.fed != fed) continue;
+                    const int left = std::max(cell.x, kGalleryScreenEdgeColumns),
+                              top = cell.y + GalleryPlace::kCaptionHeight + owned.top;
+                    const int width = cell.x + GalleryPlace::kElementWidth - left;
+                    const int pixels = GalleryColourPixels(shot, left, top, width, owned.height, owned.colour);
+                    const int before = fed ? GalleryColourPixels(shown, left, top, width, owned.height, owned.colour) : 0;
+                    char id[16];
+                    std::snprintf(id, sizeof id, "0x%08X", owned.classId);
+                    std::printf("Gallery %s: 0x%08X in the cell of its owner 0x%08X: %d pixels of its colour in its rows"
+                                "%s\n",
+                                page.family.c_str(), owned.classId, owned.ownerClassId, pixels,
+                                fed ? (" once fed (" + std::to_string(before) + " as the page opened)").c_str() : "");
+                    const bool drew = pixels >= width * owned.height / 3 && before < width * owned.height / 10;
+                    std::string& names = drew ? ownedDrew[page.family] : ownedBlank[page.family];
+                    names += (names.empty() ? "" : "; ") + std::string(id) + " " + owned.draws;
+                    ownedRead.push_back(owned.classId);
+                }
+        };
+        readOwned(shown, false);
         // A page with notice-fed classes hears their commands while it is open: each of its
         // classes logs what it heard, naming its element or once more than the first screen's
         // elements alone do.
@@ -1729,6 +1739,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).beside) + " pixels beside, " +
                                          std::to_string(GalleryOutsideFrame(fedShot, cell).below) + " below)";
             }
+            readOwned(fedShot, true);
         }
         // The query family's cells asked the scripts about the gallery's object as they were built,
         // and the scripts keep the questions: each cell logs that it waits, "/lateanswer" has the

@@ -21,6 +21,7 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "shell/client/ClientProcess.h"
 #include "support/TempHome.h"
@@ -98,6 +99,29 @@ std::string StateTextFaults()
     return faults;
 }
 
+// The entity package's slot record: the one slot of an entity that holds a record names it, and
+// every other slot (the one "recordslot" fills and empties among them) holds none.
+std::string SlotRecordFaults()
+{
+    namespace S = testworld;
+    std::string faults;
+    struct Case {
+        const char* what;
+        std::int32_t slot;
+        bool holds;
+        std::uint32_t record;
+    };
+    for (const Case& c : {Case{"the held slot", S::kHeldRecordSlotIndex, true, S::kSlotHeldRecord},
+                          Case{"the notices' slot", S::kRecordSlotIndex, false, 0}, Case{"slot 0", 0, false, 0}}) {
+        const std::string what = c.what;
+        std::int32_t record = 0;
+        faults += Expect((what + ": the slot record's answer").c_str(),
+                         InvokeScript_084A_0021(S::world::kWalker, c.slot, record), c.holds);
+        if (c.holds) faults += Expect((what + ": its record").c_str(), static_cast<std::uint32_t>(record), c.record);
+    }
+    return faults;
+}
+
 std::string ScriptFaults()
 {
     const std::vector<std::uint8_t> bytes = testworld::TestWorldProgramImage();
@@ -110,7 +134,7 @@ std::string ScriptFaults()
     if (types.r == nullptr || natives.r == nullptr) return "no registrar from the client's factories\n";
     fuzzsupport::InterpreterScope scope(image, types.r, natives.r, 4096);
     if (!scope.Started()) return "interpreter not started\n";
-    return RecordRewardFaults() + StateTextFaults();
+    return RecordRewardFaults() + StateTextFaults() + SlotRecordFaults();
 }
 
 } // namespace

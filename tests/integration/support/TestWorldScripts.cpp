@@ -283,7 +283,8 @@ constexpr std::int32_t kRecordStartedKind = 0x10000000;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
-constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24, kEntitySlotsReadyFunction = 0x85;
+constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24, kEntitySlotsReadyFunction = 0x85,
+                        kEntitySlotRecordFunction = 0x21;
 constexpr std::uint32_t kEntityKindNotice = 0x08660001;
 // The region notice (the instance map id, then the instance's record), which the map window
 // hears: the player enters the world in the test world's instance.
@@ -4163,6 +4164,21 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kGetInstanceProperty, kFourArguments).Op(10);
     as.OpS(68, 0).Op(6).Op(96).Op(17);
 
+    // (the entity as two slots, the slot, the record's reference): the record the slot holds; true
+    // for the one slot that holds one, false for every other.
+    const std::uint32_t entitySlotRecord = as.Here();
+    {
+        as.Enter(0, 5).OpS(67, -3);
+        const testsupport::ScriptAssembler::Label empty = as.NewLabel();
+        const testsupport::ScriptAssembler::Label held = as.NewLabel();
+        as.Switch32(87, empty, {{kHeldRecordSlotIndex, held}});
+        as.Bind(held);
+        as.PushInt(static_cast<std::int32_t>(kSlotHeldRecord)).StoreReference(-5);
+        as.PushInt(1).Op(17);
+        as.Bind(empty);
+        as.PushInt(0).Op(17);
+    }
+
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
     // (): the mount windows' panel may open.
@@ -5144,9 +5160,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kVendorGroupListedFunction] = 6;
         exports[kVendorHoldingsFunction] = 7;
         exports[kVendorExchangeOfferFunction] = 8;
+        exports[kEntitySlotRecordFunction] = 9;
         as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
                                      {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady,
-                                      traderPrice, vendorGroupListed, vendorHoldings, vendorExchangeOffer},
+                                      traderPrice, vendorGroupListed, vendorHoldings, vendorExchangeOffer,
+                                      entitySlotRecord},
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);

@@ -20,7 +20,8 @@
 //   the shortcut set's (0x01790003): every set holds kShortcutSetSize records, the first a skill
 //        shortcut (type kShortcutSetFirstType) of the test world's action, the others empty;
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
-//        and the player's entity slots are known (0x084A0085);
+//        the player's entity slots are known (0x084A0085), and an entity's record slot
+//        kHeldRecordSlotIndex holds kSlotHeldRecord (0x084A0021);
 //   the records package's (0x011F0006): the player's records are the tracked record;
 //   the places package's (0x00F80001): every place lies in kTestWorldArea, named
 //        kTestWorldAreaName (0x00F80025);
@@ -1286,6 +1287,13 @@ inline constexpr std::uint32_t kRecordSlotFunction = (std::uint32_t{224} << 16) 
 inline constexpr char16_t kRecordSlotCommand[] = u"recordslot";
 inline constexpr std::uint32_t kSlottedRecord = 0x7800E281;
 inline constexpr std::int32_t kRecordSlotIndex = 2;
+// The entity package's slot record (0x084A0021) names kSlotHeldRecord as the record slot
+// kHeldRecordSlotIndex of an entity holds, and no record for any other slot ("recordslot" fills
+// and empties another). Its data object gives its icon (kSlotHeldRecordIcon, in
+// kSlotHeldRecordColour).
+inline constexpr std::int32_t kHeldRecordSlotIndex = 1;
+inline constexpr std::uint32_t kSlotHeldRecord = 0x70000E28, kSlotHeldRecordData = 0x79000E28;
+inline constexpr std::uint32_t kSlotHeldRecordIcon = 0x4100034D, kSlotHeldRecordColour = 0xFFE0C040;
 // "scriptsetting" has the game tell, on the player, that its setting kScriptSettingMask of group
 // kScriptSettingGroup turns on (0x10000299 through its native 0x08220002): every script setting
 // button (0x10000116) hears it.

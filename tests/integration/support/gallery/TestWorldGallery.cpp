@@ -670,7 +670,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
     }
     AddGalleryNoticeDefinitions(layout);
-    AddGalleryOwnerDefinitions(layout);
+    AddGalleryOwnerDefinitions(layout, dataVersion);
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
     AddGallerySelectionItemLayout(layout, dataVersion);

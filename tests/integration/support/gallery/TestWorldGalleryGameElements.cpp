@@ -153,8 +153,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
                  "container slot list; a gallery cell has no such handler"},
-    {0x1000011B, "EntityRecordSlot: shows the record one numbered slot of its entity holds; the entity panel that "
-                 "holds it names the entity (SetEntity), and a cell of its own has none"},
     {0x10000142, "TierListPanel: lists a tier of the keys it hears (\"/notices\" gives key 7) only when the tier's name "
                  "resolves, and the game's script table names no call for a tier's name, so no tier resolves"},
     {0x10000147, "EntityEntryRow: filled from one entry record the scripts produce for the entity panel that makes "

@@ -5,9 +5,17 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/entities/panel/EntityPanel.h"
+#include "game/client/ui/entities/panel/EntityRecordSlot.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/rewards/RewardList.h"
 #include "game/client/ui/records/rewards/TextList.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 
@@ -22,6 +30,16 @@ namespace {
 // scripts' reward description gives. Its cell is two rows of the grid high, room for both.
 constexpr std::uint32_t kOwnerEntriesViewKind = 1;
 constexpr int kOwnerGridRows = 2;
+
+// The entity panel's cell holds, over its frames, one record slot of the panel's entity: the
+// slot's settings name the slot the entity package says holds a record, its binding names its
+// record row, and the row's icon frame holds the icon the row shows the record's picture on. The
+// panel names the slot among its slots, so "/entity", which gives the panel the walker, gives the
+// slot the walker too; the slot then asks the entity package for its record and shows it.
+constexpr UIElementID kOwnedSlot = 0x7E0C1B10, kOwnedSlotRow = 0x7E0C1B11, kOwnedSlotIconFrame = 0x7E0C1B12;
+constexpr int kOwnedSlotHeight = 10;
+constexpr std::uint32_t kTooltipLabelClass = 0x100000A7;
+
 const GalleryOwnedDrawing kOwnedDrawings[] = {
     {TextList::kClassId, RecordDetailsList::kClassId, 0, RecordTextListSection::kLineHeight,
      RecordTextListSection::kColour,
@@ -30,6 +48,10 @@ const GalleryOwnedDrawing kOwnedDrawings[] = {
      RecordRewardsPlace::kEntryHeight, RecordRewardsPlace::kGainColour,
      "RewardList: the trial's standing gain, the first choice section it made for the record its record details "
      "list names"},
+    {EntityRecordSlot::kClassId, EntityPanel::kClassId, 0, kOwnedSlotHeight, kSlotHeldRecordColour,
+     "EntityRecordSlot: the icon of the record the entity package says its slot of the walker holds, once "
+     "\"/entity\" gave its entity panel the walker",
+     true, 3},
 };
 
 const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
@@ -74,8 +96,9 @@ const GalleryOwnedDrawing* FindGalleryOwnedDrawing(std::uint32_t classId)
 
 bool GalleryOwnerDraws(std::uint32_t classId)
 {
-    return std::ranges::any_of(GalleryOwnedDrawings(),
-                               [classId](const GalleryOwnedDrawing& owned) { return owned.ownerClassId == classId; });
+    return std::ranges::any_of(GalleryOwnedDrawings(), [classId](const GalleryOwnedDrawing& owned) {
+        return owned.ownerClassId == classId && !owned.fed;
+    });
 }
 
 int GalleryOwnerCellGridRows(std::uint32_t classId)
@@ -85,12 +108,43 @@ int GalleryOwnerCellGridRows(std::uint32_t classId)
 
 std::size_t GalleryOwnerCellGameParts(std::uint32_t classId)
 {
-    return static_cast<std::size_t>(std::ranges::count_if(
-        GalleryOwnedDrawings(), [classId](const GalleryOwnedDrawing& owned) { return owned.ownerClassId == classId; }));
+    std::size_t parts = 0;
+    for (const GalleryOwnedDrawing& owned : GalleryOwnedDrawings())
+        if (owned.ownerClassId == classId) parts += owned.parts;
+    return parts;
 }
 
 void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
 {
+    if (classId == EntityPanel::kClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        ElementDesc slot = Element(kOwnedSlot, EntityRecordSlot::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                                   kOwnedSlotHeight);
+        PropertyValue settings(EntityRecordSlot::kSettings);
+        if (PropertyCollection* fields = settings.GetWritableSubCollection();
+            fields != nullptr && fields->SetInt(EntityRecordSlot::kSlotIndex, kHeldRecordSlotIndex))
+            slot.properties.Set(settings);
+        PropertyValue binding(EntityRecordSlot::kBinding);
+        if (PropertyCollection* fields = binding.GetWritableSubCollection();
+            fields != nullptr && fields->SetEnum(EntityRecordSlot::kRowMember, kOwnedSlotRow))
+            slot.properties.Set(binding);
+        ElementDesc row = Element(kOwnedSlotRow, PlayerRecordRow::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                                  kOwnedSlotHeight);
+        PropertyValue rowBinding(PlayerRecordRow::kChildBinding);
+        if (PropertyCollection* fields = rowBinding.GetWritableSubCollection();
+            fields != nullptr && fields->SetEnum(PlayerRecordRow::kIconFrame, kOwnedSlotIconFrame))
+            row.properties.Set(rowBinding);
+        ElementDesc frame = Element(kOwnedSlotIconFrame, kPanelType, 0, 0, GalleryPlace::kElementWidth, kOwnedSlotHeight);
+        frame.AddChild(Element(PlayerRecordRow::kIconId, kTooltipLabelClass, 0, 0, GalleryPlace::kElementWidth,
+                               kOwnedSlotHeight));
+        row.AddChild(frame);
+        slot.AddChild(row);
+        element.AddChild(slot);
+        PropertyValue slots(EntityPanel::kSlotList);
+        PropertyValue item(EntityRecordSlot::kRowMember);
+        if (item.SetEnum(kOwnedSlot) && slots.Append(item)) element.properties.Set(slots);
+        return;
+    }
     if (classId != RecordDetailsList::kClassId) return;
     element.properties.SetBool(RecordDetailsList::kShowHeader, false);
     element.properties.SetBool(RecordDetailsList::kShowSecondText, false);
@@ -98,8 +152,28 @@ void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
     element.properties.SetUInt(RecordViewIds::kRecord, RecordDetailsPlace::kRecord);
 }
 
-void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout)
+void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    // The entity panel's slot: its settings and bindings, and the data object of the record its slot
+    // holds, with its icon.
+    for (const auto& [id, type] : {std::pair{PropertyID{EntityRecordSlot::kSettings}, PropertyType::Struct},
+                                   std::pair{PropertyID{EntityRecordSlot::kSlotIndex}, PropertyType::Int},
+                                   std::pair{PropertyID{EntityRecordSlot::kBinding}, PropertyType::Struct},
+                                   std::pair{PropertyID{EntityRecordSlot::kRowMember}, PropertyType::Enum},
+                                   std::pair{PropertyID{PlayerRecordRow::kChildBinding}, PropertyType::Struct},
+                                   std::pair{PropertyID{PlayerRecordRow::kIconFrame}, PropertyType::Enum},
+                                   std::pair{PropertyID{EntityPanel::kSlotList}, PropertyType::Array},
+                                   std::pair{PropertyID{kRecordIconLayerProperties[0].property}, PropertyType::UInt32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyCollection held;
+    held.SetUInt(kRecordIconLayerProperties[0].property, kSlotHeldRecordIcon);
+    datfiletest::BuildFile heldFile;
+    heldFile.id = kSlotHeldRecordData;
+    heldFile.version = dataVersion;
+    heldFile.bytes = proptest::WriteDBProperties(kSlotHeldRecordData, held);
+    layout.gameLogicFiles.push_back(std::move(heldFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSlotHeldRecordIcon, kSlotHeldRecordColour, 16, dataVersion));
+
     for (PropertyID id : {RecordDetailsList::kShowHeader, RecordDetailsList::kShowSecondText})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
     if (MasterProperty::Get()->FindDefinition(RecordDetailsList::kViewKind) == nullptr)

@@ -21,12 +21,16 @@ struct GalleryOwnedDrawing {
     int top, height;
     std::uint32_t colour;
     const char* draws;
+    // Drawn only once the owner's page's commands brought the owner its data (read then, not as
+    // the page opens), and the registered game class elements the owner's cell holds for it.
+    bool fed = false;
+    std::size_t parts = 1;
 };
 const std::vector<GalleryOwnedDrawing>& GalleryOwnedDrawings();
 // The owned class's drawing, null for a class no owner cell makes.
 const GalleryOwnedDrawing* FindGalleryOwnedDrawing(std::uint32_t classId);
-// Whether the class's cell holds an owner that fills what it makes: its own area draws as its
-// page shows.
+// Whether the class's cell holds an owner that fills what it makes as its page opens: its own area
+// draws as its page shows.
 bool GalleryOwnerDraws(std::uint32_t classId);
 // The rows of the grid an owner's cell stands over.
 int GalleryOwnerCellGridRows(std::uint32_t classId);
@@ -45,6 +49,6 @@ const std::vector<GalleryOwnerWindowDrawing>& GalleryOwnerWindowDrawings();
 const GalleryOwnerWindowDrawing* FindGalleryOwnerWindowDrawing(std::uint32_t classId);
 // What an owner's cell names for it to show.
 void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId);
-void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout);
+void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld
