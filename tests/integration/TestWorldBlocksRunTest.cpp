@@ -970,7 +970,8 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
     const int icon =
         BlocksPixelsNear(after, D::kX, top(kReward), D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
-    EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << kView << "the reward's item slot draws no icon of the item";
+    EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2)
+        << kView << "the reward's item slot draws no icon of the item";
     // The item's name, from the item scripts, after the icon.
     const int nameWidth = D::kWidth - D::kRewardNameX;
     const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);

@@ -25,17 +25,18 @@
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 #include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
-#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 #include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
+#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
-#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
@@ -43,7 +44,6 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
-#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/requests/store/WebViewLabel.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "integration/support/ClientProcess.h"
@@ -58,14 +58,14 @@
 #include "integration/support/gallery/TestWorldGalleryCollections.h"
 #include "integration/support/gallery/TestWorldGalleryContainers.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
-#include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
-#include "integration/support/gallery/TestWorldGalleryOwners.h"
 #include "integration/support/gallery/TestWorldGalleryLists.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryQueryPanels.h"
+#include "integration/support/gallery/TestWorldGalleryShortcutLists.h"
 #include "integration/support/gallery/TestWorldGallerySlots.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
@@ -188,8 +188,7 @@ constexpr GalleryFedDrawing kGalleryFedDrawingClasses[] = {
     {0x10000188, "WebViewLabel: itself, shown once the server gave the player's value it shows, the test world's "
                  "store being open"},
     {0x10000132, "EntryListBox: the header row it made for its entries' group, from the layout it names"},
-    {0x1000009D, "SelectionNoticeList: the item it made for \"/pointer\"'s link, from the layout its map names",
-     true},
+    {0x1000009D, "SelectionNoticeList: the item it made for \"/pointer\"'s link, from the layout its map names", true},
     {0x100001BC, "TrackedEntryList: the entry it made for the server's tracked entry, from the layout it names"},
     {0x10000217,
      "RecordCatalogueListPanel: the header entry of the record it was told of, from the catalogue's layouts"},
@@ -407,7 +406,8 @@ int GalleryPartFillPixels(const testsupport::Picture& shot, const testworld::Gal
 }
 
 // Pixels of the area near the colour (the picture holds its pixels blue first).
-int GalleryColourPixels(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
+int GalleryColourPixels(const testsupport::Picture& shot, int left, int top, int width, int height,
+                        std::uint32_t colour)
 {
     const int wanted[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                            static_cast<int>((colour >> 16) & 0xFF)};
@@ -1565,7 +1565,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             } else if (!draws && GalleryFedDrawingOf(cell.classId) == nullptr &&
                        GalleryShownBetweenOf(cell.classId) == nullptr &&
                        testworld::FindGalleryQueryListFed(cell.classId) == nullptr &&
-                       !GalleryDrawsLateValue(cell.classId) && testworld::FindGalleryOwnedDrawing(cell.classId) == nullptr &&
+                       !GalleryDrawsLateValue(cell.classId) &&
+                       testworld::FindGalleryOwnedDrawing(cell.classId) == nullptr &&
                        testworld::FindGalleryOwnerWindowDrawing(cell.classId) == nullptr) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
                 blank.push_back(
@@ -1584,13 +1585,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                               top = cell.y + GalleryPlace::kCaptionHeight + owned.top;
                     const int width = cell.x + GalleryPlace::kElementWidth - left;
                     const int pixels = GalleryColourPixels(shot, left, top, width, owned.height, owned.colour);
-                    const int before = fed ? GalleryColourPixels(shown, left, top, width, owned.height, owned.colour) : 0;
+                    const int before =
+                        fed ? GalleryColourPixels(shown, left, top, width, owned.height, owned.colour) : 0;
                     char id[16];
                     std::snprintf(id, sizeof id, "0x%08X", owned.classId);
-                    std::printf("Gallery %s: 0x%08X in the cell of its owner 0x%08X: %d pixels of its colour in its rows"
-                                "%s\n",
-                                page.family.c_str(), owned.classId, owned.ownerClassId, pixels,
-                                fed ? (" once fed (" + std::to_string(before) + " as the page opened)").c_str() : "");
+                    std::printf(
+                        "Gallery %s: 0x%08X in the cell of its owner 0x%08X: %d pixels of its colour in its rows"
+                        "%s\n",
+                        page.family.c_str(), owned.classId, owned.ownerClassId, pixels,
+                        fed ? (" once fed (" + std::to_string(before) + " as the page opened)").c_str() : "");
                     const bool drew = pixels >= width * owned.height / 3 && before < width * owned.height / 10;
                     std::string& names = drew ? ownedDrew[page.family] : ownedBlank[page.family];
                     names += (names.empty() ? "" : "; ") + std::string(id) + " " + owned.draws;
@@ -2025,11 +2028,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery %s: drew inside their owners' cells: %s%s%s\n", family.c_str(),
                     ownedDrew[family].empty() ? "none" : ownedDrew[family].c_str(),
                     ownedBlank[family].empty() ? "" : "; did not: ", ownedBlank[family].c_str());
-        EXPECT_TRUE(ownedBlank[family].empty()) << family << ": did not draw inside their owners' cells: " << ownedBlank[family];
+        EXPECT_TRUE(ownedBlank[family].empty())
+            << family << ": did not draw inside their owners' cells: " << ownedBlank[family];
     }
     for (const testworld::GalleryOwnedDrawing& owned : testworld::GalleryOwnedDrawings())
         EXPECT_EQ(std::ranges::count(ownedRead, owned.classId), 1)
-            << "0x" << std::hex << owned.classId << " was not read once in the cell of its owner 0x" << owned.ownerClassId;
+            << "0x" << std::hex << owned.classId << " was not read once in the cell of its owner 0x"
+            << owned.ownerClassId;
     // The classes drawn in their owners' windows are read by scenarios of this program.
     for (const testworld::GalleryOwnerWindowDrawing& drawing : testworld::GalleryOwnerWindowDrawings()) {
         const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
@@ -2082,12 +2087,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery: %zu more classes draw inside the cells of the owners that make and fill them, %zu in "
                     "their owners' windows, which other scenarios read\n",
                     testworld::GalleryOwnedDrawings().size(), testworld::GalleryOwnerWindowDrawings().size());
-    {
-        std::vector<std::uint32_t> hearing;
-        for (const GalleryNotice& notice : notices)
-            if (std::find(hearing.begin(), hearing.end(), notice.classId) == hearing.end())
-                hearing.push_back(notice.classId);
-        std::printf("Gallery: %zu classes hear a notice on their page\n", hearing.size());
+        {
+            std::vector<std::uint32_t> hearing;
+            for (const GalleryNotice& notice : notices)
+                if (std::find(hearing.begin(), hearing.end(), notice.classId) == hearing.end())
+                    hearing.push_back(notice.classId);
+            std::printf("Gallery: %zu classes hear a notice on their page\n", hearing.size());
     }
     // The classes an existing command's notice does not reach, and why; those whose handler logs
     // heard nothing of the command typed on their page.

@@ -792,10 +792,11 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             // its rows' texts drawn.
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 bool logged = false;
-                return HudChangedPixels(before, shot, window.frame) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true) &&
+                return HudChangedPixels(before, shot, window.frame) >= window.shownPixels &&
+                       HudFrameShows(before, shot, window.frame, true) &&
                        (!HudHasRows(window.rows) ||
-                        HudRowsShow(shot, HudMeasuredFrame(window.frame, before, shot, Log(), logFrom, logged), window.rows,
-                                    window.frame.colour));
+                        HudRowsShow(shot, HudMeasuredFrame(window.frame, before, shot, Log(), logFrom, logged),
+                                    window.rows, window.frame.colour));
             });
             HudFrameFailures(label, window.frame, before, shown, true, Log(), logFrom, failures);
             if (window.measured) HudMeasuredFailures(label, window.frame, window.rows, before, shown, Log(), logFrom, failures);
@@ -1187,10 +1188,11 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
             }
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 bool logged = false;
-                return HudChangedBelowSky(before, shot, entry.frame) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true) &&
+                return HudChangedBelowSky(before, shot, entry.frame) >= entry.shownPixels &&
+                       HudFrameShows(before, shot, entry.frame, true) &&
                        (!HudHasRows(entry.rows) ||
-                        HudRowsShow(shot, HudMeasuredFrame(entry.frame, before, shot, Log(), logFrom, logged), entry.rows,
-                                    entry.frame.colour));
+                        HudRowsShow(shot, HudMeasuredFrame(entry.frame, before, shot, Log(), logFrom, logged),
+                                    entry.rows, entry.frame.colour));
             });
             HudFrameFailures(label, entry.frame, before, shown, true, Log(), logFrom, failures);
             if (entry.measured) HudMeasuredFailures(label, entry.frame, entry.rows, before, shown, Log(), logFrom, failures);

@@ -4637,177 +4637,174 @@ std::vector<std::uint8_t> ProgramImage()
     // "ward" put its effect on.
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
-    as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass,
-                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
-                  InterpValue::MakeInt(0), InterpValue::MakeInt(0), InterpValue::MakeHandle(-1),
-                  InterpValue::MakeHandle(-1)},
-                 {kLayoutMemberSlot, kKeptQueryTargetsMember, kKeptQueryValuesMember},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
-                  auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
-                  roll, help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm,
-                  handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
-                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
-                  // Commands the game-UI classes' windows answer
-                  placement, pointer, unpoint, catalogue,
-                  // Commands that raise the gallery classes' notices
-                  statChange, balance, ready,
-                  // Commands the game-UI classes' windows answer
-                  infoView,
-                  // Commands the game-UI classes' windows answer
-                  aim, ward, recordState,
-                  // Commands that raise the gallery classes' notices
-                  eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
-                  progressRecord,
-                  // Commands the game-UI classes' windows answer
-                  theater,
-                  // Commands the game-UI classes' windows answer
-                  placed,
-                  // Commands of the joined ports
-                  partyPet,
-                  // Commands the game-UI classes' windows answer
-                  trackedEntry,
-                  // Commands the game-UI classes' windows answer
-                  choices,
-                  // Commands the game-UI classes' windows answer
-                  recordCatalogue,
-                  // Commands the game-UI classes' windows answer
-                  rescale,
-                  // Commands the game-UI classes' windows answer
-                  market,
-                  // Commands the game-UI classes' windows answer
-                  tallyRecord,
-                  // Commands the game-UI classes' windows answer
-                  stateTexts,
-                  // Commands the game-UI classes' windows answer
-                  bindingKey,
-                  // Commands the game-UI classes' windows answer
-                  untallyRecord,
-                  // Commands the game-UI classes' windows answer
-                  bindingLock, bindingUnlock,
-                  // Commands the game-UI classes' windows answer
-                  bindingTrait,
-                  // Commands that raise the gallery classes' notices
-                  lateAnswer,
-                  // Commands that raise the gallery classes' notices
-                  rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
-                  // Commands that raise the gallery classes' notices
-                  portalSpace, countdownCell, unwatch, cooldownCell,
-                  // The sky's noon light
-                  noon,
-                  // Commands that raise the gallery classes' notices
-                  actionRecords, countdownRun,
-                  // Commands that raise the notices nothing else in the test world raises
-                  modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers,
-                  inspect, game21,
-                  // The gallery object's pinned tooltip, whose query root counts a pending load
-                  galleryTooltip,
-                  // The contact notices the physics watch lists hear
-                  contactNotice,
-                  // The player's vital point the entity vitals elements hear
-                  vitalPoint,
-                  // The data-file cache's identity text the scripts read
-                  identityText,
-                  // The player's record the record lists keep
-                  listRecord,
-                  // The message the server displays
-                  serverMessage,
-                  // The player's records the record array lists hold
-                  recordArray,
-                  // The player's kinds the mode buttons enable
-                  kinds,
-                  // The moment ahead the notice countdowns count to
-                  countdownNotice,
-                  // The member the player's event announces
-                  eventMember,
-                  // The player's flag set the group flags panels list
-                  groupFlag,
-                  // The player's record list the record finders list
-                  finderRecords},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
-                  18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
-                  57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
-                  79, 80, 81,
-                  // Commands the game-UI classes' windows answer
-                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
-                  // Commands that raise the gallery classes' notices
-                  86, 87, 88,
-                  // Commands the game-UI classes' windows answer
-                  89,
-                  // Commands the game-UI classes' windows answer
-                  90, 91, 92,
-                  // Commands that raise the gallery classes' notices
-                  93, 94, 95, 96, 97, 98, 99, 100,
-                  // Commands the game-UI classes' windows answer
-                  101,
-                  // Commands the game-UI classes' windows answer
-                  102,
-                  // Commands of the joined ports
-                  103,
-                  // Commands the game-UI classes' windows answer
-                  104,
-                  // Commands the game-UI classes' windows answer
-                  105,
-                  // Commands the game-UI classes' windows answer
-                  106,
-                  // Commands the game-UI classes' windows answer
-                  107,
-                  // Commands the game-UI classes' windows answer
-                  108,
-                  // Commands the game-UI classes' windows answer
-                  109,
-                  // Commands the game-UI classes' windows answer
-                  110,
-                  // Commands the game-UI classes' windows answer
-                  111,
-                  // Commands the game-UI classes' windows answer
-                  112,
-                  // Commands the game-UI classes' windows answer
-                  113, 114,
-                  // Commands the game-UI classes' windows answer
-                  115,
-                  // Commands that raise the gallery classes' notices
-                  116,
-                  // Commands that raise the gallery classes' notices
-                  117, 118, 119, 120, 121, 122,
-                  // Commands that raise the gallery classes' notices
-                  123, 124, 125, 126,
-                  // The sky's noon light
-                  127,
-                  // Commands that raise the gallery classes' notices
-                  128, 129,
-                  // Commands that raise the notices nothing else in the test world raises
-                  130, 131, 132, 133, 134, 135, 136, 137, 138,
-                  // The gallery object's pinned tooltip, whose query root counts a pending load
-                  139,
-                  // The contact notices the physics watch lists hear
-                  140,
-                  // The player's vital point the entity vitals elements hear
-                  141,
-                  // The data-file cache's identity text the scripts read
-                  142,
-                  // The player's record the record lists keep
-                  143,
-                  // The message the server displays
-                  144,
-                  // The player's records the record array lists hold
-                  145,
-                  // The player's kinds the mode buttons enable
-                  146,
-                  // The moment ahead the notice countdowns count to
-                  147,
-                  // The member the player's event announces
-                  148,
-                  // The player's flag set the group flags panels list
-                  149,
-                  // The player's record list the record finders list
-                  150}});
+    as.SetClass(
+        static_cast<std::uint32_t>(kPlayerClass),
+        {kPlayerClass,
+         {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
+          InterpValue::MakeInt(0), InterpValue::MakeInt(0), InterpValue::MakeHandle(-1), InterpValue::MakeHandle(-1)},
+         {kLayoutMemberSlot, kKeptQueryTargetsMember, kKeptQueryValuesMember},
+         {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction, mount,
+          bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll, help, stamps,
+          shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info, countdown, tally,
+          slots, chest, worldEvents, choose, prompt, request, offerList, characters, recordOffer, offers, write, read,
+          pick, topic, favour, vault, slotList, targets, standing, options, goods, selectChoice, notice, valueRequest,
+          statNotice, ranksRequest, assist, outside, progressRequest, petShown, petGone, badgesRequest, countdowns,
+          thank, where, fallback, report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
+          // Commands the game-UI classes' windows answer
+          placement, pointer, unpoint, catalogue,
+          // Commands that raise the gallery classes' notices
+          statChange, balance, ready,
+          // Commands the game-UI classes' windows answer
+          infoView,
+          // Commands the game-UI classes' windows answer
+          aim, ward, recordState,
+          // Commands that raise the gallery classes' notices
+          eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState, progressRecord,
+          // Commands the game-UI classes' windows answer
+          theater,
+          // Commands the game-UI classes' windows answer
+          placed,
+          // Commands of the joined ports
+          partyPet,
+          // Commands the game-UI classes' windows answer
+          trackedEntry,
+          // Commands the game-UI classes' windows answer
+          choices,
+          // Commands the game-UI classes' windows answer
+          recordCatalogue,
+          // Commands the game-UI classes' windows answer
+          rescale,
+          // Commands the game-UI classes' windows answer
+          market,
+          // Commands the game-UI classes' windows answer
+          tallyRecord,
+          // Commands the game-UI classes' windows answer
+          stateTexts,
+          // Commands the game-UI classes' windows answer
+          bindingKey,
+          // Commands the game-UI classes' windows answer
+          untallyRecord,
+          // Commands the game-UI classes' windows answer
+          bindingLock, bindingUnlock,
+          // Commands the game-UI classes' windows answer
+          bindingTrait,
+          // Commands that raise the gallery classes' notices
+          lateAnswer,
+          // Commands that raise the gallery classes' notices
+          rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
+          // Commands that raise the gallery classes' notices
+          portalSpace, countdownCell, unwatch, cooldownCell,
+          // The sky's noon light
+          noon,
+          // Commands that raise the gallery classes' notices
+          actionRecords, countdownRun,
+          // Commands that raise the notices nothing else in the test world raises
+          modeNotice, entryProgress, recordSlot, scriptSetting, recordCount, recordStates, memberAnswers, inspect,
+          game21,
+          // The gallery object's pinned tooltip, whose query root counts a pending load
+          galleryTooltip,
+          // The contact notices the physics watch lists hear
+          contactNotice,
+          // The player's vital point the entity vitals elements hear
+          vitalPoint,
+          // The data-file cache's identity text the scripts read
+          identityText,
+          // The player's record the record lists keep
+          listRecord,
+          // The message the server displays
+          serverMessage,
+          // The player's records the record array lists hold
+          recordArray,
+          // The player's kinds the mode buttons enable
+          kinds,
+          // The moment ahead the notice countdowns count to
+          countdownNotice,
+          // The member the player's event announces
+          eventMember,
+          // The player's flag set the group flags panels list
+          groupFlag,
+          // The player's record list the record finders list
+          finderRecords},
+         {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18, -1, 23,
+          22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+          46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57, 58, -1, -1, -1, -1, -1,
+          -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+          -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65,
+          66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81,
+          // Commands the game-UI classes' windows answer
+          -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
+          // Commands that raise the gallery classes' notices
+          86, 87, 88,
+          // Commands the game-UI classes' windows answer
+          89,
+          // Commands the game-UI classes' windows answer
+          90, 91, 92,
+          // Commands that raise the gallery classes' notices
+          93, 94, 95, 96, 97, 98, 99, 100,
+          // Commands the game-UI classes' windows answer
+          101,
+          // Commands the game-UI classes' windows answer
+          102,
+          // Commands of the joined ports
+          103,
+          // Commands the game-UI classes' windows answer
+          104,
+          // Commands the game-UI classes' windows answer
+          105,
+          // Commands the game-UI classes' windows answer
+          106,
+          // Commands the game-UI classes' windows answer
+          107,
+          // Commands the game-UI classes' windows answer
+          108,
+          // Commands the game-UI classes' windows answer
+          109,
+          // Commands the game-UI classes' windows answer
+          110,
+          // Commands the game-UI classes' windows answer
+          111,
+          // Commands the game-UI classes' windows answer
+          112,
+          // Commands the game-UI classes' windows answer
+          113, 114,
+          // Commands the game-UI classes' windows answer
+          115,
+          // Commands that raise the gallery classes' notices
+          116,
+          // Commands that raise the gallery classes' notices
+          117, 118, 119, 120, 121, 122,
+          // Commands that raise the gallery classes' notices
+          123, 124, 125, 126,
+          // The sky's noon light
+          127,
+          // Commands that raise the gallery classes' notices
+          128, 129,
+          // Commands that raise the notices nothing else in the test world raises
+          130, 131, 132, 133, 134, 135, 136, 137, 138,
+          // The gallery object's pinned tooltip, whose query root counts a pending load
+          139,
+          // The contact notices the physics watch lists hear
+          140,
+          // The player's vital point the entity vitals elements hear
+          141,
+          // The data-file cache's identity text the scripts read
+          142,
+          // The player's record the record lists keep
+          143,
+          // The message the server displays
+          144,
+          // The player's records the record array lists hold
+          145,
+          // The player's kinds the mode buttons enable
+          146,
+          // The moment ahead the notice countdowns count to
+          147,
+          // The member the player's event announces
+          148,
+          // The player's flag set the group flags panels list
+          149,
+          // The player's record list the record finders list
+          150}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4962,10 +4959,12 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kStateTextsPackageFunction] = 8;
         exports[kRecordDescriptionFunction] = 9;
         as.SetClass(kRecordPackage,
-                    {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                    {static_cast<std::int16_t>(kRecordPackage),
+                     {},
+                     {},
                      {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails,
                       targetDescription, firstAlternativeApplies, stateTextsOfRecords, recordsDescription},
-                                     exports});
+                     exports});
     }
     package(kOverheadNamePackage, 4, named);
     {
@@ -5161,11 +5160,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kVendorHoldingsFunction] = 7;
         exports[kVendorExchangeOfferFunction] = 8;
         exports[kEntitySlotRecordFunction] = 9;
-        as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
-                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady,
-                                      traderPrice, vendorGroupListed, vendorHoldings, vendorExchangeOffer,
-                                      entitySlotRecord},
-                                     exports});
+        as.SetClass(kEntityPackage,
+                    {static_cast<std::int16_t>(kEntityPackage),
+                     {},
+                     {},
+                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady, traderPrice,
+                      vendorGroupListed, vendorHoldings, vendorExchangeOffer, entitySlotRecord},
+                     exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     package(kMemberRecordPackage, kMemberRecordFunction, memberRecord);
@@ -5177,7 +5178,8 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(std::max(P::kOwnPetFunction, kTakesPartFunction) + 1, -1);
         exports[P::kOwnPetFunction] = 0;
         exports[kTakesPartFunction] = 1;
-        as.SetClass(P::kOwnPetPackage, {static_cast<std::int16_t>(P::kOwnPetPackage), {}, {}, {nearest, takesPart}, exports});
+        as.SetClass(P::kOwnPetPackage,
+                    {static_cast<std::int16_t>(P::kOwnPetPackage), {}, {}, {nearest, takesPart}, exports});
     }
     {
         // The pet command package also answers the entity's pet question and the tracked kinds'

@@ -10,9 +10,9 @@
 //   225, the walking character's;
 //   470, the targeting package: its members "select" (0x01D60001), which makes an object the
 //        player's target (the current target again lets it go, unless the pointer rests on it,
-//        as the hover package notes in kHoveredProperty), and "nearest" (0x01D60003), which names the object nearest the player;
-//        the world view's target keys run them on the player; its 0x01D60006 takes the player's
-//        answer to the game's confirm question;
+//        as the hover package notes in kHoveredProperty), and "nearest" (0x01D60003), which names the object nearest
+//        the player; the world view's target keys run them on the player; its 0x01D60006 takes the player's answer to
+//        the game's confirm question;
 //   and the overhead display's packages: every object with a script takes a plate (0x115),
 //   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
 //   plates fade out kOverheadFadeDiameter away (0x1C4).
@@ -147,8 +147,8 @@ inline constexpr std::uint32_t kFuryProperty = 0x1000A6F1;
 // The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
 // three kTrainedSkills (function 0x12F for the character's skills, list kind 1), each
 // an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable
-// (and the player's record kShortcutUsableRecord), and function 0x130 answers the first two's cooldowns in seconds; the third has none, so its
-// cooldown stays unknown (-1). Any other id is not usable and has neither kind nor cooldown.
+// (and the player's record kShortcutUsableRecord), and function 0x130 answers the first two's cooldowns in seconds; the
+// third has none, so its cooldown stays unknown (-1). Any other id is not usable and has neither kind nor cooldown.
 inline constexpr std::uint32_t kActionSkillKindFunction = 0x008, kTrainedSkillsFunction = 0x12F;
 inline constexpr std::uint32_t kSkillCooldownFunction = 0x130, kSkillUsableFunction = 0x152;
 inline constexpr std::int32_t kTrainedSkillListKind = 1, kTrainedSkillKind = 1;

@@ -7,23 +7,23 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
-#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
-#include "game/client/ui/roots/pvp/NpcEntryPanel.h"
+#include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
-#include "game/client/ui/requests/store/WebViewLabel.h"
-#include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
-#include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/records/collections/ThresholdRewardList.h"
-#include "integration/support/world/TestWorldEntityInfo.h"
-#include "integration/support/items/TestWorldItemPicker.h"
-#include "integration/support/items/TestWorldContainer.h"
+#include "game/client/ui/requests/store/WebViewLabel.h"
+#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
+#include "game/client/ui/roots/pvp/NpcEntryPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/frontend/TestWorldCredits.h"
 #include "integration/support/frontend/TestWorldFrontEnd.h"
-#include "integration/support/options/TestWorldOptionTexts.h"
-#include "integration/support/TestWorldScripts.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/items/TestWorldContainer.h"
+#include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/options/TestWorldOptionTexts.h"
+#include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/world/TestWorldEntityInfo.h"
 
 namespace testworld {
 
@@ -57,7 +57,10 @@ std::vector<TestWorldText> MakeTexts()
 
     const TestWorldText fixed[] = {
         // The option panel's name of an option its script object's texts do not name.
-        {0x100000AC, OptionAllocationPanel::kNumberedToken, {u"Option ", u""}, {OptionAllocationPanel::kNumberVariable}},
+        {0x100000AC,
+         OptionAllocationPanel::kNumberedToken,
+         {u"Option ", u""},
+         {OptionAllocationPanel::kNumberVariable}},
         // A currency amount in full (up to 9999) and in thousands, of the amount texts' table.
         {0x100000A4, 0x07BEC1B4, {u"", u""}, {0x484A34}},
         {0x100000A4, 0x0E5F8CC4, {u"", u"k"}, {0x484A34}},
@@ -407,7 +410,9 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000067, 0x0FB1EA49, {u"", u" ", u" with ", u""}, {0x52615, 0x59E45, 0x53A16A2}},
         {0x10000067, 0x061FC129, {u"", u" is ", u" ", u""}, {0x52615, 0x5A6195, 0x59E45}},
         // The countdown item list's count against the scripts' maximum (table key 0x100000A3).
-        {CountdownItemListWindow::kCountTable, CountdownItemListWindow::kCountToken, {u"", u" of ", u""},
+        {CountdownItemListWindow::kCountTable,
+         CountdownItemListWindow::kCountToken,
+         {u"", u" of ", u""},
          {CountdownItemListWindow::kCountVariable, CountdownItemListWindow::kMaximumVariable}},
         // The entry list window: an entry's cost, and why the chosen entry cannot be acquired.
         {TargetInfoText::kCostTable, TargetInfoText::kCostToken, {u"", u" pts"}, {TargetInfoText::kCostVariable}},

@@ -129,9 +129,10 @@ struct GameElementReason {
 };
 // The game element classes that still draw nothing in their cells, each with what it waits for.
 constexpr GameElementReason kGameElementReasons[] = {
-    {0x10000012, "ChoiceRequestEntry: an entry the request list makes for a choice request the scripts send, with "
-                 "its request, its menu of the player's places and its buttons; a cell of its own holds no request, "
-                 "and what it draws as an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
+    {0x10000012,
+     "ChoiceRequestEntry: an entry the request list makes for a choice request the scripts send, with "
+     "its request, its menu of the player's places and its buttons; a cell of its own holds no request, "
+     "and what it draws as an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
     {0x1000005C, "TimedRequestEntry: an entry the request list makes for a timed request the scripts send, with its "
                  "countdown, bar, icon and answer buttons; a cell of its own holds no request, and what it draws as "
                  "an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
@@ -153,8 +154,9 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
                  "container slot list; a gallery cell has no such handler"},
-    {0x10000142, "TierListPanel: lists a tier of the keys it hears (\"/notices\" gives key 7) only when the tier's name "
-                 "resolves, and the game's script table names no call for a tier's name, so no tier resolves"},
+    {0x10000142,
+     "TierListPanel: lists a tier of the keys it hears (\"/notices\" gives key 7) only when the tier's name "
+     "resolves, and the game's script table names no call for a tier's name, so no tier resolves"},
     {0x10000147, "EntityEntryRow: filled from one entry record the scripts produce for the entity panel that makes "
                  "it; a cell of its own holds no entry"},
     {0x1000015E, "RecordSummaryView: shows the record its owner sets in 0x10000D18 once its children are bound; a "

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
@@ -118,8 +118,8 @@ void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
 {
     if (classId == EntityPanel::kClassId) {
         constexpr std::uint32_t kPanelType = 14;
-        ElementDesc slot = Element(kOwnedSlot, EntityRecordSlot::kClassId, 0, 0, GalleryPlace::kElementWidth,
-                                   kOwnedSlotHeight);
+        ElementDesc slot =
+            Element(kOwnedSlot, EntityRecordSlot::kClassId, 0, 0, GalleryPlace::kElementWidth, kOwnedSlotHeight);
         PropertyValue settings(EntityRecordSlot::kSettings);
         if (PropertyCollection* fields = settings.GetWritableSubCollection();
             fields != nullptr && fields->SetInt(EntityRecordSlot::kSlotIndex, kHeldRecordSlotIndex))
@@ -128,15 +128,16 @@ void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
         if (PropertyCollection* fields = binding.GetWritableSubCollection();
             fields != nullptr && fields->SetEnum(EntityRecordSlot::kRowMember, kOwnedSlotRow))
             slot.properties.Set(binding);
-        ElementDesc row = Element(kOwnedSlotRow, PlayerRecordRow::kClassId, 0, 0, GalleryPlace::kElementWidth,
-                                  kOwnedSlotHeight);
+        ElementDesc row =
+            Element(kOwnedSlotRow, PlayerRecordRow::kClassId, 0, 0, GalleryPlace::kElementWidth, kOwnedSlotHeight);
         PropertyValue rowBinding(PlayerRecordRow::kChildBinding);
         if (PropertyCollection* fields = rowBinding.GetWritableSubCollection();
             fields != nullptr && fields->SetEnum(PlayerRecordRow::kIconFrame, kOwnedSlotIconFrame))
             row.properties.Set(rowBinding);
-        ElementDesc frame = Element(kOwnedSlotIconFrame, kPanelType, 0, 0, GalleryPlace::kElementWidth, kOwnedSlotHeight);
-        frame.AddChild(Element(PlayerRecordRow::kIconId, kTooltipLabelClass, 0, 0, GalleryPlace::kElementWidth,
-                               kOwnedSlotHeight));
+        ElementDesc frame =
+            Element(kOwnedSlotIconFrame, kPanelType, 0, 0, GalleryPlace::kElementWidth, kOwnedSlotHeight);
+        frame.AddChild(
+            Element(PlayerRecordRow::kIconId, kTooltipLabelClass, 0, 0, GalleryPlace::kElementWidth, kOwnedSlotHeight));
         row.AddChild(frame);
         slot.AddChild(row);
         element.AddChild(slot);
@@ -172,10 +173,12 @@ void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout, std::uint3
     heldFile.version = dataVersion;
     heldFile.bytes = proptest::WriteDBProperties(kSlotHeldRecordData, held);
     layout.gameLogicFiles.push_back(std::move(heldFile));
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSlotHeldRecordIcon, kSlotHeldRecordColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kSlotHeldRecordIcon, kSlotHeldRecordColour, 16, dataVersion));
 
     for (PropertyID id : {RecordDetailsList::kShowHeader, RecordDetailsList::kShowSecondText})
-        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
     if (MasterProperty::Get()->FindDefinition(RecordDetailsList::kViewKind) == nullptr)
         AddMasterDefinitions(layout, {{RecordDetailsList::kViewKind, PropertyType::Enum}});
     if (MasterProperty::Get()->FindDefinition(RecordViewIds::kRecord) == nullptr)

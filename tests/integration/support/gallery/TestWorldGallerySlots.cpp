@@ -100,7 +100,8 @@ bool GallerySlotsDrawAnswer(std::uint32_t classId)
 
 void GiveGallerySlotsParts(ElementDesc& element, std::uint32_t classId)
 {
-    if (SlotsHold(std::begin(kSlotFacedClasses), std::end(kSlotFacedClasses), classId) || classId == kWebViewLabelClass) {
+    if (SlotsHold(std::begin(kSlotFacedClasses), std::end(kSlotFacedClasses), classId) ||
+        classId == kWebViewLabelClass) {
         auto* face = new SetImageAction();
         face->image = kGalleryFace;
         element.actions.push_back(face);

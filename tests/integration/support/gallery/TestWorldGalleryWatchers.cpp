@@ -18,6 +18,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
@@ -29,26 +30,25 @@
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
-#include "game/client/ui/hud/NoticeCountdownElement.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
+#include "game/client/ui/hud/NoticeCountdownElement.h"
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "game/client/ui/records/list/RecordListPanel.h"
-#include "game/client/ui/requests/mask/MaskFilterPanel.h"
-#include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
-#include "game/client/records/encounter/EncounterSelection.h"
+#include "game/client/ui/requests/mask/MaskFilterPanel.h"
+#include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
-#include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -258,7 +258,8 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "server changed the player's current selection"},
         {RecordFinderPanel::kClassId,
          "RecordFinderPanel: the category header, the sub-category header and the record's row it made in its "
-         "record list for the record list \"/finderrecords\" has the server send, from the rows' layout", true},
+         "record list for the record list \"/finderrecords\" has the server send, from the rows' layout",
+         true},
     };
     return fed;
 }
@@ -594,7 +595,7 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
             fill->image = kGalleryPartFill;
             row.actions.push_back(fill);
             // The record row's label is its own part; the headers' text is their first text.
-            const UIElementID text = id == RecordListGrouping::kRecordRow   ? RecordListGrouping::kRowLabel
+            const UIElementID text = id == RecordListGrouping::kRecordRow     ? RecordListGrouping::kRowLabel
                                      : id == RecordListGrouping::kCategoryRow ? kFinderCategoryText
                                                                               : kFinderSubCategoryText;
             row.AddChild(Element(text, kWatcherTextType, 0, 0, GalleryPlace::kElementWidth, kRowHeight));

@@ -373,7 +373,8 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldGalleryRequest(typeId, packed)) StepTestWorldGallery(server);
         else if (IsTestWorldTrackedEntryRequest(typeId, packed)) SendTestWorldTrackedEntry(server);
         else if (IsTestWorldEventMemberRequest(typeId, packed)) SendTestWorldEventMember(server);
-        else if (IsTestWorldFinderRecordsRequest(typeId, packed)) SendTestWorldFinderRecords(server);
+        else if (IsTestWorldFinderRecordsRequest(typeId, packed))
+            SendTestWorldFinderRecords(server);
         else if (IsTestWorldServerMessageRequest(typeId, packed)) SendTestWorldServerMessage(server);
         else if (IsTestWorldNoonRequest(typeId, packed)) SendTestWorldNoon(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {

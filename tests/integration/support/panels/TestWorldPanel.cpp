@@ -40,96 +40,96 @@
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
 #include "game/client/ui/requests/entries/RequestList.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
-#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "integration/support/FlatBlockSet.h"
-#include "integration/support/character/TestWorldCharacterScreen.h"
-#include "integration/support/character/TestWorldPregameOverlay.h"
-#include "integration/support/character/TestWorldPortrait.h"
-#include "integration/support/content/ContentFiles.h"
-#include "integration/support/frontend/TestWorldFrontEnd.h"
-#include "integration/support/records/TestWorldCountdownBar.h"
-#include "integration/support/records/TestWorldNoticeLists.h"
-#include "integration/support/items/TestWorldTally.h"
-#include "integration/support/items/TestWorldContainer.h"
-#include "integration/support/items/TestWorldSlotList.h"
-#include "integration/support/panels/TestWorldHudAnchors.h"
-#include "integration/support/frontend/TestWorldNoticeScreen.h"
-#include "integration/support/character/TestWorldCharacterMenu.h"
-#include "integration/support/panels/TestWorldCommandMenu.h"
-#include "integration/support/character/TestWorldPlayerText.h"
-#include "integration/support/character/TestWorldRenameWindow.h"
-#include "integration/support/panels/TestWorldAlternatePanels.h"
-#include "integration/support/prompts/TestWorldNoticeMessage.h"
-#include "integration/support/social/TestWorldSocialTabs.h"
-#include "integration/support/panels/TestWorldTabbedWindow.h"
-#include "integration/support/frontend/TestWorldSupportPanel.h"
-#include "integration/support/world/TestWorldTrackedEntity.h"
-#include "integration/support/plugins/TestWorldPluginWindow.h"
-#include "integration/support/panels/TestWorldGameWindow.h"
-#include "integration/support/frontend/TestWorldCredits.h"
-#include "integration/support/world/TestWorldTheaterStage.h"
-#include "integration/support/social/TestWorldListings.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/TestWorldTexts.h"
-#include "integration/support/prompts/TestWorldDialogs.h"
-#include "integration/support/character/TestWorldStatWindow.h"
-#include "integration/support/panels/TestWorldDeveloperPanel.h"
-#include "integration/support/world/TestWorldMountWindow.h"
-#include "integration/support/character/TestWorldAppearanceWindow.h"
-#include "integration/support/items/TestWorldTryOnDialog.h"
-#include "integration/support/prompts/TestWorldScriptPanel.h"
-#include "integration/support/prompts/TestWorldPlacementWindow.h"
-#include "integration/support/prompts/TestWorldInfoView.h"
-#include "integration/support/records/TestWorldRecordCatalogue.h"
-#include "integration/support/items/TestWorldStore.h"
-#include "integration/support/items/TestWorldAuction.h"
-#include "integration/support/items/TestWorldNpcTrade.h"
-#include "integration/support/items/TestWorldRollBarter.h"
-#include "integration/support/items/TestWorldTargetItem.h"
-#include "integration/support/prompts/TestWorldOptionPanel.h"
-#include "integration/support/items/TestWorldItemList.h"
-#include "integration/support/records/TestWorldCountdownList.h"
-#include "integration/support/prompts/TestWorldNpcEntries.h"
-#include "integration/support/world/TestWorldEntityInfo.h"
-#include "integration/support/items/TestWorldItemPicker.h"
-#include "integration/support/prompts/TestWorldRequestPanel.h"
-#include "integration/support/items/TestWorldBank.h"
-#include "integration/support/character/TestWorldPlayerFlag.h"
-#include "integration/support/character/TestWorldPlayerValue.h"
-#include "integration/support/character/TestWorldStateGate.h"
-#include "integration/support/character/TestWorldScreenPointer.h"
-#include "integration/support/world/TestWorldTargetActions.h"
-#include "integration/support/world/TestWorldWalkerInfoPanel.h"
-#include "integration/support/character/TestWorldBadgeGroup.h"
-#include "integration/support/character/TestWorldPetPortrait.h"
-#include "integration/support/character/TestWorldProgressBar.h"
-#include "integration/support/world/TestWorldLocatedEntries.h"
-#include "integration/support/panels/TestWorldPinnedFrames.h"
-#include "integration/support/records/TestWorldRecordDetails.h"
-#include "integration/support/items/TestWorldItemCollection.h"
-#include "integration/support/social/TestWorldMail.h"
-#include "integration/support/items/TestWorldVendor.h"
-#include "integration/support/items/TestWorldQuantity.h"
-#include "integration/support/records/TestWorldQuest.h"
-#include "integration/support/items/TestWorldTrade.h"
-#include "integration/support/records/TestWorldCollection.h"
-#include "integration/support/social/TestWorldChatTooltips.h"
-#include "integration/support/world/TestWorldMapWindow.h"
-#include "integration/support/social/TestWorldMessageLines.h"
-#include "integration/support/character/TestWorldVitals.h"
-#include "integration/support/world/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldCharacterMenu.h"
+#include "integration/support/character/TestWorldCharacterScreen.h"
+#include "integration/support/character/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldPlayerFlag.h"
+#include "integration/support/character/TestWorldPlayerText.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldPortrait.h"
+#include "integration/support/character/TestWorldPregameOverlay.h"
+#include "integration/support/character/TestWorldProgressBar.h"
+#include "integration/support/character/TestWorldRenameWindow.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
+#include "integration/support/character/TestWorldStatWindow.h"
+#include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/character/TestWorldVitals.h"
+#include "integration/support/content/ContentFiles.h"
+#include "integration/support/frontend/TestWorldCredits.h"
+#include "integration/support/frontend/TestWorldFrontEnd.h"
+#include "integration/support/frontend/TestWorldNoticeScreen.h"
+#include "integration/support/frontend/TestWorldSupportPanel.h"
+#include "integration/support/items/TestWorldAuction.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldContainer.h"
+#include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/items/TestWorldItemList.h"
+#include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldNpcTrade.h"
+#include "integration/support/items/TestWorldQuantity.h"
+#include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/items/TestWorldSlotList.h"
+#include "integration/support/items/TestWorldStore.h"
+#include "integration/support/items/TestWorldTally.h"
+#include "integration/support/items/TestWorldTargetItem.h"
+#include "integration/support/items/TestWorldTrade.h"
+#include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/items/TestWorldVendor.h"
 #include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldAlternatePanels.h"
+#include "integration/support/panels/TestWorldCommandMenu.h"
+#include "integration/support/panels/TestWorldDeveloperPanel.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldPinnedFrames.h"
+#include "integration/support/panels/TestWorldTabbedWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
+#include "integration/support/prompts/TestWorldNoticeMessage.h"
+#include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
+#include "integration/support/prompts/TestWorldRequestPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/records/TestWorldCountdownList.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
+#include "integration/support/records/TestWorldQuest.h"
+#include "integration/support/records/TestWorldRecordCatalogue.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/social/TestWorldChatTooltips.h"
+#include "integration/support/social/TestWorldListings.h"
+#include "integration/support/social/TestWorldMail.h"
+#include "integration/support/social/TestWorldMessageLines.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
+#include "integration/support/world/TestWorldEntityInfo.h"
+#include "integration/support/world/TestWorldLocatedEntries.h"
+#include "integration/support/world/TestWorldMapWindow.h"
+#include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldNameplates.h"
+#include "integration/support/world/TestWorldTargetActions.h"
+#include "integration/support/world/TestWorldTheaterStage.h"
+#include "integration/support/world/TestWorldTrackedEntity.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldWalkerInfoPanel.h"
 
 namespace testworld {
 
@@ -1785,158 +1785,157 @@ std::vector<std::uint32_t> RepeatedLayoutKeys(const std::vector<std::pair<std::u
 
 std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
 {
-    return {
-        {kPanelFirstScreenKey, kPanelFirstScreenLayout},
-        {kPanelKey, kPanelLayout},
-        {kOptionsLayoutKey, kOptionsLayout},
-        {kTitleLayoutKey, kTitleLayout},
-        {kLogonLayoutKey, kLogonLayout},
-        {kNoticeLayoutKey, kNoticeLayout},
-        {kCharacterScreenLayoutKey, kCharacterScreenLayout},
-        {kCharacterSelectLayoutKey, kCharacterSelectLayout},
-        {kRaceClassLayoutKey, kRaceClassLayout},
-        {kNamingLayoutKey, kNamingLayout},
-        {kTemplateScreenLayoutKey, kTemplateScreenLayout},
-        {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
-        {kTemplateItemsLayoutKey, kTemplateItemsLayout},
-        {kTemplateInfoLayoutKey, kTemplateInfoLayout},
-        {kGameWindowLayoutKey, kGameWindowLayout},
-        {kCreditsLayoutKey, kCreditsLayout},
-        {kCharacterMenuLayoutKey, kCharacterMenuLayout},
-        {kCommandMenuLayoutKey, kCommandMenuLayout},
-        {kSupportPanelLayoutKey, kSupportPanelLayout},
-        {kRenameLayoutKey, kRenameLayout},
-        {kSocialTabsLayoutKey, kSocialTabsLayout},
-        {kTrackedEntityLayoutKey, kTrackedEntityLayout},
-        {kPlayerTextLayoutKey, kPlayerTextLayout},
-        {kTabbedWindowLayoutKey, kTabbedWindowLayout},
-        {kToggledWindowLayoutKey, kToggledWindowLayout},
-        {kEntityListLayoutKey, kEntityListLayout},
-        {kNoticeMessageLayoutKey, kNoticeMessageLayout},
-        {kPluginWindowLayoutKey, kPluginWindowLayout},
-        {kSocialWindowLayoutKey, kSocialWindowLayout},
-        {kRecordListLayoutKey, kRecordListLayout},
-        {kWorldMapLayoutKey, kWorldMapLayout},
-        {ChatTooltipPlace::kLayoutKey, ChatTooltipPlace::kLayout},
-        {kVitalsLayoutKey, kVitalsLayout},
-        {kWalletLayoutKey, kWalletLayout},
-        {kOfferWindowLayoutKey, kOfferWindowLayout},
-        {kNpcOfferLayoutKey, kNpcOfferLayout},
-        {kRosterRowLayoutKey, kRosterRowLayout},
-        {kListingRowsLayoutKey, kListingRowsLayout},
-        {kCraftingLayoutKey, kCraftingLayout},
-        {kCraftingRowsLayoutKey, kCraftingRowsLayout},
-        {kRecordCollectionLayoutKey, kRecordCollectionLayout},
-        {kStatWindowLayoutKey, kStatWindowLayout},
-        {kDeveloperPanelLayoutKey, kDeveloperPanelLayout},
-        {kStatRowsLayoutKey, kStatRowsLayout},
-        {kMountWindowLayoutKey, kMountWindowLayout},
-        {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
-        {kToggleWindowLayoutKey, kToggleWindowLayout},
-        {kPlacementWindowLayoutKey, kPlacementWindowLayout},
-        {kInfoViewLayoutKey, kInfoViewLayout},
-        {kTabbedViewLayoutKey, kTabbedViewLayout},
-        {kRecordCatalogueLayoutKey, kRecordCatalogueLayout},
-        {kControlledPanelLayoutKey, kControlledPanelLayout},
-        {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
-        {kPlateLayoutKey, kPlateLayout},
-        {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
-        {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
-        {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
-        {kTargetMenuLayoutKey, kTargetMenuLayout},
-        {kAlertTrayLayoutKey, kAlertTrayLayout},
-        {kPlacesRowLayoutKey, kPlacesRowLayout},
-        {kAlertButtonLayoutKey, kAlertButtonLayout},
-        {kShortcutContentLayoutKey, kShortcutContentLayout},
-        {kEffectDisplayLayoutKey, TestPluginEffectDisplayPlace::kLayout},
-        {kRadarTileLayoutKey, kRadarTileLayout},
-        {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
-        {kWatchFrameLayoutKey, kWatchFrameLayout},
-        {RecordTrackerPlace::kRowsLayoutKey, kTrackerRowsLayout},
-        {kBagLayoutKey, kBagLayout},
-        {kBagSlotLayoutKey, kBagSlotLayout},
-        {kStoreLayoutKey, kStoreLayout},
-        {kStoreRowLayoutKey, kStoreRowLayout},
-        {kAuctionLayoutKey, kAuctionLayout},
-        {kBarterLayoutKey, kBarterLayout},
-        {kAppearanceLayoutKey, kAppearanceLayout},
-        {kRollLayoutKey, kRollLayout},
-        {kBarterPanelLayoutKey, kBarterPanelLayout},
-        {kItemSearchLayoutKey, kItemSearchLayout},
-        {kStoreBarLayoutKey, kStoreBarLayout},
-        {kBankWindowLayoutKey, kBankWindowLayout},
-        {kBankRowsLayoutKey, kBankRowsLayout},
-        {kCollectionWindowLayoutKey, kCollectionWindowLayout},
-        {kCollectionItemsLayoutKey, kCollectionItemsLayout},
-        {kMessageLinesLayoutKey, kMessageLinesLayout},
-        {kMailLayoutKey, kMailLayout},
-        {kVendorLayoutKey, kVendorLayout},
-        {TraderFrame::kRowLayoutKey, kVendorLayout},
-        {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
-        {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
-        {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},
-        {kTradeLayoutKey, kTradeLayout},
-        {kQuestLayoutKey, kQuestLayout},
-        {kQuantityLayoutKey, kQuantityLayout},
-        {kItemCollectionLayoutKey, kItemCollectionLayout},
-        {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
-        {kPregameOverlayLayoutKey, kPregameOverlayLayout},
-        {kFileEntryLayoutKey, kFileEntryLayout},
-        {kSelectionPanelLayoutKey, kSelectionPanelLayout},
-        {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
-        {kRecordEntriesLayoutKey, kRecordEntriesLayout},
-        {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
-        {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
-        {RecordTextListSection::kLayoutKey, RecordTextListSection::kLayout},
-        {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
-        {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
-        {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-        {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
-        {kTargetItemLayoutKey, kTargetItemLayout},
-        {kEntityInfoLayoutKey, kEntityInfoLayout},
-        {kTallyLayoutKey, kTallyLayout},
-        {kContainerLayoutKey, kContainerLayout},
-        {kSlotListLayoutKey, kSlotListLayout},
-        {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
-        {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
-        {EntityInspectorPlace::kRowLayoutKey, EntityInspectorPlace::kRowLayout},
-        {kNpcPromptLayoutKey, kNpcPromptLayout},
-        {kRequestDialogLayoutKey, kRequestDialogLayout},
-        {kOfferListDialogLayoutKey, kOfferListDialogLayout},
-        {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
-        {kRecordOfferLayoutKey, kRecordOfferLayout},
-        {kNpcOffersLayoutKey, kNpcOffersLayout},
-        {kQuantityPromptLayoutKey, kQuantityPromptLayout},
-        {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout},
-        {kDocumentEditorLayoutKey, kDocumentEditorLayout},
-        {kBookEditorLayoutKey, kBookEditorLayout},
-        {kBookReaderLayoutKey, kBookReaderLayout},
-        {kItemPickerLayoutKey, kItemPickerLayout},
-        {kRequestPanelLayoutKey, kRequestPanelLayout},
-        {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
-        {kOptionPanelLayoutKey, kOptionPanelLayout},
-        {kItemListLayoutKey, kItemListLayout},
-        {kCountdownListLayoutKey, kCountdownListLayout},
-        {kNpcEntriesLayoutKey, kNpcEntriesLayout},
-        {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
-        {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
-        {TryOnDialogFrame::kRegisteredLayoutKey, TryOnDialogFrame::kRegisteredLayout},
-        {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
-        {kProgressItemLayoutKey, kProgressItemLayout},
-        {SelectionNoticeList::kItemLayout, kGallerySelectionItemLayout},
-        // The record lists' group headers: the item tally window's layout holds one.
-        {RecordListBox::kHeaderLayoutKey, kTallyLayout},
-        // The request list's entries (the gallery's request list makes them).
-        {RequestList::kTimedLayout, kGalleryTimedRequestLayout},
-        {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout},
-        // The section list's caption and index entry (the gallery's section list makes them).
-        {LayoutItemList::kLayoutMap, kGallerySectionLayout},
-        // The light record panel's record view (the gallery's record panel makes it).
-        {kGalleryRecordViewLayoutKey, kGalleryRecordPanelLayout},
-        // The game 21 watch's rows (the gallery's watch makes them).
-        {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout},
-        // The record finder's rows (the gallery's record finder makes them).
-        {RecordListGrouping::kRowLayout, kGalleryFinderRowLayout}};
+    return {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
+            {kPanelKey, kPanelLayout},
+            {kOptionsLayoutKey, kOptionsLayout},
+            {kTitleLayoutKey, kTitleLayout},
+            {kLogonLayoutKey, kLogonLayout},
+            {kNoticeLayoutKey, kNoticeLayout},
+            {kCharacterScreenLayoutKey, kCharacterScreenLayout},
+            {kCharacterSelectLayoutKey, kCharacterSelectLayout},
+            {kRaceClassLayoutKey, kRaceClassLayout},
+            {kNamingLayoutKey, kNamingLayout},
+            {kTemplateScreenLayoutKey, kTemplateScreenLayout},
+            {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
+            {kTemplateItemsLayoutKey, kTemplateItemsLayout},
+            {kTemplateInfoLayoutKey, kTemplateInfoLayout},
+            {kGameWindowLayoutKey, kGameWindowLayout},
+            {kCreditsLayoutKey, kCreditsLayout},
+            {kCharacterMenuLayoutKey, kCharacterMenuLayout},
+            {kCommandMenuLayoutKey, kCommandMenuLayout},
+            {kSupportPanelLayoutKey, kSupportPanelLayout},
+            {kRenameLayoutKey, kRenameLayout},
+            {kSocialTabsLayoutKey, kSocialTabsLayout},
+            {kTrackedEntityLayoutKey, kTrackedEntityLayout},
+            {kPlayerTextLayoutKey, kPlayerTextLayout},
+            {kTabbedWindowLayoutKey, kTabbedWindowLayout},
+            {kToggledWindowLayoutKey, kToggledWindowLayout},
+            {kEntityListLayoutKey, kEntityListLayout},
+            {kNoticeMessageLayoutKey, kNoticeMessageLayout},
+            {kPluginWindowLayoutKey, kPluginWindowLayout},
+            {kSocialWindowLayoutKey, kSocialWindowLayout},
+            {kRecordListLayoutKey, kRecordListLayout},
+            {kWorldMapLayoutKey, kWorldMapLayout},
+            {ChatTooltipPlace::kLayoutKey, ChatTooltipPlace::kLayout},
+            {kVitalsLayoutKey, kVitalsLayout},
+            {kWalletLayoutKey, kWalletLayout},
+            {kOfferWindowLayoutKey, kOfferWindowLayout},
+            {kNpcOfferLayoutKey, kNpcOfferLayout},
+            {kRosterRowLayoutKey, kRosterRowLayout},
+            {kListingRowsLayoutKey, kListingRowsLayout},
+            {kCraftingLayoutKey, kCraftingLayout},
+            {kCraftingRowsLayoutKey, kCraftingRowsLayout},
+            {kRecordCollectionLayoutKey, kRecordCollectionLayout},
+            {kStatWindowLayoutKey, kStatWindowLayout},
+            {kDeveloperPanelLayoutKey, kDeveloperPanelLayout},
+            {kStatRowsLayoutKey, kStatRowsLayout},
+            {kMountWindowLayoutKey, kMountWindowLayout},
+            {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
+            {kToggleWindowLayoutKey, kToggleWindowLayout},
+            {kPlacementWindowLayoutKey, kPlacementWindowLayout},
+            {kInfoViewLayoutKey, kInfoViewLayout},
+            {kTabbedViewLayoutKey, kTabbedViewLayout},
+            {kRecordCatalogueLayoutKey, kRecordCatalogueLayout},
+            {kControlledPanelLayoutKey, kControlledPanelLayout},
+            {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
+            {kPlateLayoutKey, kPlateLayout},
+            {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
+            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
+            {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
+            {kTargetMenuLayoutKey, kTargetMenuLayout},
+            {kAlertTrayLayoutKey, kAlertTrayLayout},
+            {kPlacesRowLayoutKey, kPlacesRowLayout},
+            {kAlertButtonLayoutKey, kAlertButtonLayout},
+            {kShortcutContentLayoutKey, kShortcutContentLayout},
+            {kEffectDisplayLayoutKey, TestPluginEffectDisplayPlace::kLayout},
+            {kRadarTileLayoutKey, kRadarTileLayout},
+            {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
+            {kWatchFrameLayoutKey, kWatchFrameLayout},
+            {RecordTrackerPlace::kRowsLayoutKey, kTrackerRowsLayout},
+            {kBagLayoutKey, kBagLayout},
+            {kBagSlotLayoutKey, kBagSlotLayout},
+            {kStoreLayoutKey, kStoreLayout},
+            {kStoreRowLayoutKey, kStoreRowLayout},
+            {kAuctionLayoutKey, kAuctionLayout},
+            {kBarterLayoutKey, kBarterLayout},
+            {kAppearanceLayoutKey, kAppearanceLayout},
+            {kRollLayoutKey, kRollLayout},
+            {kBarterPanelLayoutKey, kBarterPanelLayout},
+            {kItemSearchLayoutKey, kItemSearchLayout},
+            {kStoreBarLayoutKey, kStoreBarLayout},
+            {kBankWindowLayoutKey, kBankWindowLayout},
+            {kBankRowsLayoutKey, kBankRowsLayout},
+            {kCollectionWindowLayoutKey, kCollectionWindowLayout},
+            {kCollectionItemsLayoutKey, kCollectionItemsLayout},
+            {kMessageLinesLayoutKey, kMessageLinesLayout},
+            {kMailLayoutKey, kMailLayout},
+            {kVendorLayoutKey, kVendorLayout},
+            {TraderFrame::kRowLayoutKey, kVendorLayout},
+            {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
+            {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
+            {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},
+            {kTradeLayoutKey, kTradeLayout},
+            {kQuestLayoutKey, kQuestLayout},
+            {kQuantityLayoutKey, kQuantityLayout},
+            {kItemCollectionLayoutKey, kItemCollectionLayout},
+            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
+            {kPregameOverlayLayoutKey, kPregameOverlayLayout},
+            {kFileEntryLayoutKey, kFileEntryLayout},
+            {kSelectionPanelLayoutKey, kSelectionPanelLayout},
+            {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
+            {kRecordEntriesLayoutKey, kRecordEntriesLayout},
+            {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
+            {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
+            {RecordTextListSection::kLayoutKey, RecordTextListSection::kLayout},
+            {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
+            {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
+            {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
+            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+            {kTargetItemLayoutKey, kTargetItemLayout},
+            {kEntityInfoLayoutKey, kEntityInfoLayout},
+            {kTallyLayoutKey, kTallyLayout},
+            {kContainerLayoutKey, kContainerLayout},
+            {kSlotListLayoutKey, kSlotListLayout},
+            {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
+            {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
+            {EntityInspectorPlace::kRowLayoutKey, EntityInspectorPlace::kRowLayout},
+            {kNpcPromptLayoutKey, kNpcPromptLayout},
+            {kRequestDialogLayoutKey, kRequestDialogLayout},
+            {kOfferListDialogLayoutKey, kOfferListDialogLayout},
+            {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
+            {kRecordOfferLayoutKey, kRecordOfferLayout},
+            {kNpcOffersLayoutKey, kNpcOffersLayout},
+            {kQuantityPromptLayoutKey, kQuantityPromptLayout},
+            {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout},
+            {kDocumentEditorLayoutKey, kDocumentEditorLayout},
+            {kBookEditorLayoutKey, kBookEditorLayout},
+            {kBookReaderLayoutKey, kBookReaderLayout},
+            {kItemPickerLayoutKey, kItemPickerLayout},
+            {kRequestPanelLayoutKey, kRequestPanelLayout},
+            {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
+            {kOptionPanelLayoutKey, kOptionPanelLayout},
+            {kItemListLayoutKey, kItemListLayout},
+            {kCountdownListLayoutKey, kCountdownListLayout},
+            {kNpcEntriesLayoutKey, kNpcEntriesLayout},
+            {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
+            {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
+            {TryOnDialogFrame::kRegisteredLayoutKey, TryOnDialogFrame::kRegisteredLayout},
+            {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
+            {kProgressItemLayoutKey, kProgressItemLayout},
+            {SelectionNoticeList::kItemLayout, kGallerySelectionItemLayout},
+            // The record lists' group headers: the item tally window's layout holds one.
+            {RecordListBox::kHeaderLayoutKey, kTallyLayout},
+            // The request list's entries (the gallery's request list makes them).
+            {RequestList::kTimedLayout, kGalleryTimedRequestLayout},
+            {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout},
+            // The section list's caption and index entry (the gallery's section list makes them).
+            {LayoutItemList::kLayoutMap, kGallerySectionLayout},
+            // The light record panel's record view (the gallery's record panel makes it).
+            {kGalleryRecordViewLayoutKey, kGalleryRecordPanelLayout},
+            // The game 21 watch's rows (the gallery's watch makes them).
+            {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout},
+            // The record finder's rows (the gallery's record finder makes them).
+            {RecordListGrouping::kRowLayout, kGalleryFinderRowLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

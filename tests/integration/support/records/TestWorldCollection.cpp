@@ -133,9 +133,9 @@ void AddScriptedCollection(clcachetest::ClientSetLayout& layout, std::uint32_t d
 {
     constexpr PropertyID kScriptedEntryList = 0x1000648D, kScriptedEntryName = 0x10006097,
                          kScriptedEntryLabel = 0x10000B83;
-    for (const auto& [id, type] : {std::pair{kScriptedEntryList, PropertyType::Array},
-                                   std::pair{kScriptedEntryName, PropertyType::StringInfo},
-                                   std::pair{kScriptedEntryLabel, PropertyType::StringInfo}})
+    for (const auto& [id, type] :
+         {std::pair{kScriptedEntryList, PropertyType::Array}, std::pair{kScriptedEntryName, PropertyType::StringInfo},
+          std::pair{kScriptedEntryLabel, PropertyType::StringInfo}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     PropertyValue list(kScriptedEntryList);
     PropertyValue entry(kCollectionEntryId);

@@ -9,22 +9,22 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/records/details/RecordDetailsList.h"
-#include "game/client/ui/records/rewards/RewardEntries.h"
-#include "game/client/ui/records/rewards/RewardList.h"
-#include "game/client/ui/records/rewards/TextList.h"
-#include "game/client/ui/blocks/text/ReputationLabel.h"
-#include "game/client/ui/records/rewards/RewardEntryElement.h"
-#include "game/client/ui/blocks/panels/SummaryPanelRows.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/panels/SummaryPanelRows.h"
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 #include "game/client/ui/blocks/records/log/RecordStepIcon.h"
+#include "game/client/ui/blocks/text/ReputationLabel.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
+#include "game/client/ui/records/rewards/RewardEntryElement.h"
+#include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/TextList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTexts.h"
-#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -88,7 +88,8 @@ void AddRecordRewardsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t
     // The text list section: its inner list holds the lines its record gives.
     {
         using T = RecordTextListSection;
-        ElementDesc texts = Element(RecordDetailsList::kTextListEntry, TextList::kClassId, 0, 0, R::kWidth, T::kLineHeight);
+        ElementDesc texts =
+            Element(RecordDetailsList::kTextListEntry, TextList::kClassId, 0, 0, R::kWidth, T::kLineHeight);
         texts.AddChild(Element(TextList::kList, 7, 0, 0, R::kWidth, T::kLineHeight));
         sections->AddElement(texts);
     }
