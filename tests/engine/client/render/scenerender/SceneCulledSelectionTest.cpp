@@ -626,6 +626,22 @@ struct DrawnChanges {
     bool manyLamps = false;
 };
 
+// One shape of the drawn world a frame-by-frame comparison runs over, and its trace.
+struct DrawnShape {
+    int movingShare;
+    bool sways;
+    DrawnChanges changes;
+
+    std::string Label() const
+    {
+        return "one in " + std::to_string(movingShare) + (sways ? " moving, swaying" : " moving, still") +
+               (changes.turns ? ", turning" : "") + (changes.lightsMove ? ", lamps moving" : "") +
+               (changes.cellChanges ? ", changing cell" : "") +
+               (changes.readingsChange ? ", kinds changing what they read" : "") +
+               (changes.manyLamps ? ", many lamps" : "");
+    }
+};
+
 // A lit grid of objects ahead of a camera, as the world draws them: every third a cell, every
 // seventh translucent, two lamps whose neighbours are the entities, a share of the objects
 // moving each frame (far enough to cross a lamp's reach and the view's edges), some fading
@@ -886,12 +902,7 @@ TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDr
 {
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
-    struct Shape {
-        int movingShare;
-        bool sways;
-        DrawnChanges changes;
-    };
-    const Shape shapes[] = {
+    const DrawnShape shapes[] = {
         {3, true, {}},
         {50, true, {}},
         {3, false, {}},
@@ -901,11 +912,8 @@ TEST_F(SceneCulledSelection, framesThatFollowWhatChangedDrawWhatAFullRecomputeDr
         {3, false, {.cellChanges = true}},
         {3, true, {.turns = true, .lightsMove = true, .cellChanges = true}},
     };
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE("one in " + std::to_string(shape.movingShare) +
-                     (shape.sways ? " moving, swaying" : " moving, still") + (shape.changes.turns ? ", turning" : "") +
-                     (shape.changes.lightsMove ? ", lamps moving" : "") +
-                     (shape.changes.cellChanges ? ", changing cell" : ""));
+    for (const DrawnShape& shape : shapes) {
+        SCOPED_TRACE(shape.Label());
         constexpr int kFrames = 72;
         std::vector<std::vector<DrawnCall>> full, followed;
         for (const bool follow : {false, true}) {
@@ -972,12 +980,7 @@ TEST_F(SceneCulledSelection, distancesLeftPendingDrawWhatDistancesFoundAtEveryMo
 {
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
-    struct Shape {
-        int movingShare;
-        bool sways;
-        DrawnChanges changes;
-    };
-    const Shape shapes[] = {
+    const DrawnShape shapes[] = {
         {3, true, {}},
         {50, true, {.turns = true}},
         {50, false, {}},
@@ -985,10 +988,8 @@ TEST_F(SceneCulledSelection, distancesLeftPendingDrawWhatDistancesFoundAtEveryMo
         {3, true, {.turns = true, .readingsChange = true}},
         {50, true, {.readingsChange = true}},
     };
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE("one in " + std::to_string(shape.movingShare) + (shape.sways ? " moving, swaying" : " moving") +
-                     (shape.changes.turns ? ", turning" : "") +
-                     (shape.changes.readingsChange ? ", kinds changing what they read" : ""));
+    for (const DrawnShape& shape : shapes) {
+        SCOPED_TRACE(shape.Label());
         constexpr int kFrames = 72;
         std::vector<std::vector<DrawnCall>> found, pending;
         std::uint64_t depthChanges[2] = {0, 0};
@@ -1028,23 +1029,15 @@ TEST_F(SceneCulledSelection, keptLightChoicesBindWhatChoosingEveryLightAnewBinds
 {
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
-    struct Shape {
-        int movingShare;
-        bool sways;
-        DrawnChanges changes;
-    };
-    const Shape shapes[] = {
+    const DrawnShape shapes[] = {
         {50, true, {.manyLamps = true}},
         {3, false, {.manyLamps = true}},
         {3, true, {.turns = true, .lightsMove = true, .manyLamps = true}},
         {50, true, {.cellChanges = true, .manyLamps = true}},
         {3, true, {.lightsMove = true}},
     };
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE("one in " + std::to_string(shape.movingShare) + (shape.sways ? " moving, swaying" : " moving") +
-                     (shape.changes.turns ? ", turning" : "") + (shape.changes.lightsMove ? ", lamps moving" : "") +
-                     (shape.changes.cellChanges ? ", changing cell" : "") +
-                     (shape.changes.manyLamps ? ", many lamps" : ""));
+    for (const DrawnShape& shape : shapes) {
+        SCOPED_TRACE(shape.Label());
         constexpr int kFrames = 80;
         std::vector<std::vector<DrawnCall>> anew, kept;
         std::vector<std::vector<std::vector<int>>> lightsAnew, lightsKept;
