@@ -4592,6 +4592,16 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
             EXPECT_LT(unused, 10) << "row " << row << ": the unused costs show a text";
         }
     }
+    // The panel set its page selector's last page as it filled its one page: the selector's label
+    // shows "1/1" beside the exchange button, where nothing showed before.
+    {
+        const auto label = [](const Picture& picture) {
+            return LitPixels(picture, B::kX + B::kPageX, B::kY + B::kPageY, B::kPageWidth, B::kPageHeight);
+        };
+        std::printf("Barter panel: page selector label %d lit pixels open, %d before\n", label(open), label(before));
+        EXPECT_GE(label(open), 30) << "PageSelector (0x10000185): its label shows no page of the last page";
+        EXPECT_LT(label(before), 10) << "the page selector's label showed before the panel";
+    }
     // The chat line let go of the keyboard after the command: Z hides the roll window again.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window hidden")) << Everything();

@@ -8,6 +8,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
@@ -331,6 +332,11 @@ std::vector<TestWorldText> MakeTexts()
         // (A barter entry's cost count: owned, then needed, in the three characters its
         // column holds.)
         {kSlotStringsKey, 0x08028469, {u"", u"/", u""}, {0x08A76A74, 0x05299894}},
+        // A page selector's label: the current page of the last.
+        {kSlotStringsKey,
+         PageSelector::kLabelToken,
+         {u"", u"/", u""},
+         {PageSelector::kCurrentPageVariable, PageSelector::kLastPageVariable}},
         // The storage window's count of its stored items: used of capacity, or none known yet.
         {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
         {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},

@@ -98,8 +98,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "suggestions the mail composer gives it; no composer gives any here, and nothing can be typed: a "
                  "press on an entry takes the keyboard only in a window that was once activated, and the pages "
                  "open without activation, so that the chat line keeps the keyboard for their commands"},
-    {0x10000185, "PageSelector: its label shows \"page of last\" only once its owner (a barter, crafting or "
-                 "character list) sets the pages; its buttons are its layout's"},
     {0x1000018E, "WorldPropertyEditorPanel: makes its category headers from the enumeration mapper DID map 7 "
                  "names under key 0x100000C9, and a row for each descriptor of the game's DataID list 0x10000002 "
                  "from the layout the game script's query 0x0AF20004 names, in its list child 0x10002392; the test "

@@ -20,6 +20,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/EventMessage.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 #include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/world/TestWorldEntityInfo.h"
@@ -135,6 +136,9 @@ void AddBarterPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVers
     ElementDesc exchange = Element(F::kExchange, kRollButtonType, 10, F::kHeight - 22, 100, 18);
     SetText(exchange, u"Exchange");
     panel.AddChild(exchange);
+    ElementDesc pages = Element(F::kPageSelector, PageSelector::kClassId, F::kPageX, F::kPageY, F::kPageWidth, F::kPageHeight);
+    pages.AddChild(Element(F::kPageLabel, kRollTextType, 0, 0, F::kPageWidth, F::kPageHeight));
+    panel.AddChild(pages);
     desc->AddElement(panel);
     WriteRollLayout(layout, desc, kBarterPanelLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterPanelPicture, F::kColour, 32, dataVersion));

@@ -62,6 +62,10 @@ struct BarterPanelFrame {
     static constexpr int kX = 830, kY = 600, kWidth = 170, kHeight = 150;
     static constexpr std::uint32_t kColour = 0xF0703070; // a dark purple, mostly opaque
     static constexpr std::int32_t kPageSize = 4;
+    // The page selector beside the exchange button, whose label the panel has show its page of
+    // the last ("1/1" for the player's two exchanges).
+    static constexpr std::uint32_t kPageSelector = 0x100022E6, kPageLabel = 0x100022EB;
+    static constexpr int kPageX = 116, kPageY = kHeight - 22, kPageWidth = 44, kPageHeight = 18;
 };
 
 // F toggles the item search panel (the root's command 0x1000023E); a jade bar with its field and X.
