@@ -1,6 +1,6 @@
 // A theater scene's program services: the theater system's script describes the scene and its
 // keyframes become the steps, the progress window joins the world manager's load sinks (one at a
-// time), a media step reads its path from the record's property collection, and without a sound
+// time) and starts over as it joins, a media step reads its path from the record's property collection, and without a sound
 // manager no sound plays.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_Meter.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/DBProperties.h"
@@ -59,6 +61,44 @@ TEST_F(TheaterServices, theProgressWindowIsTheOneLoadSinkOfTheScene)
     EXPECT_EQ(sinks.GetCount(), 1u) << "the earlier window stayed among the sinks";
     services.SetLoadingProgress(nullptr);
     EXPECT_EQ(sinks.GetCount(), 0u);
+}
+
+// A progress window that showed a finished load before starts over as the scene takes it: an
+// empty bar and the load text, without a load reporting to it first.
+TEST_F(TheaterServices, theProgressWindowStartsOverAsItJoinsTheSinks)
+{
+    for (const PropertyID id : {LoadProgressBar::kAnimate})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    for (const PropertyID id : {LoadProgressBar::kAnimationTime, LoadProgressBar::kTarget, LoadProgressBar::kValue})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+    ElementDesc desc = uitest::MakeDesc(0x7E55, LoadProgressBar::kClassId, 0, 0, 200, 20);
+    desc.AddChild(uitest::MakeDesc(LoadProgressBar::kBar, UIElement_Meter::kClassNumber, 0, 0, 200, 10));
+    desc.AddChild(uitest::MakeDesc(LoadProgressBar::kText, UIElement_Text::kClassNumber, 0, 10, 200, 10));
+    auto* bar = dynamic_cast<LoadProgressBar*>(world.Build(desc));
+    ASSERT_NE(bar, nullptr);
+    auto* text = dynamic_cast<UIElement_Text*>(bar->FindDescendant(LoadProgressBar::kText));
+    ASSERT_NE(text, nullptr);
+    bar->AddDone(40);
+    bar->Finish();
+    ASSERT_TRUE(bar->IsComplete());
+    ProgramTheaterSceneServices services;
+    services.SetLoadingProgress(bar);
+    EXPECT_TRUE(sinks.Contains(bar));
+    EXPECT_FALSE(bar->IsComplete()) << "the window still shows the earlier load's end";
+    EXPECT_FLOAT_EQ(bar->GetProgress(), 0.0f);
+    EXPECT_EQ(bar->GetDone(), 0u);
+    float value = -1.0f;
+    ASSERT_TRUE(bar->FindDescendant(LoadProgressBar::kBar)->GetFloatProperty(LoadProgressBar::kValue, value));
+    EXPECT_FLOAT_EQ(value, 0.0f) << "the bar is not emptied";
+    EXPECT_EQ(text->GetLastInsertedText().GetToken(), LoadProgressBar::kTextToken) << "no load text";
+    // A plain window is taken as it is.
+    UIElement* plain = world.Build(uitest::MakeDesc(0x7E56, 14, 0, 0, 10, 10));
+    services.SetLoadingProgress(plain);
+    EXPECT_FALSE(sinks.Contains(bar));
+    EXPECT_EQ(sinks.GetCount(), 0u);
+    services.SetLoadingProgress(nullptr);
 }
 
 TEST_F(TheaterServices, aMediaStepsPathIsItsRecordsTextAndNoSoundPlaysWithoutAManager)

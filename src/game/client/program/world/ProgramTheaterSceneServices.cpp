@@ -138,8 +138,12 @@ void ProgramTheaterSceneServices::SetMediaSource(UIElement& media, const std::st
 
 void ProgramTheaterSceneServices::SetLoadingProgress(UIElement* progress)
 {
-    // One progress window at a time: a new one takes the old one's place among the sinks.
+    // One progress window at a time: a new one takes the old one's place among the sinks. It
+    // starts over as it joins (an empty bar and the load text), for the scene may show it before
+    // any load reports to it.
     if (m_progress != nullptr) LoadProgressBar::Unregister(m_progress);
     m_progress = progress;
-    if (m_progress != nullptr) LoadProgressBar::Register(m_progress);
+    if (m_progress == nullptr) return;
+    LoadProgressBar::Register(m_progress);
+    if (auto* bar = dynamic_cast<LoadProgressBar*>(m_progress->IsA(LoadProgressBar::kClassId))) bar->Reset();
 }
