@@ -44,6 +44,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldVitals.h"
 #include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldTheaterStage.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -677,9 +678,28 @@ TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfte
     const std::string sceneEnded =
         std::string("EffectIconList ") + holder + ": a scene that held the game view ended; reading the effects again";
     EXPECT_EQ(Log().find(sceneEnded), std::string::npos) << "a scene ended before one played";
+    // While the scene plays, the theater's progress window, a load progress bar the theater
+    // started over as it took it, shows its load text on its strip.
+    using Stage = testworld::TheaterStagePlace;
+    const auto strip = [](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, Stage::kProgressX, Stage::kProgressY, Stage::kProgressWidth,
+                                 Stage::kProgressHeight, Stage::kProgressColour);
+    };
+    const auto loadText = [](const testsupport::Picture& shot) {
+        return RecordsNearWhite(shot, Stage::kProgressX, Stage::kProgressY, Stage::kProgressWidth, Stage::kProgressHeight);
+    };
+    constexpr int kStripArea = Stage::kProgressWidth * Stage::kProgressHeight;
+    const testsupport::Picture before = Shot("theater-before");
+    EXPECT_LT(strip(before), kStripArea / 10) << "the theater's progress window showed before its scene";
     const std::size_t cancelsBefore = Occurrences(cancelled), readsBefore = Occurrences(warded);
     ASSERT_NO_FATAL_FAILURE(Say("/theater"));
     ASSERT_TRUE(WaitForLog(scene)) << Everything();
+    const testsupport::Picture playing = ShotUntil("theater", [&](const testsupport::Picture& shot) {
+        return strip(shot) >= kStripArea / 3 && loadText(shot) >= 30;
+    });
+    std::printf("Theater: progress strip %d pixels, load text %d lit pixels\n", strip(playing), loadText(playing));
+    EXPECT_GE(strip(playing), kStripArea / 3) << "the theater's progress window does not show while its scene plays";
+    EXPECT_GE(loadText(playing), 30) << "LoadProgressBar (0x10000079): the theater's progress window shows no load text";
     ASSERT_TRUE(WaitForLog(played)) << Everything();
     ASSERT_TRUE(WaitForAnother(cancelled, cancelsBefore)) << Everything();
     EXPECT_TRUE(WaitForLog(sceneEnded)) << Everything();

@@ -2660,11 +2660,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t scenesDone = as.Here();
     as.Enter(0, 0).CallNative(kCancelSceneNotice, 0).Op(10).Op(19);
     // (the scene, the description's reference): the theater's scene, and only it, is one keyframe
-    // of its act that shows nothing (a native's first argument is the last one pushed: the scene,
-    // then the act or the keyframe). Local 0: the keyframe.
+    // of its act that shows nothing for kTheaterSceneSeconds (a native's first argument is the
+    // last one pushed: the scene, then the act or the keyframe; the keyframe, then its duration).
+    // Local 0: the keyframe.
     const std::uint32_t sceneInfo = as.Here();
     {
-        constexpr std::uint32_t kKeyframeType = 424, kSetSceneAct = 0x01AB0008, kAddSceneKeyframe = 0x01AB0009;
+        constexpr std::uint32_t kKeyframeType = 424, kSetSceneAct = 0x01AB0008, kAddSceneKeyframe = 0x01AB0009,
+                                kSetKeyframeDuration = 0x01A8000E;
         const testsupport::ScriptAssembler::Label other = as.NewLabel();
         const testsupport::ScriptAssembler::Label own = as.NewLabel();
         as.Enter(1, 3).OpS(67, -1);
@@ -2672,6 +2674,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(own);
         as.PushInt(kTheaterSceneAct).LoadReference(-3).CallNative(kSetSceneAct, kTwoArguments);
         as.Op(14).Word(kKeyframeType).OpS(72, 0);
+        as.PushFloat(kTheaterSceneSeconds).OpS(67, 0).CallNative(kSetKeyframeDuration, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kAddSceneKeyframe, kTwoArguments).Op(10);
         as.PushInt(1).Op(17);
         as.Bind(other);

@@ -855,7 +855,8 @@ inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
 // Commands the game-UI classes' windows answer
 // "theater" has the game play scene kTheaterScene (notice 0x10000079 through its native 0x01610001):
 // the theater package (0x017D) describes that scene, and no other, as one keyframe of act
-// kTheaterSceneAct with nothing to show, so the theater plays it on its stage. Told the scenes are
+// kTheaterSceneAct with nothing to show for kTheaterSceneSeconds, so the theater plays it on its
+// stage, its progress window showing meanwhile. Told the scenes are
 // done (function 2), the package cancels the scene (notice 0x100001E7 through its native
 // 0x01610002): the game UI lets the finished theater go, which tells the overlay listeners the
 // scene is over (0x10000108).
@@ -863,6 +864,7 @@ inline constexpr std::uint32_t kTheaterFunction = (std::uint32_t{224} << 16) | 1
 inline constexpr char16_t kTheaterCommand[] = u"theater";
 inline constexpr std::uint32_t kTheaterScene = 0x6C000002;
 inline constexpr std::int32_t kTheaterSceneAct = 0x7E00C2B0;
+inline constexpr float kTheaterSceneSeconds = 6.0f;
 // Commands the game-UI classes' windows answer
 // "placed" begins a placement as "placement" does, but of slot kind kPlacedSlotKind, anchored on
 // the walker (whose half size kPlacedHalfSize bounds the offsets) and with kPlacedObject placed:

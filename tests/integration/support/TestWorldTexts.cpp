@@ -9,6 +9,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 #include "game/client/ui/blocks/lists/PageSelector.h"
+#include "game/client/ui/blocks/progress/LoadProgressBar.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
@@ -337,6 +338,8 @@ std::vector<TestWorldText> MakeTexts()
          PageSelector::kLabelToken,
          {u"", u"/", u""},
          {PageSelector::kCurrentPageVariable, PageSelector::kLastPageVariable}},
+        // A load progress bar's text as a load starts.
+        {kSlotStringsKey, LoadProgressBar::kTextToken, {u"Loading"}, {}},
         // The storage window's count of its stored items: used of capacity, or none known yet.
         {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
         {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},

@@ -67,8 +67,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "the world map panel, sizes its mask to the map image"},
     {0x1000006B, "PlainPanel: a plain container whose look and children come from its layout only; game code finds "
                  "it by class"},
-    {0x10000079, "LoadProgressBar: moves its bar and load text only while the world manager's load runs and reports "
-                 "to it; the pages open after the load"},
     {0x1000009E, "RecordPopup: a window that hosts a record details list for the record collection panel, which "
                  "gives it the record; it draws nothing of its own"},
     {0x100000EF, "TwoPartPanel: places its two named children side by side and takes their size; a container that "

@@ -63,6 +63,9 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
     {0x10000172, "TestWorldScreenshot", "theRecordsCommandShouldListTheRecordOfThePanelsKind",
      "recordpanels::RecordListEntry: its strip and the listed record's name, once the first screen's record list "
      "panel has its record list make it for the record \"/records\" lists"},
+    {0x10000079, "TestWorldRecordsScenario", "theTargetsEffectListShouldShowAnEffectAddedAfterItsFirstFill",
+     "LoadProgressBar: its load text over its emptied bar, once the theater that plays \"/theater\"'s scene takes it "
+     "as its progress window and starts it over"},
     {0x10000185, "TestWorldScreenshot", "theRollKeyAndTheBarterCommandShouldShowTheItemRollWindowAndTheBarterPanel",
      "PageSelector: its label's current page of the last, once the root's barter panel that holds it sets its last "
      "page as it fills its page of the player's exchanges"},
