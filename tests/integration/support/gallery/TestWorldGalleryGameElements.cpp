@@ -164,8 +164,10 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "shows none"},
     {0x1000022F, "TaskRow: a row the entity panel's task list makes for one task of its entity (the list's fill "
                  "functions); a cell of its own holds no task"},
-    {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0) only once its logging-on "
-                 "button is pressed; nothing presses it in a gallery cell"},
+    {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0, as a sound voice is made) "
+                 "only as one is reported after its logging-on button was pressed; nothing presses it in a gallery "
+                 "cell, and nothing on its page makes a voice: the test world's sounds play as the world loads (the "
+                 "camp fire's crackle) or as the player walks (the steps)"},
     {0x100001DC, "LevelProgressBar: fills between the level's start and end the scripts give (0x0DB40003) for the "
                  "player's level, and follows only a player whose id carries flag 3; it follows the local player "
                  "alone (no target a cell could name), and the test world's player's id carries no flag, so it "
