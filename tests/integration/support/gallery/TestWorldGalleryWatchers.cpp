@@ -125,10 +125,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "its list from the game's reply for the instance it keeps; its owner (the preview choice dialog, "
                  "which the preview scenario opens) keeps the instance, sets the flag and shows it, and a bare cell "
                  "keeps no instance and is never shown again"},
-    {0x10000157, "EntitySlotElement: shows the entity the game script puts in the numbered slot of the player its "
-                 "owner configures it with (the pinned frame list, whose frame binds the walker on \"/entity\"); a "
-                 "bare cell is configured with no slot, and its empty and occupied views are children its layout "
-                 "gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
