@@ -30,6 +30,7 @@
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 
 #include <gtest/gtest.h>
@@ -4179,6 +4180,27 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(0).Op(17);
     }
 
+    // (descriptor, the references of the layout, the element and the category): the gallery's
+    // world-property row of the descriptor.
+    const std::uint32_t worldPropertyRow = as.Here();
+    {
+        as.Enter(0, 7).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const std::vector<GalleryWorldPropertyPresentation> rows = GalleryWorldPropertyPresentations();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (const GalleryWorldPropertyPresentation& row : rows)
+            cases.emplace_back(static_cast<std::int32_t>(row.descriptor), as.NewLabel());
+        as.Switch32(87, other, cases);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            as.Bind(cases[i].second);
+            as.PushInt(static_cast<std::int32_t>(rows[i].layout)).StoreReference(-3);
+            as.PushInt(static_cast<std::int32_t>(rows[i].element)).StoreReference(-5);
+            as.PushInt(static_cast<std::int32_t>(rows[i].category)).StoreReference(-7);
+            as.PushInt(1).Op(17);
+        }
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
     // (): the mount windows' panel may open.
@@ -5238,6 +5260,7 @@ std::vector<std::uint8_t> ProgramImage()
                                      {maxGambits, adjustsAction, counterShown}, exports});
     }
     package(kClassResourcePackage, kClassResourceFunction, classResource);
+    package(kWorldPropertyRowPackage, kWorldPropertyRowFunction, worldPropertyRow);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
     {

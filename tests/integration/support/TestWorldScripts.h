@@ -1294,6 +1294,10 @@ inline constexpr std::int32_t kRecordSlotIndex = 2;
 inline constexpr std::int32_t kHeldRecordSlotIndex = 1;
 inline constexpr std::uint32_t kSlotHeldRecord = 0x70000E28, kSlotHeldRecordData = 0x79000E28;
 inline constexpr std::uint32_t kSlotHeldRecordIcon = 0x4100034D, kSlotHeldRecordColour = 0xFFE0C040;
+// The world-property row presentation (0x0AF20004: a descriptor, then references to its row's
+// layout, element and category): the gallery's world-property editor's row for each descriptor
+// of its list; false for any other id (the record panels ask it of their records).
+inline constexpr std::uint32_t kWorldPropertyRowPackage = 0x0AF2, kWorldPropertyRowFunction = 4;
 // "scriptsetting" has the game tell, on the player, that its setting kScriptSettingMask of group
 // kScriptSettingGroup turns on (0x10000299 through its native 0x08220002): every script setting
 // button (0x10000116) hears it.
