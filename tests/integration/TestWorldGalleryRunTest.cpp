@@ -35,6 +35,7 @@
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/text/ValueChoiceMenu.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -1712,6 +1713,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         << given.classId << std::dec << " (\"" << line << "\")";
                     std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
                 }
+        // The value choice menu made its items from its record's choices: a press opens its
+        // pop-up below it, a press on the first item chooses it, and its label shows the choice.
+        for (const testworld::GalleryCell& cell : page.cells)
+            if (cell.classId == ValueChoiceMenu::kClassId) {
+                const int menuTop = cell.y + GalleryPlace::kCaptionHeight;
+                ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+                                                       cell.x + GalleryPlace::kElementWidth / 2,
+                                                       menuTop + GalleryPlace::kElementHeight / 2));
+                std::this_thread::sleep_for(700ms);
+                ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, cell.x + 8,
+                                                       menuTop + GalleryPlace::kElementHeight + 4));
+                std::printf("Gallery %s parts: 0x%08X pressed, then the first item of its pop-up\n",
+                            page.family.c_str(), cell.classId);
+            }
         // The cells whose class draws the data its page's commands brought: blank as the page
         // opened, drawn now, and inside their frames.
         if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
