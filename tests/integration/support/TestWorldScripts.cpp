@@ -3094,13 +3094,21 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kRecordStatesNotice = 0x08E80002;
         as.Enter(0, 3).CallNative(kRecordStatesNotice, 0).Op(10).Op(19);
     }
-    // "memberanswers" (self, the text, the words): the walker's answer and its choice, each a notice
-    // of the player's (a native's first argument is the last one pushed: the player, the walker,
-    // the mask).
+    // "memberanswers" (self, the text, the words): the player's proposal, of the player's mask by
+    // its id (local 0) and the open place's mask (local 1), then the walker's answer and its choice,
+    // each a notice of the player's (a native's first argument is the last one pushed: the map, the
+    // key, the value; the player, the map, the list; the player, the walker, the mask).
     const std::uint32_t memberAnswers = as.Here();
     {
-        constexpr std::uint32_t kMemberAnsweredNotice = 0x0CD6001D, kMemberChoseNotice = 0x0CD60020;
-        as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        constexpr std::uint32_t kMemberAnsweredNotice = 0x0CD6001D, kMemberChoseNotice = 0x0CD60020,
+                                kProposalNotice = 0x0CD6001F, kMaskMapType = 97, kMaskMapInsert = (97u << 16) | 1,
+                                kMaskListType = 17;
+        as.Enter(2, 3).Op(14).Word(kMaskMapType).OpS(72, 0).Op(14).Word(kMaskListType).OpS(72, 1);
+        as.PushInt(kProposerMask).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0);
+        as.CallNative(kMaskMapInsert, kFourArguments).Op(10);
+        as.PushInt(kAnsweredMask).OpS(67, 1).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kProposalNotice, kThreeArguments).Op(10);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
         as.CallNative(kMemberAnsweredNotice, kThreeArguments).Op(10);
         as.PushInt(kAnsweredMask).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
         as.CallNative(kMemberChoseNotice, kFourArguments).Op(10).Op(19);
