@@ -35,6 +35,7 @@
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/text/ValueChoiceMenu.h"
 #include "game/client/ui/character/sheet/ModeValueElement.h"
 #include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -802,9 +803,12 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "PlayerRecordList 0x%%08X: record 0x%08X goes, no list to show it",
                   static_cast<unsigned>(testworld::kCountedRecord));
     static const std::string recordGone = entry;
-    // A bare status panel lists no members: it hears the walker's answer and has no row for it.
-    static const std::string memberAnswered = "RequestStatusPanel 0x%08X: member " + walker + " answered, no row of it";
-    std::snprintf(entry, sizeof entry, "RequestStatusPanel 0x%%08X: member %s chose mask 0x%08X, no row of it",
+    // The status panel's cell lists the members of the player's proposal: the player, the other
+    // members of its group (the walker, as the scripts' group query names it) and one open place;
+    // it hears the walker's answer and choice and marks the walker's row.
+    static const std::string memberAnswered =
+        "RequestStatusPanel 0x%08X: member " + walker + " answered, its row marked";
+    std::snprintf(entry, sizeof entry, "RequestStatusPanel 0x%%08X: member %s chose mask 0x%08X, its row marked",
                   walker.c_str(), static_cast<unsigned>(testworld::kAnsweredMask));
     static const std::string memberChose = entry;
     // The inspector's cell holds its list and texts, which its fed cell shows the answer in.
@@ -1027,6 +1031,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000119, "/recordcount", recordCounted.c_str(), true},
         {0x10000119, "/recordcount", recordGone.c_str(), true},
         {0x1000002B, "/recordstates", "RecordListBox 0x%08X: the records' states changed, its entries follow", true},
+        {0x100001AF, "/memberanswers",
+         "RequestStatusPanel 0x%08X: a proposal of 1 members' masks and 1 open places, shown", true},
         {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
         {0x100001AF, "/memberanswers", memberChose.c_str(), true},
         {0x1000007C, "/inspect", inspected.c_str(), true},
@@ -1712,6 +1718,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         << given.classId << std::dec << " (\"" << line << "\")";
                     std::printf("Gallery %s notices: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
                 }
+        // The value choice menu made its items from its record's choices: a press opens its
+        // pop-up below it, a press on the first item chooses it, and its label shows the choice.
+        for (const testworld::GalleryCell& cell : page.cells)
+            if (cell.classId == ValueChoiceMenu::kClassId) {
+                const int menuTop = cell.y + GalleryPlace::kCaptionHeight;
+                ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+                                                       cell.x + GalleryPlace::kElementWidth / 2,
+                                                       menuTop + GalleryPlace::kElementHeight / 2));
+                std::this_thread::sleep_for(700ms);
+                ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, cell.x + 8,
+                                                       menuTop + GalleryPlace::kElementHeight + 4));
+                std::printf("Gallery %s parts: 0x%08X pressed, then the first item of its pop-up\n",
+                            page.family.c_str(), cell.classId);
+            }
         // The cells whose class draws the data its page's commands brought: blank as the page
         // opened, drawn now, and inside their frames.
         if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {

@@ -316,8 +316,8 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
         if (restored >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
     }
     const int label = RecordsNearWhite(restoredShot, P::kX, P::kY, P::kWidth, P::kFrameHeight);
-    EXPECT_GE(restored, frameArea / 2) << "the restored pin's frame does not show";
-    EXPECT_GE(label, 20) << "the frame's slot label is not drawn";
+    EXPECT_GE(restored, frameArea / 2) << "EntitySlotElement (0x10000157), the restored pin's frame, does not show";
+    EXPECT_GE(label, 20) << "EntitySlotElement (0x10000157) draws no slot label in the restored pin's frame";
 
     const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));

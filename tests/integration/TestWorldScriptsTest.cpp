@@ -22,6 +22,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "shell/client/ClientProcess.h"
 #include "support/TempHome.h"
@@ -122,6 +123,32 @@ std::string SlotRecordFaults()
     return faults;
 }
 
+// The world-property row presentation: every descriptor of the gallery's list names its own row
+// of the gallery's layout, in its category; any other id (a record the record panels ask about)
+// has none.
+std::string WorldPropertyRowFaults()
+{
+    std::string faults;
+    for (const testworld::GalleryWorldPropertyPresentation& row : testworld::GalleryWorldPropertyPresentations()) {
+        char what[48];
+        std::snprintf(what, sizeof what, "descriptor 0x%08X", static_cast<unsigned>(row.descriptor));
+        std::int32_t layout = 0, element = 0, category = 0;
+        faults +=
+            Expect((std::string(what) + ": the presentation's answer").c_str(),
+                   InvokeScript_0AF2_0004(static_cast<std::int32_t>(row.descriptor), layout, element, category), true);
+        faults += Expect((std::string(what) + ": its layout").c_str(), static_cast<std::uint32_t>(layout), row.layout);
+        faults += Expect((std::string(what) + ": its row").c_str(), static_cast<std::uint32_t>(element), row.element);
+        faults +=
+            Expect((std::string(what) + ": its category").c_str(), static_cast<std::uint32_t>(category), row.category);
+    }
+    for (const std::uint32_t other : {0u, static_cast<std::uint32_t>(testworld::kSlotHeldRecord)}) {
+        std::int32_t layout = 0, element = 0, category = 0;
+        faults += Expect("another id: the presentation's answer",
+                         InvokeScript_0AF2_0004(static_cast<std::int32_t>(other), layout, element, category), false);
+    }
+    return faults;
+}
+
 std::string ScriptFaults()
 {
     const std::vector<std::uint8_t> bytes = testworld::TestWorldProgramImage();
@@ -134,7 +161,7 @@ std::string ScriptFaults()
     if (types.r == nullptr || natives.r == nullptr) return "no registrar from the client's factories\n";
     fuzzsupport::InterpreterScope scope(image, types.r, natives.r, 4096);
     if (!scope.Started()) return "interpreter not started\n";
-    return RecordRewardFaults() + StateTextFaults() + SlotRecordFaults();
+    return RecordRewardFaults() + StateTextFaults() + SlotRecordFaults() + WorldPropertyRowFaults();
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 
 #include <gtest/gtest.h>
@@ -3096,13 +3097,21 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kRecordStatesNotice = 0x08E80002;
         as.Enter(0, 3).CallNative(kRecordStatesNotice, 0).Op(10).Op(19);
     }
-    // "memberanswers" (self, the text, the words): the walker's answer and its choice, each a notice
-    // of the player's (a native's first argument is the last one pushed: the player, the walker,
-    // the mask).
+    // "memberanswers" (self, the text, the words): the player's proposal, of the player's mask by
+    // its id (local 0) and the open place's mask (local 1), then the walker's answer and its choice,
+    // each a notice of the player's (a native's first argument is the last one pushed: the map, the
+    // key, the value; the player, the map, the list; the player, the walker, the mask).
     const std::uint32_t memberAnswers = as.Here();
     {
-        constexpr std::uint32_t kMemberAnsweredNotice = 0x0CD6001D, kMemberChoseNotice = 0x0CD60020;
-        as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        constexpr std::uint32_t kMemberAnsweredNotice = 0x0CD6001D, kMemberChoseNotice = 0x0CD60020,
+                                kProposalNotice = 0x0CD6001F, kMaskMapType = 97, kMaskMapInsert = (97u << 16) | 1,
+                                kMaskListType = 17;
+        as.Enter(2, 3).Op(14).Word(kMaskMapType).OpS(72, 0).Op(14).Word(kMaskListType).OpS(72, 1);
+        as.PushInt(kProposerMask).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0);
+        as.CallNative(kMaskMapInsert, kFourArguments).Op(10);
+        as.PushInt(kAnsweredMask).OpS(67, 1).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kProposalNotice, kThreeArguments).Op(10);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
         as.CallNative(kMemberAnsweredNotice, kThreeArguments).Op(10);
         as.PushInt(kAnsweredMask).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
         as.CallNative(kMemberChoseNotice, kFourArguments).Op(10).Op(19);
@@ -4182,6 +4191,27 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(0).Op(17);
     }
 
+    // (descriptor, the references of the layout, the element and the category): the gallery's
+    // world-property row of the descriptor.
+    const std::uint32_t worldPropertyRow = as.Here();
+    {
+        as.Enter(0, 7).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const std::vector<GalleryWorldPropertyPresentation> rows = GalleryWorldPropertyPresentations();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (const GalleryWorldPropertyPresentation& row : rows)
+            cases.emplace_back(static_cast<std::int32_t>(row.descriptor), as.NewLabel());
+        as.Switch32(87, other, cases);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            as.Bind(cases[i].second);
+            as.PushInt(static_cast<std::int32_t>(rows[i].layout)).StoreReference(-3);
+            as.PushInt(static_cast<std::int32_t>(rows[i].element)).StoreReference(-5);
+            as.PushInt(static_cast<std::int32_t>(rows[i].category)).StoreReference(-7);
+            as.PushInt(1).Op(17);
+        }
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
     // (): the mount windows' panel may open.
@@ -5241,6 +5271,7 @@ std::vector<std::uint8_t> ProgramImage()
                                      {maxGambits, adjustsAction, counterShown}, exports});
     }
     package(kClassResourcePackage, kClassResourceFunction, classResource);
+    package(kWorldPropertyRowPackage, kWorldPropertyRowFunction, worldPropertyRow);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
     {

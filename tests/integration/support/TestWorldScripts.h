@@ -1296,6 +1296,10 @@ inline constexpr std::int32_t kRecordSlotIndex = 2;
 inline constexpr std::int32_t kHeldRecordSlotIndex = 1;
 inline constexpr std::uint32_t kSlotHeldRecord = 0x70000E28, kSlotHeldRecordData = 0x79000E28;
 inline constexpr std::uint32_t kSlotHeldRecordIcon = 0x4100034D, kSlotHeldRecordColour = 0xFFE0C040;
+// The world-property row presentation (0x0AF20004: a descriptor, then references to its row's
+// layout, element and category): the gallery's world-property editor's row for each descriptor
+// of its list; false for any other id (the record panels ask it of their records).
+inline constexpr std::uint32_t kWorldPropertyRowPackage = 0x0AF2, kWorldPropertyRowFunction = 4;
 // "scriptsetting" has the game tell, on the player, that its setting kScriptSettingMask of group
 // kScriptSettingGroup turns on (0x10000299 through its native 0x08220002): every script setting
 // button (0x10000116) hears it.
@@ -1313,12 +1317,14 @@ inline constexpr std::int32_t kCountedRecordCount = 4;
 // 0x08E80002): every record list box (0x1000002B) hears it.
 inline constexpr std::uint32_t kRecordStatesFunction = (std::uint32_t{224} << 16) | 213;
 inline constexpr char16_t kRecordStatesCommand[] = u"recordstates";
-// "memberanswers" has the game tell, on the player, that the walker answered the player's request
-// (0x10000433 through its native 0x0CD6001D) and chose kAnsweredMask (0x1000043B through
-// 0x0CD60020): every request status panel (0x100001AF) hears both.
+// "memberanswers" has the game propose, on the player, a group of the player with its mask
+// kProposerMask and one open place of kAnsweredMask (0x1000043A through its native 0x0CD6001F),
+// then tell that the walker, the other member of the player's group, answered the player's request
+// (0x10000433 through 0x0CD6001D) and chose kAnsweredMask (0x1000043B through 0x0CD60020): every
+// request status panel (0x100001AF) hears all three.
 inline constexpr std::uint32_t kMemberAnswersFunction = (std::uint32_t{224} << 16) | 214;
 inline constexpr char16_t kMemberAnswersCommand[] = u"memberanswers";
-inline constexpr std::int32_t kAnsweredMask = 0x4;
+inline constexpr std::int32_t kAnsweredMask = 0x4, kProposerMask = 0x10;
 // "inspect" has the game answer an inspection of the walker with eight empty property sets
 // (0x100000C5 through its native 0x012F0001), then a singleton's with an empty text and two empty
 // sets (0x10000141 through 0x012F0002): every entity inspector (0x1000007C) hears both.

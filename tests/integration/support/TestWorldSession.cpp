@@ -2,6 +2,7 @@
 #include "integration/support/TestWorldSession.h"
 
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/gallery/TestWorldGalleryGameElements.h"
 
 #include <cstring>
 #include <functional>
@@ -45,6 +46,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
+#include "game/client/ui/blocks/text/ValueChoiceMenu.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
@@ -1342,6 +1344,8 @@ clcachetest::ClientSetLayout TestWorldLayout(float dayLength)
                             {NpcOfferFrame::kItemObjectKey, NpcOfferFrame::kItemObject},
                             {kBagPanelSettingsKey, kBagPanelSettings},
                             {kBankSettingsKey, kBankSettings},
+                            // The choices of the gallery's value choice menu.
+                            {ValueChoiceMenu::kRecordKey, kGalleryValueChoiceRecord},
                             // The currency whose balance the tracked entity count panels show.
                             {TrackedEntityCountPanel::kValueMap, scripts::kWalletBalances[0].currency}}));
     content::AddTestWorldContent(layout);

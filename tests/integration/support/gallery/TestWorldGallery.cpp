@@ -382,6 +382,7 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     if (const std::size_t parts = GalleryListenerCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryGameElementCellGameParts(classId)) return parts;
     if (const std::size_t parts = GalleryOwnerCellGameParts(classId)) return parts;
+    if (const std::size_t parts = GalleryContainerCellGameParts(classId)) return parts;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 

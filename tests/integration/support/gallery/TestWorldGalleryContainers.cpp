@@ -13,10 +13,12 @@
 #include "game/client/ui/blocks/text/FrameRateText.h"
 #include "game/client/ui/character/sheet/TargetActionButton.h"
 #include "game/client/ui/developer/PlacesPanel.h"
+#include "game/client/ui/developer/WorldPropertyEditorPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryPanels.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -96,11 +98,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "suggestions the mail composer gives it; no composer gives any here, and nothing can be typed: a "
                  "press on an entry takes the keyboard only in a window that was once activated, and the pages "
                  "open without activation, so that the chat line keeps the keyboard for their commands"},
-    {0x1000018E, "WorldPropertyEditorPanel: makes its category headers from the enumeration mapper DID map 7 "
-                 "names under key 0x100000C9, and a row for each descriptor of the game's DataID list 0x10000002 "
-                 "from the layout the game script's query 0x0AF20004 names, in its list child 0x10002392; the test "
-                 "world's data holds neither the mapper nor the list and its scripts answer no such query (the rows "
-                 "draw in their own cells, each named its descriptor)"},
     {0x1000019A, "BankGroupSection: shows its group's name and items once the bank repository panel makes it and "
                  "sets its group"},
     {0x100001AD, "ConditionalVisibilityElement: a show-if container that hides while a condition holds; draws "
@@ -126,7 +123,8 @@ const std::vector<std::uint32_t>& ContainersDrawn()
         std::vector<std::uint32_t> all;
         for (const TargetAction& action : TargetActionButton::Actions())
             if (ContainersTargetAction(action.classId)) all.push_back(action.classId);
-        all.insert(all.end(), {FrameRateText::kClassId, KeyedIconElement::kClassId, PlacesPanel::kClassId});
+        all.insert(all.end(), {FrameRateText::kClassId, KeyedIconElement::kClassId, PlacesPanel::kClassId,
+                               WorldPropertyEditorPanel::kClassId});
         return all;
     }();
     return classes;
@@ -177,6 +175,11 @@ const char* GalleryContainerBlankReason(std::uint32_t classId)
     return nullptr;
 }
 
+std::size_t GalleryContainerCellGameParts(std::uint32_t classId)
+{
+    return classId == WorldPropertyEditorPanel::kClassId ? GalleryWorldPropertyEditorRows() : 0;
+}
+
 void GiveGalleryContainerParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
@@ -188,6 +191,13 @@ void GiveGalleryContainerParts(ElementDesc& element, std::uint32_t classId)
         constexpr std::uint32_t kListType = 7, kTextType = 16;
         element.AddChild(Element(PlacesPanel::kList, kListType, 0, 0, P::kElementWidth, P::kElementHeight));
         element.AddChild(Element(PlacesPanel::kInput, kTextType, 0, 0, 1, 1));
+    }
+    // The world-property editor lists the test world's descriptors under their category's header
+    // in its list, a tree.
+    if (classId == WorldPropertyEditorPanel::kClassId) {
+        constexpr std::uint32_t kTreeType = 10;
+        element.AddChild(
+            Element(WorldPropertyEditorPanel::kList, kTreeType, 0, 0, P::kElementWidth, P::kElementHeight));
     }
     if (classId == FrameRateText::kClassId) {
         StringInfo rateText;

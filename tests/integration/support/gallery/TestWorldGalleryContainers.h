@@ -29,6 +29,9 @@ bool GalleryContainerDraws(std::uint32_t classId);
 // Why a container class draws nothing in its cell; null for the others.
 const char* GalleryContainerBlankReason(std::uint32_t classId);
 
+// The registered game class elements a container class makes in its cell as its page opens (the
+// world-property editor's rows).
+std::size_t GalleryContainerCellGameParts(std::uint32_t classId);
 // The children and properties a container class's cell holds.
 void GiveGalleryContainerParts(ElementDesc& element, std::uint32_t classId);
 // The definitions those properties need where no data set gives them.

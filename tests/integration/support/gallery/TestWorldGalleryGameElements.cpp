@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -25,6 +26,7 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/records/slots/PlayerStateBindingSlotElement.h"
 #include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
+#include "game/client/ui/blocks/text/ValueChoiceMenu.h"
 #include "game/client/ui/blocks/views/PixelRectElement.h"
 #include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/items/storage/LocatedEntryListPanel.h"
@@ -81,6 +83,9 @@ constexpr std::uint32_t kGameElementDrawing[] = {
     PlayerStateBindingSlotElement::kPlayerStateClassId,
 };
 
+// The value choice menu's record's choice: a structure of the gallery's own in its array.
+constexpr PropertyID kGameElementValueChoice = 0x7E0C1E90;
+
 // The binding slots' bound entry and its icon child, alike in each of the three cells.
 constexpr UIElementID kGameElementBoundEntry = 0x7E0C1B00, kGameElementBoundEntryIcon = 0x7E0C1B01;
 
@@ -103,6 +108,9 @@ struct GameElementFed {
     const char* draws;
 };
 constexpr GameElementFed kGameElementFed[] = {
+    {ValueChoiceMenu::kClassId,
+     "ValueChoiceMenu: in its label, the choice of its record pressed in its pop-up, one of the items it made from "
+     "the record's choices"},
     {RecordLogPanel::kClassId,
      "RecordLogPanel: the entry it made for the trial \"/trial\" names, from the layout its map key names"},
     {PlayerPropertyMeter::kClassId,
@@ -172,8 +180,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "player's level, and follows only a player whose id carries flag 3; it follows the local player "
                  "alone (no target a cell could name), and the test world's player's id carries no flag, so it "
                  "follows none"},
-    {0x10000136, "ValueChoiceMenu: its items are the choices of the record that DID map 10 (the test world's scenes "
-                 "map) maps under key 0x10000061, and that map names no record there"},
 };
 
 void DefineOnce(clcachetest::ClientSetLayout& layout, PropertyID id, PropertyType type)
@@ -232,6 +238,21 @@ std::size_t GalleryGameElementCellGameParts(std::uint32_t classId)
 
 void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
 {
+    if (classId == ValueChoiceMenu::kClassId) {
+        // The menu's pop-up and items come from the gallery's value choice layout; its label, over
+        // the whole of its element, shows the choice.
+        for (PropertyID layoutOf : {PropertyID{menuprop::kPopupLayout}, PropertyID{menuprop::kItemLayout}})
+            element.properties.SetUInt(layoutOf, kGalleryValueChoiceLayout);
+        for (const auto& [part, id] : {std::pair{menuprop::kPopupId, kGalleryValueChoicePopup},
+                                       std::pair{menuprop::kListId, kGalleryValueChoiceList},
+                                       std::pair{menuprop::kItemId, kGalleryValueChoiceItem},
+                                       std::pair{menuprop::kLabelId, kGalleryValueChoiceLabel}})
+            element.properties.SetEnum(part, id);
+        element.properties.SetBool(menuprop::kCloseOnChoice, true);
+        constexpr std::uint32_t kTextType = 16;
+        element.AddChild(Element(kGalleryValueChoiceLabel, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+    }
     if (classId == KeyedIconPanel::kClassId) {
         // The table and its record need the definitions AddGalleryGameElementLayouts gives; a page
         // written without them leaves the panel without an icon.
@@ -349,6 +370,52 @@ void AddGalleryGameElementLayouts(clcachetest::ClientSetLayout& layout, std::uin
     DefineOnce(layout, BindingSlotElement::kKeyType, PropertyType::Enum);
     DefineOnce(layout, BindingSlotElement::kBoundEntry, PropertyType::Enum);
     DefineOnce(layout, InfoBlockSlotElement::kIconChild, PropertyType::Enum);
+    // The value choice menu's record (its choices) and its pop-up and item.
+    DefineOnce(layout, menuprop::kPopupLayout, PropertyType::UInt32);
+    DefineOnce(layout, menuprop::kItemLayout, PropertyType::UInt32);
+    for (PropertyID part : {PropertyID{menuprop::kPopupId}, PropertyID{menuprop::kListId},
+                            PropertyID{menuprop::kItemId}, PropertyID{menuprop::kLabelId}})
+        DefineOnce(layout, part, PropertyType::Enum);
+    DefineOnce(layout, menuprop::kCloseOnChoice, PropertyType::Bool);
+    DefineOnce(layout, static_cast<PropertyID>(listprop::kSelectOnPress), PropertyType::Bool);
+    DefineOnce(layout, ValueChoiceMenu::kChoices, PropertyType::Array);
+    DefineOnce(layout, kGameElementValueChoice, PropertyType::Struct);
+    DefineOnce(layout, ValueChoiceMenu::kFallbackLabel, PropertyType::StringInfo);
+    DefineOnce(layout, ValueChoiceMenu::kNumber, PropertyType::Float);
+    DefineOnce(layout, ValueChoiceMenu::kItemNumber, PropertyType::Float);
+    {
+        PropertyValue choices(ValueChoiceMenu::kChoices);
+        PropertyValue choice(kGameElementValueChoice);
+        if (PropertyCollection* fields = choice.GetWritableSubCollection()) {
+            StringInfo label;
+            label.SetLiteral(RefWString(kGalleryValueChoiceLabelText), true);
+            EXPECT_TRUE(fields->SetStringInfo(ValueChoiceMenu::kFallbackLabel, label));
+            PropertyValue number(ValueChoiceMenu::kNumber);
+            EXPECT_TRUE(number.SetFloat(kGalleryValueChoiceNumber));
+            fields->Set(number);
+        }
+        EXPECT_TRUE(choices.Append(choice));
+        PropertyCollection choiceRecord;
+        choiceRecord.Set(choices);
+        datfiletest::BuildFile choiceFile;
+        choiceFile.id = kGalleryValueChoiceObject;
+        choiceFile.version = dataVersion;
+        choiceFile.bytes = proptest::WriteDBProperties(kGalleryValueChoiceObject, choiceRecord);
+        layout.gameLogicFiles.push_back(std::move(choiceFile));
+        constexpr std::uint32_t kPanelType = 14, kListType = 7, kTextType = 16;
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(kGalleryValueChoiceLayout);
+        ElementDesc popup = Element(kGalleryValueChoicePopup, kPanelType, 0, 0, GalleryPlace::kElementWidth,
+                                    kGalleryValueChoicePopupHeight);
+        ElementDesc list = Element(kGalleryValueChoiceList, kListType, 0, 0, GalleryPlace::kElementWidth,
+                                   kGalleryValueChoicePopupHeight);
+        list.properties.SetBool(listprop::kSelectOnPress, true);
+        popup.AddChild(list);
+        desc->AddElement(popup);
+        desc->AddElement(Element(kGalleryValueChoiceItem, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 kGalleryValueChoicePopupHeight));
+        AddLayoutDescFile(layout, desc, dataVersion);
+    }
     PropertyCollection record;
     EXPECT_TRUE(record.SetEnum(kGameElementRecordState, kGameElementRecordStateValue));
     datfiletest::BuildFile recordFile;

@@ -24,6 +24,18 @@ inline constexpr std::uint32_t kGalleryKeyedIconColour = 0xFF2060E0;
 inline constexpr std::uint32_t kGalleryMeterValue = 0x7E0C061B, kGalleryMeterMaximum = 0x7E0C061C;
 inline constexpr std::int32_t kGalleryMeterValueGiven = 3, kGalleryMeterMaximumGiven = 4;
 
+// The value choice menu's record: the scenes map names kGalleryValueChoiceRecord under the menu's
+// key, a property object whose data object holds one choice, kGalleryValueChoiceLabelText of
+// number kGalleryValueChoiceNumber. The menu's pop-up (a list as wide as its element, below it)
+// and item come from kGalleryValueChoiceLayout; its label child shows the choice made.
+inline constexpr DID kGalleryValueChoiceRecord = 0x70007E8F, kGalleryValueChoiceObject = 0x79007E8F;
+inline constexpr DID kGalleryValueChoiceLayout = 0x22007E8F;
+inline constexpr std::uint32_t kGalleryValueChoicePopup = 0x7E0C1E91, kGalleryValueChoiceList = 0x7E0C1E92,
+                               kGalleryValueChoiceItem = 0x7E0C1E93, kGalleryValueChoiceLabel = 0x7E0C1E94;
+inline constexpr int kGalleryValueChoicePopupHeight = 16;
+inline constexpr char16_t kGalleryValueChoiceLabelText[] = u"HALF";
+inline constexpr float kGalleryValueChoiceNumber = 0.5f;
+
 // The game element classes whose cells the gallery gives what they draw, which draw it as their
 // page opens (checked by pixels, as the classes that draw in a bare cell).
 bool GalleryDrawsGameElement(std::uint32_t classId);

@@ -60,6 +60,9 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
      "panel that holds it, its record store, has it show the trial whose entry the player pressed"},
     {0x100000E1, "TestWorldReachScenario", "theOfferWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway",
      "RecordCountText: its text about the offered record, which the offer window has it watch"},
+    {0x10000157, "TestWorldRecordsScenario", "aSavedPinShouldComeBackAsItsFrameAndThePinButtonShouldToggleIt",
+     "EntitySlotElement: its strip and the label of its slot, once the pinned frame list restored the player's "
+     "saved pin as a frame of the slot and configured it with that slot, whose entity the game script names"},
     {0x10000172, "TestWorldScreenshot", "theRecordsCommandShouldListTheRecordOfThePanelsKind",
      "recordpanels::RecordListEntry: its strip and the listed record's name, once the first screen's record list "
      "panel has its record list make it for the record \"/records\" lists"},

@@ -41,8 +41,10 @@
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "game/client/ui/requests/mask/MaskChoicePanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/requests/mask/RequestStatusPanel.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/EventStatusElement.h"
 #include "integration/support/TestWorldInterface.h"
@@ -125,10 +127,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "its list from the game's reply for the instance it keeps; its owner (the preview choice dialog, "
                  "which the preview scenario opens) keeps the instance, sets the flag and shows it, and a bare cell "
                  "keeps no instance and is never shown again"},
-    {0x10000157, "EntitySlotElement: shows the entity the game script puts in the numbered slot of the player its "
-                 "owner configures it with (the pinned frame list, whose frame binds the walker on \"/entity\"); a "
-                 "bare cell is configured with no slot, and its empty and occupied views are children its layout "
-                 "gives"},
     {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
                  "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
@@ -148,8 +146,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "draws"},
     {0x100001A7, "PlayerAppearancePanel: the player's model and property list are children its layout gives; "
                  "nothing of its own draws"},
-    {0x100001AF, "RequestStatusPanel: shows the members of the player's request (state 0x10003DCA, 1 to 7) in its "
-                 "layout's rows; the test world's player is in no request state"},
     {0x100001B0, "SingleRequestPanel: a request made of the mask and filter panels and the slot display its "
                  "layout gives; nothing of its own draws"},
     {0x100001C6, "MultiRequestPanel: a request made of the mask and filter panels, the slot display and the "
@@ -224,6 +220,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
          "the player's owned object"},
         {OwnedObjectQueryPanel::kClassId,
          "OwnedObjectQueryPanel: its query button, once the server named the player's owned object"},
+        {RequestStatusPanel::kClassId,
+         "RequestStatusPanel: the rows of the group \"/memberanswers\" proposed, in its member list: the player's, "
+         "the walker's (the other member of the player's group) and its open place's"},
         {EventStatusElement::kClassId,
          "EventStatusElement: itself, shown once the server gave the player an event (after \"/eventend\" hid it)"},
         {PlayerLevelText::kClassId,
@@ -307,8 +306,10 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
 {
     // The record finder's record list is a registered class too.
+    // So is the request status panel's mask choice panel.
     return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ||
-                   classId == kWatcherRecordPanel || classId == RecordFinderPanel::kClassId
+                   classId == kWatcherRecordPanel || classId == RecordFinderPanel::kClassId ||
+                   classId == RequestStatusPanel::kClassId
                ? 1
                : 0;
 }
@@ -328,6 +329,15 @@ const char* GalleryWatcherBlankReason(std::uint32_t classId)
 void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
 {
     using P = GalleryPlace;
+    // The request status panel shows a proposal's members in its member list, and the proposer's
+    // mask in its mask choice panel, a pixel beside the list.
+    if (classId == RequestStatusPanel::kClassId) {
+        constexpr std::uint32_t kListBoxType = 7;
+        element.AddChild(
+            Element(RequestStatusPanel::kMemberList, kListBoxType, 0, 0, P::kElementWidth - 1, P::kElementHeight));
+        element.AddChild(
+            Element(RequestStatusPanel::kChoicePanel, MaskChoicePanel::kClassId, P::kElementWidth - 1, 0, 1, 1));
+    }
     // The record finder lists the server's records in its record list, once that list, its list
     // box and the list box's extra element are below it.
     if (classId == RecordFinderPanel::kClassId) {
@@ -601,6 +611,19 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
             row.AddChild(Element(text, kWatcherTextType, 0, 0, GalleryPlace::kElementWidth, kRowHeight));
             rows->AddElement(row);
         }
+        // The request status panel's member rows share the layout: a row on the part fill with the
+        // member's name label and its mask's icon holder.
+        for (const UIElementID id :
+             {RequestStatusPanel::kOwnMemberRow, RequestStatusPanel::kProposedRow, RequestStatusPanel::kOpenPlaceRow}) {
+            ElementDesc row = Element(id, kWatcherPanelType, 0, 0, GalleryPlace::kElementWidth, kRowHeight);
+            auto* fill = new SetImageAction();
+            fill->image = kGalleryPartFill;
+            row.actions.push_back(fill);
+            row.AddChild(Element(RequestStatusPanel::kMemberName, kWatcherTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 kRowHeight));
+            row.AddChild(Element(RequestStatusPanel::kIconHolder, kWatcherPanelType, 0, 0, 1, 1));
+            rows->AddElement(row);
+        }
         datfiletest::BuildFile file;
         file.id = kGalleryFinderRowLayout;
         file.version = dataVersion;
@@ -646,7 +669,8 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
                                    std::pair{PropertyID{kQueryRefreshProperty}, PropertyType::Bool},
                                    std::pair{RecordViewElement::kItemLayout, PropertyType::UInt32},
                                    std::pair{RecordViewElement::kItemElement, PropertyType::Enum},
-                                   std::pair{RecordViewElement::kShowZeroValues, PropertyType::Bool}})
+                                   std::pair{RecordViewElement::kShowZeroValues, PropertyType::Bool},
+                                   std::pair{RequestStatusPanel::kChosenMask, PropertyType::Bitfield32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The record panels' views: each a holder with the record view inside, whose items are the
     // record views' gallery items.

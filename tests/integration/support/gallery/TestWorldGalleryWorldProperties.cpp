@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/developer/FloatWorldPropertyRow.h"
 #include "game/client/ui/developer/IntWorldPropertyRow.h"
 #include "game/client/ui/developer/StringWorldPropertyRow.h"
+#include "game/client/ui/developer/WorldPropertyEditorPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -37,6 +39,13 @@ constexpr WorldPropertyRowData kWorldPropertyRows[] = {
     {EnumWorldPropertyRow::kClassId, 0x79007EB4, 0x7E0C0F24, PropertyType::Enum, u"Mode"},
 };
 constexpr std::uint32_t kWorldPropertyCategory = 1;
+// The editor's rows in the gallery's world-property layout: one element a descriptor, each with
+// its name label and, beside it, its value label, short enough that a header and its rows stand
+// in a cell; the header above them. The category's name is the enumeration's entry.
+constexpr UIElementID kEditorRowBase = 0x7E0C1E80;
+constexpr int kEditorLineHeight = 12;
+constexpr DID kWorldPropertyCategories = 0x23007E8E;
+constexpr std::uint32_t kCategoryMapperKey = 0x100000C9;
 
 const WorldPropertyRowData* FindWorldPropertyRow(std::uint32_t classId)
 {
@@ -55,6 +64,27 @@ const std::vector<std::uint32_t>& GalleryWorldPropertyRowClasses()
         return all;
     }();
     return classes;
+}
+
+std::vector<DID> GalleryWorldPropertyDescriptors()
+{
+    std::vector<DID> all;
+    for (const WorldPropertyRowData& row : kWorldPropertyRows) all.push_back(row.descriptor);
+    return all;
+}
+
+std::vector<GalleryWorldPropertyPresentation> GalleryWorldPropertyPresentations()
+{
+    std::vector<GalleryWorldPropertyPresentation> all;
+    std::uint32_t element = kEditorRowBase;
+    for (const WorldPropertyRowData& row : kWorldPropertyRows)
+        all.push_back({row.descriptor, kGalleryWorldPropertyLayout, element++, kWorldPropertyCategory});
+    return all;
+}
+
+std::size_t GalleryWorldPropertyEditorRows()
+{
+    return std::size(kWorldPropertyRows);
 }
 
 void GiveGalleryWorldPropertyParts(ElementDesc& element, std::uint32_t classId)
@@ -94,6 +124,33 @@ void AddGalleryWorldPropertyData(clcachetest::ClientSetLayout& layout, std::uint
         file.bytes = proptest::WriteDBProperties(row.descriptor, descriptor);
         layout.gameLogicFiles.push_back(std::move(file));
     }
+
+    // The editor's header and rows.
+    using P = GalleryPlace;
+    constexpr std::uint32_t kTextType = 16;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGalleryWorldPropertyLayout);
+    desc->AddElement(Element(WorldPropertyEditorPanel::kHeader, kTextType, 0, 0, P::kElementWidth, kEditorLineHeight));
+    for (const GalleryWorldPropertyPresentation& shown : GalleryWorldPropertyPresentations()) {
+        const WorldPropertyRowData* row =
+            std::find_if(std::begin(kWorldPropertyRows), std::end(kWorldPropertyRows),
+                         [&shown](const WorldPropertyRowData& data) { return data.descriptor == shown.descriptor; });
+        ElementDesc element = Element(shown.element, row->classId, 0, 0, P::kElementWidth, kEditorLineHeight);
+        element.AddChild(
+            Element(WorldPropertyRow::kNameLabel, kTextType, 0, 0, P::kElementWidth / 2, kEditorLineHeight));
+        element.AddChild(Element(WorldPropertyRow::kValueLabel, kTextType, P::kElementWidth / 2, 0,
+                                 P::kElementWidth / 2, kEditorLineHeight));
+        desc->AddElement(element);
+    }
+    AddLayoutDescFile(layout, desc, dataVersion);
+    dbtest::EnumMapperContent categories;
+    categories.names = {{kWorldPropertyCategory, "WORLD"}};
+    datfiletest::BuildFile categoriesFile;
+    categoriesFile.id = kWorldPropertyCategories;
+    categoriesFile.version = dataVersion;
+    categoriesFile.bytes = dbtest::WriteEnumMapper(kWorldPropertyCategories, categories);
+    layout.generalFiles.push_back(std::move(categoriesFile));
+    layout.enumEntries.push_back({kCategoryMapperKey, kWorldPropertyCategories});
 }
 
 } // namespace testworld

@@ -10,6 +10,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -279,6 +280,19 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     groups.MakePayloadUnique()->SetMember(kListKey, groupKey);
     groups.MakePayloadUnique()->SetMember(kListValues, groupValues);
     EXPECT_TRUE(lists.Append(groups));
+    // The world-property editor's descriptors.
+    PropertyValue descriptorValues(kListValues);
+    for (DID id : GalleryWorldPropertyDescriptors()) {
+        PropertyValue value(kListValue);
+        value.SetUInt(id);
+        EXPECT_TRUE(descriptorValues.Append(value));
+    }
+    PropertyValue descriptorKey(kListKey);
+    descriptorKey.SetEnum(kWorldPropertyDescriptorListKey);
+    PropertyValue descriptors(kListElement);
+    descriptors.MakePayloadUnique()->SetMember(kListKey, descriptorKey);
+    descriptors.MakePayloadUnique()->SetMember(kListValues, descriptorValues);
+    EXPECT_TRUE(lists.Append(descriptors));
     // The character screen's music.
     PropertyValue musicValues(kListValues);
     PropertyValue music(kListValue);

@@ -4,6 +4,7 @@
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
+#include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/character/sheet/LayoutItemList.h"
+#include "game/client/ui/developer/WorldPropertyEditorPanel.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/loglist/RecordLogList.h"
@@ -1935,7 +1937,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
             // The game 21 watch's rows (the gallery's watch makes them).
             {GameElement_Game21Watch::kRowLayout, kGalleryWatchRowLayout},
             // The record finder's rows (the gallery's record finder makes them).
-            {RecordListGrouping::kRowLayout, kGalleryFinderRowLayout}};
+            {RecordListGrouping::kRowLayout, kGalleryFinderRowLayout},
+            // The world-property editor's category headers (the gallery's editor makes them).
+            {WorldPropertyEditorPanel::kHeaderLayout, kGalleryWorldPropertyLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

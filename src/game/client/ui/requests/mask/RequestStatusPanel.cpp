@@ -12,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
@@ -334,6 +335,22 @@ void RequestStatusPanel::RecvNotice_1000043B(Entity*, std::uint64_t member, std:
             return;
         }
     }
+}
+
+void RequestStatusPanel::RecvNotice_1000043A(Entity* source, NoticeRecord* masks, NoticeObjectList* openMasks)
+{
+    std::map<InstanceID, std::uint32_t> byMember;
+    if (const auto* map = reinterpret_cast<const IdKeyWordMap*>(masks))
+        for (auto it = map->Begin(); it != map->End(); ++it) byMember[it->key] = it->value;
+    std::vector<std::uint32_t> open;
+    if (const auto* words = reinterpret_cast<const Buffer<std::uint32_t>*>(openMasks))
+        for (std::uint32_t i = 0; i < words->Count(); ++i) open.push_back((*words)[i]);
+    WorldEntity* proposer = FromNoticeEntity(source);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RequestStatusPanel 0x%08X: a proposal of %zu members' masks and %zu open places, %s\n",
+                     static_cast<unsigned>(GetElementID()), byMember.size(), open.size(),
+                     m_members != nullptr && m_choice != nullptr && proposer != nullptr ? "shown" : "not shown");
+    ShowProposal(proposer, byMember, open);
 }
 
 void RequestStatusPanel::RecvNotice_10000446(Entity*, std::int32_t record)

@@ -82,6 +82,9 @@ public:
     void RecvNotice_10000125(Entity*) override;
     void RecvNotice_10000433(Entity*, std::uint64_t member) override;
     void RecvNotice_1000043B(Entity*, std::uint64_t member, std::int32_t mask) override;
+    // The proposal: the members' masks by id (an id-to-word map) and the open places' masks (a
+    // word buffer), either of which may be missing.
+    void RecvNotice_1000043A(Entity* source, NoticeRecord* masks, NoticeObjectList* openMasks) override;
     void RecvNotice_10000446(Entity*, std::int32_t record) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnValue(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnValue(value); }

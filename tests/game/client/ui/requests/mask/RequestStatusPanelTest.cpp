@@ -10,6 +10,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
@@ -110,6 +112,37 @@ TEST_F(RequestStatus, aProposalWithoutTheSourcesMaskChoosesNothingAndAnswersMark
     panel->RecvNotice_1000043B(nullptr, kInvalidEntityInstanceID, 0x40);
     EXPECT_EQ(members->GetItem(1)->GetState(), RequestStatusPanel::kMemberWaiting);
     EXPECT_EQ(members->GetItem(2)->GetState(), RequestStatusPanel::kMemberAnswered);
+}
+
+// The game's proposal notice on the player reaches the panel as the game raises it: the masks by
+// member and the open places' masks become the same rows; a notice without them shows the
+// proposer's row alone.
+TEST_F(RequestStatus, theProposalNoticeOfThePlayerShowsItsMembersAndOpenPlaces)
+{
+    ASSERT_NE(panel, nullptr);
+    auto* members = static_cast<UIElement_ListBox*>(panel->FindDescendant(RequestStatusPanel::kMemberList)->IsA(7));
+    UIElement* choice = panel->FindDescendant(RequestStatusPanel::kChoicePanel);
+    IdKeyWordMap masks;
+    masks.InsertNode(new IdKeyWordMap::NodeType(player->instanceID, 0x10));
+    Buffer<std::uint32_t> open;
+    ASSERT_TRUE(open.Add(0x20));
+    ASSERT_TRUE(open.Add(0x40));
+    ECM_Game45::SendNoticeToSource_1000043A(AsNoticeEntity(player), reinterpret_cast<NoticeRecord*>(&masks),
+                                            reinterpret_cast<NoticeObjectList*>(&open));
+    EXPECT_EQ(members->GetItemCount(), 3) << "the proposer and two open places";
+    EXPECT_NE(panel->MemberRow(player->instanceID), nullptr);
+    std::uint32_t chosen = 0;
+    ASSERT_TRUE(requestui::GetFlagsProperty(choice, RequestStatusPanel::kChosenMask, chosen));
+    EXPECT_EQ(chosen, 0x10u) << "the proposer's own mask is chosen";
+    EXPECT_EQ(choice->GetState(), RequestStatusPanel::kChoiceProposal);
+    std::uint32_t place = 0;
+    ASSERT_TRUE(requestui::GetFlagsProperty(members->GetItem(2), RequestStatusPanel::kChosenMask, place));
+    EXPECT_EQ(place, 0x40u);
+
+    ECM_Game45::SendNoticeToSource_1000043A(AsNoticeEntity(player), nullptr, nullptr);
+    EXPECT_EQ(members->GetItemCount(), 1) << "the proposer alone";
+    ASSERT_TRUE(requestui::GetFlagsProperty(choice, RequestStatusPanel::kChosenMask, chosen));
+    EXPECT_EQ(chosen, 0u);
 }
 
 } // namespace request_status_test
