@@ -21,6 +21,9 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #endif
+#ifdef QORIN_HAVE_XRANDR
+#include <X11/extensions/Xrandr.h>
+#endif
 
 namespace testsupport {
 
@@ -588,6 +591,9 @@ bool MovePointerInWindow(const std::string&, unsigned long, int, int)
 
 PrivateXDisplay::~PrivateXDisplay()
 {
+#ifdef QORIN_HAVE_XRANDR
+    if (m_modeKeeper != nullptr) XCloseDisplay(static_cast<Display*>(m_modeKeeper));
+#endif
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     int status = 0;
@@ -658,7 +664,51 @@ bool PrivateXDisplay::StartOnce(int width, int height, std::chrono::milliseconds
     close(fds[0]);
     if (number.empty()) return false;
     m_name = ":" + number;
+    NameRefresh();
     return true;
+}
+
+void PrivateXDisplay::NameRefresh()
+{
+#ifdef QORIN_HAVE_XRANDR
+    Display* display = XOpenDisplay(m_name.c_str());
+    if (display == nullptr) return;
+    // A display that cannot take the mode stays as Xvfb made it: the client then assumes 60 Hz.
+    XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+    int event = 0, error = 0;
+    XRRScreenResources* resources = nullptr;
+    if (XRRQueryExtension(display, &event, &error))
+        resources = XRRGetScreenResources(display, DefaultRootWindow(display));
+    if (resources == nullptr || resources->ncrtc < 1 || resources->noutput < 1) {
+        if (resources != nullptr) XRRFreeScreenResources(resources);
+        XCloseDisplay(display);
+        XSetErrorHandler(previous);
+        return;
+    }
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[0]);
+    if (crtc != nullptr) {
+        // The refresh a mode names is its pixel clock over the pixels of a frame, blanking
+        // included; a virtual screen has no blanking.
+        XRRModeInfo mode{};
+        mode.width = crtc->width;
+        mode.height = crtc->height;
+        mode.hTotal = crtc->width;
+        mode.vTotal = crtc->height;
+        mode.dotClock = static_cast<unsigned long>(mode.hTotal) * mode.vTotal * kRefreshHz;
+        std::string name = std::to_string(mode.width) + "x" + std::to_string(mode.height) + "@" + std::to_string(kRefreshHz);
+        mode.name = name.data();
+        mode.nameLength = static_cast<unsigned int>(name.size());
+        const RRMode made = XRRCreateMode(display, DefaultRootWindow(display), &mode);
+        XRRAddOutputMode(display, resources->outputs[0], made);
+        XRRSetCrtcConfig(display, resources, resources->crtcs[0], CurrentTime, crtc->x, crtc->y, made, crtc->rotation,
+                         resources->outputs, 1);
+        XSync(display, False);
+        XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+    XSetErrorHandler(previous);
+    m_modeKeeper = display;
+#endif
 }
 
 } // namespace testsupport

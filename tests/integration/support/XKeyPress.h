@@ -101,6 +101,11 @@ Picture WindowPictureUntil(const std::string& display, const XWindowInfo& window
 // An X display of the test's own, served by a private Xvfb for as long as the object lives. On a
 // display shared with other tests' windows, a window that covers the client's leaves the covered
 // pixels of its back buffer undefined, and a screenshot can come out one colour.
+//
+// Its screen names a refresh of kRefreshHz, as a monitor's mode does. Xvfb's own mode names none,
+// and the client takes such a display for a common 60 Hz monitor: each scenario's client then drew
+// sixty software-rendered frames a second, which cost it more than a processor, and the scenarios
+// run side by side on two processors waited for one another's frames.
 class PrivateXDisplay {
 public:
     PrivateXDisplay() = default;
@@ -114,11 +119,17 @@ public:
     // The display's name (":N"), empty before a successful start.
     const std::string& Name() const { return m_name; }
 
+    static constexpr unsigned kRefreshHz = 30;
+
 private:
     bool StartOnce(int width, int height, std::chrono::milliseconds limit);
+    // Gives the screen a mode of its size that names kRefreshHz. Xvfb forgets a mode once the
+    // connection that made it closes, so the connection stays open while the display lives.
+    void NameRefresh();
 
     pid_t m_pid = -1;
     std::string m_name;
+    void* m_modeKeeper = nullptr; // the X connection holding the mode (a Display*)
 };
 
 } // namespace testsupport
