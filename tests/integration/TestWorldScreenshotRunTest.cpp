@@ -3120,6 +3120,18 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
                   static_cast<unsigned>(N::kItemNumber), static_cast<int>(N::kItemCount),
                   static_cast<unsigned>(N::kItemRecord));
     EXPECT_TRUE(WaitForLog(number)) << Everything();
+    // And it draws that count on the panel's frame: its own rows, which nothing else of the panel
+    // covers, hold pixels of the text's ink, unlike the frame's teal.
+    const int numberArea = N::kItemNumberWidth * N::kItemNumberHeight;
+    const auto numberInk = [&](const Picture& shot) {
+        return numberArea - PixelsNear(shot, N::kX + N::kItemNumberX, N::kY + N::kItemNumberY, N::kItemNumberWidth,
+                                       N::kItemNumberHeight, N::kColour);
+    };
+    const Picture counted =
+        ShotUntil("test-world-offer-count.jpg", window, [&](const Picture& shot) { return numberInk(shot) >= 12; });
+    std::printf("NPC offer panel: %d ink pixels in the item count's frame\n", numberInk(counted));
+    EXPECT_GE(numberInk(counted), 12) << "ScriptRecordText (0x10000166), the NPC offer panel's item count, draws no "
+                                         "text in its frame";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

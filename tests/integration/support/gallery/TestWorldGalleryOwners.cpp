@@ -60,6 +60,9 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
      "panel that holds it, its record store, has it show the trial whose entry the player pressed"},
     {0x100000E1, "TestWorldReachScenario", "theOfferWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway",
      "RecordCountText: its text about the offered record, which the offer window has it watch"},
+    {0x10000166, "TestWorldScreenshot", "theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow",
+     "ScriptRecordText: the count the scripts keep for the data's item record, once the NPC offer panel, its "
+     "owner, bound it to that record as the player was ready"},
     {0x10000172, "TestWorldScreenshot", "theRecordsCommandShouldListTheRecordOfThePanelsKind",
      "recordpanels::RecordListEntry: its strip and the listed record's name, once the first screen's record list "
      "panel has its record list make it for the record \"/records\" lists"},

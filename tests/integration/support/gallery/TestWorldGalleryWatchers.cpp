@@ -129,8 +129,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "owner configures it with (the pinned frame list, whose frame binds the walker on \"/entity\"); a "
                  "bare cell is configured with no slot, and its empty and occupied views are children its layout "
                  "gives"},
-    {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
-                 "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
