@@ -3165,8 +3165,8 @@ TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePop
     const int area = I::kWidth * I::kHeight;
     const int titleArea = I::kTitleWidth * I::kTitleHeight;
     const auto titleInk = [&](const Picture& shot) {
-        return titleArea - PixelsNear(shot, I::kX + I::kTitleX, I::kY + I::kTitleY, I::kTitleWidth, I::kTitleHeight,
-                                      I::kColour);
+        return titleArea -
+               PixelsNear(shot, I::kX + I::kTitleX, I::kY + I::kTitleY, I::kTitleWidth, I::kTitleHeight, I::kColour);
     };
     const Picture open = ShotUntil("test-world-info-popup.jpg", window, [&](const Picture& shot) {
         return PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >= area / 2 && titleInk(shot) >= 40;

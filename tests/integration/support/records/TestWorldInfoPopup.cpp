@@ -55,12 +55,12 @@ ElementDesc InfoPopupWindow()
 
 void AddInfoPopupData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
-    for (const auto& [id, type] : {std::pair{RecordInfoSheet::kFieldMap, PropertyType::Array},
-                                   std::pair{kFieldEntry, PropertyType::Struct},
-                                   std::pair{RecordInfoSheet::kFieldKey, PropertyType::Enum},
-                                   std::pair{RecordInfoSheet::kFieldElement, PropertyType::Enum},
-                                   std::pair{PropertyID{uiprop::kActivateOnShow}, PropertyType::Bool},
-                                   std::pair{RecordInfoSheet::kTitle, PropertyType::StringInfo}})
+    for (const auto& [id, type] :
+         {std::pair{RecordInfoSheet::kFieldMap, PropertyType::Array}, std::pair{kFieldEntry, PropertyType::Struct},
+          std::pair{RecordInfoSheet::kFieldKey, PropertyType::Enum},
+          std::pair{RecordInfoSheet::kFieldElement, PropertyType::Enum},
+          std::pair{PropertyID{uiprop::kActivateOnShow}, PropertyType::Bool},
+          std::pair{RecordInfoSheet::kTitle, PropertyType::StringInfo}})
         if (const PropertyDefinition* defined = MasterProperty::Get()->FindDefinition(id))
             EXPECT_EQ(defined->type, type) << "0x" << std::hex << id << " is defined with another type";
         else
