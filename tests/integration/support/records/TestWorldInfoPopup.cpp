@@ -20,7 +20,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kInfoPopupPicture = 0x41001443;
-constexpr std::uint32_t kPopupPanelType = 14;
+constexpr std::uint32_t kPopupPanelType = 14, kPopupButtonType = 9;
 // The field map's entries are collections of this id.
 constexpr PropertyID kFieldEntry = RecordInfoSheet::kFieldMap + 0x100000;
 
@@ -50,6 +50,10 @@ ElementDesc InfoPopupWindow()
     SetText(title, u"");
     sheet.AddChild(title);
     window.AddChild(sheet);
+    // The close button the popup hides its window on, below the title field.
+    ElementDesc close = Element(P::kCloseButton, kPopupButtonType, P::kWidth - 28, P::kHeight - 26, 20, 20);
+    SetText(close, u"X");
+    window.AddChild(close);
     return window;
 }
 
