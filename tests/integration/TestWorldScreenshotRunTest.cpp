@@ -31,6 +31,7 @@
 #include "integration/support/frontend/TestWorldFrontEnd.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/records/TestWorldInfoPopup.h"
 #include "integration/support/frontend/TestWorldCredits.h"
 #include "integration/support/character/TestWorldStatWindow.h"
 #include "integration/support/world/TestWorldMountWindow.h"
@@ -3120,6 +3121,64 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
                   static_cast<unsigned>(N::kItemNumber), static_cast<int>(N::kItemCount),
                   static_cast<unsigned>(N::kItemRecord));
     EXPECT_TRUE(WaitForLog(number)) << Everything();
+    // And it draws that count on the panel's frame: its own rows, which nothing else of the panel
+    // covers, hold pixels of the text's ink, unlike the frame's teal.
+    const int numberArea = N::kItemNumberWidth * N::kItemNumberHeight;
+    const auto numberInk = [&](const Picture& shot) {
+        return numberArea - PixelsNear(shot, N::kX + N::kItemNumberX, N::kY + N::kItemNumberY, N::kItemNumberWidth,
+                                       N::kItemNumberHeight, N::kColour);
+    };
+    const Picture counted =
+        ShotUntil("test-world-offer-count.jpg", window, [&](const Picture& shot) { return numberInk(shot) >= 12; });
+    std::printf("NPC offer panel: %d ink pixels in the item count's frame\n", numberInk(counted));
+    EXPECT_GE(numberInk(counted), 12) << "ScriptRecordText (0x10000166), the NPC offer panel's item count, draws no "
+                                         "text in its frame";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// "/infopopup" has the scripts give the player's information popup the test data's record: the
+// popup makes its window, which was not there before, and the record info sheet inside shows the
+// record's title in its title field, the text's ink on the window's violet.
+TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    using I = InfoPopupPlace;
+    const Picture before = ShotOnceShown("test-world-info-popup-before.jpg", window, InterfacePanelShows);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/infopopup"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("gmInfoPopupHandler: the popup shows its window")) << Everything();
+    const int area = I::kWidth * I::kHeight;
+    const int titleArea = I::kTitleWidth * I::kTitleHeight;
+    const auto titleInk = [&](const Picture& shot) {
+        return titleArea -
+               PixelsNear(shot, I::kX + I::kTitleX, I::kY + I::kTitleY, I::kTitleWidth, I::kTitleHeight, I::kColour);
+    };
+    const Picture open = ShotUntil("test-world-info-popup.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >= area / 2 && titleInk(shot) >= 40;
+    });
+    const int shownBefore = PixelsNear(before, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour);
+    const int shown = PixelsNear(open, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour);
+    std::printf("Information popup: %d frame pixels before, %d open of %d; %d ink pixels in the title field\n",
+                shownBefore, shown, area, titleInk(open));
+    EXPECT_LT(shownBefore, area / 10) << "the information popup showed before the command";
+    EXPECT_GE(shown, area / 2) << "the information popup's window does not show";
+    EXPECT_GE(titleInk(open), 40) << "RecordInfoSheet (0x100000F8), the information popup's sheet, draws no title in "
+                                     "its title field";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -1845,6 +1845,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(RecordDetailsPlace::kDescription);
     const std::uint32_t finderRecordsNames = as.StringCount();
     as.AddString(kFinderRecordsCommand);
+    const std::uint32_t infoPopupNames = as.StringCount();
+    as.AddString(kInfoPopupCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2044,6 +2046,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, eventMemberNames, kEventMemberFunction);
     RegisterCommand(as, groupFlagNames, kGroupFlagFunction);
     RegisterCommand(as, finderRecordsNames, kFinderRecordsFunction);
+    RegisterCommand(as, infoPopupNames, kInfoPopupFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -3247,6 +3250,17 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t finderRecords = as.Here();
     as.Enter(0, 3).Op(15).Word(finderRecordsNames).PushInt(static_cast<std::int32_t>(kFinderRecordsRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "infopopup" (self, the text, the words): the player's information notice with a copy of the
+    // test data's record (a native's first argument is the last one pushed: the player, then the
+    // record).
+    const std::uint32_t infoPopup = as.Here();
+    {
+        constexpr std::uint32_t kInfoPopupNotice = 0x07EC0001;
+        as.Enter(0, 3);
+        as.PushInt(static_cast<std::int32_t>(kInfoPopupRecord)).CallNative(kLoadPropertyObject, kOneArgument);
+        as.CallNative(kCopyObjectCollection, kOneArgument);
+        as.Op(69).CallNative(kInfoPopupNotice, kTwoArguments).Op(10).Op(19);
+    }
     // (the member's id as two slots, the record's reference): every member's record holds the
     // player's name (local 0); true.
     const std::uint32_t memberRecord = as.Here();
@@ -4757,7 +4771,9 @@ std::vector<std::uint8_t> ProgramImage()
           // The player's flag set the group flags panels list
           groupFlag,
           // The player's record list the record finders list
-          finderRecords},
+          finderRecords,
+          // The record the player's information popup shows
+          infoPopup},
          {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18, -1, 23,
           22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
           46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57, 58, -1, -1, -1, -1, -1,
@@ -4837,7 +4853,9 @@ std::vector<std::uint8_t> ProgramImage()
           // The player's flag set the group flags panels list
           149,
           // The player's record list the record finders list
-          150}});
+          150,
+          // The record the player's information popup shows
+          151}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

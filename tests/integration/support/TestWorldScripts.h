@@ -1028,6 +1028,12 @@ inline constexpr std::uint32_t kGroupFlagKey = 0x7E0C0E91, kGroupFlags = 0x4;
 inline constexpr std::uint32_t kFinderRecordsFunction = (std::uint32_t{224} << 16) | 228;
 inline constexpr char16_t kFinderRecordsCommand[] = u"finderrecords";
 inline constexpr std::uint32_t kFinderRecordsRequestWord = 0x7E5101C8;
+// "infopopup" has the game give the player's information popup a copy of the test data's record
+// kInfoPopupRecord (0x10000269 through its native 0x07EC0001, on the player): the popup opens
+// and its record info sheet shows the record's fields.
+inline constexpr std::uint32_t kInfoPopupFunction = (std::uint32_t{224} << 16) | 229;
+inline constexpr char16_t kInfoPopupCommand[] = u"infopopup";
+inline constexpr std::uint32_t kInfoPopupRecord = 0x79001442;
 // Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).

@@ -75,8 +75,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "draws nothing of its own"},
     {0x100000F5, "EntityBoundPanel: a plain container that carries one entity id for its owner; draws nothing of its "
                  "own"},
-    {0x100000F8, "RecordInfoSheet: shows the fields of a record the information popup gives it; without a record "
-                 "every field stays as its layout made it"},
     {0x10000138, "ElementGroupB: finds a leader and member elements its bag names, for game code to reach; draws "
                  "nothing of its own"},
     {0x1000013C, "ElementGroupA: collects the sibling controls its bag names, for game code to reach; draws nothing "

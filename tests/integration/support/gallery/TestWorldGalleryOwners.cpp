@@ -63,6 +63,12 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
     {0x10000157, "TestWorldRecordsScenario", "aSavedPinShouldComeBackAsItsFrameAndThePinButtonShouldToggleIt",
      "EntitySlotElement: its strip and the label of its slot, once the pinned frame list restored the player's "
      "saved pin as a frame of the slot and configured it with that slot, whose entity the game script names"},
+    {0x10000166, "TestWorldScreenshot", "theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow",
+     "ScriptRecordText: the count the scripts keep for the data's item record, once the NPC offer panel, its "
+     "owner, bound it to that record as the player was ready"},
+    {0x100000F8, "TestWorldScreenshot", "theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet",
+     "RecordInfoSheet: the title of the test data's record, once \"/infopopup\" had the scripts give the "
+     "information popup, its owner, that record"},
     {0x10000172, "TestWorldScreenshot", "theRecordsCommandShouldListTheRecordOfThePanelsKind",
      "recordpanels::RecordListEntry: its strip and the listed record's name, once the first screen's record list "
      "panel has its record list make it for the record \"/records\" lists"},

@@ -127,8 +127,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "its list from the game's reply for the instance it keeps; its owner (the preview choice dialog, "
                  "which the preview scenario opens) keeps the instance, sets the flag and shows it, and a bare cell "
                  "keeps no instance and is never shown again"},
-    {0x10000166, "ScriptRecordText: blank while the scripts' number for its record (0x092E0007) is 0; another "
-                 "window binds the record, and a cell of its own has none"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "

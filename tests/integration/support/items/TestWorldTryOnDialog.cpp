@@ -17,6 +17,7 @@
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/records/TestWorldInfoPopup.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -223,6 +224,9 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
     badges.properties.SetBool(gmGamePlayUI::kRegisteredEntry, true);
     badges.properties.SetBool(gmGamePlayUI::kKeepA, true);
     registered->AddElement(badges);
+    // And the player's information popup's window, which the popup makes when it first opens.
+    AddInfoPopupData(layout, dataVersion);
+    registered->AddElement(InfoPopupWindow());
     datfiletest::BuildFile registeredFile;
     registeredFile.id = F::kRegisteredLayout;
     registeredFile.version = dataVersion;
