@@ -98,9 +98,10 @@ Picture WindowPictureUntil(const std::string& display, const XWindowInfo& window
     return PictureUntil([&] { return ReadWindowPicture(display, window); }, shows, what, limit);
 }
 
-// An X display of the test's own, served by a private Xvfb for as long as the object lives. On a
-// display shared with other tests' windows, a window that covers the client's leaves the covered
-// pixels of its back buffer undefined, and a screenshot can come out one colour.
+// An X display of the test's own, served by a private Xvfb: the test's alone for as long as the
+// object lives, then handed to a later test of the process that asks for its size, once no window
+// shows on it. On a display shared with other tests' windows, a window that covers the client's
+// leaves the covered pixels of its back buffer undefined, and a screenshot can come out one colour.
 class PrivateXDisplay {
 public:
     PrivateXDisplay() = default;
