@@ -207,9 +207,10 @@ protected:
     }
 
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, limit);
     }
 
     // The client's picture, taken with its screenshot key and kept in the build folder. `asked`:
@@ -835,13 +836,14 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
         << "the gameplay tray took the counted alert itself";
     // A slow frame may show the button late: look again until the square and its text show.
     int dark = 0, count = 0;
-    for (const auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(500ms);
-        const testsupport::Picture after = Shot("alert-count");
-        dark = BlocksPixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
-        count = BlocksNearWhite(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize);
-        if ((dark >= square / 3 && count >= 6) || std::chrono::steady_clock::now() > until) break;
-    }
+    ShotUntil(
+        "alert-count",
+        [&](const testsupport::Picture& after) {
+            dark = BlocksPixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+            count = BlocksNearWhite(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize);
+            return dark >= square / 3 && count >= 6;
+        },
+        15s);
     std::printf("Alert count button: %d dark pixels before, %d after, %d light count pixels\n", darkBefore, dark, count);
     EXPECT_LT(darkBefore, square / 10) << "the count button showed before the alert";
     EXPECT_GE(dark, square / 3) << "the gameplay tray shows no count button";
@@ -854,12 +856,13 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
         testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + A::kButtonSize / 2, A::kY + A::kButtonSize / 2));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000023F opens window 0x100035F7")) << Everything();
     int waiting = 0;
-    for (const auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(500ms);
-        const testsupport::Picture open = Shot("alert-tray-open");
-        waiting = BlocksPixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
-        if (waiting >= iconArea / 3 || std::chrono::steady_clock::now() > until) break;
-    }
+    ShotUntil(
+        "alert-tray-open",
+        [&](const testsupport::Picture& open) {
+            waiting = BlocksPixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+            return waiting >= iconArea / 3;
+        },
+        15s);
     std::printf("Social alert tray: %d icon pixels before, %d open\n", waitingBefore, waiting);
     EXPECT_LT(waitingBefore, iconArea / 4) << "the social tray showed before it was opened";
     EXPECT_GE(waiting, iconArea / 3) << "the opened social tray shows no waiting alert";
@@ -1003,11 +1006,13 @@ TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRai
     const int lit = BlocksNearWhite(before, R::kX, R::kY, R::kWidth, R::kHeight);
     ASSERT_NO_FATAL_FAILURE(Say("/ranks"));
     int differing = 0;
-    for (const auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(500ms);
-        differing = changed(Shot("ranks-after"));
-        if (differing >= 10 || std::chrono::steady_clock::now() > until) break;
-    }
+    ShotUntil(
+        "ranks-after",
+        [&](const testsupport::Picture& shot) {
+            differing = changed(shot);
+            return differing >= 10;
+        },
+        15s);
     std::printf("Rank tree: %d light pixels in the total before, %d changed after /ranks\n", lit, differing);
     EXPECT_GE(lit, 20) << "the rank tree's total showed no text before";
     EXPECT_GE(differing, 10) << "the rank tree's total did not change with the player's used ranks";
@@ -1088,13 +1093,14 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
     const int line = L::kWidth * L::kHeight;
     const int entryBefore = BlocksPixelsNear(before, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
     int entry = 0, name = 0;
-    for (const auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(500ms);
-        const testsupport::Picture after = Shot("record-log");
-        entry = BlocksPixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
-        name = BlocksNearWhite(after, L::kX, L::kY, L::kWidth, L::kHeight);
-        if ((entry >= line / 2 && name >= 20) || std::chrono::steady_clock::now() > until) break;
-    }
+    ShotUntil(
+        "record-log",
+        [&](const testsupport::Picture& after) {
+            entry = BlocksPixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+            name = BlocksNearWhite(after, L::kX, L::kY, L::kWidth, L::kHeight);
+            return entry >= line / 2 && name >= 20;
+        },
+        15s);
     std::printf("Record log: entry %d -> %d pixels, %d light name pixels\n", entryBefore, entry, name);
     EXPECT_LT(entryBefore, line / 10) << "the log listed an entry before the notice";
     EXPECT_GE(entry, line / 2) << "the log lists no entry for the trial";
@@ -1141,13 +1147,14 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     // A slow frame may draw the new look late: look again until both show it.
     const auto waitFor = [&](bool on, const char* label) {
         Seen seen{0, 0, 0, 0, 0};
-        for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            seen = look(Shot(label));
-            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2 &&
-                (on ? seen.frame >= frameArea / 2 : seen.frame < frameArea / 10))
-                break;
-        }
+        ShotUntil(
+            label,
+            [&](const testsupport::Picture& shot) {
+                seen = look(shot);
+                return (on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2 &&
+                       (on ? seen.frame >= frameArea / 2 : seen.frame < frameArea / 10);
+            },
+            15s);
         return seen;
     };
     testworld::SendPlayerFlag(m_server, true);
@@ -1175,11 +1182,13 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     };
     const auto squareFor = [&](const auto& done, const char* label) {
         int seen = 0;
-        for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            seen = square(Shot(label));
-            if (done(seen)) break;
-        }
+        ShotUntil(
+            label,
+            [&](const testsupport::Picture& shot) {
+                seen = square(shot);
+                return done(seen);
+            },
+            15s);
         return seen;
     };
     testworld::SendPlayerSquareFlag(m_server, false, true);
@@ -1302,11 +1311,10 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
     ASSERT_NO_FATAL_FAILURE(Say("/standing"));
     ASSERT_TRUE(WaitForLog("PlayerRecordViewElement: the player's record is now 13")) << Everything();
     std::vector<int> second;
-    for (const auto until = testsupport::Deadline(10s); std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(500ms);
-        second = lit(Shot("player-record-second"));
-        if (second[2] > 4) break;
-    }
+    ShotUntil("player-record-second", [&](const testsupport::Picture& shot) {
+        second = lit(shot);
+        return second[2] > 4;
+    });
     std::printf("Player record view, second record: %d %d %d light pixels\n", second[0], second[1], second[2]);
     for (int i = 0; i < 3; ++i) EXPECT_GT(second[i], 4) << "the second record's number " << i << " is not shown";
     EndCleanly();
@@ -1342,11 +1350,13 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     // A slow frame may draw the change late: look again until it shows.
     const auto waitFor = [&](const auto& measure, const auto& done, const char* label) {
         int seen = 0;
-        for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            seen = measure(Shot(label));
-            if (done(seen)) break;
-        }
+        ShotUntil(
+            label,
+            [&](const testsupport::Picture& shot) {
+                seen = measure(shot);
+                return done(seen);
+            },
+            15s);
         return seen;
     };
     // The state element's face and whether the gate shows: the share of each square in a colour.
@@ -1362,11 +1372,8 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
             return face(shot, colour) >= side / 2 && (gate(shot) >= side / 2) == gateShown;
         };
         testsupport::Picture shot = Shot(label);
-        for (const auto until = testsupport::Deadline(15s);
-             !done(shot) && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(label);
-        }
+        // Pictured again at once until it shows what is waited for.
+        if (!done(shot)) shot = ShotUntil(label, done, 15s);
         std::printf("Player value %s: state face %d of %d in its colour, gate %d\n", label, face(shot, colour), side,
                     gate(shot));
         EXPECT_GE(face(shot, colour), side / 2) << label << ": the state element does not show the face of its table";
@@ -1458,10 +1465,8 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
     };
     const auto waitFor = [&](const auto& done, const char* label) {
         testsupport::Picture shot = Shot(label);
-        for (const auto until = testsupport::Deadline(15s); !done(shot) && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(label);
-        }
+        // Pictured again at once until it shows what is waited for.
+        if (!done(shot)) shot = ShotUntil(label, done, 15s);
         std::printf("Riding gate %s: face %d of %d, %d text pixels\n", label, face(shot), area, text(shot));
         return shot;
     };
@@ -1743,11 +1748,15 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
             return std::pair{look(shot, badges[0]), look(shot, badges[1])};
         };
         auto seen = both(Shot(label));
-        for (const auto until = testsupport::Deadline(15s);
-             !(done(seen.first) && done(seen.second)) && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            seen = both(Shot(label));
-        }
+        // Pictured again at once until it shows what is waited for.
+        if (!(done(seen.first) && done(seen.second)))
+            ShotUntil(
+                label,
+                [&](const testsupport::Picture& shot) {
+                    seen = both(shot);
+                    return done(seen.first) && done(seen.second);
+                },
+                15s);
         std::printf("Player badge %s: %d green, %d cyan; twin %d amber, %d violet of %d\n", label, seen.first.one,
                     seen.first.three, seen.second.one, seen.second.three, side);
         return seen;
@@ -1808,11 +1817,8 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
             return BlocksPixelsNear(at, V::kStateX, V::kY, V::kSide, V::kSide, state) >= side / 2 &&
                    BlocksPixelsNear(at, V::kBadgeX, V::kY, V::kSide, V::kSide, badge) >= side / 2;
         };
-        for (const auto until = testsupport::Deadline(15s);
-             !shown(shot) && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(label);
-        }
+        // Pictured again at once until it shows what is waited for.
+        if (!shown(shot)) shot = ShotUntil(label, shown, 15s);
         EXPECT_TRUE(shown(shot)) << label << ": the state square or the badge does not show the server's step";
         return shot;
     };
@@ -1840,11 +1846,13 @@ TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueO
     const int before = lit(Shot("stat-text-before"));
     ASSERT_NO_FATAL_FAILURE(Say("/stat"));
     int after = 0;
-    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(500ms);
-        after = lit(Shot("stat-text-after"));
-        if (after > before + 20) break;
-    }
+    ShotUntil(
+        "stat-text-after",
+        [&](const testsupport::Picture& shot) {
+            after = lit(shot);
+            return after > before + 20;
+        },
+        15s);
     std::printf("Stat text: %d lit pixels before, %d after /stat\n", before, after);
     EXPECT_GT(before, 20) << "the stat text does not show its stat's value when the player arrives";
     EXPECT_GT(after, before + 20) << "the stat text does not show the value of the stat notice";
@@ -1878,11 +1886,13 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     // scripts leave locked has its actions off.
     EXPECT_TRUE(WaitForLog("ThresholdRewardList 0x10003910: 2 rewards, 1 locked with their actions off")) << Everything();
     int named = 0;
-    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
-        named = lit(Shot("option-panel-named"));
-        if (named > others + 20) break;
-        std::this_thread::sleep_for(500ms);
-    }
+    ShotUntil(
+        "option-panel-named",
+        [&](const testsupport::Picture& shot) {
+            named = lit(shot);
+            return named > others + 20;
+        },
+        15s);
     std::printf("Option allocation panel: %d lit pixels before, %d after other objects' texts, %d named\n", before, others, named);
     EXPECT_GT(before, 20) << "the option allocation panel does not name its option before its object's texts came";
     EXPECT_LT(std::abs(others - before), 10) << "the option allocation panel took the texts of another object";
@@ -1936,11 +1946,8 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
                                        : second >= static_cast<int>(step.second * P::kWidth) - 6);
         };
         testsupport::Picture shot = Shot(step.label);
-        for (const auto until = testsupport::Deadline(15s);
-             !done(shot) && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(step.label);
-        }
+        // Pictured again at once until it shows what is waited for.
+        if (!done(shot)) shot = ShotUntil(step.label, done, 15s);
         std::printf("Progress bar %s: fill %d, first %d, second %d columns of %d\n", step.label,
                     width(shot, P::kFillColour), width(shot, P::kFirstColour), width(shot, P::kSecondColour), P::kWidth);
         EXPECT_TRUE(done(shot)) << step.label << ": the bar does not show the amounts the server set";
@@ -1984,11 +1991,9 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     EXPECT_LT(frame(before), frameArea / 10) << "the portrait shows before the player has a pet";
     const auto waitFor = [&](const char* label, bool shown) {
         testsupport::Picture shot = Shot(label);
-        for (const auto until = testsupport::Deadline(15s);
-             (frame(shot) >= frameArea / 10) != shown && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(label);
-        }
+        // Pictured again at once until it shows what is waited for.
+        const auto done = [&](const testsupport::Picture& at) { return (frame(at) >= frameArea / 10) == shown; };
+        if (!done(shot)) shot = ShotUntil(label, done, 15s);
         std::printf("Pet portrait %s: frame %d of %d, buttons %d, %d, %d of %d\n", label, frame(shot), frameArea,
                     button(shot, 0), button(shot, 1), button(shot, 2), buttonArea);
         return shot;
@@ -2018,11 +2023,9 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
         return BlocksPixelsNear(shot, barX, barY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     };
     testsupport::Picture menu = Shot("pet-menu");
-    for (const auto until = testsupport::Deadline(15s);
-         menuPixels(menu) < kMenuWidth * menuHeight / 4 && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(500ms);
-        menu = Shot("pet-menu");
-    }
+    // Pictured again at once until it shows what is waited for.
+    const auto menuShows = [&](const testsupport::Picture& at) { return menuPixels(at) >= kMenuWidth * menuHeight / 4; };
+    if (!menuShows(menu)) menu = ShotUntil("pet-menu", menuShows, 15s);
     const int titleText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
     const int dismissText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY + M::kMenuTitleHeight,
                                             kMenuWidth - 8, M::kMenuRowHeight);
@@ -2061,11 +2064,9 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     EXPECT_LT(frame(Shot("badge-group-before")), area / 10) << "the badge group shows before an item asked";
     const auto waitFor = [&](const char* label, bool shown) {
         testsupport::Picture shot = Shot(label);
-        for (const auto until = testsupport::Deadline(15s);
-             (frame(shot) >= area / 4) != shown && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(label);
-        }
+        // Pictured again at once until it shows what is waited for.
+        const auto done = [&](const testsupport::Picture& at) { return (frame(at) >= area / 4) == shown; };
+        if (!done(shot)) shot = ShotUntil(label, done, 15s);
         std::printf("Badge group %s: frame %d of %d\n", label, frame(shot), area);
         return frame(shot);
     };

@@ -84,16 +84,19 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
     }
 
     // The client's screenshot key: the picture it saves, kept in the current (build) folder as
     // "test-world-options-run-<label>.jpg".
-    testsupport::Picture Shot(const std::string& label)
+    // `asked`: a picture of ShotUntil's, taken again until it shows what is waited for, so its key
+    // goes without the settle a change takes to be drawn.
+    testsupport::Picture Shot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunPrintKey));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kOptionsRunPrintKey)
+                    : testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         EXPECT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();

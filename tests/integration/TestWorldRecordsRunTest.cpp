@@ -171,10 +171,11 @@ protected:
     }
 
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, std::chrono::milliseconds limit = 10s)
     {
         const std::string what = "the client's picture " + label + " to show what it is checked for";
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows, what.c_str());
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, what.c_str(), limit);
     }
     // The client's one picture, taken once the window shows what `shows` looks for: a picture in
     // which something must not show yet is read from a drawn frame, and each picture the client
@@ -186,11 +187,14 @@ protected:
         return Shot(label);
     }
 
-    testsupport::Picture Shot(const std::string& label)
+    // `asked`: a picture of ShotUntil's, taken again until it shows what is waited for, so its key
+    // goes without the settle a change takes to be drawn.
+    testsupport::Picture Shot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kRecordsPrintKey));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kRecordsPrintKey)
+                    : testsupport::PressKeyInWindow(m_display, m_window.id, kRecordsPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
@@ -237,11 +241,13 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
     ASSERT_TRUE(WaitForAnother(flash, atStart)) << "the new alert's button asked for no flash\n" << Everything();
     const int iconArea = A::kIconSize * A::kIconSize;
     int shown = 0;
-    for (const auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(500ms);
-        shown = RecordsPixelsNear(Shot("alert-flashed"), A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
-        if (shown >= iconArea / 2 || std::chrono::steady_clock::now() > until) break;
-    }
+    ShotUntil(
+        "alert-flashed",
+        [&](const testsupport::Picture& shot) {
+            shown = RecordsPixelsNear(shot, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+            return shown >= iconArea / 2;
+        },
+        15s);
     std::printf("Alert tray: %d icon pixels of the flashed button\n", shown);
     EXPECT_GE(shown, iconArea / 2) << "the flashed alert's button does not show";
     const std::size_t afterAlert = Occurrences(flash);
@@ -307,14 +313,9 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     // The frame's entity slot binds the walking character and hears the entity package's notices.
     EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 hears its entity's events")) << Everything();
     // The frame's strip and its label are drawn once the frame has been laid out.
-    testsupport::Picture restoredShot;
-    int restored = 0;
-    for (const auto until = testsupport::Deadline(10s);;) {
-        std::this_thread::sleep_for(300ms);
-        restoredShot = Shot("pins-restored");
-        restored = frame(restoredShot);
-        if (restored >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
-    }
+    const testsupport::Picture restoredShot =
+        ShotUntil("pins-restored", [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; });
+    const int restored = frame(restoredShot);
     const int label = RecordsNearWhite(restoredShot, P::kX, P::kY, P::kWidth, P::kFrameHeight);
     EXPECT_GE(restored, frameArea / 2) << "EntitySlotElement (0x10000157), the restored pin's frame, does not show";
     EXPECT_GE(label, 20) << "EntitySlotElement (0x10000157) draws no slot label in the restored pin's frame";
@@ -329,12 +330,7 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     const std::size_t pins = Occurrences(pinned);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForAnother(pinned, pins)) << Everything();
-    int again = 0;
-    for (const auto until = testsupport::Deadline(10s);;) {
-        std::this_thread::sleep_for(300ms);
-        again = frame(Shot("pins-again"));
-        if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
-    }
+    const int again = frame(ShotUntil("pins-again", [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; }));
     std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
                 restored, label, gone, again);
     EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
@@ -404,12 +400,8 @@ TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARes
     // The pin button pins the entity again in the new session.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForLog(pinned)) << Everything();
-    int again = 0;
-    for (const auto until = testsupport::Deadline(10s);;) {
-        std::this_thread::sleep_for(300ms);
-        again = frame(Shot("pins-pinned-after-restart"));
-        if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
-    }
+    const int again = frame(
+        ShotUntil("pins-pinned-after-restart", [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; }));
     std::printf("Pinned frames after a restart: %d frame pixels, %d once pinned again\n", after, again);
     EXPECT_GE(again, frameArea / 2) << "the pin made after the restart shows no frame";
     EndCleanly();

@@ -236,15 +236,18 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
     }
 
     // The client's picture, taken with its screenshot key.
-    testsupport::Picture Shot(const std::string& label)
+    // `asked`: a picture of ShotUntil's, taken again until it shows what is waited for, so its key
+    // goes without the settle a change takes to be drawn.
+    testsupport::Picture Shot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", TheWorld().shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kRootsPrintKey));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(TheWorld().display, TheWorld().window.id, kRootsPrintKey)
+                    : testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kRootsPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(TheWorld().home.Root(), name);
         std::error_code ignored;

@@ -92,8 +92,11 @@ bool IsTunicMagenta(const std::uint8_t* bgr)
     return bgr[2] > 140 && bgr[0] > 140 && bgr[1] < 110;
 }
 // Where the player's figure stands in a picture and how large it is: the box around its
-// tunic's pixels. The second character may walk in front of part of it: the box's larger side
-// stays while a side or the lower part is hidden, where a pixel count would not.
+// tunic's pixels, from its shoulders (the highest of them) down to the first line where none join
+// those of the line above. The second character may walk in front of part of it: the box's larger
+// side stays while a side or the lower part is hidden, where a pixel count would not. Crossing the
+// player's column nearer the camera, it stands below the player apart from it and is not counted
+// in (counted, it made the box four times the figure's height).
 struct TunicFigure {
     int pixels = 0;
     int left = 0, right = -1, top = 0, bottom = -1;
@@ -115,20 +118,59 @@ bool InBankPanel(int x, int y)
     using P = testworld::BankPanelPlace;
     return x >= P::kX && x < P::kX + P::kWidth && y >= P::kY && y < P::kY + P::kHeight;
 }
+// Tunic pixels this few columns apart are of one piece (the picture's compression leaves holes);
+// lines of fewer than kTunicSpeck of them, alone, are a speck rather than the figure's shoulders.
+constexpr int kTunicJoin = 3, kTunicSpeck = 16;
 TunicFigure FindTunic(const testsupport::Picture& picture)
 {
+    const auto tunic = [&](int x, int y) {
+        return !InModelPreview(x, y) && !InBankPanel(x, y) && IsTunicMagenta(picture.At(x, y));
+    };
     TunicFigure figure;
     figure.left = picture.width;
     figure.top = picture.height;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (!InModelPreview(x, y) && !InBankPanel(x, y) && IsTunicMagenta(picture.At(x, y))) {
-                ++figure.pixels;
-                figure.left = std::min(figure.left, x);
-                figure.right = std::max(figure.right, x);
-                figure.top = std::min(figure.top, y);
-                figure.bottom = std::max(figure.bottom, y);
+    bool started = false;
+    int aboveLeft = 0, aboveRight = -1; // the columns the line above added to the figure
+    for (int y = 0; y < picture.height; ++y) {
+        int lineLeft = picture.width, lineRight = -1, linePixels = 0;
+        for (int x = 0; x < picture.width;) {
+            if (!tunic(x, y)) {
+                ++x;
+                continue;
             }
+            // A run of the line's tunic pixels, holes of up to kTunicJoin columns within it.
+            const int runLeft = x;
+            int runRight = x, runPixels = 0;
+            for (int gap = 0; x < picture.width && gap <= kTunicJoin; ++x) {
+                if (tunic(x, y)) {
+                    runRight = x;
+                    ++runPixels;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            // On the shoulders' line every run is the figure's; below, a run that touches the line above.
+            if (started && (runRight < aboveLeft - kTunicJoin || runLeft > aboveRight + kTunicJoin)) continue;
+            lineLeft = std::min(lineLeft, runLeft);
+            lineRight = std::max(lineRight, runRight);
+            linePixels += runPixels;
+        }
+        if (linePixels == 0) {
+            if (started && figure.pixels >= kTunicSpeck) break;
+            if (started) figure = TunicFigure{0, picture.width, -1, picture.height, -1};
+            started = false;
+            continue;
+        }
+        if (!started) figure.top = y;
+        started = true;
+        figure.pixels += linePixels;
+        figure.left = std::min(figure.left, lineLeft);
+        figure.right = std::max(figure.right, lineRight);
+        figure.bottom = y;
+        aboveLeft = lineLeft;
+        aboveRight = lineRight;
+    }
     return figure;
 }
 // A camera that keeps its distance shows the figure at about its size (within this factor)
@@ -352,6 +394,48 @@ TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
     EXPECT_GT(framesPerSecond, 0.0);
     RecordProperty("framesPerSecond", std::to_string(framesPerSecond));
     std::printf("The view in the world at %.1f frames per second\n", framesPerSecond);
+}
+
+// The figure's box in pictures made for it: the player's tunic (69 by 56 at 478,263, as the camera
+// shows it), with a second tunic below it across a gap (a walker nearer the camera), beside it in
+// its lines, touching it, or a speck above it.
+TEST(TestWorldTunicFigure, theFigureShouldRunFromTheShouldersDownToTheFirstGap)
+{
+    struct Box {
+        int x, y, width, height;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Box> boxes;
+        int left, top, width, height;
+    };
+    const Box player{478, 263, 69, 56};
+    const Row rows[] = {
+        {"the player alone", {player}, 478, 263, 69, 56},
+        {"a walker below across a gap", {player, {470, 330, 80, 150}}, 478, 263, 69, 56},
+        {"a walker beside it in its lines", {player, {700, 280, 40, 60}}, 478, 263, 69, 56},
+        {"a walker touching its feet", {player, {490, 319, 40, 20}}, 478, 263, 69, 76},
+        {"a speck above it", {{800, 100, 2, 2}, player}, 478, 263, 69, 56},
+    };
+    for (const Row& row : rows) {
+        testsupport::Picture picture;
+        picture.width = 1024;
+        picture.height = 768;
+        picture.bgr.assign(static_cast<std::size_t>(picture.width) * picture.height * 3, 60);
+        for (const Box& box : row.boxes)
+            for (int y = box.y; y < box.y + box.height; ++y)
+                for (int x = box.x; x < box.x + box.width; ++x) {
+                    // The compression's holes: one pixel in seven of a line is off the tunic's colour.
+                    if ((x + y) % 7 == 0) continue;
+                    std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    pixel[0] = 200, pixel[1] = 40, pixel[2] = 200;
+                }
+        const TunicFigure figure = FindTunic(picture);
+        EXPECT_EQ(figure.left, row.left) << row.what;
+        EXPECT_EQ(figure.top, row.top) << row.what;
+        EXPECT_EQ(figure.Width(), row.width) << row.what;
+        EXPECT_EQ(figure.Height(), row.height) << row.what;
+    }
 }
 
 // W held for two seconds walks the player forward over the ground: the test world's key map

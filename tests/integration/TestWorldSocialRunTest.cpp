@@ -167,7 +167,7 @@ protected:
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
         const std::string what = "the client's picture " + label + " to show what it is checked for";
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows, what.c_str());
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, what.c_str());
     }
     // Reads the window until it shows what `shows` looks for (the cue an input to it waits for).
     template <class Shows> testsupport::Picture WindowUntil(Shows shows, const char* what)
@@ -176,11 +176,14 @@ protected:
     }
 
     // The client's picture, taken with its screenshot key.
-    testsupport::Picture Shot(const std::string& label)
+    // `asked`: a picture of ShotUntil's, taken again until it shows what is waited for, so its key
+    // goes without the settle a change takes to be drawn.
+    testsupport::Picture Shot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", TheWorld().shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kSocialPrintKey));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(TheWorld().display, TheWorld().window.id, kSocialPrintKey)
+                    : testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kSocialPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(TheWorld().home.Root(), name);
         std::error_code ignored;

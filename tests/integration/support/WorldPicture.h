@@ -45,7 +45,10 @@ Picture PictureUntil(Shot shot, Shows shows, const char* what, std::chrono::mill
 {
     const auto began = std::chrono::steady_clock::now();
     int reads = 0;
-    for (const auto end = began + Scaled(limit);; std::this_thread::sleep_for(std::chrono::milliseconds(250))) {
+    // The next picture as soon as the client has drawn a few more frames: a screenshot's key
+    // paces itself already (its press and release, then the saved file), and each pause here
+    // lengthened every wait whose first picture came a frame early.
+    for (const auto end = began + Scaled(limit);; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
         Picture picture = shot();
         ++reads;
         if (picture.bgr.empty() || shows(picture)) return picture;

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -589,15 +592,96 @@ bool MovePointerInWindow(const std::string&, unsigned long, int, int)
 
 #endif
 
-PrivateXDisplay::~PrivateXDisplay()
+namespace {
+
+// The displays this process started, each kept for the next test that asks for its size once its
+// test let it go: a server started for each case cost the case a second of a loaded machine's
+// time. A server is handed to one test at a time, so tests that hold displays at once still get
+// one each; each ends with the process (its parent-death signal) or when it is found unfit.
+struct KeptDisplay {
+    pid_t pid = -1;
+    std::string name;
+    int width = 0, height = 0;
+    bool inUse = false;
+    void* modeKeeper = nullptr; // the connection holding its screen's mode (a Display*)
+};
+// Never destroyed: a test's display may be let go while the process ends.
+std::mutex& KeptDisplaysLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::vector<KeptDisplay>& KeptDisplays()
+{
+    static auto* kept = new std::vector<KeptDisplay>;
+    return *kept;
+}
+
+void CloseModeKeeper(void* keeper)
 {
 #ifdef QORIN_HAVE_XRANDR
-    if (m_modeKeeper != nullptr) XCloseDisplay(static_cast<Display*>(m_modeKeeper));
+    if (keeper != nullptr) XCloseDisplay(static_cast<Display*>(keeper));
+#else
+    (void)keeper;
 #endif
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
+}
+
+void EndDisplayServer(pid_t pid)
+{
+    kill(pid, SIGTERM);
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    waitpid(pid, &status, 0);
+}
+
+// Whether a display a test let go is as a new one would be: its server still runs and no window
+// of a client shows on it (a client that outlived its test would stand over the next one's window).
+// A fit one gets a new server's focus back.
+bool FitForTheNextTest(const KeptDisplay& kept)
+{
+    int status = 0;
+    if (waitpid(kept.pid, &status, WNOHANG) != 0) return false;
+#ifdef QORIN_HAVE_X11
+    Display* display = XOpenDisplay(kept.name.c_str());
+    if (display == nullptr) return false;
+    // A window that goes while it is looked at is an error of the query, not the end of the test.
+    const XErrorHandler previous = XSetErrorHandler(&IgnoreXErrors);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool shown = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && !shown; ++i) {
+            XWindowAttributes attributes{};
+            shown = XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state != IsUnmapped;
+        }
+        if (children != nullptr) XFree(children);
+    }
+    // The focus as a new server has it: with the pointer, until the next test gives it a window.
+    if (!shown) {
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    return !shown;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+PrivateXDisplay::~PrivateXDisplay()
+{
+    if (m_pid <= 0) return;
+    const std::lock_guard<std::mutex> lock(KeptDisplaysLock());
+    for (KeptDisplay& kept : KeptDisplays())
+        if (kept.pid == m_pid) {
+            kept.inUse = false;
+            return;
+        }
+    CloseModeKeeper(m_modeKeeper);
+    EndDisplayServer(m_pid);
 }
 
 // Servers started at the same moment by tests running side by side can pick the same free display;
@@ -606,11 +690,36 @@ PrivateXDisplay::~PrivateXDisplay()
 bool PrivateXDisplay::Start(int width, int height, std::chrono::milliseconds limit)
 {
     if (m_pid > 0) return !m_name.empty();
+    {
+        const std::lock_guard<std::mutex> lock(KeptDisplaysLock());
+        std::vector<KeptDisplay>& displays = KeptDisplays();
+        for (auto kept = displays.begin(); kept != displays.end();) {
+            if (kept->inUse || kept->width != width || kept->height != height) {
+                ++kept;
+                continue;
+            }
+            if (!FitForTheNextTest(*kept)) {
+                CloseModeKeeper(kept->modeKeeper);
+                EndDisplayServer(kept->pid);
+                kept = displays.erase(kept);
+                continue;
+            }
+            kept->inUse = true;
+            m_pid = kept->pid;
+            m_name = kept->name;
+            return true;
+        }
+    }
     const auto end = testsupport::Deadline(limit);
     for (int attempt = 0; attempt < 4; ++attempt) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        if (StartOnce(width, height, left)) return true;
+        if (StartOnce(width, height, left)) {
+            const std::lock_guard<std::mutex> lock(KeptDisplaysLock());
+            KeptDisplays().push_back(KeptDisplay{m_pid, m_name, width, height, true, m_modeKeeper});
+            m_modeKeeper = nullptr;
+            return true;
+        }
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             int status = 0;
@@ -643,8 +752,10 @@ bool PrivateXDisplay::StartOnce(int width, int height, std::chrono::milliseconds
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
         }
+        // Kept for the next test: it does not reset itself when the last client leaves (it refuses
+        // connections while it does), and its screen saver never blanks the screen of a long run.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", "-s", "0", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -664,15 +775,15 @@ bool PrivateXDisplay::StartOnce(int width, int height, std::chrono::milliseconds
     close(fds[0]);
     if (number.empty()) return false;
     m_name = ":" + number;
-    NameRefresh();
+    m_modeKeeper = NameRefresh();
     return true;
 }
 
-void PrivateXDisplay::NameRefresh()
+void* PrivateXDisplay::NameRefresh()
 {
 #ifdef QORIN_HAVE_XRANDR
     Display* display = XOpenDisplay(m_name.c_str());
-    if (display == nullptr) return;
+    if (display == nullptr) return nullptr;
     // A display that cannot take the mode stays as Xvfb made it: the client then assumes 60 Hz.
     XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
     int event = 0, error = 0;
@@ -683,7 +794,7 @@ void PrivateXDisplay::NameRefresh()
         if (resources != nullptr) XRRFreeScreenResources(resources);
         XCloseDisplay(display);
         XSetErrorHandler(previous);
-        return;
+        return nullptr;
     }
     XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[0]);
     if (crtc != nullptr) {
@@ -707,7 +818,9 @@ void PrivateXDisplay::NameRefresh()
     }
     XRRFreeScreenResources(resources);
     XSetErrorHandler(previous);
-    m_modeKeeper = display;
+    return display;
+#else
+    return nullptr;
 #endif
 }
 

@@ -98,9 +98,10 @@ Picture WindowPictureUntil(const std::string& display, const XWindowInfo& window
     return PictureUntil([&] { return ReadWindowPicture(display, window); }, shows, what, limit);
 }
 
-// An X display of the test's own, served by a private Xvfb for as long as the object lives. On a
-// display shared with other tests' windows, a window that covers the client's leaves the covered
-// pixels of its back buffer undefined, and a screenshot can come out one colour.
+// An X display of the test's own, served by a private Xvfb: the test's alone for as long as the
+// object lives, then handed to a later test of the process that asks for its size, once no window
+// shows on it. On a display shared with other tests' windows, a window that covers the client's
+// leaves the covered pixels of its back buffer undefined, and a screenshot can come out one colour.
 //
 // Its screen names a refresh of kRefreshHz, as a monitor's mode does. Xvfb's own mode names none,
 // and the client takes such a display for a common 60 Hz monitor: each scenario's client then drew
@@ -123,13 +124,14 @@ public:
 
 private:
     bool StartOnce(int width, int height, std::chrono::milliseconds limit);
-    // Gives the screen a mode of its size that names kRefreshHz. Xvfb forgets a mode once the
-    // connection that made it closes, so the connection stays open while the display lives.
-    void NameRefresh();
+    // Gives the screen a mode of its size that names kRefreshHz, and returns the X connection
+    // that holds it (a Display*, null when the display took none). Xvfb forgets a mode once the
+    // connection that made it closes, so the connection stays open while the server runs.
+    void* NameRefresh();
 
     pid_t m_pid = -1;
     std::string m_name;
-    void* m_modeKeeper = nullptr; // the X connection holding the mode (a Display*)
+    void* m_modeKeeper = nullptr; // the new server's mode, until the kept displays hold it
 };
 
 } // namespace testsupport
