@@ -2024,7 +2024,9 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     };
     testsupport::Picture menu = Shot("pet-menu");
     // Pictured again at once until it shows what is waited for.
-    const auto menuShows = [&](const testsupport::Picture& at) { return menuPixels(at) >= kMenuWidth * menuHeight / 4; };
+    const auto menuShows = [&](const testsupport::Picture& at) {
+        return menuPixels(at) >= kMenuWidth * menuHeight / 4;
+    };
     if (!menuShows(menu)) menu = ShotUntil("pet-menu", menuShows, 15s);
     const int titleText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
     const int dismissText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY + M::kMenuTitleHeight,

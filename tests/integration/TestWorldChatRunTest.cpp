@@ -165,7 +165,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", TheWorld().shots++);
         EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(TheWorld().display, TheWorld().window.id, kChatPrintKey)
-                    : testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kChatPrintKey));
+                          : testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kChatPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(TheWorld().home.Root(), name);
         std::error_code ignored;

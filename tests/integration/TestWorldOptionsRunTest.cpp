@@ -96,7 +96,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
         EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kOptionsRunPrintKey)
-                    : testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunPrintKey));
+                          : testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         EXPECT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();

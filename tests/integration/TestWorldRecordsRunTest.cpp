@@ -194,7 +194,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
         EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kRecordsPrintKey)
-                    : testsupport::PressKeyInWindow(m_display, m_window.id, kRecordsPrintKey));
+                          : testsupport::PressKeyInWindow(m_display, m_window.id, kRecordsPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
@@ -330,7 +330,8 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     const std::size_t pins = Occurrences(pinned);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForAnother(pinned, pins)) << Everything();
-    const int again = frame(ShotUntil("pins-again", [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; }));
+    const int again =
+        frame(ShotUntil("pins-again", [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; }));
     std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
                 restored, label, gone, again);
     EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
@@ -400,8 +401,8 @@ TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARes
     // The pin button pins the entity again in the new session.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForLog(pinned)) << Everything();
-    const int again = frame(
-        ShotUntil("pins-pinned-after-restart", [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; }));
+    const int again = frame(ShotUntil("pins-pinned-after-restart",
+                                      [&](const testsupport::Picture& shot) { return frame(shot) >= frameArea / 2; }));
     std::printf("Pinned frames after a restart: %d frame pixels, %d once pinned again\n", after, again);
     EXPECT_GE(again, frameArea / 2) << "the pin made after the restart shows no frame";
     EndCleanly();

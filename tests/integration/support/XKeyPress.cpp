@@ -754,8 +754,8 @@ bool PrivateXDisplay::StartOnce(int width, int height, std::chrono::milliseconds
         }
         // Kept for the next test: it does not reset itself when the last client leaves (it refuses
         // connections while it does), and its screen saver never blanks the screen of a long run.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", "-s", "0", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               "-s", "0", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

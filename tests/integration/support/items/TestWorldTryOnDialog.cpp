@@ -11,17 +11,17 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
-#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/TextureWriter.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
 #include "integration/support/records/TestWorldInfoPopup.h"
 #include "integration/support/world/TestWorldMountWindow.h"
-#include "integration/support/TestWorldSession.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
-#include "integration/support/TextureWriter.h"
 
 namespace testworld {
 
