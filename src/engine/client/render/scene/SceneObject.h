@@ -262,14 +262,19 @@ struct SceneLitChoices {
         std::uint32_t inputs = 0;
         bool lit = false;
     };
-    const SceneLightDescription* description = nullptr;
-    const SceneObject* owner = nullptr;
-    Vec3 centre;
-    float range = 0.0f;
-    bool skipLandscape = false;
-    bool skipOwner = false;
-    bool skipNonOwners = false;
-    std::uint64_t generation = 0;
+    // What the choices were made for: any change makes them all again.
+    struct MadeFor {
+        const SceneLightDescription* description = nullptr;
+        const SceneObject* owner = nullptr;
+        Vec3 centre;
+        float range = 0.0f;
+        bool skipLandscape = false;
+        bool skipOwner = false;
+        bool skipNonOwners = false;
+        std::uint64_t generation = 0;
+        bool operator==(const MadeFor&) const = default;
+    };
+    MadeFor madeFor;
     std::vector<Choice> choices;
 };
 

@@ -104,18 +104,10 @@ std::vector<SceneLitChoices::Choice>& LitChoices(SceneObject& light, const Scene
     if (!light.litChoices) light.litChoices = std::make_unique<SceneLitChoices>();
     SceneLitChoices& kept = *light.litChoices;
     const std::size_t n = light.neighbours.Count();
-    if (kept.description != &d || !(kept.centre == at) || !(kept.range == d.range) || kept.owner != owner ||
-        kept.skipLandscape != d.skipLandscape || kept.skipOwner != d.skipOwner ||
-        kept.skipNonOwners != d.skipNonOwners || kept.generation != SceneObject::lightInputsGeneration ||
-        !SceneObject::litChoicesKept) {
-        kept.description = &d;
-        kept.owner = owner;
-        kept.centre = at;
-        kept.range = d.range;
-        kept.skipLandscape = d.skipLandscape;
-        kept.skipOwner = d.skipOwner;
-        kept.skipNonOwners = d.skipNonOwners;
-        kept.generation = SceneObject::lightInputsGeneration;
+    const SceneLitChoices::MadeFor now{&d, owner, at, d.range, d.skipLandscape, d.skipOwner, d.skipNonOwners,
+                                        SceneObject::lightInputsGeneration};
+    if (!(kept.madeFor == now) || !SceneObject::litChoicesKept) {
+        kept.madeFor = now;
         kept.choices.assign(n, SceneLitChoices::Choice{});
     } else {
         // A choice is kept for the object it was made of: one a changed list put elsewhere is
