@@ -96,6 +96,7 @@ struct FrameSample {
     double at;
     double rate;
     double frames = -1;
+    double ran = -1;
     double waited = -1;
 };
 
@@ -119,6 +120,7 @@ std::vector<FrameSample> FrameSamples(const std::string& log)
             // The line's own time: its stamp is when its frame began, seconds before a long frame's end.
             sample.at = when;
             sample.frames = static_cast<double>(frames);
+            sample.ran = ran;
             sample.waited = waited;
         }
         samples.push_back(sample);
@@ -154,6 +156,7 @@ struct JudgedSecond {
     double at;        // the later line's time
     double rate;      // the frames a second of wall time (the meter's, where the lines give no count)
     double waitShare; // of the second, what the loop waited for a processor
+    double runShare;  // and what it ran
     // The frames a second of the time the machine let the loop run or sleep: `rate` where nothing
     // was waited; negative when the machine let it run too little to tell.
     double unwaitedRate;
@@ -161,13 +164,14 @@ struct JudgedSecond {
 
 JudgedSecond JudgeSecond(const FrameSample& before, const FrameSample& sample)
 {
-    JudgedSecond second{sample.at, sample.rate, 0.0, sample.rate};
+    JudgedSecond second{sample.at, sample.rate, 0.0, 0.0, sample.rate};
     const double span = sample.at - before.at;
     if (span <= 0 || sample.frames < 0 || before.frames < 0) return second;
     const double frames = sample.frames - before.frames;
     const double waited = std::clamp(sample.waited - before.waited, 0.0, span);
     second.rate = frames / span;
     second.waitShare = waited / span;
+    second.runShare = std::clamp(sample.ran - before.ran, 0.0, span) / span;
     second.unwaitedRate = span - waited < kLeastUnwaited ? -1.0 : frames / (span - waited);
     return second;
 }
@@ -262,13 +266,23 @@ protected:
         if (!m_tool.Start(QORIN_TEST_WORLD_BINARY, args, m_home.Path("here"), m_home.Path("tool.txt"), processOptions))
             return "";
         // The live logs are in the launcher's private home, which it names as the client starts.
-        std::string logPath, scriptLogPath;
+        std::string logPath, scriptLogPath, cleanLogPath;
+        m_hostileClock = ClientClock{};
+        m_cleanClock = ClientClock{};
+        const auto began = std::chrono::steady_clock::now();
+        const auto sinceBegan = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        };
         while (m_tool.IsRunning()) {
+            if (cleanLogPath.empty() && m_cleanStarted)
+                cleanLogPath = testsupport::LauncherSaid(m_clean.TerminalText(), "While it runs, its log is ");
+            if (!cleanLogPath.empty()) m_cleanClock.Note(testsupport::ReadWholeFile(cleanLogPath), sinceBegan());
             if (logPath.empty()) {
                 logPath = testsupport::LauncherSaid(Said(), "While it runs, its log is ");
                 scriptLogPath = testsupport::LauncherSaid(Said(), "While it runs, the plug-ins' log is ");
             } else {
                 const std::string log = testsupport::ReadWholeFile(logPath);
+                m_hostileClock.Note(log, sinceBegan());
                 if (outcome(log, testsupport::ReadWholeFile(scriptLogPath)) &&
                     FrameRatesAfter(log, after).size() >= kFrameLinesAfterOutcome) {
                     // As a user closing its window: the client saves and ends, and so does the launcher.
@@ -311,8 +325,15 @@ protected:
         // from there), and its last the one it was ended in.
         const std::vector<FrameSample> samples = FrameSamples(cleanLog);
         m_cleanSeconds.clear();
-        for (std::size_t i = 1; i + 1 < samples.size(); ++i)
-            m_cleanSeconds.push_back(JudgeSecond(samples[i - 1], samples[i]));
+        // Each client's seconds run from its own start, which its launcher may delay by seconds
+        // on a busy machine: the clean client's are told on the hostile one's clock.
+        const double shift =
+            m_cleanClock.Known() && m_hostileClock.Known() ? m_cleanClock.offset - m_hostileClock.offset : 0.0;
+        for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
+            JudgedSecond second = JudgeSecond(samples[i - 1], samples[i]);
+            second.at += shift;
+            m_cleanSeconds.push_back(second);
+        }
     }
     // What a floor asks of the hostile client's second at `at`: the floor, or less in a second the
     // machine took the clean client below it.
@@ -343,19 +364,25 @@ protected:
             seconds.push_back(JudgeSecond(all[i - 1], all[i]));
         ASSERT_GE(seconds.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
         std::vector<double> rates, judged;
-        std::string unwaited, waited;
+        std::string unwaited, waited, ran;
         for (const JudgedSecond& second : seconds) {
             rates.push_back(second.rate);
             if (second.unwaitedRate >= 0) judged.push_back(second.unwaitedRate);
             unwaited += second.unwaitedRate < 0 ? "- " : std::to_string(static_cast<int>(second.unwaitedRate + 0.5)) + " ";
             waited += std::to_string(static_cast<int>(second.waitShare * 100 + 0.5)) + "% ";
+            ran += std::to_string(static_cast<int>(second.runShare * 100 + 0.5)) + "% ";
         }
-        std::vector<double> clean;
+        std::string clean;
         for (const JudgedSecond& second : m_cleanSeconds)
-            clean.push_back(second.rate);
+            if (second.at >= seconds.front().at - kSampleNear && second.at <= seconds.back().at + kSampleNear)
+                clean += std::to_string(static_cast<int>(second.rate + 0.5)) + " ";
+        char clocks[96] = "";
+        if (m_cleanClock.Known() && m_hostileClock.Known())
+            std::snprintf(clocks, sizeof clocks, ", its clock %+.1f s from this one's",
+                          m_cleanClock.offset - m_hostileClock.offset);
         const std::string described = DescribeRates(rates) + "(in the time the machine let it run: " + unwaited +
-                                      "; kept waiting for a processor: " + waited +
-                                      "; the clean client: " + DescribeRates(clean) + ")";
+                                      "; kept waiting for a processor: " + waited + "; running: " + ran +
+                                      "; the clean client over the same seconds" + clocks + ": " + clean + ")";
         ASSERT_GE(judged.size(), 2u) << "the machine let the client run too little to judge its frames after \""
                                      << after << "\": " << described;
         for (const JudgedSecond& second : seconds) {
@@ -375,9 +402,26 @@ protected:
         std::printf("Frames a second after \"%s\": %s\n", after.c_str(), described.c_str());
     }
 
+    // Where a client's clock stands against the run's: a frame-rate line is seen some time after
+    // its frame began, never before, so the least difference seen is the closest.
+    struct ClientClock {
+        double offset = 0.0;
+        std::size_t lines = 0;
+        bool Known() const { return lines > 0; }
+        void Note(const std::string& log, double now)
+        {
+            const std::vector<FrameSample> samples = FrameSamples(log);
+            if (samples.size() <= lines) return;
+            const double seen = now - samples.back().at;
+            offset = lines == 0 ? seen : std::min(offset, seen);
+            lines = samples.size();
+        }
+    };
+
     testsupport::TempHome m_home;
     testsupport::ClientProcess m_tool;
     int m_code = -1;
+    ClientClock m_hostileClock, m_cleanClock;
     testsupport::TempHome m_cleanHome;
     testsupport::ClientProcess m_clean;
     bool m_cleanStarted = false;
