@@ -205,8 +205,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "gives; a window opens it for an object, none for a cell"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
-    {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
-                 "only its progress list does: it draws in the progress list's cell (0x100000DF) as that list's item"},
 };
 
 // The flag toggle panels show their flag as the state of the state child their table names, and

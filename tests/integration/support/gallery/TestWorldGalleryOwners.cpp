@@ -6,6 +6,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
+#include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
 #include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
@@ -52,6 +54,13 @@ const GalleryOwnedDrawing kOwnedDrawings[] = {
      "EntityRecordSlot: the icon of the record the entity package says its slot of the walker holds, once "
      "\"/entity\" gave its entity panel the walker",
      true, 3},
+    // The progress list's item for the record "/progressrecord" leaves listed: its meter, which the
+    // item fills, on the part fill in the item's upper half, over the step name it writes below.
+    {ProgressMeterPanel::kClassId, ProgressListPanel::kClassId, 0, GalleryPlace::kElementHeight / 2,
+     kGalleryPartFillColour,
+     "ProgressMeterPanel: its meter, filled for the step of the record \"/progressrecord\" leaves listed, once its "
+     "progress list made it for that record and chose the record by index",
+     true, 0},
 };
 
 const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
