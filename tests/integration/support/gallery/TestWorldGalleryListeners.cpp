@@ -165,19 +165,13 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
                  "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
-    {0x10000014, "MessageReadPanel: shows the letter its letter window hands it (sender, cash, attached items); "
-                 "no letter window owns a gallery cell"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
-    {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
-                 "cell belongs to no chat window"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children, and only for a player whose id "
                  "carries flag 0; it follows the local player alone (no target a cell could name), and the test "
                  "world's player's id carries no flag, so it never asks"},
-    {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
-                 "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
                  "entries offered to it; nothing is offered to a cell"},
     {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "

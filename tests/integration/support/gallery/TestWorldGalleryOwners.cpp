@@ -87,6 +87,21 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
     {0x10000185, "TestWorldScreenshot", "theRollKeyAndTheBarterCommandShouldShowTheItemRollWindowAndTheBarterPanel",
      "PageSelector: its label's current page of the last, once the root's barter panel that holds it sets its last "
      "page as it fills its page of the player's exchanges"},
+    {0x1000003F, "TestWorldChatScenario", "aTellShouldOpenItsConversationInTheTellsTab",
+     "TellConversationList: an entry in each row of its list box, the general conversation's over the partner's, "
+     "once a tell opened the partner's conversation in the tells tab of the game screen's chat window"},
+    {0x1000003A, "TestWorldChatScenario", "aTellShouldOpenItsConversationInTheTellsTab",
+     "TellConversationEntry: its conversation's partner's name on its select button, in the tells tab's "
+     "conversation list that made it for that conversation"},
+    {0x10000055, "TestWorldChatScenario", "aTellShouldOpenItsConversationInTheTellsTab",
+     "TellChatPane: the tell's line in the tell channel's colour, in the tells tab's page, once a press on the "
+     "partner's entry that made it shows its conversation"},
+    {0x10000014, "TestWorldHudScenario", "aRightPressOnAMailboxRowShouldOpenTheLetterInItsReadPanel",
+     "MessageReadPanel: the letter's subject, its sender and its state button's text, once the mailbox opened the "
+     "walker's letter in the letter window that holds it"},
+    {0x1000019A, "TestWorldBlocksScenario", "aStorageGroupShouldTakeTheNameThePlayerTypesInItsSectionsHeader",
+     "BankGroupSection: the group's name in its header, once the player renamed the group in the section the "
+     "storage window's repository panel made for it"},
 };
 
 } // namespace
