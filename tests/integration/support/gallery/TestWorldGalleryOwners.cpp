@@ -15,10 +15,13 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/rewards/RewardList.h"
 #include "game/client/ui/records/rewards/TextList.h"
+#include "game/client/ui/requests/entries/RequestEntries.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 
 namespace testworld {
@@ -60,6 +63,13 @@ const GalleryOwnedDrawing kOwnedDrawings[] = {
      kGalleryPartFillColour,
      "ProgressMeterPanel: its meter, filled for the step of the record \"/progressrecord\" leaves listed, once its "
      "progress list made it for that record and chose the record by index",
+     true, 0},
+    // The request list's first entry, for the timed request "/requests" sends: its bar, which the
+    // entry filled by the share of the request's time left (nearly all of it), over its upper half.
+    // (The choice entry below it stands out of the cell.)
+    {TimedRequestEntry::kClassId, RequestList::kClassId, 0, kGalleryRequestBarHeight, kGalleryFaceColour,
+     "TimedRequestEntry: its bar, filled by the share of its request's time left, once \"/requests\" had its "
+     "request list make it for the walker's timed request",
      true, 0},
 };
 
