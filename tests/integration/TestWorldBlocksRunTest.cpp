@@ -400,6 +400,20 @@ TEST_F(TestWorldBlocksScenario, aStorageGroupShouldTakeTheNameThePlayerTypesInIt
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(savings.load(), 1) << "the server did not hear the group's new name";
     EXPECT_EQ(renames.load(), 1) << "the server heard another name as well";
+    // The editor is emptied and hidden as the name is taken: the light text in the header's place
+    // is the header's, the new name (the group had none before). The window's own pixels are read:
+    // the screenshot key could reach the editor, should it keep the keyboard.
+    const int headerTop = bands[0].first - 3 + B::kHeaderY, headerWidth = B::kRenameX - 4;
+    const auto headerText = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, sectionX, headerTop, headerWidth, B::kControlSide);
+    };
+    const testsupport::Picture renamed = testsupport::WindowPictureUntil(
+        m_display, m_window, [&](const testsupport::Picture& shot) { return headerText(shot) >= 40; },
+        "the renamed group's header");
+    std::printf("Storage group header: %d light pixels before the rename, %d after\n", headerText(open),
+                headerText(renamed));
+    EXPECT_LT(headerText(open), 10) << "BankGroupSection: its header showed a name before the rename";
+    EXPECT_GE(headerText(renamed), 40) << "BankGroupSection: its header does not show the group's new name";
     EndCleanly();
 }
 

@@ -780,9 +780,9 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     const std::vector<bool> lit = listRegion(tells);
     const std::size_t row = static_cast<std::size_t>(T::kListWidth - T::kCloseWidth) * T::kEntryHeight;
     EXPECT_GE(std::count(lit.begin(), lit.begin() + std::min(row, lit.size()), true), 20)
-        << "the general conversation's entry shows no name";
+        << "TellConversationList, TellConversationEntry: the general conversation's entry shows no name";
     EXPECT_GE(std::count(lit.begin() + std::min(row, lit.size()), lit.end(), true), 20)
-        << "the partner's entry shows no name";
+        << "TellConversationList, TellConversationEntry: the partner's entry shows no name";
     EXPECT_GE(Changed(PaneText(before), PaneText(tells)), 100) << "the tells tab's page shows the general tab's lines";
     // A click on the partner's entry: its conversation shows beside the list and the label names
     // the tell.
@@ -811,7 +811,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
         if (shown >= 60) break;
         std::this_thread::sleep_for(500ms);
     }
-    EXPECT_GE(shown, 60) << "the partner's conversation shows no line";
+    EXPECT_GE(shown, 60) << "TellChatPane: the partner's conversation shows no line";
     // The label names the tell in the tell channel's colour (it was white for the first tab's
     // channel).
     // The label grows to its text, so the count runs over three times its laid-out width.

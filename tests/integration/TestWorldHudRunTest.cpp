@@ -1348,15 +1348,15 @@ TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsRea
     const int sender = HudTextPixels(open, L::kX + 10, L::kY + 32, L::kWidth - 20, 18);
     std::printf("Letter window: %d text pixels before, %d subject pixels, %d sender pixels\n", before, subject,
                 sender);
-    EXPECT_GE(subject, 40) << "the read panel shows the letter's subject";
-    EXPECT_GE(sender, 40) << "the read panel shows the letter's sender";
+    EXPECT_GE(subject, 40) << "MessageReadPanel: the read panel shows no letter's subject";
+    EXPECT_GE(sender, 40) << "MessageReadPanel: the read panel shows no letter's sender";
     EXPECT_GT(subject + sender, before + 80) << "the letter's texts came with the press";
     // The walker's letter carries an item and owes nothing: its state button says it can be taken.
     EXPECT_TRUE(WaitForLog("MessageReadPanel 0x100003FA: the letter's state button takes state 11 (its items free to take)"))
         << Everything();
     const int take = HudTextPixels(open, L::kX + L::kStateX, L::kY + L::kStateY, L::kStateWidth, L::kStateHeight);
     std::printf("Letter window: %d state button text pixels\n", take);
-    EXPECT_GE(take, 20) << "the state button does not say the items can be taken";
+    EXPECT_GE(take, 20) << "MessageReadPanel: the state button does not say the items can be taken";
     EndCleanly();
 }
 

@@ -149,6 +149,18 @@ std::string WorldPropertyRowFaults()
     return faults;
 }
 
+// The record definitions: the one record key the test world knows names the gallery's progress
+// record; no other key (none, or the fury kind the class-resource package knows) names a record.
+std::string RecordDefinitionFaults()
+{
+    namespace s = testworld::scripts;
+    std::string faults =
+        Expect("the progress key's record", InvokeScript_0691_0001(s::kRecordProgressKey), s::kRecordProgressRecord);
+    for (const std::int32_t other : {0, s::kFuryResourceKind})
+        faults += Expect("another key's record", InvokeScript_0691_0001(other), 0);
+    return faults;
+}
+
 std::string ScriptFaults()
 {
     const std::vector<std::uint8_t> bytes = testworld::TestWorldProgramImage();
@@ -161,7 +173,8 @@ std::string ScriptFaults()
     if (types.r == nullptr || natives.r == nullptr) return "no registrar from the client's factories\n";
     fuzzsupport::InterpreterScope scope(image, types.r, natives.r, 4096);
     if (!scope.Started()) return "interpreter not started\n";
-    return RecordRewardFaults() + StateTextFaults() + SlotRecordFaults() + WorldPropertyRowFaults();
+    return RecordRewardFaults() + StateTextFaults() + SlotRecordFaults() + WorldPropertyRowFaults() +
+           RecordDefinitionFaults();
 }
 
 } // namespace

@@ -4368,6 +4368,18 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.PushInt(0).Op(17);
     }
+    // (the key): the data object of the one record key the test world knows; 0 for any other.
+    const std::uint32_t recordDefinition = as.Here();
+    {
+        as.Enter(0, 1).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label known = as.NewLabel();
+        as.Switch32(87, other, {{kRecordProgressKey, known}});
+        as.Bind(known);
+        as.PushInt(static_cast<std::int32_t>(kRecordProgressRecord)).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
 
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
@@ -5289,6 +5301,7 @@ std::vector<std::uint8_t> ProgramImage()
                                      {maxGambits, adjustsAction, counterShown}, exports});
     }
     package(kClassResourcePackage, kClassResourceFunction, classResource);
+    package(kRecordDefinitionPackage, kRecordDefinitionFunction, recordDefinition);
     package(kWorldPropertyRowPackage, kWorldPropertyRowFunction, worldPropertyRow);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);

@@ -144,6 +144,13 @@ inline constexpr std::int32_t kMaxGambitCount = 5;
 inline constexpr std::uint32_t kClassResourcePackage = 0x011B, kClassResourceFunction = 1;
 inline constexpr std::int32_t kFuryResourceKind = 6, kFuryDefault = 40;
 inline constexpr std::uint32_t kFuryProperty = 0x1000A6F1;
+// The record-definition package (0x0691): function 1 names the data object of a record key. The
+// test world knows one key, kRecordProgressKey, whose record (kRecordProgressRecord, written with
+// the gallery's watchers) names the player's integer kRecordProgressValue as its progress, out of
+// kRecordProgressMaximum; any other key names no record (0).
+inline constexpr std::uint32_t kRecordDefinitionPackage = 0x0691, kRecordDefinitionFunction = 1;
+inline constexpr std::int32_t kRecordProgressKey = 2, kRecordProgressMaximum = 4;
+inline constexpr std::uint32_t kRecordProgressRecord = 0x79007EC9, kRecordProgressValue = 0x7E0C1EA1;
 // The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
 // three kTrainedSkills (function 0x12F for the character's skills, list kind 1), each
 // an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable

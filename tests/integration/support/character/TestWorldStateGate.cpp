@@ -50,7 +50,7 @@ ElementDesc StateGateProgressElement()
     face->image = kStateGateProgressPicture;
     element.actions.push_back(face);
     element.properties.SetEnum(G::kTextChild, P::kProgressText);
-    element.properties.SetUInt(G::kRecord, P::kProgressRecord);
+    element.properties.SetEnum(G::kRecord, P::kProgressRecord);
     PropertyValue table(G::kThresholds);
     for (const auto& [at, state] : {std::pair{0.0f, P::kStateLow}, std::pair{0.5f, P::kStateHigh}}) {
         PropertyValue entry(G::kThresholds + 0x100000);
@@ -81,18 +81,15 @@ void AddTestWorldStateGate(clcachetest::ClientSetLayout& layout, std::uint32_t d
     using G = StateGatedMenuElement;
     using Q = StateGatedProgressElement;
     using P = StateGatePlace;
-    for (const auto& [id, type] : {std::pair{G::kTextChild, PropertyType::Enum},
-                                   std::pair{G::kMenuAnchor, PropertyType::Enum},
-                                   std::pair{PropertyID{uiprop::kInteractive}, PropertyType::Bool},
-                                   std::pair{G::kOtherKindText, PropertyType::StringInfo},
-                                   std::pair{Q::kRecord, PropertyType::UInt32},
-                                   std::pair{Q::kThresholds, PropertyType::Array},
-                                   std::pair{Q::kThresholds + 0x100000, PropertyType::Struct},
-                                   std::pair{Q::kThreshold, PropertyType::Float},
-                                   std::pair{Q::kThresholdState, PropertyType::Enum},
-                                   std::pair{VitalDefinition::kValueProperty, PropertyType::Enum},
-                                   std::pair{VitalDefinition::kBaseMaximum, PropertyType::Int},
-                                   std::pair{P::kProgressProperty, PropertyType::Int}})
+    for (const auto& [id, type] :
+         {std::pair{G::kTextChild, PropertyType::Enum}, std::pair{G::kMenuAnchor, PropertyType::Enum},
+          std::pair{PropertyID{uiprop::kInteractive}, PropertyType::Bool},
+          std::pair{G::kOtherKindText, PropertyType::StringInfo}, std::pair{Q::kRecord, PropertyType::Enum},
+          std::pair{Q::kThresholds, PropertyType::Array}, std::pair{Q::kThresholds + 0x100000, PropertyType::Struct},
+          std::pair{Q::kThreshold, PropertyType::Float}, std::pair{Q::kThresholdState, PropertyType::Enum},
+          std::pair{VitalDefinition::kValueProperty, PropertyType::Enum},
+          std::pair{VitalDefinition::kBaseMaximum, PropertyType::Int},
+          std::pair{P::kProgressProperty, PropertyType::Int}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The progress record has a vital's layout: the player property that carries the value and the maximum.
     PropertyCollection record;

@@ -307,9 +307,12 @@ void AddGalleryEntryLayout(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.localFiles.push_back(std::move(file));
 }
 
-// The request list's two entry layouts, each of one entry of a cell's size.
+// The request list's two entry layouts, each of one entry of a cell's size. The timed entry's
+// bar, which the entry fills by the share of its request's time left and lets drain, spans its
+// upper half in the meter cell's orange.
 void AddGalleryRequestLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    constexpr std::uint32_t kMeterType = 17;
     for (const auto& [did, element, classId] :
          {std::tuple{kGalleryTimedRequestLayout, RequestList::kTimedEntry, TimedRequestEntry::kClassId},
           std::tuple{kGalleryChoiceRequestLayout, RequestList::kChoiceEntry, ChoiceRequestEntry::kClassId}}) {
@@ -320,6 +323,12 @@ void AddGalleryRequestLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         auto* fill = new SetImageAction();
         fill->image = kGalleryPartFill;
         entry.actions.push_back(fill);
+        if (classId == TimedRequestEntry::kClassId) {
+            ElementDesc bar = Element(TimedRequestEntry::kBar, kMeterType, 0, 0, GalleryPlace::kElementWidth,
+                                      kGalleryRequestBarHeight);
+            FillFromLeft(bar, kGalleryBar);
+            entry.AddChild(bar);
+        }
         desc->AddElement(entry);
         datfiletest::BuildFile file;
         file.id = did;

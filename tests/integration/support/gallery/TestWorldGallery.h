@@ -104,6 +104,8 @@ inline constexpr std::uint32_t kGalleryTrackedEntry = 0x7E0C0434, kGalleryEntryK
 // its layout (the layout map's keys 0x10000036 and 0x1000000C), which the gallery's request list
 // makes for the scripts' "requests".
 inline constexpr DID kGalleryTimedRequestLayout = 0x22007EF5, kGalleryChoiceRequestLayout = 0x22007EF6;
+// The timed request entry's bar: its upper half.
+inline constexpr int kGalleryRequestBarHeight = GalleryPlace::kElementHeight / 2;
 // The selection lists' items (the layout map's key 0x10000067): one text element on the part
 // fill, which a selection list makes for each link the game activates (the gallery's "/pointer").
 inline constexpr DID kGallerySelectionItemLayout = 0x22007E61;

@@ -56,9 +56,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "choice dialog) fills; it writes none of them itself, and the dialog fills only the panel its own "
                  "0x100007C7 names inside it, so a cell of its own has no user (the dialog's cell, fed by "
                  "\"/tryon\", names none, and that offer brings empty texts and no keyed ones)"},
-    {0x1000003A, "TellConversationEntry: an entry the tells page's list makes from its mapped layout and binds to "
-                 "a conversation, whose partner's name its select button then shows; unbound in a cell it shows "
-                 "nothing of its own"},
     {0x10000048, "PackedKeySlotGrid: holds the binding slots its layout lists, keyed by their place; a container "
                  "that draws nothing of its own"},
     {0x1000005A, "TargetInfoPanel: binds the name text, icon and detail text its record names for its owner to "
@@ -96,8 +93,6 @@ constexpr ContainersReason kContainersReasons[] = {
                  "suggestions the mail composer gives it; no composer gives any here, and nothing can be typed: a "
                  "press on an entry takes the keyboard only in a window that was once activated, and the pages "
                  "open without activation, so that the chat line keeps the keyboard for their commands"},
-    {0x1000019A, "BankGroupSection: shows its group's name and items once the bank repository panel makes it and "
-                 "sets its group"},
     {0x100001AD, "ConditionalVisibilityElement: a show-if container that hides while a condition holds; draws "
                  "nothing of its own"},
     {0x100001BE, "ListHostPanel: a plain container that finds its list box for game code; draws nothing of its own"},

@@ -138,12 +138,12 @@ struct GameElementReason {
 // The game element classes that still draw nothing in their cells, each with what it waits for.
 constexpr GameElementReason kGameElementReasons[] = {
     {0x10000012,
-     "ChoiceRequestEntry: an entry the request list makes for a choice request the scripts send, with "
-     "its request, its menu of the player's places and its buttons; a cell of its own holds no request, "
-     "and what it draws as an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
-    {0x1000005C, "TimedRequestEntry: an entry the request list makes for a timed request the scripts send, with its "
-                 "countdown, bar, icon and answer buttons; a cell of its own holds no request, and what it draws as "
-                 "an entry is checked in the request list's cell (0x10000065) after \"/requests\""},
+     "ChoiceRequestEntry: an entry the request list makes for a choice request the scripts send, with its icon "
+     "of the request's kind, its menu of the player's places and its buttons; a cell of its own holds no request; "
+     "in the request list's cell (0x10000065) it stands below the timed entry \"/requests\" makes first, out of "
+     "the cell, and the test world gives it nothing of its own to show: its kind (0x7E00C2D0) names no data "
+     "object with an icon, and its menu's places are the scripts' party query (0x019D000F), which they answer "
+     "only while the player is in a party"},
     {0x10000034, "AppearanceStepperOption: the character creation's appearance panel configures it (Initialize) from "
                  "an option record and the character being made; until then it has no steps or value to show"},
     {0x1000004D, "AppearanceSliderOption: the character creation's appearance panel configures it (Initialize) from "

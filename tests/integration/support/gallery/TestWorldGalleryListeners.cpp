@@ -42,6 +42,7 @@
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/EntityActionPanel.h"
+#include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
 #include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
@@ -143,6 +144,12 @@ constexpr std::int32_t kListenerBadgeValue = 1;
 constexpr PropertyID kListenerRowBag = 0x5A8, kListenerRowLayout = 0x1B8;
 constexpr DID kGalleryGroupFlagRowLayout = 0x22007E90;
 
+// The player property indicator's cell names the fury kind, whose property the scripts name (the
+// player's fury); its value table gives the fury the server gives on its page a state with a look.
+constexpr PropertyID kListenerIndicatorRecord = 0x7E0C1EA2;
+constexpr StateID kListenerIndicatorState = 0x7E0C1EA3;
+constexpr std::int32_t kListenerIndicatorFury = 5;
+
 struct GalleryListenerReason {
     std::uint32_t classId;
     const char* reason;
@@ -158,19 +165,13 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
     {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
                  "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
-    {0x10000014, "MessageReadPanel: shows the letter its letter window hands it (sender, cash, attached items); "
-                 "no letter window owns a gallery cell"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
-    {0x1000003F, "TellConversationList: one entry a tell conversation of the tells tab a chat window hands it; a "
-                 "cell belongs to no chat window"},
     {0x10000043, "RecordSummaryElement: the name and step pips of the record its 0x1000099C names, from the "
                  "scripts' record summary (0x01130005), in its text and list children, and only for a player whose id "
                  "carries flag 0; it follows the local player alone (no target a cell could name), and the test "
                  "world's player's id carries no flag, so it never asks"},
-    {0x10000055, "TellChatPane: one tell conversation's pane, made by the tells list for a conversation; a bare "
-                 "cell holds no conversation's lines"},
     {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
                  "entries offered to it; nothing is offered to a cell"},
     {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "
@@ -182,10 +183,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "support address (\"-supporturl\", which the gallery's client is not given), its address is text "
                  "0x0806BD9C of table 0x10000065, which the test world's texts do not hold, and no script of the "
                  "test world asks for a page"},
-    {0x1000006D, "PlayerPropertyIndicator: its look is the state its value table gives the player's value of the "
-                 "property the scripts name for its key (0x011B0001); it reads that key (0x100008A5) as an "
-                 "enumeration, which the test world's data types as a data id (the state-gated progress element "
-                 "names its record by it), so the key reads 0, the scripts name no property and it stays hidden"},
     {0x10000072, "SlotAssignmentTracker: visible exactly while its watch child names an entity the game reported "
                  "added through one of three notices of the player's; which three of the player's notices those are "
                  "is named nowhere, so the client subscribes it to none and no entity ever reaches it"},
@@ -202,8 +199,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "gives; a window opens it for an object, none for a cell"},
     {0x100000D4, "EntityWatchFrame: one row of the watch list, showing the entity the list hands it; a cell is "
                  "handed none"},
-    {0x100000E0, "ProgressMeterPanel: fills its meter and names its step once its record is chosen by index, which "
-                 "only its progress list does: it draws in the progress list's cell (0x100000DF) as that list's item"},
 };
 
 // The flag toggle panels show their flag as the state of the state child their table names, and
@@ -241,6 +236,9 @@ const std::vector<GalleryListenerFed> kGalleryListenerFed = [] {
                                                  "value, once the server gave it on its page"});
     all.push_back({EntityIdBadgeElement::kClassId, "EntityIdBadgeElement: the look its own table gives the player's "
                                                    "badge value, once the server gave it on its page"});
+    all.push_back({PlayerPropertyIndicator::kClassId,
+                   "PlayerPropertyIndicator: the look its value table gives the player's fury, the property the "
+                   "scripts name for its key, once the server gave it on its page"});
     all.push_back({PreviewChoiceDialog::kClassId, "PreviewChoiceDialog: itself and the offer's title, shown once "
                                                   "\"/tryon\" opened the walker's offer"});
     all.push_back({ProgressListPanel::kClassId,
@@ -324,6 +322,8 @@ std::vector<GalleryListenerPageFlag> GalleryListenerPageFlags()
     for (const std::uint32_t badge : {EntityBadgeElement::kClassId, EntityIdBadgeElement::kClassId})
         flags.push_back({badge, EntityBadgeElement::kBadgeValue, PropertyType::Int,
                          static_cast<std::uint32_t>(kListenerBadgeValue), ""});
+    flags.push_back({PlayerPropertyIndicator::kClassId, scripts::kFuryProperty, PropertyType::Int,
+                     static_cast<std::uint32_t>(kListenerIndicatorFury), ""});
     {
         char line[128];
         std::snprintf(line, sizeof line, "StateGatedMenuElement: element 0x%%08X (class 0x%08X) shown by the player's state",
@@ -543,6 +543,22 @@ void GiveGalleryListenerParts(ElementDesc& element, std::uint32_t classId)
         ListenerFaceState(look);
         element.AddState(look);
     }
+    if (classId == PlayerPropertyIndicator::kClassId) {
+        using I = PlayerPropertyIndicator;
+        element.properties.SetEnum(I::kValueKey, static_cast<std::uint32_t>(scripts::kFuryResourceKind));
+        PropertyValue table(I::kStateTable);
+        PropertyValue record(kListenerIndicatorRecord);
+        record.MakePayloadUnique();
+        if (PropertyCollection* fields = record.GetWritableSubCollection();
+            fields != nullptr && fields->SetInt(I::kTableValue, kListenerIndicatorFury) &&
+            fields->SetEnum(I::kTableState, kListenerIndicatorState))
+            table.Append(record);
+        element.properties.Set(table);
+        StateDesc look;
+        look.stateId = kListenerIndicatorState;
+        ListenerFaceState(look);
+        element.AddState(look);
+    }
     if (classId == ActivatableEntryElement::kClassId) {
         using A = ActivatableEntryElement;
         constexpr std::int32_t kIconWidth = 20, kHalf = P::kElementHeight / 2;
@@ -591,6 +607,11 @@ void AddGalleryListenerLayouts(clcachetest::ClientSetLayout& layout, std::uint32
     ListenerDefineOnce(layout, EntityBadgeElement::kState, PropertyType::Enum);
     ListenerDefineOnce(layout, EntityBadgeElement::kBindPlayer, PropertyType::Bool);
     ListenerDefineOnce(layout, kListenerIconRecord, PropertyType::Struct);
+    ListenerDefineOnce(layout, PlayerPropertyIndicator::kValueKey, PropertyType::Enum);
+    ListenerDefineOnce(layout, PlayerPropertyIndicator::kStateTable, PropertyType::Array);
+    ListenerDefineOnce(layout, kListenerIndicatorRecord, PropertyType::Struct);
+    ListenerDefineOnce(layout, PlayerPropertyIndicator::kTableValue, PropertyType::Int);
+    ListenerDefineOnce(layout, PlayerPropertyIndicator::kTableState, PropertyType::Enum);
     ListenerDefineOnce(layout, ActivatableEntryElement::kBindings, PropertyType::Struct);
     for (const PropertyID id : {ActivatableEntryElement::kNameChild, ActivatableEntryElement::kDescriptionChild,
                                 ActivatableEntryElement::kIconChild})

@@ -6,6 +6,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
+#include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
 #include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
@@ -13,10 +15,13 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/rewards/RewardList.h"
 #include "game/client/ui/records/rewards/TextList.h"
+#include "game/client/ui/requests/entries/RequestEntries.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 
 namespace testworld {
@@ -52,6 +57,20 @@ const GalleryOwnedDrawing kOwnedDrawings[] = {
      "EntityRecordSlot: the icon of the record the entity package says its slot of the walker holds, once "
      "\"/entity\" gave its entity panel the walker",
      true, 3},
+    // The progress list's item for the record "/progressrecord" leaves listed: its meter, which the
+    // item fills, on the part fill in the item's upper half, over the step name it writes below.
+    {ProgressMeterPanel::kClassId, ProgressListPanel::kClassId, 0, GalleryPlace::kElementHeight / 2,
+     kGalleryPartFillColour,
+     "ProgressMeterPanel: its meter, filled for the step of the record \"/progressrecord\" leaves listed, once its "
+     "progress list made it for that record and chose the record by index",
+     true, 0},
+    // The request list's first entry, for the timed request "/requests" sends: its bar, which the
+    // entry filled by the share of the request's time left (nearly all of it), over its upper half.
+    // (The choice entry below it stands out of the cell.)
+    {TimedRequestEntry::kClassId, RequestList::kClassId, 0, kGalleryRequestBarHeight, kGalleryFaceColour,
+     "TimedRequestEntry: its bar, filled by the share of its request's time left, once \"/requests\" had its "
+     "request list make it for the walker's timed request",
+     true, 0},
 };
 
 const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
@@ -78,6 +97,21 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
     {0x10000185, "TestWorldScreenshot", "theRollKeyAndTheBarterCommandShouldShowTheItemRollWindowAndTheBarterPanel",
      "PageSelector: its label's current page of the last, once the root's barter panel that holds it sets its last "
      "page as it fills its page of the player's exchanges"},
+    {0x1000003F, "TestWorldChatScenario", "aTellShouldOpenItsConversationInTheTellsTab",
+     "TellConversationList: an entry in each row of its list box, the general conversation's over the partner's, "
+     "once a tell opened the partner's conversation in the tells tab of the game screen's chat window"},
+    {0x1000003A, "TestWorldChatScenario", "aTellShouldOpenItsConversationInTheTellsTab",
+     "TellConversationEntry: its conversation's partner's name on its select button, in the tells tab's "
+     "conversation list that made it for that conversation"},
+    {0x10000055, "TestWorldChatScenario", "aTellShouldOpenItsConversationInTheTellsTab",
+     "TellChatPane: the tell's line in the tell channel's colour, in the tells tab's page, once a press on the "
+     "partner's entry that made it shows its conversation"},
+    {0x10000014, "TestWorldHudScenario", "aRightPressOnAMailboxRowShouldOpenTheLetterInItsReadPanel",
+     "MessageReadPanel: the letter's subject, its sender and its state button's text, once the mailbox opened the "
+     "walker's letter in the letter window that holds it"},
+    {0x1000019A, "TestWorldBlocksScenario", "aStorageGroupShouldTakeTheNameThePlayerTypesInItsSectionsHeader",
+     "BankGroupSection: the group's name in its header, once the player renamed the group in the section the "
+     "storage window's repository panel made for it"},
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
+#include "game/client/ui/blocks/entity/player/RecordProgressElement.h"
 #include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
@@ -150,10 +151,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "record list its layout gives; nothing of its own draws"},
     {0x100001D6, "RankTreePanel: owns the point accounting of the rank nodes its layout gives; the nodes and their "
                  "arrows draw, nothing of its own"},
-    {0x100001D8, "RecordProgressElement: fills the two meters its layout gives from the record the scripts name "
-                 "(0x06910001) for its key; it reads that key (0x100008A5) as an enumeration, which the test "
-                 "world's data types as a data id (the state-gated progress element names its record by it), so "
-                 "the key reads 0 and names no record"},
     {0x100001DD, "PlayerWatchPanel: a listener that only watches the player from the log-on until it is removed; "
                  "it keeps no properties and draws nothing of its own"},
     {0x10000224, "SearchFieldPanel: its field, marker and buttons are children its layout gives; it hands their "
@@ -207,6 +204,10 @@ constexpr std::uint32_t kFinderFlagEnumeration = 0x100000F5, kFinderDefaultCateg
 constexpr DID kFinderFlagNames = 0x23007EC8;
 constexpr UIElementID kFinderCategoryText = 0x7E0C0E15, kFinderSubCategoryText = 0x7E0C0E16;
 constexpr std::uint32_t kRecordListNotice = 0x10000440;
+// The record progress element's cell names the record key the scripts know; its first meter fills
+// from the left by the share of the record's maximum the player's progress value holds, which the
+// server gives on its page (3 of 4).
+constexpr std::int32_t kWatcherRecordProgressGiven = 3;
 
 } // namespace
 
@@ -253,6 +254,9 @@ const std::vector<GalleryListenerFed>& GalleryWatcherFedDrawings()
         {MaskFilterPanel::kClassId,
          "MaskFilterPanel: the checked look of its toggle button whose mask the default mask holds, once the "
          "server changed the player's current selection"},
+        {RecordProgressElement::kClassId,
+         "RecordProgressElement: its first meter, filled by the player's progress value in the record the scripts "
+         "name for its key, once the server gave that value on its page"},
         {RecordFinderPanel::kClassId,
          "RecordFinderPanel: the category header, the sub-category header and the record's row it made in its "
          "record list for the record list \"/finderrecords\" has the server send, from the rows' layout",
@@ -281,6 +285,8 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
     values.push_back({EventStatusElement::kClassId, EventStatusElement::kEventProperty, PropertyType::Enum,
                       kWatcherPlayerEvent, ""});
     values.push_back({PlayerLevelText::kClassId, PlayerLevelText::kLevel, PropertyType::Enum, kWatcherPlayerLevel, ""});
+    values.push_back({RecordProgressElement::kClassId, scripts::kRecordProgressValue, PropertyType::Int,
+                      static_cast<std::uint32_t>(kWatcherRecordProgressGiven), ""});
     values.push_back({MaskFilterPanel::kClassId, MaskFilterPanel::kCurrentSelection, PropertyType::Bitfield32,
                       kWatcherSelection, ""});
     // The gated progress element hears only the player's state: the kind first, then the state
@@ -372,6 +378,15 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
             element.AddChild(button);
         }
         element.properties.Set(list);
+    }
+    if (classId == RecordProgressElement::kClassId) {
+        constexpr std::uint32_t kMeterType = 17;
+        element.properties.SetEnum(RecordProgressElement::kRecordKey,
+                                   static_cast<std::uint32_t>(scripts::kRecordProgressKey));
+        ElementDesc meter =
+            Element(RecordProgressElement::kMeterA, kMeterType, 0, 0, P::kElementWidth, P::kElementHeight);
+        FillFromLeft(meter, kGalleryListenerFace);
+        element.AddChild(meter);
     }
     if (classId == kWatcherRecordPanel) {
         element.properties.SetInt(kWatcherPanelRecord, kWatcherPanelRecordId);
@@ -629,6 +644,23 @@ void AddGalleryWatcherLayouts(clcachetest::ClientSetLayout& layout, std::uint32_
         rows->Release();
         EXPECT_FALSE(file.bytes.empty());
         layout.localFiles.push_back(std::move(file));
+    }
+    {
+        // The record progress element's record: the player's value that carries its progress, and
+        // its maximum.
+        for (const auto& [id, type] : {std::pair{RecordProgressElement::kRecordKey, PropertyType::Enum},
+                                       std::pair{RecordProgressElement::kValueProperty, PropertyType::Enum},
+                                       std::pair{RecordProgressElement::kMaximum, PropertyType::Int},
+                                       std::pair{PropertyID{scripts::kRecordProgressValue}, PropertyType::Int}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        PropertyCollection progress;
+        progress.SetEnum(RecordProgressElement::kValueProperty, scripts::kRecordProgressValue);
+        progress.SetInt(RecordProgressElement::kMaximum, scripts::kRecordProgressMaximum);
+        datfiletest::BuildFile record;
+        record.id = scripts::kRecordProgressRecord;
+        record.version = dataVersion;
+        record.bytes = proptest::WriteDBProperties(record.id, progress);
+        layout.gameLogicFiles.push_back(std::move(record));
     }
     for (const auto& [id, type] : {std::pair{CounterPanel::kStateElementProperty, PropertyType::Enum},
                                    std::pair{CounterPanel::kStateMap, PropertyType::Array},

@@ -165,7 +165,8 @@ protected:
     void SetUp() override
     {
         StateGated::SetUp();
-        DefineProperty(P::kRecord, PropertyType::UInt32);
+        // The record's key is an enumeration in every layout that carries it.
+        DefineProperty(P::kRecord, PropertyType::Enum);
         DefineProperty(P::kThresholds, PropertyType::Array);
         DefineProperty(P::kThresholds + 0x100000, PropertyType::Struct);
         DefineProperty(P::kThreshold, PropertyType::Float);
@@ -199,7 +200,9 @@ protected:
         payload->SetMember(P::kThresholdState, visual);
         return entry;
     }
-    P* MakeProgress()
+    P* MakeProgress() { return MakeProgress(record); }
+    // A record word of InvalidDID leaves the key out of the layout.
+    P* MakeProgress(DID recordWord)
     {
         ElementDesc desc = Desc(kProgressId, P::kClassId, 100, 40);
         ElementDesc stateChild = Desc(P::kStateChild, 14, 10, 10);
@@ -207,9 +210,7 @@ protected:
         desc.AddChild(stateChild);
         desc.AddChild(Desc(P::kDistanceText, 16, 80, 20));
         desc.AddChild(Desc(P::kActionButton, 14, 20, 10));
-        PropertyValue id(P::kRecord);
-        id.SetUInt(record);
-        desc.properties.Insert(P::kRecord, id);
+        if (recordWord != InvalidDID) desc.properties.SetEnum(P::kRecord, recordWord);
         PropertyValue table(P::kThresholds);
         table.Append(Threshold(0.0f, kStateA));
         table.Append(Threshold(0.5f, kStateB));
@@ -264,6 +265,26 @@ TEST_F(StateGatedProgress, progressPicksTheLastThresholdAtMostTheFraction)
                           Case{12, kStateC}}) {
         ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, c.value));
         EXPECT_EQ(progress->GetStateChild()->GetState(), c.state) << c.value;
+    }
+}
+
+// The layout's enumerated key is the record's DataID: progress follows only a record it names
+// that the game's data holds.
+TEST_F(StateGatedProgress, theEnumeratedKeyNamesTheProgressRecord)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    struct Case {
+        DID word;
+        bool follows;
+    };
+    for (const Case& c : {Case{record, true}, Case{InvalidDID, false}, Case{record + 1, false}}) {
+        P* progress = MakeProgress(c.word);
+        ASSERT_NE(progress, nullptr);
+        ASSERT_NE(progress->GetStateChild(), nullptr);
+        progress->GetStateChild()->SetState(kStateA);
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 10));
+        EXPECT_EQ(progress->GetStateChild()->GetState(), c.follows ? kStateC : kStateA) << std::hex << c.word;
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 0));
     }
 }
 

@@ -59,10 +59,12 @@ void StateGatedProgressElement::UpdateChildren()
     StateGatedMenuElement::UpdateChildren();
     m_stateChild = FindDescendant(kStateChild);
     m_distanceText = AsTextElement(FindDescendant(kDistanceText));
-    DataID record;
+    // The key is typed as an enumeration wherever the game's layouts carry it; its word is the
+    // record's DataID.
+    std::uint32_t record = InvalidDID;
     m_progress = GatedProgressRecord{};
-    if (GetDataIDProperty(kRecord, record) && record.IsValid()) {
-        m_record.SetDataID(record.did);
+    if (GetEnumProperty(kRecord, record) && record != InvalidDID) {
+        m_record.SetDataID(record);
         if (m_record && g_progressReader != nullptr && !g_progressReader(*m_record.Get(), m_progress))
             m_progress = GatedProgressRecord{};
     } else {

@@ -1,11 +1,12 @@
 // StateGatedProgressElement (0x100001D1): the gated menu's counterpart for players of the marked
 // kind. In state 5 it shows itself for the marked kind only and then refreshes, each frame, the
 // distance text (0x100032EA) with the length of the player's position in its local frame. A
-// game record (named by 0x100008A5) gives the player property that carries progress and its
-// maximum; progress picks the state child's (0x10003030) visual state from the layout's
-// threshold table (0x10004F93). The remaining count is the player's 0x1000497F minus 0x1000497E;
-// the action button (0x100034CE) is disabled while nothing remains, and a press on it or on
-// 0x1000344F fires the game notice 0x10000065. Main thread only.
+// game record gives the player property that carries progress and its maximum: its DataID is the
+// layout's enumerated word 0x100008A5, the key the other player panels read as an enumeration.
+// Progress picks the state child's (0x10003030) visual state from the layout's threshold table
+// (0x10004F93). The remaining count is the player's 0x1000497F minus 0x1000497E; the action
+// button (0x100034CE) is disabled while nothing remains, and a press on it or on 0x1000344F fires
+// the game notice 0x10000065. Main thread only.
 #pragma once
 
 #include <cstdint>
