@@ -927,7 +927,8 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 object.firstProxy->SetProperty0(view.visible);
             if (object.secondProxy != nullptr) object.secondProxy->SetProperty0(view.visible && occluders);
             if (view.visible && object.firstProxy != nullptr && (object.flags & SceneObject::FlagSortGroup) == 0 &&
-                (!occlusion || (!object.alwaysDrawn && (object.parent == nullptr || !object.parent->alwaysDrawn))))
+                (!occlusion || (!object.alwaysDrawn && (object.parent == nullptr || !object.parent->alwaysDrawn))) &&
+                !object.firstProxy->property8)
                 object.firstProxy->SetProperty(8, 1);
         }
         return candidate;
