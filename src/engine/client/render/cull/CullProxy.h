@@ -59,14 +59,17 @@ public:
     void SetBounds(const float (&bounds)[6]);
 
     bool enabled = true;
-    bool property8 = true;
     bool lightFlag = false;
     std::uint32_t lastVisibleStamp = 0xFFFFFFFFu;
     // The proxies not yet destroyed: with none, no stamp of an earlier culling survives.
     static std::uint64_t LiveCount() { return s_live; }
 
 private:
-    explicit CullProxy(SceneObject* owner) : m_owner(owner) { ++s_live; }
+    explicit CullProxy(SceneObject* owner) : m_owner(owner)
+    {
+        property8 = true;
+        ++s_live;
+    }
     ~CullProxy() override;
     using Initializer = bool (*)(CullProxy& proxy, const void* arguments);
     static HRESULT CreateWith(Initializer init, const void* arguments, SceneObject* owner, CullProxy*& out);

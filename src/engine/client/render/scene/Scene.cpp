@@ -273,30 +273,81 @@ void Scene::DropFading(SceneObject& object)
     Delist(fadingObjects, &SceneObject::fadingSlot, object);
 }
 
-void Scene::DropSettledFades()
+namespace {
+
+// Drops the entries `drops` answers for in one pass that keeps the others' order and gives them
+// their new places; `ahead` asks the memory for what the test and the place of an entry further
+// on read. One pass touches each object once, in the list's order, which the memory can be
+// asked ahead of: dropping them one by one moved the last entry into each freed place, a load
+// of a far object for every dropped one. The pass does little for each entry, so it asks
+// further ahead than the walks that work on each object.
+template <typename Drops, typename Ahead>
+void DropInOnePass(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, const Drops& drops, const Ahead& ahead)
 {
-    // One pass touches each object once, in the list's order, which the memory can be asked
-    // ahead of: dropping them one by one moved the last object into each freed place, a load
-    // of a far object for every settled one.
-    Buffer<SceneObject*>& fading = fadingObjects;
-    SceneObject* const* const objects = fading.Data();
-    const std::uint32_t n = fading.Count();
+    constexpr std::uint32_t kAhead = 4 * kSceneObjectPrefetchDistance;
+    SceneObject* const* const objects = list.Data();
+    const std::uint32_t n = list.Count();
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        PrefetchSceneObject(objects, n, i + kSceneObjectPrefetchDistance);
+        if (i + kAhead < n) ahead(*objects[i + kAhead]);
         SceneObject* object = objects[i];
-        if (object->fadeViews == 0) {
-            object->fadingSlot = SceneObject::kNotFading;
+        if (drops(*object)) {
+            object->*slot = SceneObject::kNotListed;
             continue;
         }
         if (kept != i) {
-            fading[kept] = object;
-            object->fadingSlot = kept;
+            list[kept] = object;
+            object->*slot = kept;
         }
         ++kept;
     }
-    fading.Resize(kept);
+    list.Resize(kept);
 }
+
+} // namespace
+
+void Scene::DropSettledFades()
+{
+    static_assert(SceneObject::kNotFading == SceneObject::kNotListed, "a settled fade leaves no place");
+    DropInOnePass(
+        fadingObjects, &SceneObject::fadingSlot, [](const SceneObject& object) { return object.fadeViews == 0; },
+        [](const SceneObject& object) { __builtin_prefetch(&object.fadeViews, 1); });
+}
+
+void Scene::DropPrepared(SceneObject& object)
+{
+    if (m_preparedDropDepth != 0 && preparedDropsInOnePass) {
+        ++m_preparedDropped;
+        return;
+    }
+    Delist(preparedObjects, &SceneObject::preparedSlot, object);
+}
+
+// Scopes a selection's preparations: the objects they prepared leave the prepared list together
+// as the outermost selection ends. Until then an entry whose object is no longer pending is
+// left standing; listed again meanwhile, the object is pending at that same place, and removed,
+// it leaves its place as any entry does (the entry moved into it keeps its own answer).
+class Scene::PreparedDrops {
+public:
+    explicit PreparedDrops(Scene& scene) : m_scene(scene) { ++m_scene.m_preparedDropDepth; }
+    ~PreparedDrops()
+    {
+        if (--m_scene.m_preparedDropDepth != 0 || m_scene.m_preparedDropped == 0) return;
+        m_scene.m_preparedDropped = 0;
+        DropInOnePass(
+            m_scene.preparedObjects, &SceneObject::preparedSlot,
+            [](const SceneObject& object) { return !object.preparePending; },
+            [](const SceneObject& object) {
+                __builtin_prefetch(&object.preparePending);
+                __builtin_prefetch(&object.preparedSlot, 1);
+            });
+    }
+    PreparedDrops(const PreparedDrops&) = delete;
+    PreparedDrops& operator=(const PreparedDrops&) = delete;
+
+private:
+    Scene& m_scene;
+};
 
 SceneObject* Scene::FindObject(std::uint32_t id) const
 {
@@ -777,6 +828,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // The switches and the view belong to the frame, which the kinds' calls below do not
     // change: read once, not again after every call into a kind.
     const std::uint32_t viewIndex = GetSceneCullStamps().viewIndex & 3;
+    const PreparedDrops drops(*this);
     // The selection is the frame's one preparation of each object, parents before their
     // children. The last frame's filter marked its objects handled at the stamp this frame's
     // selection still runs at (the culling moves it later): that mark is not this frame's,
@@ -875,7 +927,8 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 object.firstProxy->SetProperty0(view.visible);
             if (object.secondProxy != nullptr) object.secondProxy->SetProperty0(view.visible && occluders);
             if (view.visible && object.firstProxy != nullptr && (object.flags & SceneObject::FlagSortGroup) == 0 &&
-                (!occlusion || (!object.alwaysDrawn && (object.parent == nullptr || !object.parent->alwaysDrawn))))
+                (!occlusion || (!object.alwaysDrawn && (object.parent == nullptr || !object.parent->alwaysDrawn))) &&
+                !object.firstProxy->property8)
                 object.firstProxy->SetProperty(8, 1);
         }
         return candidate;

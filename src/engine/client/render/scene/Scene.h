@@ -215,6 +215,13 @@ public:
     // reads inputs that change untold (SceneObject::preparesEachFrame). A kept preparation
     // stands for the others'.
     Buffer<SceneObject*> preparedObjects;
+    // Takes a prepared object off the prepared list: at once, or, while a selection runs, with
+    // every other object it prepared in one pass as it ends (the list then still holds the
+    // object, no longer pending, until that pass).
+    void DropPrepared(SceneObject& object);
+    // Off: every preparation delists its object at once (the one-by-one removal the one pass
+    // must match).
+    bool preparedDropsInOnePass = true;
     // The objects whose lights the frame gathers: a preparation that ran reset what gathering
     // adds to. The frame's gathering empties it.
     Buffer<SceneObject*> relitObjects;
@@ -293,6 +300,11 @@ private:
     bool m_selecting = false;
     bool m_selectingLost = false;
     Buffer<SceneObject*> m_listedWhileSelecting;
+    // While a selection runs (nested ones counted), the preparations it made whose objects
+    // are still on the prepared list; the outermost selection drops them as it ends.
+    std::uint32_t m_preparedDropDepth = 0;
+    std::uint32_t m_preparedDropped = 0;
+    class PreparedDrops;
     Buffer<std::uint64_t> m_queued;
     void ForgetReselected(std::uint32_t view);
     void Delist(std::uint32_t view, SceneObject& object);

@@ -555,7 +555,7 @@ void SceneObject::PrepareListed(bool flag)
     PrepareToDraw(flag);
     if (preparesEachFrame) return;
     preparePending = false;
-    if (scene != nullptr) Scene::Delist(scene->preparedObjects, &SceneObject::preparedSlot, *this);
+    if (scene != nullptr) scene->DropPrepared(*this);
 }
 
 void SceneObject::UpdateVisibilityCells(const CellLocation& camera)

@@ -50,6 +50,11 @@ public:
     // Library property 0 is "enabled".
     virtual void SetProperty(std::uint32_t index, std::uint32_t value) = 0;
     void SetProperty0(bool on) { SetProperty(0, on ? 1u : 0u); }
+    // Property 8 as the proxy holds it, for a proxy that keeps it (one that keeps none leaves it
+    // false and is told every time): the selection's visits set it on every visible object, so
+    // a proxy that holds it already is not called. Beside the table pointer, in the line the
+    // call would read.
+    bool property8 = false;
     virtual void SetWorldMatrix(const Matrix4& world) = 0;
     // A world matrix reaches the culling side through a chain of pointers, each line of it
     // likely cold for an object that moved: a walk asks for it some visits ahead, one step a

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -433,6 +435,21 @@ namespace {
 // wrote the list since.
 std::uint64_t g_heldSelection = 0;
 
+// Under the steady check, stops the program when the prepared list the selection left holds
+// an object not at its place or with no preparation pending: what its one-pass drop must leave.
+void CheckPreparedList(const Scene& scene)
+{
+    if (!SteadyFrameChecked()) return;
+    const Buffer<SceneObject*>& list = scene.preparedObjects;
+    for (std::uint32_t i = 0; i < list.Count(); ++i) {
+        const SceneObject& object = *list[i];
+        if (object.preparedSlot == i && object.preparePending) continue;
+        std::fprintf(stderr, "scene render: the prepared list holds at place %u an object %s\n", i,
+                     object.preparedSlot != i ? "placed elsewhere" : "with no preparation pending");
+        std::abort();
+    }
+}
+
 // Fills the candidate list with the scene's selection of the objects; a selection that would
 // give again the one the list still holds leaves the list as it is.
 void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
@@ -449,6 +466,7 @@ void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
     Buffer<SceneObject*>& candidates = lists.Write(CandidateList);
     candidates.Resize(0);
     scene.SelectVisible(objects, candidates);
+    CheckPreparedList(scene);
     SceneRenderFrame& frame = GetSceneRenderFrame();
     Scene::CulledCandidateBits bits;
     frame.culledSelectionTaken =

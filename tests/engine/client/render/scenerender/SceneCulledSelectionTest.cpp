@@ -52,6 +52,9 @@ public:
     {
         ++preparations;
         SetWillDraw(!declines);
+        // A kind whose preparation asks another preparation of an object, behind or ahead of
+        // it in the walk, or of itself.
+        if (relists != nullptr) relists->ListPrepared();
         // A kind that reads the distance as a value keeps what its preparation made of it.
         if (reading == DistanceReading::Value) prepared = ViewDistance(0);
     }
@@ -67,6 +70,7 @@ public:
     SceneLightDescription* GetLightDescription() const override { return light; }
     int index;
     SceneLightDescription* light = nullptr;
+    BoxedObject* relists = nullptr;
     bool declines = false;
     int preparations = 0;
     DistanceReading reading = DistanceReading::None;
@@ -191,6 +195,36 @@ public:
         return record;
     }
 
+    // The scene's prepared list by object index, in index order, and what of it does not hold:
+    // an entry not at its object's place or not pending, an object off the list with a place.
+    std::vector<int> PreparedList() const
+    {
+        std::vector<int> listed;
+        const Buffer<SceneObject*>& list = m_scene->preparedObjects;
+        for (std::uint32_t i = 0; i < list.Count(); ++i) {
+            const auto* object = static_cast<const BoxedObject*>(list[i]);
+            listed.push_back(object->index);
+            if (object->preparedSlot != i) listed.push_back(-1);
+            if (!object->preparePending) listed.push_back(-2);
+        }
+        for (const BoxedObject* object : m_objects)
+            if (object != nullptr && !list.Contains(const_cast<BoxedObject*>(object)) &&
+                object->preparedSlot != SceneObject::kNotListed)
+                listed.push_back(-3);
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    }
+    void DropPreparedInOnePass(bool on) { m_scene->preparedDropsInOnePass = on; }
+    // Each object's preparations so far, by index (-1 once removed).
+    std::vector<int> Preparations() const
+    {
+        std::vector<int> counts;
+        for (const BoxedObject* object : m_objects)
+            counts.push_back(object != nullptr ? object->preparations : -1);
+        return counts;
+    }
+    // The changes also make some preparations list an object again.
+    bool relisting = false;
     std::uint64_t visits = 0;
 
 private:
@@ -290,6 +324,8 @@ private:
                     // Removal gives the object back, so its slot is read first.
                     const auto slot = static_cast<std::size_t>(object->index);
                     if (object == m_lamp) m_lamp = nullptr;
+                    for (BoxedObject* each : m_objects)
+                        if (each != nullptr && each->relists == object) each->relists = nullptr;
                     m_scene->RemoveObject(object);
                     m_objects[slot] = nullptr;
                 }
@@ -330,6 +366,7 @@ private:
                 }
                 break;
             }
+            if (relisting && m_random() % 3 == 0) object->relists = m_random() % 4 == 0 ? nullptr : Live();
         }
     }
 
@@ -507,6 +544,53 @@ TEST_F(SceneCulledSelection, theFadesADistanceWakesLeaveWhatWakingThemAllLeavesF
         // The walk crossed fade distances, and the selection visited fewer objects.
         EXPECT_TRUE(someFaded);
         EXPECT_LT(crossingVisits, allVisits);
+    }
+}
+
+// The preparations a selection made dropped from the prepared list in one pass as it ends,
+// against each dropped at once: the same random run, with preparations that list an object
+// again (ahead of the walk, behind it, or the one prepared), objects added and removed, a
+// walking camera whose fades list many objects each frame, the full walk and the steady one,
+// leaves the same lists, preparations and prepared list after every frame, each entry at its
+// object's place.
+TEST_F(SceneCulledSelection, preparationsDroppedInOnePassLeaveWhatDroppingEachAtOnceLeaves)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    for (const std::uint32_t seed : {41u, 42u, 43u, 44u}) {
+        const bool twoViews = seed == 44u;
+        const bool steady = seed != 42u;
+        const bool walking = seed % 2 == 1;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        constexpr int kFrames = 160;
+        std::vector<FrameRecord> records[2];
+        std::vector<std::vector<int>> prepared[2];
+        std::vector<std::vector<int>> preparations[2];
+        for (const bool onePass : {false, true}) {
+            CulledWorld world(steady, seed, twoViews, true, walking);
+            world.relisting = true;
+            world.DropPreparedInOnePass(onePass);
+            for (int f = 0; f < kFrames; ++f) {
+                records[onePass].push_back(world.Frame(f));
+                prepared[onePass].push_back(world.PreparedList());
+                preparations[onePass].push_back(world.Preparations());
+            }
+        }
+        int listedFrames = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const auto at = static_cast<std::size_t>(f);
+            EXPECT_EQ(records[0][at], records[1][at]) << "frame " << f;
+            EXPECT_EQ(prepared[0][at], prepared[1][at]) << "frame " << f;
+            EXPECT_EQ(preparations[0][at], preparations[1][at]) << "frame " << f;
+            if (!(records[0][at] == records[1][at]) || prepared[0][at] != prepared[1][at] ||
+                preparations[0][at] != preparations[1][at])
+                break;
+            for (const int index : prepared[0][at])
+                EXPECT_GE(index, 0) << "frame " << f << ": the prepared list does not hold";
+            listedFrames += prepared[0][at].empty() ? 0 : 1;
+        }
+        // Preparations listed objects again, which the next frame prepared.
+        EXPECT_GT(listedFrames, kFrames / 4);
     }
 }
 
