@@ -96,7 +96,17 @@ protected:
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kReachStepLimit, m_window))
             << Everything();
-        std::this_thread::sleep_for(1s);
+        // What every case's first step needs: the panels that take its keys, the chat's input line
+        // for its commands, and the walker made (the server walks it once the client says so).
+        ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
+        ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+        const auto walking = testsupport::Deadline(kReachStepLimit);
+        while (m_server.GetTimedMessagesSentTo(testworld::world::kWalker) == 0 &&
+               std::chrono::steady_clock::now() < walking && m_client.IsRunning())
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GT(m_server.GetTimedMessagesSentTo(testworld::world::kWalker), 0u)
+            << "waited for the server to send the walker its first update; the log last said:\n"
+            << testsupport::LastLines(Log());
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
