@@ -173,7 +173,12 @@ protected:
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
-        if (operate) testworld::QueueTestWorldOperateStart(m_server);
+        // An operate start that reaches a client still loading the world binds nothing: it waits
+        // for the world's first frame (a cue before its time changes nothing).
+        if (operate) {
+            testworld::QueueTestWorldOperateStart(m_server);
+            m_server.HoldForCue(testworld::kOperateStartAfter);
+        }
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
@@ -188,6 +193,7 @@ protected:
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        if (operate) m_server.Cue();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kBlocksStepLimit, m_window))
             << Everything();
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();

@@ -498,8 +498,7 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Pond: R[ 1] BX[  3] BY[  4]")) << Everything();
     // Taken once the pane shows the listing (or the machine's limit passed).
     const testsupport::Picture atNewest =
-        testsupport::PictureUntil([&] { return Shot("listing"); },
-                                  [&](const testsupport::Picture& shot) { return Count(PaneText(shot)) >= 200; });
+        ShotUntil("listing", [&](const testsupport::Picture& shot) { return Count(PaneText(shot)) >= 200; });
     ASSERT_FALSE(atNewest.bgr.empty());
     const std::vector<bool> newest = PaneText(atNewest);
     std::printf("The chat pane with the listing: %d text pixels\n", Count(newest));
@@ -583,8 +582,7 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     EXPECT_NE(Log().find("ChatWindow: a chat tab's own pane is built (element 0x10000339)"), std::string::npos)
         << Everything();
     const testsupport::Picture shot =
-        testsupport::PictureUntil([&] { return Shot("help"); },
-                                  [&](const testsupport::Picture& picture) { return Count(PaneText(picture)) >= 80; });
+        ShotUntil("help", [&](const testsupport::Picture& picture) { return Count(PaneText(picture)) >= 80; });
     ASSERT_FALSE(shot.bgr.empty());
     // Its last rows stand in the pane (an item a row, "write --" the last of them).
     EXPECT_GE(Count(PaneText(shot)), 80) << "the help does not show in the pane";
@@ -1225,8 +1223,8 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
                        LitIn(shot, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
     };
     // Taken once the tab shows the new name (or the machine's limit passed).
-    const testsupport::Picture after = testsupport::PictureUntil(
-        [&] { return Shot("rename-after"); }, [&](const testsupport::Picture& shot) { return tabChanged(shot) >= 20; });
+    const testsupport::Picture after =
+        ShotUntil("rename-after", [&](const testsupport::Picture& shot) { return tabChanged(shot) >= 20; });
     ASSERT_FALSE(after.bgr.empty());
     const int changed = tabChanged(after);
     std::printf("The first tab after the rename: %d text pixels changed\n", changed);

@@ -98,7 +98,15 @@ TEST_F(TestWorldMovementJoints, walkingUnderVerdictsInThePlayersModeTakesThemInt
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(display, m_client.GetPid(), kMovingStepLimit, window)) << Everything();
     ASSERT_TRUE(testsupport::HoldKeyInWindow(display, window.id, kWalkKeySym, 2s));
-    std::this_thread::sleep_for(1s);
+    // The walk's reports and the server's verdicts on them, which the checks below read: the
+    // player's mode reported and a verdict on the walk's last reports, which the client takes
+    // as it took the walk's others.
+    const std::uint32_t verdictsWalked = m_server.GetMoveVerdicts();
+    const auto heard = testsupport::Deadline(kMovingStepLimit);
+    while ((m_server.GetMoveVerdicts() <= verdictsWalked ||
+            m_server.GetReportedPhysicsMode() == testsupport::TestWorldServer::kNoPhysicsMode) &&
+           std::chrono::steady_clock::now() < heard && m_client.IsRunning())
+        std::this_thread::sleep_for(20ms);
     m_client.Terminate();
     ASSERT_EQ(m_client.Wait(kMovingStepLimit), 0) << Everything();
 

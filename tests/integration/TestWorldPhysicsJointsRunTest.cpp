@@ -192,7 +192,12 @@ TEST_F(TestWorldPhysicsJoints, walkingShouldKeepThePlayersContactWithTheGround)
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(display, m_client.GetPid(), kPhysicsStepLimit, window)) << Everything();
     ASSERT_TRUE(testsupport::HoldKeyInWindow(display, window.id, kForwardKeySym, 2s));
-    std::this_thread::sleep_for(1s);
+    // The walk's last moves made: the server has judged a report sent after the key was let go.
+    const std::uint32_t verdictsWalked = m_server.GetMoveVerdicts();
+    const auto judged = testsupport::Deadline(kPhysicsStepLimit);
+    while (m_server.GetMoveVerdicts() <= verdictsWalked && std::chrono::steady_clock::now() < judged &&
+           m_client.IsRunning())
+        std::this_thread::sleep_for(20ms);
     ASSERT_NO_FATAL_FAILURE(Close());
     const std::string log = testsupport::ReadWholeFile(LogPath());
     PhysicsJoints joints;

@@ -96,7 +96,17 @@ protected:
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kReachStepLimit, m_window))
             << Everything();
-        std::this_thread::sleep_for(1s);
+        // What every case's first step needs: the panels that take its keys, the chat's input line
+        // for its commands, and the walker made (the server walks it once the client says so).
+        ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
+        ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+        const auto walking = testsupport::Deadline(kReachStepLimit);
+        while (m_server.GetTimedMessagesSentTo(testworld::world::kWalker) == 0 &&
+               std::chrono::steady_clock::now() < walking && m_client.IsRunning())
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GT(m_server.GetTimedMessagesSentTo(testworld::world::kWalker), 0u)
+            << "waited for the server to send the walker its first update; the log last said:\n"
+            << testsupport::LastLines(Log());
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
@@ -134,12 +144,14 @@ protected:
         Press(kReachReturnKey);
     }
 
-    // The client's picture, taken with its screenshot key.
-    testsupport::Picture Shot(const std::string& label)
+    // The client's picture, taken with its screenshot key. `asked`: the caller pictures again until
+    // the picture shows what it waits for, so the key goes without the settle a change takes to be drawn.
+    testsupport::Picture Shot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReachPrintKey));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kReachPrintKey)
+                          : testsupport::PressKeyInWindow(m_display, m_window.id, kReachPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
@@ -149,6 +161,12 @@ protected:
         std::string error;
         EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
         return picture;
+    }
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        const std::string what = "the client's picture " + label + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, what.c_str());
     }
 
     void EndCleanly()
@@ -270,8 +288,10 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     // The NPC offer panel the same command opened watches the walker on its own and closes too.
     EXPECT_EQ(near.find("NPC offer panel: closed, the player left"), std::string::npos) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: closed, the player left 0x5000000000000040")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture away = Shot("offer-away");
+    // Pictured until the closed window's frame is gone (or the machine's limit passed).
+    const testsupport::Picture away = ShotUntil("offer-away", [&](const testsupport::Picture& shot) {
+        return ReachPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) < area / 10;
+    });
     const int left = ReachPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
     EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
@@ -338,8 +358,10 @@ TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndC
     ASSERT_TRUE(WaitForLog(closed)) << Everything();
     EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
         << "the window closed for another reason than the distance" << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture away = Shot("vault-away");
+    // Pictured until the closed window's frame is gone (or the machine's limit passed).
+    const testsupport::Picture away = ShotUntil("vault-away", [&](const testsupport::Picture& shot) {
+        return ReachPixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) < area / 10;
+    });
     const int left = ReachPixelsNear(away, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
     std::printf("Storage window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
     EXPECT_LT(left, area / 10) << "the storage window stayed on screen";

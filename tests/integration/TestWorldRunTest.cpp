@@ -1789,7 +1789,8 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     // Its scoreboard has its window and stat table, whose column the scripts name.
     EXPECT_TRUE(WaitForLog("ScoreboardPanel: table with its columns")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
-    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
+    ASSERT_TRUE(WaitForLog(kMatchStateCue)) << Everything();
+    m_server.Cue();
     // The server's coded message opened the root's message box in the dialog queue.
     ASSERT_TRUE(WaitForLog("Game play dialogs: a message dialog is request ")) << Everything();
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();

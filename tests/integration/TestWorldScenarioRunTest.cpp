@@ -273,6 +273,18 @@ protected:
     {
         std::this_thread::sleep_until(m_entered + since);
     }
+    // Waits until the server has sent the walking character `updates` position updates in all
+    // (they come a fifth of a second apart once the client made it).
+    void WaitForWalkerUpdates(std::uint32_t updates)
+    {
+        const auto deadline = testsupport::Deadline(kScenarioStepLimit);
+        while (m_server.GetTimedMessagesSentTo(testworld::world::kWalker) < updates &&
+               std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GE(m_server.GetTimedMessagesSentTo(testworld::world::kWalker), updates)
+            << "waited for the server to send the walking character " << updates << " updates; the log last said:\n"
+            << testsupport::LastLines(Log());
+    }
 
     // The client's screenshot key: the picture it saves, decoded, reduced and kept in the
     // current (build) folder as "test-world-<label>.jpg".
@@ -281,10 +293,12 @@ protected:
         const Picture picture = FullShot(label);
         return picture.bgr.empty() ? Picture() : testsupport::ReducePicture(picture);
     }
-    // Full-size pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    // Full-size pictures until one shows what `shows` looks for, or the machine's limit passed: the
+    // last one. A wait that gives up names the picture it waited for.
     template <class Shows> Picture FullShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return FullShot(label, true); }, shows);
+        const std::string what = "picture \"" + label + "\" to show what the case looks for";
+        return testsupport::PictureUntil([&] { return FullShot(label, true); }, shows, what.c_str());
     }
     // The same, the picture at its full size. `asked`: the caller pictures again until the picture
     // shows what it waits for, so the key goes without the settle a change takes to be drawn.
@@ -535,22 +549,26 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
 }
 
 // The server walks a second character across the view ahead of the player with position
-// updates, one every 200 ms: the client walks it there through its interpolation, so between the
-// pictures at three and six seconds (or later, on a loaded machine) its red box stands elsewhere
-// on the screen (the player and the camera stay). The pictures are kept.
+// updates, one every 200 ms: the client walks it there through its interpolation, so between a
+// picture a second into its walk and one three seconds of updates later (or later, on a loaded
+// machine) its red box stands elsewhere on the screen (the player and the camera stay). The
+// pictures are kept.
 TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpdatesTheServerSends)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    WaitUntilInWorldFor(3s);
+    // The walk starts once the client made the walker, which a loaded machine does later: the
+    // pictures follow the updates the server sent it, not the clock.
+    ASSERT_NO_FATAL_FAILURE(WaitForWalkerUpdates(5));
     const Picture first = FullShot("walker-1");
     ASSERT_FALSE(first.bgr.empty());
-    // A loaded machine draws fewer frames between the pictures: a later picture, up to twelve
-    // seconds in, may show the walk the one at six did not yet.
-    WaitUntilInWorldFor(6s);
+    const std::uint32_t firstAt = m_server.GetTimedMessagesSentTo(testworld::world::kWalker);
+    // A loaded machine draws fewer frames between the pictures: a later picture, up to nine
+    // seconds of updates on, may show the walk the one after three did not yet.
+    ASSERT_NO_FATAL_FAILURE(WaitForWalkerUpdates(firstAt + 15));
     Picture second = FullShot("walker-2");
     ASSERT_FALSE(second.bgr.empty());
-    for (auto at = 8s; RedPixelsMoved(first, second) <= kWalkedPixels && at <= 12s; at += 2s) {
-        WaitUntilInWorldFor(at);
+    for (std::uint32_t more = 25; RedPixelsMoved(first, second) <= kWalkedPixels && more <= 45; more += 10) {
+        ASSERT_NO_FATAL_FAILURE(WaitForWalkerUpdates(firstAt + more));
         second = FullShot("walker-2");
         ASSERT_FALSE(second.bgr.empty());
     }
@@ -618,18 +636,21 @@ TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClo
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(2s);
+    const std::string fades = "Render component: the camera fades the model (opacity ";
+    const std::string whole = "Render component: the camera shows the model whole (opacity 1.00)";
     for (int step = 0; step < 10; ++step)
         ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, true));
-    std::this_thread::sleep_for(2s);
+    // The model turns faded, and then whole again, as the camera comes close and goes out: the
+    // render component says so at each turn.
+    EXPECT_TRUE(WaitForLog(fades)) << "zoomed in close, the player's model did not fade";
     for (int step = 0; step < 10; ++step)
         ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, false));
-    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(WaitForLog(whole)) << "zoomed out again, the player's model stayed faded";
     EndCleanly();
     const std::string ended = Log();
-    const auto faded = ended.find("Render component: the camera fades the model (opacity ");
+    const auto faded = ended.find(fades);
     ASSERT_NE(faded, std::string::npos) << "zoomed in close, the player's model did not fade";
-    EXPECT_NE(ended.find("Render component: the camera shows the model whole (opacity 1.00)", faded),
-              std::string::npos)
+    EXPECT_NE(ended.find(whole, faded), std::string::npos)
         << "zoomed out again, the player's model stayed faded";
 }
 // Pixels of a flat near-white, and how many of them a view may hold: the texts over the world
@@ -751,9 +772,12 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
         return lit;
     };
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    WaitUntilInWorldFor(2s);
+    // Tab needs the walker made, which the server starts walking once the client says so; the
+    // plates over the player and the walker, which the marker stands over, come with the player's
+    // overhead options.
+    ASSERT_NO_FATAL_FAILURE(WaitForWalkerUpdates(1));
+    ASSERT_TRUE(WaitForLog("OverheadDisplay: 2 nameplates (")) << Everything();
     EXPECT_EQ(count("WorldView: the player's target is now"), 0u) << "a target before any key";
-    const Picture untargeted = FullShot("no-target");
     // The player's nameplate stands over the player's head, in the column of its tunic; no
     // marker shows without a target.
     // The player's tunic, and the plate's text pixels over it.
@@ -778,6 +802,11 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
         EXPECT_GE(plate, kPlateNamePixels) << label << ": no nameplate over the player";
         return tunic;
     };
+    // Taken once the player's plate is drawn over it (or the machine's limit passed).
+    const Picture untargeted = FullShotUntil("no-target", [&](const Picture& shot) {
+        const auto [tunic, plate] = readPlayer(shot);
+        return tunic.count >= kTunicPixels && plate >= kPlateNamePixels;
+    });
     const PixelSpread tunic = plateOverPlayer(untargeted, "no target");
     EXPECT_LT(FindPixels(untargeted, IsMarkerBlue).count, kMarkerPixels / 10) << "a marker shows without a target";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kTabKeySym));
@@ -913,15 +942,28 @@ TEST_F(TestWorldScenario, theViewFromALandblockShouldShowItsGroundWithoutAServer
                                OutputPath(), options));
     ASSERT_TRUE(WaitForLog("WorldRender::Render: first world frame drawn (landscape visible")) << Everything();
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kScenarioStepLimit, m_window));
-    std::this_thread::sleep_for(2s);
-    Picture shown;
-    shown.width = m_window.width;
-    shown.height = m_window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shown.bgr));
-    const Picture reduced = testsupport::ReducePicture(shown);
-    const testsupport::PictureBlock sky = testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, 0);
-    const testsupport::PictureBlock ground =
-        testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, testsupport::kReducedHeight - 1);
+    const auto skyOf = [](const Picture& reduced) {
+        return testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, 0);
+    };
+    const auto groundOf = [](const Picture& reduced) {
+        return testsupport::BlockAt(reduced, testsupport::kReducedWidth / 2, testsupport::kReducedHeight - 1);
+    };
+    // The window's pixels until the first frame shows the block's ground under the sky (or the
+    // machine's limit passed): a loaded machine puts the window on the screen some frames later.
+    const Picture reduced = testsupport::PictureUntil(
+        [&] {
+            Picture shown{m_window.width, m_window.height, {}};
+            EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shown.bgr));
+            return shown.bgr.empty() ? Picture() : testsupport::ReducePicture(shown);
+        },
+        [&](const Picture& seen) {
+            const testsupport::PictureBlock sky = skyOf(seen), ground = groundOf(seen);
+            return std::abs(sky.green - sky.red) < 16 && ground.green > ground.red + 16;
+        },
+        "the window's pixels to show the sky above the view and grass below it");
+    ASSERT_FALSE(reduced.bgr.empty()) << "the window's pixels could not be read";
+    const testsupport::PictureBlock sky = skyOf(reduced);
+    const testsupport::PictureBlock ground = groundOf(reduced);
     EndCleanly();
     // The sky's grey above, the grass below.
     EXPECT_LT(std::abs(sky.green - sky.red), 16) << "no sky above the view";
@@ -1420,7 +1462,8 @@ TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySo
 TEST_F(TestWorldScenario, aClickOnTheGroundShouldPickThePointUnderThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    WaitUntilInWorldFor(2s);
+    // The in-game interface, whose world view hears the clicks, is in place.
+    ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
     const std::string picked = "WorldView: action 86 on the ground at (";
     const auto picks = [&] {
         std::vector<Vec3> points;
@@ -1618,10 +1661,12 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     using R = testworld::CountdownPlace;
     EnterWorld();
     ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
-    WaitUntilInWorldFor(3s);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF2KeySym));
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9D shown")) << Everything();
-    const Picture start = FullShot("escape-start");
+    // The countdown's rate comes with the player's first properties, drawn a frame or more later.
+    const Picture start = FullShotUntil("escape-start", [&](const Picture& shot) {
+        return MenuTextPixels(shot, R::kX, R::kY, R::kWidth, R::kHeight) >= kTargetNamePixels;
+    });
     ASSERT_FALSE(start.bgr.empty());
     const int rateAtStart = MenuTextPixels(start, R::kX, R::kY, R::kWidth, R::kHeight);
     ASSERT_GE(rateAtStart, kTargetNamePixels) << "the countdown does not show before Escape";
@@ -1675,7 +1720,8 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
     ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester"));
     EnterWorld();
     ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
-    WaitUntilInWorldFor(3s);
+    // P reaches the plug-in window's key once the panels are in place.
+    ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
     const Picture open = FullShotUntil("plugins-open", [&](const Picture& shot) {
         return MenuColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3 &&

@@ -2648,6 +2648,8 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     ASSERT_TRUE(m_client.Start(
         QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
         Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog(kMatchStateCue)) << Everything();
+    m_server.Cue();
     ASSERT_TRUE(WaitForLog("ScoreboardPanel: shown on entering state 3")) << Everything();
     ASSERT_TRUE(WaitForLog("ScoreboardPanel: 2 row changes, 2 rows")) << Everything();
     testsupport::XWindowInfo window;

@@ -539,7 +539,8 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
             EXPECT_TRUE(testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, shot.bgr));
             return shot;
         },
-        [&](const testsupport::Picture& shot) { return rowPixels(shot) < G::kMarkSize * G::kMarkSize / 4; });
+        [&](const testsupport::Picture& shot) { return rowPixels(shot) < G::kMarkSize * G::kMarkSize / 4; },
+        "the window's pixels to show the who list without a row once \"z11\" filtered it");
     ASSERT_FALSE(filtered.bgr.empty());
     const int rows = rowPixels(filtered);
     // The typed digits show in the level boxes: their letters cover part of the pale fields.

@@ -24,6 +24,7 @@
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/program/ProgramClientServices.h"
+#include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldSession.h"
 #include "plugin/manager/PluginClientServices.h"
 #include "shell/client/Client.h"
@@ -96,7 +97,8 @@ bool InProcessTestWorld::Start(std::chrono::milliseconds limit, std::chrono::mil
     if (!m_client->ParseCommandLine(argv.data(), argc, true)) return Fail("the command line was refused");
     if (!m_client->Initialize()) return Fail("the client did not initialise (see " + LogPath() + ")");
 
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A loaded machine draws its first frames later: the limit stretches as every scenario's does.
+    const auto deadline = testsupport::Deadline(limit);
     while (!WorldDrawnWithPlayer()) {
         if (!RunFrame()) return Fail("the client ended before its world was drawn (see " + LogPath() + ")");
         if (std::chrono::steady_clock::now() > deadline)

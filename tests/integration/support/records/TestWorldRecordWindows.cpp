@@ -162,6 +162,7 @@ void QueueTestWorldMatchState(testsupport::TestWorldServer& server)
     state.word1 = Board::kResultState;
     state.word2 = 0;
     server.SendAfterEntry(ServerNotice(kMatchStateNotice, NoticeBlock(state)), kFirstCharacter, kMatchStateAfter, true);
+    server.HoldForCue(kMatchStateAfter, testsupport::TestWorldServer::EarlyCue::kBringsTheMomentForward);
 
     // The change list's values are typed by the statistics' property: the packing needs its
     // definition.

@@ -40,7 +40,10 @@ inline constexpr std::chrono::milliseconds kMatchStateAfter{1500};
 // the layout's master property table installed.
 void AddTestWorldScoreboard(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // Queues the server's notices to the player after entry: the match state, then the change list
-// with the two rows.
+// with the two rows. The state waits for the server's Cue(), which the scenario gives once the
+// client logged kMatchStateCue (the player is in the arena): a cue before kMatchStateAfter brings
+// the state forward, a late one holds it, so the notices meet the player on a loaded machine too.
+inline constexpr const char* kMatchStateCue = "gmPVPGameplayUI::ExitPortalSpace_Done: called.";
 void QueueTestWorldMatchState(testsupport::TestWorldServer& server);
 
 } // namespace testworld
