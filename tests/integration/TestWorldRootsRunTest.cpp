@@ -412,7 +412,10 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
     constexpr unsigned long kBag2Key = 0xFFBF; // F2
     const testworld::BagItem& apple = testworld::kOtherBagItems[0];
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    // The bags show again once the items given at entry reached them: the apple is in its slot.
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "Inventory: 6 bags shown (9 slots)", 1, TheWorld().client,
+                                                kRootsStepLimit))
+        << Everything();
     const testsupport::Picture before = Shot("question-before");
     Press(kBag2Key);
     char shown[96];
