@@ -213,10 +213,12 @@ protected:
     }
 
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    // A wait that gives up names the picture it waited for.
     template <class Shows>
     testsupport::Picture ShotUntil(const std::string& label, Shows shows, std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, limit);
+        const std::string what = "the client's picture " + label + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, what.c_str(), limit);
     }
 
     // The client's picture, taken with its screenshot key and kept in the build folder. `asked`:
@@ -1312,7 +1314,6 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 {
     using R = testworld::PlayerRecordViewPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const auto place = [](const testsupport::Picture& shot) {
         return testworld::HudRectOnScreen({R::kX, R::kY, R::kWidth, R::kHeight}, shot.width, shot.height);
     };
@@ -1323,7 +1324,11 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
         for (int i = 0; i < 3; ++i) items.push_back(BlocksNearWhite(shot, at.x + 40 * i, at.y, 40, R::kHeight));
         return items;
     };
-    const std::vector<int> first = lit(Shot("player-record-first"));
+    // The view drawn with the first record's numbers.
+    const std::vector<int> first = lit(ShotUntil("player-record-first", [&](const testsupport::Picture& shot) {
+        const std::vector<int> shown = lit(shot);
+        return shown[0] > 4 && shown[2] > 4;
+    }));
     std::printf("Player record view, first record: %d %d %d light pixels\n", first[0], first[1], first[2]);
     EXPECT_GT(first[0], 4) << "the first record's first number is not shown";
     EXPECT_LE(first[1], 4) << "the middle item shows although the record's middle value is zero";
@@ -1580,7 +1585,6 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
 {
     using P = testworld::ScreenPointerPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const int anchorArea = P::kAnchorSize * P::kAnchorSize, popupArea = P::kPopupWidth * P::kPopupHeight;
     const auto anchor = [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, P::kAnchorX, P::kAnchorY, P::kAnchorSize, P::kAnchorSize, P::kAnchorColour);
@@ -2077,7 +2081,6 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
 {
     using G = testworld::BadgeGroupPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const auto frame = [&](const testsupport::Picture& shot) {
         const testworld::HudRect at = testworld::HudRectOnScreen({G::kX, G::kY, G::kWidth, G::kHeight}, shot.width, shot.height);
         return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, G::kColour);

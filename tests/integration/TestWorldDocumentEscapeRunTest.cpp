@@ -200,7 +200,8 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
         [&] { return Shot(std::string(c.name) + "-open"); },
         [&](const testsupport::Picture& p) {
             return DocumentPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) >= area / 3;
-        });
+        },
+        (std::string(c.name) + " open in its colour").c_str());
     ASSERT_GE(DocumentPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, c.colour), area / 3)
         << c.name << "'s frame does not show";
 
@@ -212,7 +213,8 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
         [&] { return Shot(std::string(c.name) + "-escape"); },
         [&](const testsupport::Picture& p) {
             return DocumentPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) < area / 10;
-        });
+        },
+        (std::string(c.name) + " gone after Escape").c_str());
     const int frameClosed = DocumentPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, c.colour);
     std::printf("%s: %d frame pixels after one Escape (of %d)\n", c.name, frameClosed, area);
     EXPECT_LT(frameClosed, area / 10) << "one Escape left the " << c.asker << " open";
@@ -270,7 +272,8 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
     Press(0xFF09); // Tab
     ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
     const testsupport::Picture targeted = testsupport::PictureUntil(
-        [&] { return Shot("target"); }, [](const testsupport::Picture& p) { return TargetMarkerPixels(p) >= 20; });
+        [&] { return Shot("target"); }, [](const testsupport::Picture& p) { return TargetMarkerPixels(p) >= 20; },
+        "the walker's target marker");
     const int markerShown = TargetMarkerPixels(targeted);
     ASSERT_GE(markerShown, 20) << "the walker's marker does not show";
 
@@ -294,7 +297,8 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
         [&] { return Shot("target-escape"); },
         [&](const testsupport::Picture& p) {
             return TargetMarkerPixels(p) < markerShown / 4 && CharacterMenuPixels(p) >= F::kWidth * F::kHeight / 2;
-        });
+        },
+        "the target marker gone and the character menu shown after Escape");
     const int markerLeft = TargetMarkerPixels(escaped);
     const int menu = CharacterMenuPixels(escaped);
     std::printf("The target marker: %d pixels with the walker targeted, %d after Escape; the menu: %d of %d\n",
@@ -324,7 +328,8 @@ TEST_F(TestWorldTargetEscapeScenario, theFirstEscapeAfterEnteringShouldOpenTheMe
         << "the first Escape found a window open: " << log.substr(escape, log.find('\n', escape) - escape);
     const testsupport::Picture escaped = testsupport::PictureUntil(
         [&] { return Shot("first-escape"); },
-        [&](const testsupport::Picture& p) { return CharacterMenuPixels(p) >= F::kWidth * F::kHeight / 2; });
+        [&](const testsupport::Picture& p) { return CharacterMenuPixels(p) >= F::kWidth * F::kHeight / 2; },
+        "the character menu after the first Escape");
     EXPECT_GE(CharacterMenuPixels(escaped), F::kWidth * F::kHeight / 2)
         << "the first Escape did not open the character menu";
     EndCleanly();

@@ -203,10 +203,12 @@ protected:
 
     // `cued`: the pictures themselves are what the case waits for, so the screenshot key goes
     // without the settle when the window has the focus (a picture too early is only taken again).
+    // A wait that gives up names the picture it waited for.
     template <class Shows>
     testsupport::Picture ShotUntil(const std::string& label, Shows shows, bool cued = false)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, cued); }, shows);
+        const std::string what = "the client's picture " + label + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return Shot(label, cued); }, shows, what.c_str());
     }
 
     // The client's picture, taken with its screenshot key; empty when none came.
@@ -1287,7 +1289,6 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
     using M = testworld::MailFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
     ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
@@ -1295,8 +1296,21 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
     // The letters are listed from the world entry on; the command opens the walker's mailbox.
     ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
     ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("mail-rows");
+    // Each row drawn with both its lines.
+    const testsupport::Picture open = ShotUntil(
+        "mail-rows",
+        [&](const testsupport::Picture& shot) {
+            const std::vector<std::pair<int, int>> drawn = HudMailBars(shot);
+            if (drawn.size() != 3u) return false;
+            for (const auto& [top, bottom] : drawn) {
+                const int middle = (top + bottom + 1) / 2;
+                if (HudTextPixels(shot, M::kX + M::kListX, top, M::kListWidth, middle - top) < 40 ||
+                    HudTextPixels(shot, M::kX + M::kListX, middle, M::kListWidth, bottom + 1 - middle) < 40)
+                    return false;
+            }
+            return true;
+        },
+        true);
     ASSERT_FALSE(open.bgr.empty());
     const std::vector<std::pair<int, int>> bars = HudMailBars(open);
     ASSERT_EQ(bars.size(), 3u) << "a bar for each of the three letters";
@@ -1328,21 +1342,28 @@ TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsRea
     using L = testworld::LetterFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
     ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
     ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
     ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("letter-closed");
+    // The mailbox drawn with its rows: the press lands on a row laid out, and the picture is the
+    // one the letter's texts are compared with.
+    const testsupport::Picture closed = ShotUntil(
+        "letter-closed", [](const testsupport::Picture& shot) { return HudMailBars(shot).size() == 3u; }, true);
     ASSERT_FALSE(closed.bgr.empty());
     const int before = HudTextPixels(closed, L::kX + 10, L::kY + 10, L::kWidth - 20, 40);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, M::kX + M::kListX + M::kListWidth / 2,
                                            M::kY + M::kListY + M::kSenderY + 8));
     ASSERT_TRUE(WaitForLog("Mailbox: letter 0x7100000000000009 opened in a read panel")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("letter-open");
+    const testsupport::Picture open = ShotUntil(
+        "letter-open",
+        [&](const testsupport::Picture& shot) {
+            const int subjectShown = HudTextPixels(shot, L::kX + 10, L::kY + 10, L::kWidth - 20, 18);
+            const int senderShown = HudTextPixels(shot, L::kX + 10, L::kY + 32, L::kWidth - 20, 18);
+            return subjectShown >= 40 && senderShown >= 40 && subjectShown + senderShown > before + 80;
+        },
+        true);
     ASSERT_FALSE(open.bgr.empty());
     const int subject = HudTextPixels(open, L::kX + 10, L::kY + 10, L::kWidth - 20, 18);
     const int sender = HudTextPixels(open, L::kX + 10, L::kY + 32, L::kWidth - 20, 18);
@@ -1419,7 +1440,6 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
     constexpr int kRim = kFace * kFace - B::kIconSize * B::kIconSize;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
-    std::this_thread::sleep_for(1s);
     for (int bag = 0; bag < 5; ++bag) {
         const testworld::BagItem& item = testworld::kOtherBagItems[bag];
         ASSERT_EQ(item.slot, testworld::kStoredBagSlots[bag + 1][0]) << "the item lies in the bag's stored slot";
@@ -1434,15 +1454,14 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
         const int gridLeft = B::kX + B::kGridX, gridTop = top + B::kOtherGridY;
         // The item reaches its slot a moment after the bags have their slots: look again until
         // the icon shows (or the time is up).
-        testsupport::Picture open;
-        HudBagSlotLook slot;
-        for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(500ms);
-            open = Shot("bag-" + std::to_string(bag + 2));
-            ASSERT_FALSE(open.bgr.empty());
-            slot = LookAtBagSlot(open, gridLeft, gridTop, item.colour);
-            if (slot.icon >= kInner * 3 / 4) break;
-        }
+        const testsupport::Picture open = ShotUntil(
+            "bag-" + std::to_string(bag + 2),
+            [&](const testsupport::Picture& shot) {
+                return LookAtBagSlot(shot, gridLeft, gridTop, item.colour).icon >= kInner * 3 / 4;
+            },
+            true);
+        ASSERT_FALSE(open.bgr.empty());
+        const HudBagSlotLook slot = LookAtBagSlot(open, gridLeft, gridTop, item.colour);
         const HudBagSlotLook next = LookAtBagSlot(open, gridLeft + B::kSlotSize, gridTop, 0);
         const int frame = HudColourPixels(open, B::kX, top, B::kWidth, B::kOtherHeight, B::kColour);
         const int title = HudTextPixels(open, B::kX + B::kTitleX, top + 2, B::kTitleWidth, B::kTitleHeight);
@@ -1473,8 +1492,18 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
     constexpr int kFace = P::kButtonSize * P::kButtonSize;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture bar = Shot("bag-bar");
+    // The bar drawn with every button and its number: the clicks land on buttons laid out.
+    const testsupport::Picture bar = ShotUntil(
+        "bag-bar",
+        [&](const testsupport::Picture& shot) {
+            for (int bag = 0; bag < 6; ++bag)
+                if (HudColourPixels(shot, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour) <
+                        kFace / 2 ||
+                    HudTextPixels(shot, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize) <= 0)
+                    return false;
+            return true;
+        },
+        true);
     ASSERT_FALSE(bar.bgr.empty());
     for (int bag = 0; bag < 6; ++bag) {
         const int face = HudColourPixels(bar, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour);
@@ -1498,15 +1527,14 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         ASSERT_TRUE(WaitForAnother(shown, shows)) << "bag " << bag + 1 << "\n" << Everything();
         const int top = bag == 0 ? B::kY : B::kY + B::kHeight + 4 + (bag - 1) * (B::kOtherHeight + 4);
         const int height = bag == 0 ? B::kHeight : B::kOtherHeight;
-        testsupport::Picture open;
-        int frame = 0;
-        for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(500ms);
-            open = Shot("bag-bar-" + std::to_string(bag + 1));
-            ASSERT_FALSE(open.bgr.empty());
-            frame = HudColourPixels(open, B::kX, top, B::kWidth, height, B::kColour);
-            if (frame >= B::kWidth * height / 2) break;
-        }
+        const testsupport::Picture open = ShotUntil(
+            "bag-bar-" + std::to_string(bag + 1),
+            [&](const testsupport::Picture& shot) {
+                return HudColourPixels(shot, B::kX, top, B::kWidth, height, B::kColour) >= B::kWidth * height / 2;
+            },
+            true);
+        ASSERT_FALSE(open.bgr.empty());
+        const int frame = HudColourPixels(open, B::kX, top, B::kWidth, height, B::kColour);
         std::printf("Bag bar: bag %d's window shows %d frame pixels\n", bag + 1, frame);
         EXPECT_GE(frame, B::kWidth * height / 2) << "bag " << bag + 1 << "'s button did not open its window";
         for (int other = 0; other < 6; ++other) {
@@ -1533,7 +1561,14 @@ TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToT
     using W = testworld::PlacementWindowFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The click lands on the bar's first button once it is drawn.
+    ShotUntil(
+        "placement-bar",
+        [&](const testsupport::Picture& shot) {
+            return HudColourPixels(shot, P::ButtonX(0), P::kY, P::kButtonSize, P::kButtonSize, P::kColour) >=
+                   P::kButtonSize * P::kButtonSize / 2;
+        },
+        true);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::ButtonX(0) + P::kButtonSize / 2,
                                            P::kY + P::kButtonSize / 2));
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
@@ -1654,13 +1689,14 @@ TEST_F(TestWorldHudScenario, aLettersAttachedItemShouldBeListedInItsReadPanelAnd
     using L = testworld::LetterFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
     ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
     ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
     ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The press lands on a row laid out: the mailbox drawn with its rows.
+    ShotUntil(
+        "letter-rows", [](const testsupport::Picture& shot) { return HudMailBars(shot).size() == 3u; }, true);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, M::kX + M::kListX + M::kListWidth / 2,
                                            M::kY + M::kListY + M::kSenderY + 8));
     ASSERT_TRUE(WaitForLog("Mailbox: letter 0x7100000000000009 opened in a read panel")) << Everything();

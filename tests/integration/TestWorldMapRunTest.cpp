@@ -165,9 +165,15 @@ protected:
         Press(kMapReturnKey);
     }
 
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    // Pictures until one shows what `shows` looks for (`what`, for the message of a wait that gives
+    // up), or the machine's stretch of `limit` passed: the last one.
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, const std::string& what = "",
+                                   std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
+        const std::string waited =
+            "the client's picture " + label + " to show " + (what.empty() ? "what it is checked for" : what);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, waited.c_str(), limit);
     }
 
     // `asked`: a picture of ShotUntil's, taken again until it shows what is waited for, so its key
@@ -236,14 +242,14 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     // where the map frame that the landblock tiles calibrate places it.
     const int dot = R::kMarkerSide, around = 24;
     const int centreX = R::kX + R::kWidth / 2, centreY = R::kY + R::kHeight / 2;
-    int yellow = 0;
-    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-        const testsupport::Picture polled = Shot("radar-dot");
-        ASSERT_FALSE(polled.bgr.empty());
-        yellow = MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
-        if (yellow >= dot * dot / 3) break;
-        std::this_thread::sleep_for(500ms);
-    }
+    const auto yellowIn = [&](const testsupport::Picture& polled) {
+        return MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
+    };
+    const testsupport::Picture polled = ShotUntil(
+        "radar-dot", [&](const testsupport::Picture& picture) { return yellowIn(picture) >= dot * dot / 3; },
+        "the camp fire's dot near the radar's centre", 15s);
+    ASSERT_FALSE(polled.bgr.empty());
+    const int yellow = yellowIn(polled);
     EXPECT_GE(yellow, dot * dot / 3) << "no dot near the radar's centre for the camp fire";
     EndCleanly();
 }
@@ -571,15 +577,15 @@ TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarke
     ASSERT_TRUE(WaitForLog(nearest)) << Everything();
     const int side = R::kDestinationSide, area = side * side;
     const int x = R::kX + R::kWidth - side - R::kDestinationInset, y = R::kY + R::kDestinationInset;
-    int shown = 0;
     // A slow machine may draw the marker a few frames after the radar found the destination.
-    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-        const testsupport::Picture shot = Shot("destination");
-        ASSERT_FALSE(shot.bgr.empty());
-        shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
-        if (shown >= area / 2) break;
-        std::this_thread::sleep_for(500ms);
-    }
+    const testsupport::Picture shot = ShotUntil(
+        "destination",
+        [&](const testsupport::Picture& picture) {
+            return MapPixelsNear(picture, x, y, side, side, R::kDestinationColour) >= area / 2;
+        },
+        "the destination marker in the radar's corner", 15s);
+    ASSERT_FALSE(shot.bgr.empty());
+    const int shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
     EXPECT_GE(shown, area / 2) << "the destination marker is not in the radar's corner";
     EndCleanly();
 }
@@ -607,18 +613,16 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     const int iconX = F::kX + F::kSlotX + B::kIconInset + 2, iconY = F::kY + F::kSlotY + B::kIconInset + 2;
     const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
     const auto icon = [&](const std::string& label, std::size_t index) {
-        int pixels = 0;
+        const auto pixelsIn = [&](const testsupport::Picture& shot) {
+            return MapPixelsNear(shot, iconX, iconY, iconSide, iconSide,
+                                 testworld::kTargetItemCandidates[index]->colour);
+        };
         // The slot draws the item's icon a frame or two after it took the item.
-        for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
-            const testsupport::Picture shot = Shot(label);
-            EXPECT_FALSE(shot.bgr.empty());
-            if (shot.bgr.empty()) break;
-            pixels = MapPixelsNear(shot, iconX, iconY, iconSide, iconSide,
-                                   testworld::kTargetItemCandidates[index]->colour);
-            if (pixels >= iconArea * 3 / 4) break;
-            std::this_thread::sleep_for(500ms);
-        }
-        return pixels;
+        const testsupport::Picture shot = ShotUntil(
+            label, [&](const testsupport::Picture& picture) { return pixelsIn(picture) >= iconArea * 3 / 4; },
+            "candidate " + std::to_string(index + 1) + "'s icon in the slot");
+        EXPECT_FALSE(shot.bgr.empty());
+        return shot.bgr.empty() ? 0 : pixelsIn(shot);
     };
     EXPECT_GE(icon("target-item", 0), iconArea * 3 / 4) << "the slot does not show the first candidate's icon";
     const testsupport::Picture open = Shot("target-item-panel");
@@ -754,16 +758,17 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     // part (its edges blur in the screenshot's compression) shows inside the grid.
     const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
     const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
-    testsupport::Picture open;
-    for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
-        open = Shot("picker");
-        ASSERT_FALSE(open.bgr.empty());
-        bool all = true;
-        for (const testworld::BagItem* item : testworld::kPickerCandidates)
-            all = all && MapPixelsNear(open, gridX, gridY, F::kGridWidth, F::kGridHeight, item->colour) >= iconArea * 3 / 4;
-        if (all) break;
-        std::this_thread::sleep_for(500ms);
-    }
+    const testsupport::Picture open = ShotUntil(
+        "picker",
+        [&](const testsupport::Picture& shot) {
+            bool all = true;
+            for (const testworld::BagItem* item : testworld::kPickerCandidates)
+                all = all && MapPixelsNear(shot, gridX, gridY, F::kGridWidth, F::kGridHeight, item->colour) >=
+                                 iconArea * 3 / 4;
+            return all;
+        },
+        "every candidate's icon in the picker's grid");
+    ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the picker's frame does not show";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
         << "the picker has no title";
@@ -900,7 +905,13 @@ TEST_F(TestWorldMapScenario, theRadarsMenuShouldOpenOnARightPressAndItsMapEntryR
     using M = testworld::ChatWindowPlace;
     EnterWorld();
     ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The press lands on the radar once its face is drawn.
+    ShotUntil(
+        "radar-menu-face",
+        [](const testsupport::Picture& shot) {
+            return MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) >= R::kWidth * R::kHeight / 4;
+        },
+        "the radar's face");
     const int x = R::kX + R::kWidth / 4, y = R::kY + R::kHeight / 4;
     const std::string shown = "Radar: context menu of ";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, x, y));
@@ -1036,13 +1047,13 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
         }
         return shown;
     };
-    testsupport::Picture open;
-    for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
-        open = Shot("options");
-        ASSERT_FALSE(open.bgr.empty());
-        if (icons(open) == static_cast<int>(testworld::kOptionPanelItemCount)) break;
-        std::this_thread::sleep_for(500ms);
-    }
+    const testsupport::Picture open = ShotUntil(
+        "options",
+        [&](const testsupport::Picture& shot) {
+            return icons(shot) == static_cast<int>(testworld::kOptionPanelItemCount);
+        },
+        "every option's item in its slot");
+    ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
     EXPECT_EQ(icons(open), static_cast<int>(testworld::kOptionPanelItemCount)) << "not every option's slot shows its item";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kTextX, F::kY + F::kTextY, F::kTextWidth, F::kTextHeight).empty())

@@ -76,15 +76,20 @@ protected:
                                     std::to_string(m_server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        // No settle here: each case waits for the line of what its first step needs.
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kOptionsRunStepLimit, m_window))
             << Everything();
-        std::this_thread::sleep_for(1s);
     }
 
-    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    // Pictures until one shows what `shows` looks for (`what`, for the message of a wait that gives
+    // up), or the machine's stretch of `limit` passed: the last one.
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, const std::string& what = "",
+                                   std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
+        const std::string waited =
+            "the client's picture " + label + " to show " + (what.empty() ? "what it is checked for" : what);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, waited.c_str(), limit);
     }
 
     // The client's screenshot key: the picture it saves, kept in the current (build) folder as
@@ -353,7 +358,8 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     EXPECT_EQ(Log().find("String table: ", beforeClick), std::string::npos);
 
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
-    std::this_thread::sleep_for(500ms);
+    // Enter is the chat line's once the window has closed.
+    EXPECT_TRUE(WaitForLog("OptionsWindow: closed, key map ")) << Everything();
     const std::size_t beforeEnter = Log().size();
     constexpr unsigned long kOptionsRunReturnKey = 0xFF0D;
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunReturnKey));
@@ -424,14 +430,18 @@ TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValue
     // Opens the first box's list and takes its second value.
     const auto chooseSecond = [&](const std::string& label) {
         click(menuX + F::kMenuWidth / 2, box.top + box.height / 2);
-        std::this_thread::sleep_for(700ms);
-        const testsupport::Picture open = Shot(label);
         const int popupTop = box.top + box.height;
-        const auto values = OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2,
-                                         [&](int x, int y) { return OptionsLit(open, x, y); });
+        const auto valuesIn = [&](const testsupport::Picture& shot) {
+            return OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2,
+                                [&](int x, int y) { return OptionsLit(shot, x, y); });
+        };
+        const testsupport::Picture open = ShotUntil(
+            label, [&](const testsupport::Picture& shot) { return valuesIn(shot).size() >= 2; },
+            "two values in the opened list");
+        const auto values = valuesIn(open);
         if (values.size() < 2) return false;
+        // The box takes the value as the list closes: the caller's pictures wait for it.
         click(menuX + 20, (values[1].first + values[1].second) / 2);
-        std::this_thread::sleep_for(700ms);
         return true;
     };
     ASSERT_TRUE(chooseSecond("buttons-list")) << "the list shows fewer than two values";

@@ -189,7 +189,8 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
     // Taken once the tab shows the panel (or the machine's limit passed).
     const testsupport::Picture options =
         testsupport::PictureUntil([&] { return Shot("options"); },
-                                  [&](const testsupport::Picture& shot) { return panelPixels(shot) >= area / 2; });
+                                  [&](const testsupport::Picture& shot) { return panelPixels(shot) >= area / 2; },
+                                  "the plug-in's panel on the options tab");
     const int before = PluginOptionsPixelsNear(info, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
     const int shown =
         PluginOptionsPixelsNear(options, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
@@ -205,7 +206,8 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
     ASSERT_TRUE(WaitForLog("Plug-in Hello unloaded")) << Everything();
     const testsupport::Picture unloaded =
         testsupport::PictureUntil([&] { return Shot("unloaded"); },
-                                  [&](const testsupport::Picture& shot) { return panelPixels(shot) < area / 10; });
+                                  [&](const testsupport::Picture& shot) { return panelPixels(shot) < area / 10; },
+                                  "the unloaded plug-in's panel gone");
     EXPECT_LT(panelPixels(unloaded), area / 10) << "the unloaded plug-in's panel stays";
     EndCleanly();
 }

@@ -244,10 +244,15 @@ protected:
         return count;
     }
 
-    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    // Pictures until one shows what `shows` looks for (`what`, for the message of a wait that gives
+    // up), or the machine's stretch of `limit` passed: the last one.
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, const std::string& what = "",
+                                   std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
+        const std::string waited =
+            "the client's picture " + label + " to show " + (what.empty() ? "what it is checked for" : what);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, waited.c_str(), limit);
     }
 
     // The client's picture, taken with its screenshot key; empty when none came.
@@ -301,29 +306,39 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
     using F = testworld::MountWindowFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
-    std::this_thread::sleep_for(1s);
     const testsupport::Picture before = Shot("before");
     ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
     ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
     ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003135 shows the model of entity 0x")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture open = Shot("mount-open");
-
     const int frameArea = F::kWidth * F::kHeight - F::kDisplayWidth * F::kDisplayHeight -
                           F::kAppearanceWidth * F::kAppearancePanelHeight;
+    const int pageX = F::kX + F::kDisplayX + F::kPageX, pageY = F::kY + F::kDisplayY + F::kPageY;
+    const int pageArea = F::kPageWidth * F::kPageHeight;
+    const int viewX = F::kX + F::kAppearanceX + F::kPreviewX, viewY = F::kY + F::kAppearanceY + F::kPreviewY;
+    const testsupport::Picture open = ShotUntil(
+        "mount-open",
+        [&](const testsupport::Picture& shot) {
+            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 2 &&
+                   PreviewPixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]) >=
+                       pageArea / 2 &&
+                   PreviewTunicPixels(shot, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight) >=
+                       kPreviewTunicMinimum &&
+                   PreviewPixelsNear(shot, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                     F::kAppearanceHeight,
+                                     F::kAppearanceColour) >= F::kAppearanceWidth * F::kAppearanceHeight / 2;
+        },
+        "the mount window with page 3 and the player in its preview");
+
     EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the mount window showed before R";
     EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
         << "the mount window's frame does not show";
-    const int pageX = F::kX + F::kDisplayX + F::kPageX, pageY = F::kY + F::kDisplayY + F::kPageY;
-    const int pageArea = F::kPageWidth * F::kPageHeight;
     EXPECT_GE(PreviewPixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]), pageArea / 2)
         << "the display does not show its page 3";
     for (int page = 0; page < 2; ++page)
         EXPECT_LT(PreviewPixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[page]),
                   pageArea / 10)
             << "the display shows page " << page + 1 << " as well";
-    const int viewX = F::kX + F::kAppearanceX + F::kPreviewX, viewY = F::kY + F::kAppearanceY + F::kPreviewY;
     const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight);
     std::printf("Mount window: %d tunic pixels in the preview\n", tunic);
     EXPECT_GE(tunic, kPreviewTunicMinimum) << "the mount preview does not show the player's figure";
@@ -339,8 +354,14 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
         std::this_thread::sleep_for(150ms);
     }
     ASSERT_TRUE(WaitForLog("MountAppearancePanel: the preview turns to -80 degrees")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture turned = Shot("mount-turned");
+    const testsupport::Picture turned = ShotUntil(
+        "mount-turned",
+        [&](const testsupport::Picture& shot) {
+            return PreviewChangedPixels(open, shot, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight) >=
+                       kPreviewTunicMinimum * 10 &&
+                   PreviewTunicPixels(shot, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight) >= kPreviewTunicMinimum;
+        },
+        "the turned figure in the mount preview");
     const int changed = PreviewChangedPixels(open, turned, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight);
     std::printf("Mount window: %d preview pixels changed by the turn\n", changed);
     EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the rotate button does not turn the model";
@@ -362,10 +383,16 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
     ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture ranks = Shot("summary-before");
     const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
     const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    const auto placeShows = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        return PreviewPixelsNear(shot, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, colour);
+    };
+    // The display drawn in its place: the window stands, with the tab it opens on.
+    const testsupport::Picture ranks = ShotUntil(
+        "summary-before",
+        [&](const testsupport::Picture& shot) { return placeShows(shot, F::kDisplayColour) >= placeArea / 3; },
+        "the mount window's display in its place");
     EXPECT_LT(PreviewPixelsNear(ranks, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
               placeArea / 10)
         << "the summary shows before its tab is chosen";
@@ -373,8 +400,20 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kSummaryTabX + F::kTabWidth / 2,
                                            F::kY + F::kTabY + F::kTabHeight / 2));
     ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003231 shows the model of entity 0x")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture summary = Shot("summary-open");
+    const testsupport::Picture summary = ShotUntil(
+        "summary-open",
+        [&](const testsupport::Picture& shot) {
+            return placeShows(shot, F::kSummaryColour) >= placeArea / 3 &&
+                   placeShows(shot, F::kDisplayColour) < placeArea / 10 &&
+                   PreviewLitPixels(shot, placeX + F::kSummaryNameX, placeY + F::kSummaryNameY, F::kSummaryNameWidth,
+                                    F::kSummaryNameHeight) >= 20 &&
+                   PreviewTunicPixels(shot, placeX + F::kSummaryPreviewX, placeY + F::kSummaryPreviewY,
+                                      F::kSummaryPreviewWidth, F::kSummaryPreviewHeight) >= kPreviewTunicMinimum &&
+                   PreviewPixelsNear(shot, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                     F::kAppearanceHeight,
+                                     F::kAppearanceColour) >= F::kAppearanceWidth * F::kAppearanceHeight / 3;
+        },
+        "the mount summary with its name and preview in the display's place");
     EXPECT_GE(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
               placeArea / 3)
         << "the summary does not show in the display's place";
@@ -396,8 +435,13 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kDisplayTabX + F::kTabWidth / 2,
                                            F::kY + F::kTabY + F::kTabHeight / 2));
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture back = Shot("summary-closed");
+    const testsupport::Picture back = ShotUntil(
+        "summary-closed",
+        [&](const testsupport::Picture& shot) {
+            return placeShows(shot, F::kDisplayColour) >= placeArea / 3 &&
+                   placeShows(shot, F::kSummaryColour) < placeArea / 10;
+        },
+        "the display back in the summary's place");
     EXPECT_GE(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
               placeArea / 3)
         << "the ranks tab does not bring the display back";
@@ -420,17 +464,40 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     using F = testworld::AppearanceWindowFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
-    std::this_thread::sleep_for(500ms);
     const testsupport::Picture before = Shot("appearance-before");
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
     for (const char* element : {"0x100030A7", "0x100030B1", "0x100030B2"})
-        ASSERT_TRUE(WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
+        ASSERT_TRUE(
+            WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
             << element << "\n"
             << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture open = Shot("appearance-open");
     const int frameArea = F::kWidth * F::kHeight - F::kRiderWidth * F::kRiderHeight - F::kSetsWidth * F::kSetsHeight;
+    const int riderX = F::kX + F::kRiderX, riderY = F::kY + F::kRiderY;
+    const int riderArea = F::kRiderWidth * F::kRiderHeight, riderViewArea = F::kRiderViewWidth * F::kRiderViewHeight;
+    const int viewX = riderX + F::kRiderViewX + F::kRiderPreviewX, viewY = riderY + F::kRiderViewY + F::kRiderPreviewY;
+    const int setsX = F::kX + F::kSetsX, setsY = F::kY + F::kSetsY;
+    const int setsArea = F::kSetsWidth * F::kSetsHeight, setsViewArea = F::kSetsViewWidth * F::kSetsViewHeight;
+    const testsupport::Picture open = ShotUntil(
+        "appearance-open",
+        [&](const testsupport::Picture& shot) {
+            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 2 &&
+                   PreviewLitPixels(shot, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight) >=
+                       20 &&
+                   PreviewPixelsNear(shot, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour) >=
+                       (riderArea - riderViewArea) / 2 &&
+                   PreviewTunicPixels(shot, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight) >=
+                       kPreviewTunicMinimum &&
+                   PreviewPixelsNear(shot, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour) >=
+                       (setsArea - setsViewArea) / 2 &&
+                   PreviewTunicPixels(shot, setsX + F::kSetsBaseX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                      F::kSetsViewHeight) >= kPreviewTunicMinimum &&
+                   PreviewPixelsNear(shot, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                     F::kSetsViewHeight, F::kSetsColour) >= setsViewArea * 3 / 4 &&
+                   PreviewLitPixels(shot, riderX + F::kRiderCardX, riderY + F::kRiderCardY, F::kRiderCardWidth,
+                                    F::kRiderCardHeight) >= 10;
+        },
+        "the appearance window with both panels and the player in their views");
     EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the appearance window showed before V";
     EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
@@ -439,19 +506,14 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
         << "the window's title does not show";
 
     // The player appearance panel.
-    const int riderX = F::kX + F::kRiderX, riderY = F::kY + F::kRiderY;
-    const int riderArea = F::kRiderWidth * F::kRiderHeight, riderViewArea = F::kRiderViewWidth * F::kRiderViewHeight;
     EXPECT_GE(PreviewPixelsNear(open, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour),
               (riderArea - riderViewArea) / 2)
         << "the player appearance panel does not show";
-    const int viewX = riderX + F::kRiderViewX + F::kRiderPreviewX, viewY = riderY + F::kRiderViewY + F::kRiderPreviewY;
     const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
     std::printf("Appearance window: %d tunic pixels in the player appearance panel's view\n", tunic);
     EXPECT_GE(tunic, kPreviewTunicMinimum) << "the player appearance panel's view does not show the player's figure";
 
     // The appearance set panel.
-    const int setsX = F::kX + F::kSetsX, setsY = F::kY + F::kSetsY;
-    const int setsArea = F::kSetsWidth * F::kSetsHeight, setsViewArea = F::kSetsViewWidth * F::kSetsViewHeight;
     EXPECT_GE(PreviewPixelsNear(open, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour),
               (setsArea - setsViewArea) / 2)
         << "the appearance set panel does not show";
@@ -475,8 +537,16 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
         ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, arrowX, arrowY));
         std::this_thread::sleep_for(150ms);
     }
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture turned = Shot("appearance-turned");
+    // The screenshot key comes after both presses, so the first picture already follows them.
+    const testsupport::Picture turned = ShotUntil(
+        "appearance-turned",
+        [&](const testsupport::Picture& shot) {
+            return PreviewChangedPixels(open, shot, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight) >=
+                       kPreviewTunicMinimum * 10 &&
+                   PreviewTunicPixels(shot, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight) >=
+                       kPreviewTunicMinimum;
+        },
+        "the turned player in the view");
     const int changed = PreviewChangedPixels(open, turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
     std::printf("Appearance window: %d preview pixels changed by the turn\n", changed);
     EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the view's arrow does not turn the player";
@@ -484,13 +554,18 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
               kPreviewTunicMinimum)
         << "the turned player left the view";
     const int lowX = riderX + F::kRiderViewX + F::kRiderLowX + F::kRiderLowWidth / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
-    std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture lowered = Shot("appearance-lowered");
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
-    std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture back = Shot("appearance-back");
     const double standing = PreviewTunicRow(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const auto tunicRow = [&](const testsupport::Picture& shot) {
+        return PreviewTunicRow(shot, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    };
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    const testsupport::Picture lowered = ShotUntil(
+        "appearance-lowered", [&](const testsupport::Picture& shot) { return tunicRow(shot) > standing + 3.0; },
+        "the player lowered in the view by the preset");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    const testsupport::Picture back = ShotUntil(
+        "appearance-back", [&](const testsupport::Picture& shot) { return std::abs(tunicRow(shot) - standing) < 3.0; },
+        "the player back at his height after the second press");
     const double low = PreviewTunicRow(lowered, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
     const double again = PreviewTunicRow(back, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
     std::printf("Appearance window: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", standing, low, again);
@@ -530,7 +605,6 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     using Q = testworld::AppearancePickerPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
-    std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
     EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers " + std::to_string(Q::kChoiceCount) + " choices in " +
@@ -545,14 +619,13 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     const int choiceArea = Q::kChoiceWidth * Q::kChoiceHeight;
     const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
     // A loaded machine may not have drawn every group yet: look again until they show.
-    testsupport::Picture open;
-    for (auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(1s);
-        open = Shot("picker-open");
-        if (PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) >= allChoices ||
-            std::chrono::steady_clock::now() > until)
-            break;
-    }
+    const testsupport::Picture open = ShotUntil(
+        "picker-open",
+        [&](const testsupport::Picture& shot) {
+            return PreviewPixelsNear(shot, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) >=
+                   allChoices;
+        },
+        "every owned offered choice in the picker's popup", 15s);
     const int pickerFace = PreviewPixelsNear(open, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     EXPECT_GE(pickerFace, (Q::kWidth * Q::kHeight - Q::kPopupWidth * Q::kPopupHeight) / 3)
         << "the picker does not show";
@@ -583,12 +656,13 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
         return PreviewPixelsNear(shot, Q::kX + Q::kValueX + Q::kValueImageX, Q::kY + Q::kValueY, Q::kValueHeight,
                                  Q::kValueHeight, Q::kChoiceColour);
     };
-    testsupport::Picture picked;
-    for (auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(1s);
-        picked = Shot("picker-picked");
-        if (valueFace(picked) >= face / 2 || std::chrono::steady_clock::now() > until) break;
-    }
+    const testsupport::Picture picked = ShotUntil(
+        "picker-picked",
+        [&](const testsupport::Picture& shot) {
+            return valueFace(shot) >= face / 2 && PreviewPixelsNear(shot, popupX, popupY, Q::kPopupWidth,
+                                                                    Q::kPopupHeight, Q::kChoiceColour) < choiceArea / 4;
+        },
+        "the picked choice's picture on the value button, the popup gone", 15s);
     EXPECT_LT(PreviewPixelsNear(picked, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour),
               choiceArea / 4)
         << "the pressed choice did not hand the picker its value: its popup stays";
@@ -634,12 +708,9 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     const auto choicesIn = [&](const testsupport::Picture& shot) {
         return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
     };
-    testsupport::Picture open;
-    for (auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(1s);
-        open = Shot("mount-picker-open");
-        if (choicesIn(open) >= allChoices || std::chrono::steady_clock::now() > until) break;
-    }
+    const testsupport::Picture open = ShotUntil(
+        "mount-picker-open", [&](const testsupport::Picture& shot) { return choicesIn(shot) >= allChoices; },
+        "every owned offered choice in the mount panel picker's popup", 15s);
     std::printf("Mount picker: %d choice pixels in its popup\n", choicesIn(open));
     ASSERT_GE(choicesIn(open), allChoices) << "the mount panel's picker does not list its choices" << Everything();
     EXPECT_GE(PreviewPixelsNear(open, panelX + F::kPickerX, panelY + F::kPickerY, F::kPickerWidth, F::kPickerHeight,
@@ -671,12 +742,8 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
                                            lastY - Q::kChoiceHeight / 2));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
-    testsupport::Picture asked;
-    for (auto until = testsupport::Deadline(15s);;) {
-        std::this_thread::sleep_for(1s);
-        asked = Shot("mount-save-asked");
-        if (questionShown(asked) || std::chrono::steady_clock::now() > until) break;
-    }
+    const testsupport::Picture asked =
+        ShotUntil("mount-save-asked", questionShown, "the question box the save button asks in", 15s);
     ASSERT_TRUE(questionShown(asked)) << "the save button does not ask once a choice changed" << Everything();
     EXPECT_GE(PreviewLitPixels(asked, D::kX + D::kTextX, D::kY + D::kTextY, D::kTextWidth, D::kTextHeight), 20)
         << "the question box asks nothing";
@@ -772,27 +839,38 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
 {
     using F = testworld::TryOnDialogFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(500ms);
     const testsupport::Picture before = Shot("tryon-before");
     const std::string shown = "ModelPreviewElement: element 0x10003F12 shows the model of entity 0x";
     ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
-    EXPECT_TRUE(WaitForLog("(description 0x47000003)")) << "the property object does not stand for the player's description\n"
-                                                        << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture open = Shot("tryon-open");
+    EXPECT_TRUE(WaitForLog("(description 0x47000003)"))
+        << "the property object does not stand for the player's description\n"
+        << Everything();
     const int frameArea = F::kWidth * F::kHeight - F::kPanelWidth * F::kPanelHeight;
+    const int viewX = F::kX + F::kPanelX, viewY = F::kY + F::kPanelY;
+    const int buttonX = F::kX + F::kButtonsX, buttonY = F::kY + F::kButtonsY;
+    const testsupport::Picture open = ShotUntil(
+        "tryon-open",
+        [&](const testsupport::Picture& shot) {
+            bool named = true;
+            for (int row = 0; row < 2; ++row)
+                named = named && PreviewLitPixels(shot, buttonX, buttonY + row * F::kButtonGap, F::kButtonWidth,
+                                                  F::kButtonHeight) >= 10;
+            return named && PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 3 &&
+                   PreviewLitPixels(shot, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight) >=
+                       20 &&
+                   PreviewTunicPixels(shot, viewX, viewY, F::kPanelWidth, F::kPanelHeight) >= kPreviewTunicMinimum;
+        },
+        "the try-on dialog with its title, choices and the player in its preview");
     EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the try-on dialog showed before the offer";
     EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
         << "the try-on dialog's frame does not show";
     EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
         << "the offer's title does not show";
-    const int viewX = F::kX + F::kPanelX, viewY = F::kY + F::kPanelY;
     const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kPanelWidth, F::kPanelHeight);
     std::printf("Try-on dialog: %d tunic pixels in its preview\n", tunic);
     EXPECT_GE(tunic, kPreviewTunicMinimum) << "the preview does not show the player's figure";
-    const int buttonX = F::kX + F::kButtonsX, buttonY = F::kY + F::kButtonsY;
     for (int row = 0; row < 2; ++row)
         EXPECT_GE(PreviewLitPixels(open, buttonX, buttonY + row * F::kButtonGap, F::kButtonWidth, F::kButtonHeight), 10)
             << "choice button " << row << " shows no name";
@@ -807,8 +885,14 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
          LogCount(shown) <= beforeChoice && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_GT(LogCount(shown), beforeChoice) << "the cloak's button does not dress the preview again";
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture chosen = Shot("tryon-cloak");
+    const testsupport::Picture chosen = ShotUntil(
+        "tryon-cloak",
+        [&](const testsupport::Picture& shot) {
+            return PreviewTunicPixels(shot, viewX, viewY, F::kPanelWidth, F::kPanelHeight) >= kPreviewTunicMinimum &&
+                   PreviewPixelsNear(shot, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour) >=
+                       slotArea / 2;
+        },
+        "the cloak in its slot beside the dressed preview");
     EXPECT_GE(PreviewTunicPixels(chosen, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview lost the player's figure with the choice";
     EXPECT_GE(PreviewPixelsNear(chosen, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 2)
@@ -816,8 +900,13 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
                                            F::kY + F::kCloseY + F::kCloseSide / 2));
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("tryon-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "tryon-closed",
+        [&](const testsupport::Picture& shot) {
+            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10 &&
+                   PreviewTunicPixels(shot, viewX, viewY, F::kPanelWidth, F::kPanelHeight) < kPreviewTunicMinimum;
+        },
+        "the try-on dialog and its preview gone");
     EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the try-on dialog stays after its close button";
     EXPECT_LT(PreviewTunicPixels(closed, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
@@ -834,22 +923,34 @@ TEST_F(TestWorldPreviewScenario, theGamesReplyForTheOffersInstanceShouldFillTheT
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
     ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003F12 shows the model of entity 0x")) << Everything();
-    std::this_thread::sleep_for(800ms);
     const int x = F::kX + F::kGatedX, y = F::kY + F::kGatedY;
     const int listY = y + 2 * F::kBusyHeight, listHeight = F::kGatedHeight - 2 * F::kBusyHeight;
-    const testsupport::Picture waiting = Shot("offer-waiting");
+    const int busyArea = F::kGatedWidth * F::kBusyHeight;
+    const auto busyIn = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    };
+    const auto rowsIn = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    };
+    // The dialog drawn, its gated panel waiting for the reply.
+    const testsupport::Picture waiting = ShotUntil(
+        "offer-waiting", [&](const testsupport::Picture& shot) { return busyIn(shot) >= busyArea / 2; },
+        "the gated panel's busy sign while the reply is awaited");
     const int busyBefore = PreviewPixelsNear(waiting, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
     const int rowsBefore = PreviewPixelsNear(waiting, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
     ASSERT_NO_FATAL_FAILURE(Command("/offerreply"));
     EXPECT_TRUE(WaitForLog("NoticeGatedPanel: the reply for its instance lists 3 rows, its busy sign hidden"))
         << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture replied = Shot("offer-replied");
+    const testsupport::Picture replied = ShotUntil(
+        "offer-replied",
+        [&](const testsupport::Picture& shot) {
+            return busyIn(shot) < busyArea / 10 && rowsIn(shot) >= F::kGatedWidth * F::kRowHeight;
+        },
+        "the reply's rows in the gated panel, its busy sign gone");
     const int busyAfter = PreviewPixelsNear(replied, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
     const int rowsAfter = PreviewPixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
     std::printf("Try-on gated panel: busy sign %d pixels before the reply, %d after; rows %d before, %d after\n",
                 busyBefore, busyAfter, rowsBefore, rowsAfter);
-    const int busyArea = F::kGatedWidth * F::kBusyHeight;
     EXPECT_GE(busyBefore, busyArea / 2) << "the busy sign does not show while the reply is awaited";
     EXPECT_LT(busyAfter, busyArea / 10) << "the busy sign stays after the reply";
     EXPECT_LT(rowsBefore, 10) << "rows show before the reply";
@@ -901,8 +1002,12 @@ TEST_F(TestWorldPreviewScenario, theSlotListCommandShouldShowThePlayersSlotsWith
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
                                            F::kY + F::kCloseY + F::kCloseSide / 2));
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("slotlist-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "slotlist-closed",
+        [&](const testsupport::Picture& shot) {
+            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10;
+        },
+        "the entity view window gone after its close button");
     EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the entity view window stays after its close button";
     EndCleanly();

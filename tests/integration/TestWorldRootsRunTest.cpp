@@ -136,9 +136,9 @@ protected:
         ASSERT_TRUE(testsupport::WaitForText(LogPathOf(world), "StartupCharacterEntry: the first frame of the world was drawn",
                                              world.client, kRootsStepLimit))
             << EverythingOf(world);
+        // No settle here: each case waits for the line of what its first step needs.
         ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kRootsStepLimit, world.window))
             << EverythingOf(world);
-        std::this_thread::sleep_for(1s);
     }
 
     // The text messages (client message 0x30000038) the game scripts send the server, with their
@@ -225,18 +225,23 @@ protected:
                                     std::to_string(TheWorld().server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(TheWorld().display, TheWorld().client.GetPid(), kRootsStepLimit, TheWorld().window))
+        ASSERT_TRUE(testsupport::FindProcessWindow(TheWorld().display, TheWorld().client.GetPid(), kRootsStepLimit,
+                                                   TheWorld().window))
             << Everything();
-        std::this_thread::sleep_for(1s);
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, key)); }
     void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, x, y)); }
 
-    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    // Pictures until one shows what `shows` looks for (`what`, for the message of a wait that gives
+    // up), or the machine's stretch of `limit` passed: the last one.
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, const std::string& what = "",
+                                   std::chrono::milliseconds limit = 10s)
     {
-        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
+        const std::string waited =
+            "the client's picture " + label + " to show " + (what.empty() ? "what it is checked for" : what);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows, waited.c_str(), limit);
     }
 
     // The client's picture, taken with its screenshot key.
@@ -407,8 +412,10 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
     constexpr unsigned long kBag2Key = 0xFFBF; // F2
     const testworld::BagItem& apple = testworld::kOtherBagItems[0];
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The bags show again once the items given at entry reached them: the apple is in its slot.
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "Inventory: 6 bags shown (9 slots)", 1, TheWorld().client,
+                                                kRootsStepLimit))
+        << Everything();
     const testsupport::Picture before = Shot("question-before");
     Press(kBag2Key);
     char shown[96];
@@ -435,23 +442,18 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
         return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
                                           Q::kColour);
     };
-    testsupport::Picture open;
-    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-        std::this_thread::sleep_for(300ms);
-        open = Shot("question");
-        if (box(open) >= area / 3 && letters(open) > 20) break;
-    }
+    const testsupport::Picture open = ShotUntil(
+        "question", [&](const testsupport::Picture& shot) { return box(shot) >= area / 3 && letters(shot) > 20; },
+        "the question box with its text", 15s);
     std::printf("Item question: %d box pixels before, %d asked, %d letter pixels\n", box(before), box(open),
                 letters(open));
     EXPECT_LT(box(before), area / 10) << "the question box showed before the click";
     EXPECT_GE(box(open), area / 3) << "the slot's question box does not show" << Everything();
     EXPECT_GT(letters(open), 20) << "the question box shows no text";
     Click(Q::kX + Q::kNoX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
-    int left = area;
-    for (const auto end = testsupport::Deadline(15s); left >= area / 10 && std::chrono::steady_clock::now() < end;) {
-        std::this_thread::sleep_for(300ms);
-        left = box(Shot("question-answered"));
-    }
+    const int left = box(ShotUntil(
+        "question-answered", [&](const testsupport::Picture& shot) { return box(shot) < area / 10; },
+        "the question box gone after No", 15s));
     EXPECT_LT(left, area / 10) << "No left the question box up";
     // The slot that asked hears the answer, No, and hands it to the item's use.
     char answered[128];
@@ -478,7 +480,6 @@ TEST_F(TestWorldRootsScenario, keyOneShouldUseTheQuickSlotTheGameDataGivesIt)
     };
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("gmShortcutKeyMap: 1 quick-slot commands of 1 table entries")) << Everything();
-    std::this_thread::sleep_for(1s);
     EXPECT_EQ(used(), 0) << "the quick slot was used before its key";
     Press(kQuickSlotKey);
     ASSERT_TRUE(WaitForLog("GamePlayUI: shortcut slot " + std::to_string(testworld::kQuickSlot) +
@@ -500,7 +501,6 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
     HearScriptMessages();
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
     const auto box = [&](const testsupport::Picture& shot) {
         return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
@@ -517,12 +517,9 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
     ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/confirm"));
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Game play dialogs: a question dialog is request")) << Everything();
-    testsupport::Picture open;
-    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-        std::this_thread::sleep_for(300ms);
-        open = Shot("confirm");
-        if (box(open) >= area / 3 && letters(open) > 20) break;
-    }
+    const testsupport::Picture open = ShotUntil(
+        "confirm", [&](const testsupport::Picture& shot) { return box(shot) >= area / 3 && letters(shot) > 20; },
+        "the question box with its text", 15s);
     std::printf("Confirm question: %d box pixels before, %d asked, %d letter pixels\n", box(before), box(open),
                 letters(open));
     EXPECT_LT(box(before), area / 10) << "the question box showed before the command";
@@ -966,7 +963,6 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
     constexpr unsigned long kReturnKey = 0xFF0D;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     const int area = N::kWidth * N::kHeight, textArea = N::kTextWidth * N::kTextHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
         return RootsPixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
@@ -1018,7 +1014,6 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     constexpr unsigned long kReturnKey = 0xFF0D;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     const int area = F::kWidth * F::kHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
         return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
@@ -1079,7 +1074,6 @@ TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOffe
     using F = testworld::NpcEntriesFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     const int area = F::kWidth * F::kHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
         return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
@@ -1125,7 +1119,6 @@ TEST_F(TestWorldRootsScenario, thePlayersBlockShouldHideTheSuspendableWindowsUnt
     constexpr unsigned long kReturnKey = 0xFF0D;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(1s);
     const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
     Press(kReturnKey);
     ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, TheWorld().client, kRootsStepLimit))

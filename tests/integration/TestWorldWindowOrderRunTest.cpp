@@ -366,9 +366,12 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
     ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::Open: opened for")) << Everything();
     // A loaded machine draws the opened panel some frames later: the picture is taken again
     // until the panel shows there or the limit passes.
-    const testsupport::Picture open = testsupport::PictureUntil(
-        [&] { return Shot("select-open"); },
-        [&](const testsupport::Picture& p) { return OrderPixelsNear(p, left, top, width, height, F::kColour) >= area / 3; });
+    const testsupport::Picture open =
+        testsupport::PictureUntil([&] { return Shot("select-open"); },
+                                  [&](const testsupport::Picture& p) {
+                                      return OrderPixelsNear(p, left, top, width, height, F::kColour) >= area / 3;
+                                  },
+                                  "the choice panel over the plug-in's output");
     ASSERT_FALSE(open.bgr.empty());
     ASSERT_LE(F::kX + F::kWidth, open.width);
     ASSERT_LE(F::kY + F::kHeight, open.height);
@@ -398,7 +401,8 @@ TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePlugi
         [&] { return Shot("record-log"); },
         [&](const testsupport::Picture& p) {
             return OrderPixelsNear(p, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour) >= area / 3;
-        });
+        },
+        "the record log's entries");
     ASSERT_FALSE(shown.bgr.empty());
     EXPECT_LE(L::kX + L::kWidth, shown.width);
     const int entry = OrderPixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
@@ -433,7 +437,8 @@ TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutput
                OrderPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour) >= flagArea / 2 &&
                OrderPixelsNear(p, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour) >= statArea / 3;
     };
-    const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("badges-rows"); }, rowsShown);
+    const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("badges-rows"); }, rowsShown,
+                                                                 "the badge group's, the flag's and the value's rows");
     ASSERT_FALSE(shown.bgr.empty());
     const int group = OrderPixelsNear(shown, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour);
     const int flag = OrderPixelsNear(shown, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour);
@@ -486,7 +491,8 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
         [&] { return Shot("manager-open"); },
         [&](const testsupport::Picture& p) {
             return OrderPixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) < area / 10;
-        });
+        },
+        "the plug-in manager over the plug-in's window");
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_LE(F::kX + F::kWidth, open.width);
     EXPECT_LE(F::kY + F::kHeight, open.height);
@@ -498,7 +504,8 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
         [&] { return Shot("manager-closed"); },
         [&](const testsupport::Picture& p) {
             return OrderPixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) >= area / 2;
-        });
+        },
+        "the plug-in's window again once the manager closed");
     EXPECT_GE(OrderPixelsNear(closed, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
         << "Escape did not close the plug-in manager";
     EndCleanly();
@@ -1385,7 +1392,8 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     };
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
-        [&](const testsupport::Picture& p) { return (measure(p) || own(p) - base >= area / 3) && rowsShown(p); });
+        [&](const testsupport::Picture& p) { return (measure(p) || own(p) - base >= area / 3) && rowsShown(p); },
+        (std::string(w.name) + " open, with its rows and parts").c_str());
     ASSERT_FALSE(open.bgr.empty());
     measure(open);
     if (measured && std::abs(frame.width - w.width) <= 16 && std::abs(frame.height - w.height) <= 16 &&
@@ -1492,9 +1500,10 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape:")) << Everything();
         std::this_thread::sleep_for(1s);
         // A flashing button may be caught between its flashes: look again until it shows.
-        const testsupport::Picture kept = testsupport::PictureUntil(
-            [&] { return Shot(std::string(w.name) + "-kept"); },
-            [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
+        const testsupport::Picture kept =
+            testsupport::PictureUntil([&] { return Shot(std::string(w.name) + "-kept"); },
+                                      [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; },
+                                      (std::string(w.name) + " kept through Escape").c_str());
         EXPECT_GE(own(kept) - base, area / 3) << "Escape took a panel of the HUD away";
         EndCleanly();
         return;
@@ -1504,7 +1513,8 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         [&](const testsupport::Picture& p) {
             return own(p) - base < area / 10 &&
                    (!overPlugin || OrderPixelsNear(p, left, top, width, height, O::kWindowColour) >= area / 2);
-        });
+        },
+        (std::string(w.name) + " gone after Escape").c_str());
     if (overPlugin) {
         EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
             << "the plug-in's output window does not show again";
@@ -1568,7 +1578,8 @@ void TestWorldKeyedWindowOrderScenario::OpenTheInputLineAndLeaveItByEscape(const
     // The game hears its keys again: the screenshot key takes a picture, which shows the line empty.
     const testsupport::Picture left = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-left"); },
-        [&](const testsupport::Picture& p) { return inkOf(p).pixels < empty.pixels + kLineInk / 4; });
+        [&](const testsupport::Picture& p) { return inkOf(p).pixels < empty.pixels + kLineInk / 4; },
+        (std::string(w.name) + "'s line left empty").c_str());
     ASSERT_FALSE(left.bgr.empty());
     EXPECT_LT(inkOf(left).pixels, empty.pixels + kLineInk / 4) << "Escape did not empty the input line";
     EndCleanly();
@@ -1629,7 +1640,7 @@ void TestWorldKeyedWindowOrderScenario::PinTheGroundUnderThePointerAndEscape(con
     ASSERT_TRUE(WaitForLog("WorldView: the ground marker 0x")) << Everything();
     const testsupport::Picture shown = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
-        [&](const testsupport::Picture& p) { return near(p) >= kShownPin; });
+        [&](const testsupport::Picture& p) { return near(p) >= kShownPin; }, (std::string(w.name) + "'s pin").c_str());
     ASSERT_FALSE(shown.bgr.empty());
     EXPECT_GE(near(shown), kShownPin) << "the pin does not stand under the pointer";
     // Over the next two seconds, the pin stays where it is.
@@ -1652,9 +1663,10 @@ void TestWorldKeyedWindowOrderScenario::PinTheGroundUnderThePointerAndEscape(con
          Occurrences(" is hidden") == hiddenBefore && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_GT(Occurrences(" is hidden"), hiddenBefore) << "Escape did not end the ground targeting\n" << Everything();
-    const testsupport::Picture gone = testsupport::PictureUntil(
-        [&] { return Shot(std::string(w.name) + "-closed"); },
-        [&](const testsupport::Picture& p) { return near(p) < kGonePin; });
+    const testsupport::Picture gone =
+        testsupport::PictureUntil([&] { return Shot(std::string(w.name) + "-closed"); },
+                                  [&](const testsupport::Picture& p) { return near(p) < kGonePin; },
+                                  (std::string(w.name) + "'s pin gone after Escape").c_str());
     EXPECT_LT(near(gone), kGonePin) << "the pin still shows after Escape";
     // The pointer goes back to the middle, where the client had it, for the rows after.
     EXPECT_TRUE(testsupport::MovePointerInWindow(W().display, W().window.id, ScreenWidth() / 2, ScreenHeight() / 2));
@@ -1683,23 +1695,26 @@ void TestWorldKeyedWindowOrderScenario::TakeAwayFromTheWindowAndEscape(const Key
     const auto held = [&](const testsupport::Picture& p) {
         return OrderPixelsNear(p, holder.x, holder.y, holder.width, holder.height, w.holder.colour);
     };
-    const testsupport::Picture full = testsupport::PictureUntil(
-        [&] { return Shot(std::string(w.name) + "-full"); },
-        [&](const testsupport::Picture& p) { return own(p) >= area / 2; });
+    const testsupport::Picture full =
+        testsupport::PictureUntil([&] { return Shot(std::string(w.name) + "-full"); },
+                                  [&](const testsupport::Picture& p) { return own(p) >= area / 2; },
+                                  (std::string(w.name) + " whole before the command").c_str());
     ASSERT_GE(own(full), area / 2) << "what the command takes away does not show first";
     ASSERT_NO_FATAL_FAILURE(Say(w.command));
     ASSERT_TRUE(WaitForLog(w.removedLine)) << Everything();
-    const testsupport::Picture taken = testsupport::PictureUntil(
-        [&] { return Shot(std::string(w.name) + "-open"); },
-        [&](const testsupport::Picture& p) { return own(p) < area / 10; });
+    const testsupport::Picture taken =
+        testsupport::PictureUntil([&] { return Shot(std::string(w.name) + "-open"); },
+                                  [&](const testsupport::Picture& p) { return own(p) < area / 10; },
+                                  (std::string(w.name) + " taken away by the command").c_str());
     std::printf("%s: %d of its pixels before the command, %d after, of %d; the window holding it %d of %d\n", w.name,
                 own(full), own(taken), area, held(taken), holderArea);
     EXPECT_LT(own(taken), area / 10) << "what the command took away still shows";
     EXPECT_GE(held(taken), holderArea / 4) << "the window holding it went with it";
     Press(kOrderEscapeKey);
-    const testsupport::Picture closed = testsupport::PictureUntil(
-        [&] { return Shot(std::string(w.name) + "-closed"); },
-        [&](const testsupport::Picture& p) { return held(p) < holderArea / 10; });
+    const testsupport::Picture closed =
+        testsupport::PictureUntil([&] { return Shot(std::string(w.name) + "-closed"); },
+                                  [&](const testsupport::Picture& p) { return held(p) < holderArea / 10; },
+                                  (std::string(w.name) + "'s window gone after Escape").c_str());
     EXPECT_LT(held(closed), holderArea / 10) << "Escape did not close the window";
     EndCleanly();
 }
@@ -1741,11 +1756,13 @@ TEST_F(TestWorldWindowOrderScenario, theRollWindowShouldShowItsRollAndTakeTextsW
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window shown with its choices")) << Everything();
     // Each text's ink: at least what a short word of the test world's font lights.
     constexpr int kWordInk = 20;
-    const testsupport::Picture open = testsupport::PictureUntil(
-        [&] { return Shot("roll-texts-open"); },
-        [&](const testsupport::Picture& p) {
-            return frame(p) >= area / 3 && title(p).pixels >= kWordInk && take(p).pixels >= kWordInk;
-        });
+    const testsupport::Picture open = testsupport::PictureUntil([&] { return Shot("roll-texts-open"); },
+                                                                [&](const testsupport::Picture& p) {
+                                                                    return frame(p) >= area / 3 &&
+                                                                           title(p).pixels >= kWordInk &&
+                                                                           take(p).pixels >= kWordInk;
+                                                                },
+                                                                "the roll window with its title and take button");
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_TRUE(R::kX >= 0 && R::kY >= 0 && R::kX + R::kWidth <= open.width && R::kY + R::kHeight <= open.height)
         << "the roll window stands past the screen's edge";
@@ -1767,7 +1784,8 @@ TEST_F(TestWorldWindowOrderScenario, theRollWindowShouldShowItsRollAndTakeTextsW
     Press(kOrderEscapeKey);
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot("roll-texts-closed"); },
-        [&](const testsupport::Picture& p) { return frame(p) < area / 10 && take(p).pixels < kWordInk; });
+        [&](const testsupport::Picture& p) { return frame(p) < area / 10 && take(p).pixels < kWordInk; },
+        "the roll window gone after Escape");
     EXPECT_LT(frame(closed), area / 10) << "Escape did not close the roll window";
     EXPECT_LT(take(closed).pixels, kWordInk) << "the take button's text stays after Escape";
     EndCleanly();
@@ -1797,7 +1815,8 @@ TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeMo
     };
     const std::size_t logBefore = Log().size();
     ASSERT_NO_FATAL_FAILURE(Say("/pet"));
-    const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("pet-whole-shown"); }, whole);
+    const testsupport::Picture shown =
+        testsupport::PictureUntil([&] { return Shot("pet-whole-shown"); }, whole, "the whole pet portrait");
     ASSERT_FALSE(shown.bgr.empty());
     EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + at.width <= shown.width && at.y + at.height <= shown.height)
         << "the pet portrait stands past the screen's edge";
@@ -1813,7 +1832,8 @@ TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeMo
     Press(kOrderEscapeKey);
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape:")) << Everything();
     std::this_thread::sleep_for(1s);
-    const testsupport::Picture kept = testsupport::PictureUntil([&] { return Shot("pet-whole-kept"); }, whole);
+    const testsupport::Picture kept = testsupport::PictureUntil([&] { return Shot("pet-whole-kept"); }, whole,
+                                                                "the whole pet portrait kept through Escape");
     std::printf("Pet portrait after Escape: frame %d; mode buttons %d, %d, %d\n", frame(kept), button(kept, 0),
                 button(kept, 1), button(kept, 2));
     EXPECT_TRUE(whole(kept)) << "Escape took the pet portrait, or a part of it, away";
@@ -1859,11 +1879,13 @@ TEST_F(TestWorldWindowOrderScenario, theCommandMenuShouldShowItsEntriesWithTheir
     const std::size_t logBefore = Log().size();
     Press(testworld::kCommandMenuKeySym);
     ASSERT_TRUE(WaitForLog("Command menu: opened with 2 entries")) << Everything();
-    const testsupport::Picture open = testsupport::PictureUntil(
-        [&] { return Shot("command-menu-entries-open"); },
-        [&](const testsupport::Picture& p) {
-            return own(p) >= area * 2 / 3 && bar(p, 0) >= barWidth * barHeight / 3 && bar(p, 1) >= barWidth * barHeight / 3;
-        });
+    const testsupport::Picture open = testsupport::PictureUntil([&] { return Shot("command-menu-entries-open"); },
+                                                                [&](const testsupport::Picture& p) {
+                                                                    return own(p) >= area * 2 / 3 &&
+                                                                           bar(p, 0) >= barWidth * barHeight / 3 &&
+                                                                           bar(p, 1) >= barWidth * barHeight / 3;
+                                                                },
+                                                                "the command menu with both entry bars");
     ASSERT_FALSE(open.bgr.empty());
     std::printf("Command menu over the plug-in window: %d of its pixels, %d navy, of %d; entry bars %d and %d of %d\n",
                 own(open), navy(open), area, bar(open, 0), bar(open, 1), barWidth * barHeight);
@@ -1879,7 +1901,8 @@ TEST_F(TestWorldWindowOrderScenario, theCommandMenuShouldShowItsEntriesWithTheir
     Press(kOrderEscapeKey);
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot("command-menu-entries-closed"); },
-        [&](const testsupport::Picture& p) { return own(p) < area / 10 && navy(p) >= area / 2; });
+        [&](const testsupport::Picture& p) { return own(p) < area / 10 && navy(p) >= area / 2; },
+        "the command menu gone, the navy behind it");
     EXPECT_LT(own(closed), area / 10) << "Escape did not close the command menu";
     EXPECT_GE(navy(closed), area / 2) << "the plug-in's output window does not show again";
     EndCleanly();
@@ -1915,7 +1938,8 @@ protected:
             heard = Occurrences(line) > said;
         EXPECT_TRUE(heard) << label << ": the client did not say \"" << line << "\"" << Everything();
         const testsupport::Picture open = testsupport::PictureUntil(
-            [&] { return Shot(label); }, [&](const testsupport::Picture& p) { return own(p, f.x) >= area / 4; });
+            [&] { return Shot(label); }, [&](const testsupport::Picture& p) { return own(p, f.x) >= area / 4; },
+            (label + " open").c_str());
         outside = open.bgr.empty() ? 0 : own(open, right);
         const int shown = open.bgr.empty() ? 0 : own(open, f.x);
         std::printf("%s: %d of the frame's %d pixels in its colour, %d of them right of the plug-in window\n",
@@ -1944,7 +1968,8 @@ protected:
             return OrderPixelsNear(p, f.x, f.y, f.width, f.height, f.colour);
         };
         const testsupport::Picture gone = testsupport::PictureUntil(
-            [&] { return Shot(label + "-closed"); }, [&](const testsupport::Picture& p) { return own(p) < area / 10; });
+            [&] { return Shot(label + "-closed"); }, [&](const testsupport::Picture& p) { return own(p) < area / 10; },
+            (label + " gone after Escape").c_str());
         EXPECT_LT(own(gone), area / 10) << label << ": Escape did not close the window";
     }
 

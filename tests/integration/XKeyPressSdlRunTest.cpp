@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "integration/support/ClientProcess.h"
 #include "integration/support/XKeyPress.h"
 #include "platform/window/WindowSystem.h"
 
@@ -181,7 +182,8 @@ TEST_F(KeysReadAfterALongFrame, theReturnThatSendsShouldCountWhileTheOpeningRetu
     });
     // The frame that reads the opening Return's press; the next one comes after the command.
     std::vector<Heard> heard;
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    // A loaded machine reads the press later: the limit stretches as every scenario wait's does.
+    const auto end = testsupport::Deadline(10s);
     while (heard.empty() && std::chrono::steady_clock::now() < end) {
         heard = Drain();
         if (heard.empty()) std::this_thread::sleep_for(1ms);
