@@ -314,15 +314,16 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 hears its entity's events")) << Everything();
     // The frame's strip is drawn once the frame has been laid out, and its label once the slot's
     // entity has given its name, which may be frames later on a busy machine.
-    const auto label = [&](const testsupport::Picture& shot) {
+    const auto labelLight = [&](const testsupport::Picture& shot) {
         return RecordsNearWhite(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight);
     };
     const testsupport::Picture restoredShot = ShotUntil("pins-restored", [&](const testsupport::Picture& shot) {
-        return frame(shot) >= frameArea / 2 && label(shot) >= 20;
+        return frame(shot) >= frameArea / 2 && labelLight(shot) >= 20;
     });
     const int restored = frame(restoredShot);
     EXPECT_GE(restored, frameArea / 2) << "EntitySlotElement (0x10000157), the restored pin's frame, does not show";
-    EXPECT_GE(label(restoredShot), 20)
+    const int label = labelLight(restoredShot);
+    EXPECT_GE(label, 20)
         << "EntitySlotElement (0x10000157) draws no slot label in the restored pin's frame";
 
     const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
