@@ -323,8 +323,7 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     const int restored = frame(restoredShot);
     EXPECT_GE(restored, frameArea / 2) << "EntitySlotElement (0x10000157), the restored pin's frame, does not show";
     const int label = labelLight(restoredShot);
-    EXPECT_GE(label, 20)
-        << "EntitySlotElement (0x10000157) draws no slot label in the restored pin's frame";
+    EXPECT_GE(label, 20) << "EntitySlotElement (0x10000157) draws no slot label in the restored pin's frame";
 
     const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
