@@ -650,8 +650,7 @@ TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClo
     const std::string ended = Log();
     const auto faded = ended.find(fades);
     ASSERT_NE(faded, std::string::npos) << "zoomed in close, the player's model did not fade";
-    EXPECT_NE(ended.find(whole, faded), std::string::npos)
-        << "zoomed out again, the player's model stayed faded";
+    EXPECT_NE(ended.find(whole, faded), std::string::npos) << "zoomed out again, the player's model stayed faded";
 }
 // Pixels of a flat near-white, and how many of them a view may hold: the texts over the world
 // make a few thousand; a flat white square over the player, as stray particles standing where
