@@ -328,6 +328,7 @@ private:
                         if (each != nullptr && each->relists == object) each->relists = nullptr;
                     m_scene->RemoveObject(object);
                     m_objects[slot] = nullptr;
+                    object = nullptr;
                 }
                 break;
             case 10:
@@ -366,7 +367,7 @@ private:
                 }
                 break;
             }
-            if (relisting && m_random() % 3 == 0) object->relists = m_random() % 4 == 0 ? nullptr : Live();
+            if (relisting && object != nullptr && m_random() % 3 == 0) object->relists = m_random() % 4 == 0 ? nullptr : Live();
         }
     }
 
