@@ -367,7 +367,8 @@ private:
                 }
                 break;
             }
-            if (relisting && object != nullptr && m_random() % 3 == 0) object->relists = m_random() % 4 == 0 ? nullptr : Live();
+            if (relisting && object != nullptr && m_random() % 3 == 0)
+                object->relists = m_random() % 4 == 0 ? nullptr : Live();
         }
     }
 
