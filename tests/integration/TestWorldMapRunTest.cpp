@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/world/TestWorldEntityInfo.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
@@ -78,20 +80,55 @@ std::string DotLine(std::uint64_t id)
 
 } // namespace
 
+// What a case plays on: the display, the home with the client's data set, the world's and the
+// chat's servers and the client. A case has its own, or shares the suite's (TestWorldMapShared).
+struct MapScenarioClient {
+    testsupport::PrivateXDisplay ownDisplay;
+    std::string display;
+    testsupport::TempHome home;
+    testsupport::TestWorldServer server;
+    testsupport::TestWorldServer chat;
+    testsupport::ClientProcess client;
+    testsupport::XWindowInfo window;
+    int shots = 0;
+};
+
+// A case on a client of its own, each saying what state it changes or what only a fresh client
+// shows; TestWorldMapShared's cases share one.
 class TestWorldMapScenario : public ::testing::Test {
 protected:
+    TestWorldMapScenario() : TestWorldMapScenario(nullptr) {}
+    // On the suite's shared client when `shared` is given, else on a client of the case's own.
+    explicit TestWorldMapScenario(MapScenarioClient* shared)
+        : m_own(shared == nullptr ? std::make_unique<MapScenarioClient>() : nullptr),
+          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
+          m_home(m_c.home), m_server(m_c.server), m_chat(m_c.chat), m_client(m_c.client), m_window(m_c.window),
+          m_shots(m_c.shots)
+    {
+    }
+
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        const std::string skip = PrepareDisplay();
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome());
+    }
+    // The display, or why the case skips ("" when it runs).
+    std::string PrepareDisplay()
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
         if (m_ownDisplay.Start(1024, 768, kMapStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
             m_display = display;
         }
+        return "";
+    }
+    void PrepareHome()
+    {
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
@@ -205,14 +242,16 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::TestWorldServer m_chat;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
+    std::unique_ptr<MapScenarioClient> m_own;
+    MapScenarioClient& m_c;
+    testsupport::PrivateXDisplay& m_ownDisplay;
+    std::string& m_display;
+    testsupport::TempHome& m_home;
+    testsupport::TestWorldServer& m_server;
+    testsupport::TestWorldServer& m_chat;
+    testsupport::ClientProcess& m_client;
+    testsupport::XWindowInfo& m_window;
+    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -504,9 +543,66 @@ TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWit
     EndCleanly();
 }
 
-TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsIn)
+// The notes' index, the toggle indicator, the radar's area and the item search panel over one
+// client the suite shares (the test world with its chat server): each case reads and changes only
+// its own element (the indicator and the panel it also hides again), and each chat command's
+// input line waits for its own focus line. The client ends with code 0 after the last case.
+class TestWorldMapShared : public TestWorldMapScenario {
+protected:
+    TestWorldMapShared() : TestWorldMapScenario(s_client.get()) {}
+
+    static void SetUpTestSuite()
+    {
+        s_client = std::make_unique<MapScenarioClient>();
+        s_started = false;
+        s_entered = false;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            s_client->client.Terminate();
+            EXPECT_EQ(s_client->client.Wait(kMapStepLimit), 0)
+                << testsupport::LastLines(testsupport::ReadWholeFile(s_client->home.StateHome() + "/Qorin/qorin.log"));
+            std::error_code ignored;
+            std::filesystem::copy_file(s_client->home.StateHome() + "/Qorin/qorin.log", "test-world-map-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_client.reset();
+        s_entered = false;
+    }
+
+    // The first case starts the shared client; a later one finds it in the world.
+    void SetUp() override
+    {
+        if (!s_started) {
+            s_started = true;
+            s_skip = PrepareDisplay();
+            if (s_skip.empty()) {
+                PrepareHome();
+                if (!HasFatalFailure()) EnterWorld(true);
+                s_entered = !HasFatalFailure();
+            }
+        }
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<MapScenarioClient> s_client;
+    static inline std::string s_skip;
+    static inline bool s_started = false;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kMapSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldMapShared");
+} // namespace
+
+TEST_F(TestWorldMapShared, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsIn)
 {
-    EnterWorld();
     ASSERT_TRUE(WaitForLog("MapNoteManager: " + std::to_string(testworld::kMapNoteRowCount) + " notes indexed"))
         << Everything();
     EndCleanly();
@@ -515,10 +611,9 @@ TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsI
 // H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
 // key through the element manager's key requests. Its square stands whole at the screen's right
 // edge, below the radar, where the test world's key table tells a player to look.
-TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
+TEST_F(TestWorldMapShared, theToggleIndicatorShouldFollowItsKey)
 {
     using T = testworld::ToggleIndicatorPlace;
-    EnterWorld();
     const int inner = T::kSide - 2 * T::kIndicatorInset;
     const auto lamp = [&](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, inner, inner,
@@ -551,9 +646,8 @@ TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
 
 // "/area" has the player's area notice name the test world's area: the radar hears it from the
 // player and takes it as the current area.
-TEST_F(TestWorldMapScenario, theAreaCommandShouldGiveTheRadarThePlayersArea)
+TEST_F(TestWorldMapShared, theAreaCommandShouldGiveTheRadarThePlayersArea)
 {
-    EnterWorld(true);
     ASSERT_TRUE(WaitForLog("Radar: listening to the player's area")) << Everything();
     EXPECT_EQ(Log().find("Radar: the player entered area"), std::string::npos) << "an area before the command";
     ASSERT_NO_FATAL_FAILURE(Say("/area"));
@@ -980,10 +1074,9 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
 
 // F opens the root's item search panel: its jade bar shows with its field and its close button,
 // which hides it again.
-TEST_F(TestWorldMapScenario, theSearchKeyShouldOpenTheItemSearchPanelAndItsCloseButtonHideIt)
+TEST_F(TestWorldMapShared, theSearchKeyShouldOpenTheItemSearchPanelAndItsCloseButtonHideIt)
 {
     using F = testworld::ItemSearchFrame;
-    EnterWorld();
     ASSERT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
     std::this_thread::sleep_for(1s);
     const auto bar = [](const testsupport::Picture& picture) {

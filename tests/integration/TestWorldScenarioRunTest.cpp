@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include "core/math/Vec3.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/character/TestWorldCharacterMenu.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
@@ -202,41 +204,118 @@ constexpr double kViewChanged = 4.0;
 
 } // namespace
 
+// What a case plays on: the display, the home with the client's data set, the world's server and
+// the client. A case has its own, or shares the suite's (TestWorldScenarioShared below).
+struct ScenarioClient {
+    testsupport::PrivateXDisplay ownDisplay;
+    std::string display;
+    testsupport::TempHome home;
+    testsupport::TestWorldServer server;
+    testsupport::ClientProcess client;
+    testsupport::XWindowInfo window;
+    std::chrono::steady_clock::time_point entered;
+    int shots = 0;
+    // The chat server of a shared client, which outlives its cases.
+    std::unique_ptr<testsupport::TestWorldServer> chat;
+
+    std::string Work() const { return home.Path("work"); }
+    std::string OutputPath() const { return home.Path("output.txt"); }
+    std::string LogPath() const { return home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+};
+
+// The display (or why the case skips: "" when it runs) for a window of the size.
+std::string PrepareScenarioDisplay(ScenarioClient& c, int width, int height)
+{
+    if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
+    if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
+    if (c.ownDisplay.Start(width, height, kScenarioStepLimit)) {
+        c.display = c.ownDisplay.Name();
+    } else {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
+        c.display = display;
+    }
+    return "";
+}
+
+// The client's data set and the server's key in the home, and the window's size when it is not
+// the layouts' own.
+void PrepareScenarioHome(ScenarioClient& c, int width, int height)
+{
+    std::filesystem::create_directories(c.Work());
+    ASSERT_TRUE(clcachetest::BuildClientSet(c.Work(), testworld::TestWorldLayout()));
+    ASSERT_TRUE(c.home.WriteFile("home/.config/Qorin/registry.ini",
+                                 "[Software\\Morvane\\Qorin]\nServerPublicKey=" + c.server.GetPublicKeyText() + "\n"));
+    // Another size than the layouts' own: the client's window takes the whole display, as a
+    // player who chose that size has it.
+    if (width != testworld::kHudDesignWidth || height != testworld::kHudDesignHeight) {
+        ASSERT_TRUE(testworld::WriteWindowSizePreference(c.home.DataHome() + "/Qorin/UserPreferences.ini", width,
+                                                         height));
+    }
+}
+
+// The session in a window, up to the first frame of the world and the client's window; with
+// a chat server, the client is pointed at it and its chat logs on there.
+void EnterScenarioWorld(ScenarioClient& c, testsupport::TestWorldServer* chat)
+{
+    ASSERT_TRUE(c.server.IsOpen());
+    testworld::QueueTestWorldSession(c.server);
+    c.server.Start();
+    if (chat != nullptr) {
+        ASSERT_TRUE(chat->IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(c.Work(), chat->GetPort()));
+        testworld::QueueTestWorldChat(*chat, c.LogPath());
+        chat->Start();
+    }
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = c.display;
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(c.server.GetPort())};
+    if (chat != nullptr) testworld::AddChatServerOptions(arguments, chat->GetPort());
+    ASSERT_TRUE(c.client.Start(QORIN_CLIENT_BINARY, arguments, c.Work(), c.OutputPath(), options));
+    ASSERT_TRUE(testsupport::WaitForText(c.LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
+                                         c.client, kScenarioStepLimit))
+        << c.Everything();
+    c.entered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::FindProcessWindow(c.display, c.client.GetPid(), kScenarioStepLimit, c.window))
+        << c.Everything();
+}
+
+// A case on a client of its own, each saying what state it changes or what only a fresh client
+// shows; TestWorldScenarioShared's cases share one.
 class TestWorldScenario : public ::testing::Test {
 protected:
+    TestWorldScenario() : TestWorldScenario(nullptr) {}
+    // On the suite's shared client when `shared` is given, else on a client of the case's own.
+    explicit TestWorldScenario(ScenarioClient* shared)
+        : m_own(shared == nullptr ? std::make_unique<ScenarioClient>() : nullptr),
+          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
+          m_home(m_c.home), m_server(m_c.server), m_client(m_c.client), m_window(m_c.window), m_entered(m_c.entered),
+          m_shots(m_c.shots)
+    {
+    }
+
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(ScreenWidth(), ScreenHeight(), kScenarioStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
-        // Another size than the layouts' own: the client's window takes the whole display, as a
-        // player who chose that size has it.
-        if (ScreenWidth() != testworld::kHudDesignWidth || ScreenHeight() != testworld::kHudDesignHeight) {
-            ASSERT_TRUE(testworld::WriteWindowSizePreference(m_home.DataHome() + "/Qorin/UserPreferences.ini",
-                                                             ScreenWidth(), ScreenHeight()));
-        }
+        const std::string skip = PrepareScenarioDisplay(m_c, ScreenWidth(), ScreenHeight());
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareScenarioHome(m_c, ScreenWidth(), ScreenHeight()));
     }
 
     // The size of the display the client's window fills: the layouts' own unless a suite says.
     virtual int ScreenWidth() const { return testworld::kHudDesignWidth; }
     virtual int ScreenHeight() const { return testworld::kHudDesignHeight; }
 
-    std::string Work() const { return m_home.Path("work"); }
-    std::string OutputPath() const { return m_home.Path("output.txt"); }
-    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Work() const { return m_c.Work(); }
+    std::string OutputPath() const { return m_c.OutputPath(); }
+    std::string LogPath() const { return m_c.LogPath(); }
     std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
-    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    std::string Everything() const { return m_c.Everything(); }
     bool WaitForLog(const std::string& text)
     {
         return testsupport::WaitForText(LogPath(), text, m_client, kScenarioStepLimit);
@@ -244,27 +323,16 @@ protected:
 
     // The session in a window, up to the first frame of the world and the client's window; with
     // a chat server, the client is pointed at it and its chat logs on there.
-    void EnterWorld(testsupport::TestWorldServer* chat = nullptr)
+    void EnterWorld(testsupport::TestWorldServer* chat = nullptr) { EnterScenarioWorld(m_c, chat); }
+
+    // Enter opens the chat input line: its focus line once more than before the key (a shared
+    // client logged it for the cases before), so the letters typed next reach the line.
+    void OpenChatInput()
     {
-        ASSERT_TRUE(m_server.IsOpen());
-        testworld::QueueTestWorldSession(m_server);
-        m_server.Start();
-        if (chat != nullptr) {
-            ASSERT_TRUE(chat->IsOpen());
-            ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat->GetPort()));
-            testworld::QueueTestWorldChat(*chat, LogPath());
-            chat->Start();
-        }
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = m_display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-        if (chat != nullptr) testworld::AddChatServerOptions(arguments, chat->GetPort());
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        m_entered = std::chrono::steady_clock::now();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kScenarioStepLimit, m_window))
+        constexpr char kInputFocused[] = "ChatWindow: input line has the keyboard focus";
+        const std::size_t focused = testsupport::TextCount(LogPath(), kInputFocused).Count();
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), kInputFocused, focused, m_client, kScenarioStepLimit))
             << Everything();
     }
 
@@ -357,20 +425,23 @@ protected:
         return testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {KeyStep{keysym, false, 0ms}}) ? made : -1;
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    std::chrono::steady_clock::time_point m_entered;
-    int m_shots = 0;
+    std::unique_ptr<ScenarioClient> m_own;
+    ScenarioClient& m_c;
+    testsupport::PrivateXDisplay& m_ownDisplay;
+    std::string& m_display;
+    testsupport::TempHome& m_home;
+    testsupport::TestWorldServer& m_server;
+    testsupport::ClientProcess& m_client;
+    testsupport::XWindowInfo& m_window;
+    std::chrono::steady_clock::time_point& m_entered;
+    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The view from behind the player two seconds in, and the same view twenty seconds in: the
 // ground stays lit as the game's time runs (it once turned black a few seconds after start).
+// Own client: twenty seconds of a view no input has moved, and the frame rate the client logs as it ends.
 TEST_F(TestWorldScenario, theGroundShouldStayLitUnderTheSkyAsGameTimeRuns)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -458,6 +529,7 @@ TEST(TestWorldTunicFigure, theFigureShouldRunFromTheShouldersDownToTheFirstGap)
 // so the view below the horizon changes. The motion table plays the player's gaits as it
 // moves, with their steps. The player's move reports tell the server of the moves. The
 // pictures before and after are kept.
+// Own client: it walks the player away from the start and reads the moves the client logs as it ends.
 TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFollow)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -553,6 +625,7 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
 // picture a second into its walk and one three seconds of updates later (or later, on a loaded
 // machine) its red box stands elsewhere on the screen (the player and the camera stay). The
 // pictures are kept.
+// Own client: it counts the walker's updates from the first and reads the totals the client logs as it ends.
 TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpdatesTheServerSends)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -632,6 +705,7 @@ bool IsTunic(const std::uint8_t* bgr)
 }
 // Zoomed in as close as the wheel goes, the camera comes within the test world camera's fade
 // distance: the player's model fades, and comes back whole when the wheel takes the camera out.
+// Own client: it zooms the camera and reads the fades the client logs as it ends.
 TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClose)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -664,6 +738,7 @@ constexpr int kFlatWhitePixels = 20000;
 // farthest, where the player shows smaller and nothing stands in front of it; up brings the view
 // closer, so the player's tunic covers more of the picture; a drag with the right button held
 // then turns the camera around the player.
+// Own client: it zooms and orbits the camera and reads the camera steps the client logs as it ends.
 TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -742,6 +817,7 @@ constexpr int kMarkerPixels = 100;
 // through) and the game scripts' "select"; F1, the "self" command, makes the player its own
 // target, and a second F1, with the player already its own target, goes back to the object the
 // scripts name nearest; ']', the list's next, moves the target on from the player to the walker.
+// Own client: it sets the player's target and counts the target lines from entry (none before its keys).
 TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1ThePlayerItself)
 {
     char walker[64];
@@ -932,6 +1008,7 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
 
 // Without a server, "-viewfrom" stands the camera over a landblock of the data set: the window
 // shows that block's ground below the sky.
+// Own client: a client with no server, started over a landblock.
 TEST_F(TestWorldScenario, theViewFromALandblockShouldShowItsGroundWithoutAServer)
 {
     testsupport::ClientProcess::Options options;
@@ -1014,6 +1091,7 @@ int ChangedPixels(const std::vector<bool>& before, const std::vector<bool>& afte
 // characters reach the line as the characters typed (they once all arrived as code 0, which a
 // text line drops), so the line shows them, and Enter hands the line to the chat's send path,
 // which sends only a line that is not empty.
+// Own client: it reads a chat pane of the welcome line alone and every line the chat server heard.
 TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEnter)
 {
     constexpr char kTyped[] = "Hello from the player";
@@ -1128,21 +1206,76 @@ int AlertIconPixels(const Picture& shot)
 
 } // namespace
 
+// The tray's alert, the entity panel and the watch list, each driven by a chat command, over one
+// client the suite shares (the test world with its chat server): each case reads and changes only
+// its own element (three apart on the first screen), the alert it raises it also withdraws, and
+// each command's input line waits for its own focus line. The client ends with code 0 after the
+// last case.
+class TestWorldScenarioShared : public TestWorldScenario {
+protected:
+    TestWorldScenarioShared() : TestWorldScenario(s_client.get()) {}
+
+    static void SetUpTestSuite()
+    {
+        s_client = std::make_unique<ScenarioClient>();
+        s_skip = PrepareScenarioDisplay(*s_client, testworld::kHudDesignWidth, testworld::kHudDesignHeight);
+        if (!s_skip.empty()) return;
+        PrepareScenarioHome(*s_client, testworld::kHudDesignWidth, testworld::kHudDesignHeight);
+        if (::testing::Test::HasFatalFailure()) return;
+        s_client->chat = std::make_unique<testsupport::TestWorldServer>();
+        EnterScenarioWorld(*s_client, s_client->chat.get());
+        if (::testing::Test::HasFatalFailure()) return;
+        s_entered = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            ScenarioClient& c = *s_client;
+            c.client.Terminate();
+            EXPECT_EQ(c.client.Wait(kScenarioStepLimit), 0) << c.Everything();
+            if (c.server.IsLoggedOn()) {
+                EXPECT_TRUE(c.server.WaitForClientDisconnect(std::chrono::seconds(5)))
+                    << "the server did not hear the session end";
+            }
+            std::error_code ignored;
+            std::filesystem::copy_file(c.LogPath(), "test-world-scenario-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_client.reset();
+        s_entered = false;
+    }
+
+    void SetUp() override
+    {
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<ScenarioClient> s_client;
+    static inline std::string s_skip;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kScenarioSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldScenarioShared");
+} // namespace
+
 // The scripts' "alert" command raises the test world's alert: the gameplay tray shows its button
 // with its icon; a click on the button asks the scripts to dismiss it, they withdraw it and the
 // button goes.
-TEST_F(TestWorldScenario, anAlertTheScriptsRaiseShouldShowInTheTrayAndGoWhenClicked)
+TEST_F(TestWorldScenarioShared, anAlertTheScriptsRaiseShouldShowInTheTrayAndGoWhenClicked)
 {
     using A = testworld::AlertTrayPlace;
-    testsupport::TestWorldServer chat;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
     ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const Picture before = FullShot("alert-none");
     ASSERT_FALSE(before.bgr.empty());
     const int none = AlertIconPixels(before);
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(OpenChatInput());
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/alert"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert 1 raised; 1 shown")) << Everything();
@@ -1185,11 +1318,9 @@ int EntityPanelPixels(const Picture& shot, std::uint32_t colour)
 // The scripts' "entity" command fires the notice that the player's entity of a kind changed: the
 // first screen's entity panel of kind 1 asks the scripts for it, they name the walking character,
 // and the panel leaves its no-entity frame for its entity frame.
-TEST_F(TestWorldScenario, theEntityCommandShouldBindTheEntityPanelToTheWalkingCharacter)
+TEST_F(TestWorldScenarioShared, theEntityCommandShouldBindTheEntityPanelToTheWalkingCharacter)
 {
     using E = testworld::EntityPanelPlace;
-    testsupport::TestWorldServer chat;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
     ASSERT_TRUE(WaitForLog("EntityPanel: kind 1 bound, waiting for its entity")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const Picture before = FullShot("entity-none");
@@ -1197,8 +1328,7 @@ TEST_F(TestWorldScenario, theEntityCommandShouldBindTheEntityPanelToTheWalkingCh
     const int area = E::kWidth * E::kHeight;
     const int waiting = EntityPanelPixels(before, E::kNoEntityColour);
     EXPECT_GE(waiting, area / 2) << "the no-entity frame does not show: " << waiting;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(OpenChatInput());
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/entity"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("EntityPanel: kind 1 shows entity 0x5000000000000040, 0 entries")) << Everything();
@@ -1235,18 +1365,15 @@ int WatchFramePixels(const Picture& shot)
 
 // The scripts' "watch" command puts the walking character on the player's watch list: the first
 // screen's entity watch list, hidden while it watches nobody, shows the character's frame.
-TEST_F(TestWorldScenario, theWatchCommandShouldShowTheWalkingCharacterOnTheEntityWatchList)
+TEST_F(TestWorldScenarioShared, theWatchCommandShouldShowTheWalkingCharacterOnTheEntityWatchList)
 {
     using W = testworld::EntityWatchPlace;
-    testsupport::TestWorldServer chat;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
     ASSERT_TRUE(WaitForLog("EntityWatchList at open: capacity 3, 3 frames pooled, 0 entries")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const Picture before = FullShot("watch-none");
     ASSERT_FALSE(before.bgr.empty());
     const int none = WatchFramePixels(before);
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(OpenChatInput());
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/watch"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     char added[160];
@@ -1293,6 +1420,7 @@ int GuideExamplePixels(const Picture& shot, int x0, int y0, int width, int heigh
 // the client's data folder, an options file that loads it for every character) shows its
 // window; its label hears the chat server's line, the chat command it registers answers a line
 // typed into the chat input, and its button answers a click and keeps its count as plug-in data.
+// Own client: it installs a plug-in before the client starts and reads what it saves as the client ends.
 TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChatItsCommandAndItsButton)
 {
     namespace fs = std::filesystem;
@@ -1351,6 +1479,7 @@ TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChat
 // walk key) is still held stops the player, and so does the focus leaving the window while W is
 // down (the release then goes to another window): the player's newest move report to the server
 // says it stands, and its walk is as long as the time W was held allows, not to the region's edge.
+// Own client: it walks the player, takes the focus away and reads the walk the client logs as it ends.
 TEST_F(TestWorldScenario, aMovementKeyShouldEndWhenLetGoUnderShiftAndWhenTheFocusLeaves)
 {
     using testsupport::KeyStep;
@@ -1392,6 +1521,7 @@ TEST_F(TestWorldScenario, aMovementKeyShouldEndWhenLetGoUnderShiftAndWhenTheFocu
 // Down held as long brings it back down towards the ground; each stops when its key is let go.
 // Looking up, the sky fills the top of the view (never the ground, as a view turned upside down
 // past straight down has it); looking down, the ground fills the whole view.
+// Own client: it tilts the camera from its starting pitch and leaves it looking down.
 TEST_F(TestWorldScenario, thePitchKeysShouldTiltTheCameraWithinItsLimitsAndBack)
 {
     constexpr unsigned long kPageUpKeySym = 0xFF55, kPageDownKeySym = 0xFF56;
@@ -1420,6 +1550,7 @@ TEST_F(TestWorldScenario, thePitchKeysShouldTiltTheCameraWithinItsLimitsAndBack)
 // The server goes silent with the player in the world, in a window: after the silence limit the
 // window shows the error screen (the notice screen's backdrop over the world, its panel in the
 // middle) and standard error says so, as a headless run does.
+// Own client: it stops the world's server.
 TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySoOnStandardError)
 {
     using P = testworld::NoticePlace;
@@ -1458,6 +1589,7 @@ TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySo
 // A click with the left button on the world's ground, where no object stands: the world view's
 // element hears it and the ground point under the pointer is picked through the world view's
 // camera and the landblocks' ray casts; a click lower in the view picks a point nearer the camera.
+// Own client: it counts the ground picks from entry and reads the lines the client logs as it ends.
 TEST_F(TestWorldScenario, aClickOnTheGroundShouldPickThePointUnderThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -1556,6 +1688,7 @@ constexpr int kWindowShown = 6000;
 // Each window the test world binds opens to a player, early in a run and two minutes in, and
 // shows its frame where the world was; no text any window (or anything else) asks of the data
 // set's string tables is missing, so none shows the error of a missing text instead of words.
+// Own client: its second tour is two minutes after entry, and it reads every missing text since the start.
 TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
 {
     constexpr unsigned long kEscapeKeySym = 0xFF1B;
@@ -1654,6 +1787,7 @@ int MenuTextPixels(const Picture& picture, int left, int top, int width, int hei
 // game panel stays; with nothing open it opens the character menu, which the next Escape closes
 // again; the interface's menu button opens the menu too. (Escape once hid the game panel for good
 // and never reached the menu.)
+// Own client: it counts the Escape lines from entry and leaves the character menu open.
 TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThenOpenTheMenu)
 {
     using F = testworld::CharacterMenuFrame;
@@ -1712,6 +1846,7 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
 // P opens the plug-in manager window with the test world's plug-in listed (its row and loaded
 // marker drawn); clicking the row shows its description; Unload all unloads it (the marker goes)
 // and Load loads it again; P closes the window.
+// Own client: it installs the test plug-ins before the client starts and unloads and loads them.
 TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoadIt)
 {
     using F = testworld::PluginWindowFrame;
@@ -1906,6 +2041,7 @@ void TestWorldScenario::FirstWalk(int onwardLegs, double leastMetres)
 }
 
 // W, S and W at a walk, Shift and W at half that: some twenty metres.
+// Own client: it walks the player from the start and reads the walk the client logs as it ends.
 TEST_F(TestWorldScenario, aFirstWalkAboutTheStartShouldKeepTheGroundUnderTheView)
 {
     FirstWalk(0, 15.0);
@@ -1919,11 +2055,13 @@ protected:
     int ScreenHeight() const override { return 800; }
 };
 
+// Own client: a window of another size, and the walk of the case above.
 TEST_F(TestWorldWideScenario, aFirstWalkOnPastTwentySixMetresShouldKeepTheGroundUnderTheView)
 {
     FirstWalk(2, 30.0);
 }
 
+// Own client: it walks the player to the region's edge and reads the lines the client logs as it ends.
 TEST_F(TestWorldScenario, walkingToTheRegionsEdgeShouldHoldThePlayerThere)
 {
     constexpr unsigned long kDKeySym = 0x0064;
