@@ -260,6 +260,7 @@ protected:
 // fire carry the radar's property, the boxes, the tree and the house do not. The dots show in
 // their own colour on the radar's face, the camp fire's near its centre (the walker's while it
 // walks within ten units of the player).
+// Own client: it counts every radar dot the client logged since entry.
 TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOtherObject)
 {
     EnterWorld();
@@ -296,6 +297,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
 // M opens the world map inside the screen: its frame and title, the map's green around the
 // player's marker where the fog cleared, black fog at its corners; running forward with
 // the map open clears more of the fog, and M closes the window again.
+// Own client: it walks the player, clearing the fog a later map case would read.
 TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingShouldClearMoreFog)
 {
     using F = testworld::WorldMapFrame;
@@ -384,6 +386,7 @@ std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& pictur
 // entry a click switches from asking for its quest's area to not. A click on the head opens its
 // pop-up listing "All", "None" and the two categories by their names; choosing the shrine's
 // category hides the shrine's marker and the banner (of the shrine's category) and keeps the camp's.
+// Own client: it opens the world map and filters its legend's notes.
 TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendShouldFilterThem)
 {
     using F = testworld::WorldMapFrame;
@@ -493,6 +496,7 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
 // After "/outside" the player is in no instance: M shows the map of the player's area (the
 // catalogue's map that covers the area the scripts name) with the tracked record's area drawn on
 // it as a magenta landblock tile, and a click on the record's quest list entry takes it away.
+// Own client: "/outside" takes the player out of its instance.
 TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWithTheTrackedRecordsArea)
 {
     using F = testworld::WorldMapFrame;
@@ -661,6 +665,7 @@ TEST_F(TestWorldMapShared, theAreaCommandShouldGiveTheRadarThePlayersArea)
 // The radar points the player at the tracked record: its one point is the camp fire's place with
 // a negative radius, so the destination marker shows in the radar's corner while the player
 // stands within 80 units of the fire, although the radar's layout gives it no range at all.
+// Own client: it reads the radar with the player where it entered the world.
 TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarkerNearTheCampFire)
 {
     using R = testworld::RadarPlace;
@@ -687,6 +692,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarke
 // "/handover" opens the target item panel on the player's own character: its slot shows the
 // first candidate's icon and the step buttons go round both candidates; "Give" hands the shown
 // one over.
+// Own client: it hands an item over to the scripts and the server.
 TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCandidatesAndTakeTheShownOne)
 {
     using F = testworld::TargetItemFrame;
@@ -748,6 +754,7 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
 
 // "/roll" has the server's game roll spin in the game-roll window; once the strip stopped, the
 // take button hands its choice to the roll choice script, which tells the server.
+// Own client: it hands the roll's choice to the scripts and the server.
 TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScriptsOnceTheStripStopped)
 {
     using R = testworld::RollWindowFrame;
@@ -782,6 +789,7 @@ TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScr
 
 // "/info" has the server open the entity info panel on the player's own character: its frame
 // shows with its title and the alignment line's text; its close button hides it.
+// Own client: its server answers the rolls, set before entry.
 TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAlignmentLineAndItsCloseButtonHideIt)
 {
     using F = testworld::EntityInfoFrame;
@@ -820,6 +828,7 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
 // picker shows its frame, its title and a slot with each candidate's icon. A press on the second
 // slot chooses it; "Give" asks in the question box, and yes hands that item over to the scripts,
 // which tell the server, and hides the picker.
+// Own client: it hands one of the player's items over to the scripts and the server.
 TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHandTheChosenOneOverAfterTheQuestion)
 {
     using F = testworld::ItemPickerFrame;
@@ -925,6 +934,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
 
 // "/topic" has the server raise the mount windows' panel's own topic notice: the panel opens on
 // its summary topic (the summary's colour in the display's place, inside the window's frame).
+// Own client: it leaves the mount window open on its summary topic.
 TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsSummaryTopic)
 {
     using M = testworld::MountWindowFrame;
@@ -959,6 +969,7 @@ TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsS
 
 // A right press on the record tracker's row opens the row's menu at the pointer: the focused
 // row's one entry, its label from the string table (no text of the menu's table is missing).
+// Own client: it reads every missing text of the menu's table since the start.
 TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithItsLabel)
 {
     using T = testworld::RecordTrackerPlace;
@@ -993,6 +1004,7 @@ TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithIts
 
 // A right press on the radar opens the radar's menu at the pointer; a choice of it comes back to
 // the radar: its map entry, the second from the end, closes the menu and runs the map command.
+// Own client: it reads what the radar logged since entry and changes the radar through its menu.
 TEST_F(TestWorldMapScenario, theRadarsMenuShouldOpenOnARightPressAndItsMapEntryReachTheRadar)
 {
     using R = testworld::RadarPlace;
@@ -1025,6 +1037,7 @@ TEST_F(TestWorldMapScenario, theRadarsMenuShouldOpenOnARightPressAndItsMapEntryR
 // "/favour" has the server ask the player a favour on the player's own character: the entity
 // request panel shows its frame, the request package's three texts and its accept button's
 // label; accepting tells the scripts, which tell the server, and hides the panel.
+// Own client: it reads that the panel never opened before its command, and accepts the request.
 TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAcceptShouldReachTheScripts)
 {
     using F = testworld::RequestPanelFrame;
@@ -1102,6 +1115,7 @@ TEST_F(TestWorldMapShared, theSearchKeyShouldOpenTheItemSearchPanelAndItsCloseBu
 // "/options" opens the entity option panel for the walking character: a slot for each option the
 // scripts give (two of the player's items, each showing its icon); a press on one chooses it and
 // "Take" hands the choice to the scripts, which tell the server; its X closes it.
+// Own client: it hands the chosen option to the scripts and the server.
 TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHandTheChosenOneToTheScripts)
 {
     using F = testworld::OptionPanelFrame;
@@ -1175,6 +1189,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
 // "/goods" has the server name the player's own character for the entity item list and then give
 // the character its item array: the list shows a slot for each item; a press on one chooses it and
 // "Use" hands it to the scripts, which tell the server, and hides the list.
+// Own client: it uses one of the entity's items.
 TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseTheChosenItem)
 {
     using F = testworld::ItemListFrame;
@@ -1247,6 +1262,7 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
 // "/choices" gives the player two records of the kind the choice panel's list shows and opens the
 // panel: the list holds both, so the scripts name their preferred one and the list selects it
 // (not the first entry its rebuild picked), and the panel opens with a choice made.
+// Own client: it leaves the entity choice panel open with a choice made.
 TEST_F(TestWorldMapScenario, theChoicesCommandShouldOpenTheEntityChoicePanelWithTheScriptsPreferredChoiceSelected)
 {
     EnterWorld();
@@ -1273,6 +1289,7 @@ TEST_F(TestWorldMapScenario, theChoicesCommandShouldOpenTheEntityChoicePanelWith
 // its list's text for an empty list show; its OK is off while nothing is chosen, so a press on it
 // leaves the panel open, and every close (X, then X again after a second "/select") is reported to
 // the scripts, which tell the server.
+// Own client: it counts the choice panel's openings and closes from entry.
 TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEveryCloseShouldReachTheScripts)
 {
     using F = testworld::ChoicePanelFrame;
