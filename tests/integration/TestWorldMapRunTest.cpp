@@ -116,7 +116,8 @@ protected:
     // The display, or why the case skips ("" when it runs).
     std::string PrepareDisplay()
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            return "QORIN_NO_XVFB is set";
         if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
         if (m_ownDisplay.Start(1024, 768, kMapStepLimit)) {
             m_display = m_ownDisplay.Name();

@@ -21,6 +21,7 @@
 
 #include "integration/support/FontWriter.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/records/TestWorldCollection.h"
@@ -80,20 +81,58 @@ int RecordsNearWhite(const testsupport::Picture& shot, int left, int top, int wi
 
 } // namespace
 
+// What a case plays on: the display, the home with the client's data set, the world's and the
+// chat's servers and the client. A case has its own, or shares the suite's (TestWorldRecordsShared).
+struct RecordsScenarioClient {
+    testsupport::PrivateXDisplay ownDisplay;
+    std::string display;
+    testsupport::TempHome home;
+    // What a scenario hears of the client's messages to the world server, besides the fixture.
+    testsupport::TestWorldServer::ClientMessageHandler clientMessages;
+    testsupport::TestWorldServer server;
+    testsupport::TestWorldServer chat;
+    testsupport::ClientProcess client;
+    testsupport::XWindowInfo window;
+    int shots = 0;
+};
+
+// A case on a client of its own, each saying what state it changes or what only a fresh client
+// shows; TestWorldRecordsShared's cases share one.
 class TestWorldRecordsScenario : public ::testing::Test {
 protected:
+    TestWorldRecordsScenario() : TestWorldRecordsScenario(nullptr) {}
+    // On the suite's shared client when `shared` is given, else on a client of the case's own.
+    explicit TestWorldRecordsScenario(RecordsScenarioClient* shared)
+        : m_own(shared == nullptr ? std::make_unique<RecordsScenarioClient>() : nullptr),
+          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
+          m_home(m_c.home), m_clientMessages(m_c.clientMessages), m_server(m_c.server), m_chat(m_c.chat),
+          m_client(m_c.client), m_window(m_c.window), m_shots(m_c.shots)
+    {
+    }
+
     void SetUp() override
     {
+        const std::string skip = PrepareDisplay();
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome());
+    }
+    // The display, or why the case skips ("" when it runs).
+    std::string PrepareDisplay()
+    {
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+            return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
         if (m_ownDisplay.Start(1280, 1024, kRecordsStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
             m_display = display;
         }
+        return "";
+    }
+    void PrepareHome()
+    {
         // What the game asked the test world's server to keep lasts for one scenario's sessions.
         testworld::ForgetKeptPlayerProperties();
         std::filesystem::create_directories(Work());
@@ -136,9 +175,10 @@ protected:
         testworld::QueueTestWorldSession(server);
         // The game's requests to reset a property the server keeps for the player, and what the
         // scenario listens for besides.
-        server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        // (The client's, which a shared client's cases outlive.)
+        server.SetClientMessageHandler([c = &m_c](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
             testworld::ForgetsPlayerProperty(typeId, packed);
-            if (m_clientMessages) m_clientMessages(typeId, packed);
+            if (c->clientMessages) c->clientMessages(typeId, packed);
         });
         server.Start();
         ASSERT_TRUE(chat.IsOpen());
@@ -212,16 +252,17 @@ protected:
         EXPECT_EQ(m_client.Wait(kRecordsStepLimit), 0) << Everything();
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    // What a scenario hears of the client's messages to the world server, besides the fixture.
-    testsupport::TestWorldServer::ClientMessageHandler m_clientMessages;
-    testsupport::TestWorldServer m_server;
-    testsupport::TestWorldServer m_chat;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
+    std::unique_ptr<RecordsScenarioClient> m_own;
+    RecordsScenarioClient& m_c;
+    testsupport::PrivateXDisplay& m_ownDisplay;
+    std::string& m_display;
+    testsupport::TempHome& m_home;
+    testsupport::TestWorldServer::ClientMessageHandler& m_clientMessages;
+    testsupport::TestWorldServer& m_server;
+    testsupport::TestWorldServer& m_chat;
+    testsupport::ClientProcess& m_client;
+    testsupport::XWindowInfo& m_window;
+    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -229,6 +270,7 @@ protected:
 // "/alert" raises an alert: its button shows in the gameplay tray and asks for the alert flash as
 // it comes; "/queue" has an alert wait in the social windows' tray, and the gameplay tray's count
 // button asks for the flash again as its count changes.
+// Own client: it raises the first alert and queues one in the social windows' tray.
 TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsTheyShow)
 {
     using A = testworld::AlertTrayPlace;
@@ -256,13 +298,71 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
     EndCleanly();
 }
 
+// The trial's reward list, the located entry list and the player's effect icons over one client
+// the suite shares (the test world with its chat server): each case reads what the world's entry
+// put on its own element and changes nothing another reads (the located list's pressed entry
+// only its own caption). The client ends with code 0 after the last case.
+class TestWorldRecordsShared : public TestWorldRecordsScenario {
+protected:
+    TestWorldRecordsShared() : TestWorldRecordsScenario(s_client.get()) {}
+
+    static void SetUpTestSuite()
+    {
+        s_client = std::make_unique<RecordsScenarioClient>();
+        s_started = false;
+        s_entered = false;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            const std::string log = s_client->home.StateHome() + "/Qorin/qorin.log";
+            s_client->client.Terminate();
+            EXPECT_EQ(s_client->client.Wait(kRecordsStepLimit), 0)
+                << testsupport::LastLines(testsupport::ReadWholeFile(log));
+            std::error_code ignored;
+            std::filesystem::copy_file(log, "test-world-records-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_client.reset();
+        s_entered = false;
+    }
+
+    // The first case starts the shared client; a later one finds it in the world.
+    void SetUp() override
+    {
+        if (!s_started) {
+            s_started = true;
+            s_skip = PrepareDisplay();
+            if (s_skip.empty()) {
+                PrepareHome();
+                if (!HasFatalFailure()) EnterWorld();
+                s_entered = !HasFatalFailure();
+            }
+        }
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<RecordsScenarioClient> s_client;
+    static inline std::string s_skip;
+    static inline bool s_started = false;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kRecordsSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldRecordsShared");
+} // namespace
+
 // The panel's record rewards list shows the trial's standing rewards as the world is entered: the
 // reward list's two choice sections are reputation labels, the gain's (its state's pale pink)
 // above the loss's (grey teal), each naming the faction in light text.
-TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAboveItsLossNamingTheFaction)
+TEST_F(TestWorldRecordsShared, theTrialsRewardListShouldShowItsStandingGainAboveItsLossNamingTheFaction)
 {
     using R = testworld::RecordRewardsPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     char shown[80];
     std::snprintf(shown, sizeof shown, "RecordDetailsList: record 0x%08X shown in 1 sections", testworld::RecordDetailsPlace::kRecord);
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
@@ -293,6 +393,7 @@ TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAbo
 // The player's saved pin of an earlier session comes back when the game asks for the pins again
 // ("/entity" raises the restore notice): a frame of the entity slot, in its colour, labelled with
 // its slot. The entity panel's pin button then unpins it, and a second press pins it again.
+// Own client: it reads no pin frame before the restore, and unpins and pins the kept pin.
 TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButtonShouldToggleIt)
 {
     using P = testworld::PinnedFramesPlace;
@@ -348,6 +449,7 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
 // event, on which the pinned list lets the frame go. When the game then says the data is ready,
 // the list restores the saved pin, and the slot, listening until it is destroyed, hears the
 // readiness and binds its entity again.
+// Own client: it counts the pins restored since entry and withholds the slot data.
 TEST_F(TestWorldRecordsScenario, anEntitySlotShouldWaitForWithheldSlotDataAndBindOnceItIsReady)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -368,6 +470,7 @@ TEST_F(TestWorldRecordsScenario, anEntitySlotShouldWaitForWithheldSlotDataAndBin
 // restored pin, the game's property change request reaches the test world's property store, and
 // after a restart the server gives the player the pins as they were left: "/entity" restores
 // none. Pinning again then asks for the data's pins back (the store forgets its value).
+// Own client: it restarts the client on the pins its first session kept.
 TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARestart)
 {
     using P = testworld::PinnedFramesPlace;
@@ -416,6 +519,7 @@ TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARes
 // F12 opens the developer window with its world event panel; "/worldevents" sends the world's
 // events in the order 3, 1 (also inactive), then the extra 2, and the panel lists a row for each
 // sorted by its text: the inactive one first (its text, "0x45000001 (Inactive)", is in the log).
+// Own client: it opens the developer window (waiting for its first opening) and fills its event list.
 TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTheirText)
 {
     using W = testworld::WorldEventPanelPlace;
@@ -461,10 +565,9 @@ TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTh
 // The first screen's located entry list fills as the world is entered: its two entries by name,
 // the count ("0 of 2 found"), the caption asking for a choice and the status; a press on the
 // second entry shows its name as the caption and that it is not found yet.
-TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShowAPressedOne)
+TEST_F(TestWorldRecordsShared, theLocatedEntryListShouldCountItsEntriesAndShowAPressedOne)
 {
     using L = testworld::LocatedEntriesPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: 2 entries, 0 found")) << Everything();
     // The first screen's panel is made before the player logs in: it takes the player at login.
     EXPECT_TRUE(WaitForLog("LocatedEntryListPanel: the player taken at login")) << Everything();
@@ -518,6 +621,7 @@ TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShow
 // F12's developer window shows the web request panel above the world event list: its status line
 // says the game reports no status, and a click on its token button (the game's scripts allow web
 // requests) sends the token request to the server.
+// Own client: it opens the developer window and reads no token request since entry.
 TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendTheTokenRequestOnAClick)
 {
     using W = testworld::WebRequestPanelPlace;
@@ -558,6 +662,7 @@ TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendThe
 // game's inspection script, whose answer (the player, with one set of a bool and an enumeration
 // for each of the eight property sets) fills the id line and the result list: the player's two
 // account sections too, 8 sections of 5 rows.
+// Own client: it opens the developer window and needs its result list empty before the query.
 TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredPropertySetsOnAQuery)
 {
     using I = testworld::EntityInspectorPlace;
@@ -598,11 +703,10 @@ TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredProperty
 
 // The effect the game puts on the player as the chat line arrives reaches the player's effect
 // icons through the player's effect notice: its entry shows at the list's place.
-TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGamePutsOnThePlayer)
+TEST_F(TestWorldRecordsShared, thePlayersEffectIconsShouldShowTheEffectTheGamePutsOnThePlayer)
 {
     using F = testworld::EffectIconsPlace;
     using E = testworld::TestPluginEffectDisplayPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     int entry = 0;
     for (const auto end = testsupport::Deadline(kRecordsStepLimit); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("effect-icons");
@@ -618,10 +722,9 @@ TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGame
 
 // The player's effect is pinned (its data says so), so its icon (a red strip at the entry's foot)
 // pulses from the time it is shown: the list starts the pulse, and the icon draws its picture.
-TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
+TEST_F(TestWorldRecordsShared, thePinnedEffectsIconShouldPulse)
 {
     using F = testworld::EffectIconsPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("EffectIconList: an icon pulses, 1 pulsing")) << Everything();
     const auto reddishIn = [](const testsupport::Picture& shot) {
         const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
@@ -648,6 +751,7 @@ TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
 // list reads them again and shows the ward. "/theater" then plays a scene of the test world's own,
 // which the theater scripts cancel once it has played: the game UI lets the theater go, and its end
 // tells the list that a scene held the game view, so the list reads the walker's effects once more.
+// Own client: it targets the walker, wards it and plays a scene.
 TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfterItsFirstFill)
 {
     constexpr unsigned long kTargetWalkerKey = 0xFF09; // XK_Tab
@@ -711,6 +815,7 @@ TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfte
 // B opens the collection window: its grid lists the data's two command entries, each a row with its
 // command text, the one the player has not acquired with its not-owned mark, and the count and
 // header under the grid; a click on a row shows that entry's title and command text below.
+// Own client: it opens the collection window and presses an entry.
 TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowAPressedOnesDetails)
 {
     using F = testworld::CollectionWindowFrame;
@@ -785,6 +890,7 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
 // Beside the collection, the entry preview shows nothing of its entry until its button is pressed;
 // then it names the entry, describes it and previews the entry's model (the red boxes' figure) in
 // its model view.
+// Own client: the preview must show nothing before its button is pressed.
 TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDescriptionAndModel)
 {
     using F = testworld::CollectionWindowFrame;
@@ -847,6 +953,7 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
 // read it again, the record started and ended (as a record of no list's kind, which the lists keep)
 // give the entry's mark each state, and the record's removal lets the entry go. The block notice
 // reaches the first screen's binding slot as well.
+// Own client: it adds and removes the notices' record, which it reads from entry.
 TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlockTheGameGivesItsRecord)
 {
     char entry[96];
@@ -884,6 +991,7 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
 // "/bindingkey" has the game tell the player that the first screen's binding slot's record was
 // bound under that slot's key, then that the key was cleared: the slot reads the key from each
 // notice, finds it its own, commits its bound entry, then clears it.
+// Own client: it commits and clears the binding slot's entry.
 TEST_F(TestWorldRecordsScenario, theFirstScreensBindingSlotShouldCommitThenClearItsEntryOnTheKeyNoticesOfItsKey)
 {
     char bound[128], key[160];
@@ -910,6 +1018,7 @@ TEST_F(TestWorldRecordsScenario, theFirstScreensBindingSlotShouldCommitThenClear
 // The first screen's bound entry has an action button: it hears the player's level and action
 // state, and each change the server makes to them has it check the button again (with no record
 // bound, no rank is left to take, so the button stays disabled).
+// Own client: it changes the player's level and action state.
 TEST_F(TestWorldRecordsScenario, aRecordSlotWithAButtonShouldCheckItAgainWhenThePlayersLevelOrActionStateChanges)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -929,6 +1038,7 @@ TEST_F(TestWorldRecordsScenario, aRecordSlotWithAButtonShouldCheckItAgainWhenThe
 
 // The first screen's bound entry holds the record the binding slot binds: a right-click on it uses
 // the record, which the game scripts hear (and tell the server once), with the use's UI sound.
+// Own client: it uses the bound entry's record, the server counting the uses.
 TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThroughTheGameScripts)
 {
     using P = testworld::BoundEntryPlace;
@@ -957,6 +1067,7 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
 // The first screen's binding slot opens links: a left click on its bound entry reaches the slot,
 // which asks the scripts for its record's action target; that data object names a store id, so the
 // slot has the scripts open it, and they tell the server once.
+// Own client: it opens the bound record's link, the server counting the openings.
 TEST_F(TestWorldRecordsScenario, aClickOnTheBoundEntryShouldOpenTheLinkOfItsRecordsDataObjectThroughTheScripts)
 {
     using P = testworld::BoundEntryPlace;
@@ -985,6 +1096,7 @@ TEST_F(TestWorldRecordsScenario, aClickOnTheBoundEntryShouldOpenTheLinkOfItsReco
 // The first screen's bound entry dragged back onto its binding slot: the slot takes the drop of an
 // entry of its key type, unbinds the record it held and binds the dropped one under its key through
 // the game scripts, which tell the server.
+// Own client: it binds the entry under the slot's key.
 TEST_F(TestWorldRecordsScenario, theBoundEntryDroppedOnItsBindingSlotShouldBeBoundUnderTheSlotsKeyThroughTheScripts)
 {
     using P = testworld::BoundEntryPlace;
@@ -1021,6 +1133,7 @@ TEST_F(TestWorldRecordsScenario, theBoundEntryDroppedOnItsBindingSlotShouldBeBou
 // dropped back onto its slot unbinds the record it held, and the slot, locked by then, queues the
 // new binding instead of sending it. "/bindingunlock" releases the slots: the slot sends the queued
 // record under the key it had, and the server hears the record bound once.
+// Own client: it locks the binding slot, binds an entry and unlocks it.
 TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBeQueuedAndSentOnceOnTheUnlock)
 {
     using P = testworld::BoundEntryPlace;
@@ -1074,6 +1187,7 @@ TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBe
 // appearance panel (its ancestor) each time; the player-state slot's through the player-state ones.
 // The player-state slot also reads its text and entry again when the server changes the player's
 // tally partner, one of the player properties it follows.
+// Own client: it opens the mount window and binds its slots.
 TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEntryThroughTheirOwnScripts)
 {
     using F = testworld::MountWindowFrame;
@@ -1162,6 +1276,7 @@ TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEn
 // "/select" opens the entity choice panel: a left-click on its script slot (its button shown, the
 // scripts' gate open) hands the object the scripts name to their activation script, which tells
 // the server that object, once.
+// Own client: it opens the entity choice panel and hands the scripts' object on.
 TEST_F(TestWorldRecordsScenario, aClickOnTheChoicePanelsScriptSlotShouldHandTheScriptsObjectToTheirActivation)
 {
     using F = testworld::ChoicePanelFrame;
@@ -1195,6 +1310,7 @@ TEST_F(TestWorldRecordsScenario, aClickOnTheChoicePanelsScriptSlotShouldHandTheS
 // The options' scale slider follows the player's scale property: when the game says the player's
 // properties changed ("/rescale"), the slider sends that scale to its target, and the entity
 // choice panel's scaled panel, which follows the target, takes it and grows by it.
+// Own client: it changes the player's scale.
 TEST_F(TestWorldRecordsScenario, theChoicePanelsScaledPanelShouldTakeTheScaleTheOptionsSliderSendsForItsTarget)
 {
     using F = testworld::ChoicePanelFrame;
@@ -1216,6 +1332,7 @@ TEST_F(TestWorldRecordsScenario, theChoicePanelsScaledPanelShouldTakeTheScaleThe
 // up and the player stops: the entity choice panel's announcement list pulses the game scripts
 // about it, once a second rather than every frame. Verdicts again let the moves flow, and the
 // pulse ends.
+// Own client: it reads no stall since entry and withholds the move verdicts.
 TEST_F(TestWorldRecordsScenario, theAnnouncementListShouldPulseTheScriptsOnceASecondWhileThePlayersMovesWait)
 {
     const std::string stalled = "ElementPhysicsObserver: the player's moves stall; pulsing the game scripts";
@@ -1247,6 +1364,7 @@ TEST_F(TestWorldRecordsScenario, theAnnouncementListShouldPulseTheScriptsOnceASe
 // violet token onto the list finds no taker (the list takes info-block entries only); a drag of
 // the list's entry onto the list lands there, and the list hands the entry's record to the game
 // scripts, which tell the server once.
+// Own client: it gives the player a tally record and drops entries on its list.
 TEST_F(TestWorldRecordsScenario, anEntryDroppedOnTheTallyRecordListShouldBeHandedToTheScriptsAndAPlainDragRefused)
 {
     using T = testworld::TallyFrame;
@@ -1339,6 +1457,7 @@ TEST_F(TestWorldRecordsScenario, anEntryDroppedOnTheTallyRecordListShouldBeHande
 // held and its tiers changed for the tier list, the player's queue head leaving for the entity
 // queue, a record added for the entry list, the player's records changed for the activatable
 // entry, and a record handed to the dual slot panel under a pending id that then finishes.
+// Own client: it raises the first screen's notices and counts the queue's joins since entry.
 TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());

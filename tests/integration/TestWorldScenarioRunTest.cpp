@@ -253,8 +253,8 @@ void PrepareScenarioHome(ScenarioClient& c, int width, int height)
     // Another size than the layouts' own: the client's window takes the whole display, as a
     // player who chose that size has it.
     if (width != testworld::kHudDesignWidth || height != testworld::kHudDesignHeight) {
-        ASSERT_TRUE(testworld::WriteWindowSizePreference(c.home.DataHome() + "/Qorin/UserPreferences.ini", width,
-                                                         height));
+        ASSERT_TRUE(
+            testworld::WriteWindowSizePreference(c.home.DataHome() + "/Qorin/UserPreferences.ini", width, height));
     }
 }
 
