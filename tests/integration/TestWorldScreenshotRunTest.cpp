@@ -701,6 +701,7 @@ bool GroundShowsGrass(const Picture& picture)
 
 } // namespace
 
+// Own client: it opens the developer window and reads the client's pictures from its first.
 TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsTheWindowShowsIt)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1144,6 +1145,7 @@ int GreenPanelPixels(const Picture& picture, int left, int top, int width, int h
 
 // A server that logs the account on and never sends its characters: the client stays on the
 // logon screen, whose panel shows its heading and the logon's last status in the data set's font.
+// Own client: it reads the logon screen before the world is entered.
 TEST_F(TestWorldScreenshot, theLogonScreenShouldShowItsPanelWithTheLogonsProgressWhileTheCharactersAreAwaited)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1187,6 +1189,7 @@ TEST_F(TestWorldScreenshot, theLogonScreenShouldShowItsPanelWithTheLogonsProgres
     EXPECT_EQ(log.find("LogonScreen: the character list arrived"), std::string::npos) << log;
 }
 
+// Own client: it reads the chat pane from its first line and changes its tabs.
 TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheKeyboardFocusOnEnter)
 {
     // X's key symbol of Return, bound to the confirm command (162).
@@ -1391,6 +1394,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
+// Own client: it reads the one key map question of the first closing.
 TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWithItsElevenPagesAndAskOnceForTheKeyMapSaveOnClosing)
 {
     // X's key symbol of the letter O (XK_o), the test world's options key.
@@ -1588,6 +1592,7 @@ TEST_F(TestWorldKeyedWindows, theMountKeyInTheWorldShouldOpenTheMountWindowOnPag
 
 // "/mount" typed into the chat input asks for the mount windows' panel by its element: it opens
 // over the world with the mount display on page 3, as R opens it.
+// Own client: it leaves the window its command opened, with a chat server of its own.
 TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1643,6 +1648,7 @@ int ToggleWindowViewPixels(const Picture& picture)
 // "/toggles" typed into the chat input has the scripts open their two-choice window on the
 // player's own record: its frame and record view show over the world, and it stays open (no
 // range watch follows the player's own character).
+// Own client: it leaves the window its command opened, with a chat server of its own.
 TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1706,6 +1712,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
 // "/placement" typed into the chat input has the scripts begin a placement: the offer window's
 // handler hears the notice, its placement view begins the placement, and the window shows its
 // frame and view over the world.
+// Own client: its server places an object of its own after entry.
 TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPlacementView)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1864,6 +1871,7 @@ PinRegion PinPixels(const Picture& picture, int top, int bottom)
 // orange pin stands on the ground where each of its three projectiles would land, ahead of the
 // walker's path, and when the server lowers the launcher's power the pins move nearer to it (lower
 // in the view). The lowest quarter of the view stays ground throughout.
+// Own client: its server starts the operated launcher, held for the client's cue.
 TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMoveWhenItsPowerChanges)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1976,6 +1984,7 @@ bool FlarePixel(int blue, int green, int red)
 // their tips while they aim; the moved notice (the walker has walked five metres east) carries them
 // to the right; the shot turns each pin's sparks into a blue flare; the done notices take the pins
 // away; the reload brings three new pins with sparks.
+// Own client: its server starts the launcher and its notices, held for the client's cues.
 TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemOnTheShotAndTakeThemAway)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2116,6 +2125,7 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
 // runs (its own hue still showing through, not black) and bare once it is over. A click on the
 // second skill uses it: the server hears the use and answers with the skill refresh notice, and
 // that skill's icon darkens at once.
+// Own client: its server starts the operated entity, held for the client's cue.
 TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityPanelWithItsSkillSlotIcons)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2225,6 +2235,7 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
 
 // The bound panel's portrait shows the walker's record in the layout of its kind: the face's
 // dark hair over its sandy skin, in the title row; before the operate start neither shows there.
+// Own client: its server starts the operated entity, held for the client's cue.
 TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortraitOnceBound)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2516,6 +2527,7 @@ int BagBlockGroundPixels(const Picture& picture, int cell, std::uint32_t colour)
 // list shows under its slots, one entry a slot, the first block's two slots on an orange ground
 // and the second block's on a green one (two slots a block, as the scripts say); the slots stay
 // over them. A second click leaves the block view and the grounds go.
+// Own client: it opens the backpack and leaves it open.
 TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnderItsSlotsAndHideThemOnTheSecondClick)
 {
     using B = BagWindowFrame;
@@ -2581,6 +2593,7 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
 // A character requested for the alternate play mode enters the world under the alternate root,
 // and the server's coded message shows in the root's message box: the dialog queue's window, a
 // raspberry strip in the middle of the screen with the message's text on its line.
+// Own client: a client started into the alternate play mode.
 TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersCodedMessage)
 {
     using M = MessageBoxFrame;
@@ -2627,6 +2640,7 @@ TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersC
 // In the alternate play mode the server's match state pops the scoreboard up: a brown window
 // with its title, the score column's header strip in sky blue and the player's and the
 // walker's rows in yellow, each with its score's digits.
+// Own client: a client started into the alternate play mode, its server holding the match state.
 TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsRows)
 {
     using S = ScoreboardFrame;
@@ -2781,6 +2795,7 @@ TEST_F(TestWorldKeyedWindows, theRecordCollectionKeyInTheWorldShouldShowTheHoste
 // window's controller made from the data's layout shows over the world with its title, and the
 // second press closes it. The chat server's line has brought the player's organisation by then,
 // so the window opens on its roster tab with a row for each member.
+// Own client: it reads the roster's one empty state at the player's arrival.
 TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindowAndCloseItOnTheSecondPress)
 {
     const std::string arrived = "Roster panel: " + std::to_string(std::size(scripts::kOrganisationMembers)) +
@@ -2836,6 +2851,7 @@ int WalletRowBars(const Picture& picture)
 // The chat server's line brings the player's two balances; with the social window open (K),
 // "/wallet" typed into the chat input opens its currency wallet page over the world: its frame
 // with a green bar for each of the two currencies (under their category header), and no more.
+// Own client: it leaves the window its command opened, with a chat server of its own.
 TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithARowForEachBalance)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2917,6 +2933,7 @@ int RecordCounterLimitPixels(const Picture& picture)
 // recipe fills the recipe panel. U then shows the record collection window with its counter
 // row's mark (the counter's maximum is below its cap) and the player's record listed under its
 // category's header.
+// Own client: it leaves the crafting and record windows open, with a chat server of its own.
 TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3077,6 +3094,7 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
 // player a record: the NPC offer panel's teal frame and the offer window's orange one show over
 // the world, and neither was there before. The panel's item count shows the count the scripts
 // keep for the data's item record.
+// Own client: it leaves the windows its command opened.
 TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3142,6 +3160,7 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
 // "/infopopup" has the scripts give the player's information popup the test data's record: the
 // popup makes its window, which was not there before, and the record info sheet inside shows the
 // record's title in its title field, the text's ink on the window's violet.
+// Own client: it leaves the popup its command opened.
 TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3188,6 +3207,7 @@ TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePop
 // "/message" typed into the chat input puts the test world's message on the in-game root's text
 // line: the message lines panel's violet strip shows at the bottom of the screen, and was not
 // there before.
+// Own client: it leaves the panel its command opened.
 TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3225,6 +3245,7 @@ TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
 
 // A client held on the character screen: its panel shows with the selection page's list, whose
 // one row carries the account's character's name, and no character enters the world.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheAccountsCharacterInItsList)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3286,6 +3307,7 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
 // button: the template screen's own picture replaces the character screen's panel, and the
 // selection page's character row is gone with it. The server puts the account's character into
 // the session, and the choice page opens on the screen's right.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheCharacterScreenWithTheTemplateScreen)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3362,6 +3384,7 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
 // A client held on the creation's first page: the race list shows one row for each race the
 // test world's creation scripts offer, each with the race's name, where the selection page's
 // character row stood, and the class list below it a row for each class, with its name.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheCreationScriptsOnItsRaceAndClassPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3438,6 +3461,7 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
 // name, where the race rows stood, and the name box above it shows the typed name. Below the
 // presets, where the classes stood, the option list shows the one appearance option the scripts
 // give, with its label.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNameOnItsNamingPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3533,6 +3557,7 @@ bool PluginMenuPlaceChanged(const Picture& before, const Picture& after)
 
 } // namespace
 
+// Own client: the test plug-ins installed before the client starts.
 TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackColour)
 {
     ASSERT_TRUE(WriteTestWorldPlugins(m_server, m_home.DataHome() + "/Qorin", "tester"));
@@ -3681,6 +3706,7 @@ int StoreRowBars(const Picture& picture)
 
 // "/store" typed into the chat input has the walking character start trading with the player: the store window shows its frame with a gold row for each of the two goods, and
 // closes again once the reach watch looks.
+// Own client: it leaves the window its command opened.
 TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3786,6 +3812,7 @@ int AuctionRowBars(const Picture& picture)
 // "/auction" typed into the chat input opens the auction house with a results page of two listings: the window shows
 // its frame with two cyan result rows, each with its green bid view and the first with its gold
 // buyout view.
+// Own client: it leaves the windows its commands opened.
 TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3918,6 +3945,7 @@ TEST_F(TestWorldKeyedWindows, theMailKeyInTheWorldShouldShowTheMailboxWindowWith
 
 // "/mail" typed into the chat input has the walking character's mailbox open to the player: the
 // mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
+// Own client: it leaves the window its command opened.
 TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3975,6 +4003,7 @@ int VendorPagePixels(const Picture& picture)
 // "/vendor" typed into the chat input opens the vendor window on the test world's scripted vendor
 // (the player's own character): its frame and first page show, which showed nowhere before, and
 // it stays open; the trader window on the same vendor and the reward list window show beside it.
+// Own client: it leaves the window its command opened.
 TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -4107,6 +4136,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
 // "/records" typed into the chat input has the scripts send the record list: the first screen's
 // record list panel lists the one record of its kind (the other is left out) as a teal entry
 // where its list showed nothing before. "/summary" then reaches the record summary panel.
+// Own client: it leaves the panels its commands opened.
 TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -4159,6 +4189,7 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 // player's yes goes to the trade scripts, which open the trade with the walker: the question box
 // goes and the trade window shows, its dark green frame with the partner's lighter side, and an
 // item on each side in its list.
+// Own client: it leaves the trade window open.
 TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -4266,6 +4297,7 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
 // "/quest" typed into the chat input has the walking character (within whose reach the player
 // stands) offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
 // blue frame and the text page's lighter band show where nothing of the kind showed before.
+// Own client: it leaves the dialog its command opened.
 TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -4329,6 +4361,7 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
 // showing its orange frame and confirm button, with the whole stack offered; its confirm button
 // answers, the backpack's move goes to the item scripts, and they tell the server the quantity
 // (client message 0x30000038). The dialog's frame is gone then.
+// Own client: a plug-in of its own installed before the client starts.
 TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAnswerShouldReachTheServer)
 {
     TestWorldPlugin plugin;
@@ -4436,6 +4469,7 @@ int BankRowBars(const Picture& picture)
 // "/bank" typed into the chat input opens the player's account storage: the window shows its frame, and its
 // bank panel, which keeps the storage's contents the scripts gave it, shows an orange row for
 // each of the two stored items.
+// Own client: it leaves the window its command opened.
 TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -4493,6 +4527,7 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
 // notice's decoder (named by the start-up role table) reads: the game-roll window shows a strip
 // of the four candidates and the result, five rows stacked in its list with the result's green
 // row in the middle and blue rows around it, and no choice frame; the strip spins and stops.
+// Own client: it leaves the roll window its command opened.
 TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRowsInTheGameRollWindow)
 {
     using R = RollWindowFrame;
@@ -4568,6 +4603,7 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
 // first window the manager makes) empty with its yellow choice frame, and "/barter" asks for the
 // root's barter panel by its element: both show over the world, where neither showed before; a
 // second Z hides the roll window again.
+// Own client: it leaves the barter panel its command opened.
 TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWindowAndTheBarterPanel)
 {
     using R = RollWindowFrame;
@@ -4682,6 +4718,7 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
 // character anew, and the overlay's mode switch leads to the selection panel, whose enter button
 // plays the renamed character; the world then replaces the screen
 // and its side panel.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanelAndEnterThroughTheSelectionPanel)
 {
     ASSERT_TRUE(m_server.IsOpen());
