@@ -709,7 +709,8 @@ bool IsTunic(const std::uint8_t* bgr)
 TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClose)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    WaitUntilInWorldFor(2s);
+    // The wheel's steps go to the in-game interface's world view, which hears them once it is in place.
+    ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
     const std::string fades = "Render component: the camera fades the model (opacity ";
     const std::string whole = "Render component: the camera shows the model whole (opacity 1.00)";
     for (int step = 0; step < 10; ++step)
