@@ -1040,6 +1040,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
          "RequestStatusPanel 0x%08X: a proposal of 1 members' masks and 1 open places, shown", true},
         {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
         {0x100001AF, "/memberanswers", memberChose.c_str(), true},
+        // The status panel hears the contact record the scripts tell too, with no answer sent.
+        {0x100001AF, "/contactnotice",
+         "RequestStatusPanel 0x%08X: record word 0x00000000 taken, nothing was sent, its button enabled", true},
         {0x1000007C, "/inspect", inspected.c_str(), true},
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes", true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",

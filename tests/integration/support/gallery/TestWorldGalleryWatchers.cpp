@@ -344,6 +344,9 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
             Element(RequestStatusPanel::kMemberList, kListBoxType, 0, 0, P::kElementWidth - 1, P::kElementHeight));
         element.AddChild(
             Element(RequestStatusPanel::kChoicePanel, MaskChoicePanel::kClassId, P::kElementWidth - 1, 0, 1, 1));
+        // Its answer button, a pixel below the choice panel, shows whether an answer waits.
+        constexpr std::uint32_t kButtonType = 9;
+        element.AddChild(Element(RequestStatusPanel::kAnswerButton, kButtonType, P::kElementWidth - 1, 1, 1, 1));
     }
     // The single request panel sends its request from the button over its cell, with the mask
     // choice and filter panels it reads a pixel each beside it.
