@@ -45,6 +45,7 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
+#include "game/client/ui/requests/mask/MaskRequestPanels.h"
 #include "game/client/ui/requests/store/WebViewLabel.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "integration/support/ClientProcess.h"
@@ -848,6 +849,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001C8, "/finderrecords", "RecordFinderPanel 0x%08X: the player's record list came", true},
         {0x100001B0, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
         {0x100001C6, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
+        // The single request sent from its button (pressed as the page opens) ends with the
+        // contact record the scripts tell: the request scripts take its word.
+        {0x100001B0, "/contactnotice",
+         "MaskRequestPanel 0x%08X: record word 0x00000000 taken, the sent flag cleared, its button enabled", true},
         {0x10000169, "/notices", "RecordListPanel 0x%08X: the player's records changed", true},
         {0x10000169, "/records", "RecordListPanel 0x%08X: the server's record list came", true},
         {0x1000002B, "/notices", "RecordListBox 0x%08X: a record of the player's added", true},
@@ -1035,6 +1040,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
          "RequestStatusPanel 0x%08X: a proposal of 1 members' masks and 1 open places, shown", true},
         {0x100001AF, "/memberanswers", memberAnswered.c_str(), true},
         {0x100001AF, "/memberanswers", memberChose.c_str(), true},
+        // The status panel hears the contact record the scripts tell too, with no answer sent.
+        {0x100001AF, "/contactnotice",
+         "RequestStatusPanel 0x%08X: record word 0x00000000 taken, nothing was sent, its button enabled", true},
         {0x1000007C, "/inspect", inspected.c_str(), true},
         {0x1000007C, "/inspect", "EntityInspectorPanel 0x%08X: hears a singleton's classes", true},
         {0x100000D5, "/game21", "GameElement_Game21Watch 0x%08X: hears its notice, 1 so far; 1 rows, 1 of them new",
@@ -1630,6 +1638,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             }))
             testworld::SendPlayerProperty(m_server, testworld::kTakesPartProperty, PropertyType::Bool,
                                           [](PropertyValue& value) { value.SetBool(true); });
+        // The single request panel's request is sent from its button before the page's commands,
+        // and the button then shows the request sent.
+        for (const testworld::GalleryCell& cell : page.cells)
+            if (cell.classId == SingleRequestPanel::kClassId) {
+                ASSERT_TRUE(testsupport::ClickInWindow(
+                    m_display, m_window.id, 1, cell.x + GalleryPlace::kElementWidth / 2,
+                    cell.y + GalleryPlace::kCaptionHeight + GalleryPlace::kElementHeight / 2));
+                char line[128];
+                std::snprintf(line, sizeof line, "MaskRequestPanel 0x%08X: the request sent, its button disabled",
+                              static_cast<unsigned>(cell.element));
+                EXPECT_TRUE(WaitForCount(line, 1))
+                    << page.family << ": the single request was not sent (\"" << line << "\")";
+                std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+            }
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)

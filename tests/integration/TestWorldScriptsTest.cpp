@@ -161,6 +161,18 @@ std::string RecordDefinitionFaults()
     return faults;
 }
 
+// The request package: a single request is sent; only the record word the contact records go as
+// ends a sent request.
+std::string RequestRecordFaults()
+{
+    namespace s = testworld::scripts;
+    std::string faults = Expect("the single request", InvokeScript_0C3D_001C(1, 0x1C0), true);
+    faults += Expect("the contact records' word", InvokeScript_0C3D_0017(s::kRequestRecordWord), true);
+    for (const std::int32_t other : {1, 0x7000AAAA})
+        faults += Expect("another record's word", InvokeScript_0C3D_0017(other), false);
+    return faults;
+}
+
 std::string ScriptFaults()
 {
     const std::vector<std::uint8_t> bytes = testworld::TestWorldProgramImage();
@@ -174,7 +186,7 @@ std::string ScriptFaults()
     fuzzsupport::InterpreterScope scope(image, types.r, natives.r, 4096);
     if (!scope.Started()) return "interpreter not started\n";
     return RecordRewardFaults() + StateTextFaults() + SlotRecordFaults() + WorldPropertyRowFaults() +
-           RecordDefinitionFaults();
+           RecordDefinitionFaults() + RequestRecordFaults();
 }
 
 } // namespace

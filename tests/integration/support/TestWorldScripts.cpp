@@ -4381,6 +4381,22 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(0).Op(17);
     }
 
+    // (the mask, the flags): the single request is sent.
+    const std::uint32_t singleRequest = as.Here();
+    as.Enter(0, 2).PushInt(1).Op(17);
+    // (the record's id word): whether it ends the request sent.
+    const std::uint32_t requestRecord = as.Here();
+    {
+        as.Enter(0, 1).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label known = as.NewLabel();
+        as.Switch32(87, other, {{kRequestRecordWord, known}});
+        as.Bind(known);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
+
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
     // The overhead display's functions: every entity asked takes a plate; its name comes from
@@ -5615,7 +5631,19 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kAnswerTextPackage, kAnswerTextFunction, answerOwnText);
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
-    package(CatalogueWindow::kGatePackage, CatalogueWindow::kGateFunction, trackedEntityGate);
+    // The request package also holds the catalogue's gate.
+    static_assert(CatalogueWindow::kGatePackage == kRequestScriptsPackage);
+    {
+        std::vector<std::int16_t> exports(kSingleRequestFunction + 1, -1);
+        exports[CatalogueWindow::kGateFunction] = 0;
+        exports[kRequestRecordFunction] = 1;
+        exports[kSingleRequestFunction] = 2;
+        as.SetClass(kRequestScriptsPackage, {static_cast<std::int16_t>(kRequestScriptsPackage),
+                                             {},
+                                             {},
+                                             {trackedEntityGate, requestRecord, singleRequest},
+                                             exports});
+    }
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
     offerExports[kNpcOffersFunction] = 0;
     offerExports[kNpcOfferRecordFunction] = 1;

@@ -151,6 +151,14 @@ inline constexpr std::uint32_t kFuryProperty = 0x1000A6F1;
 inline constexpr std::uint32_t kRecordDefinitionPackage = 0x0691, kRecordDefinitionFunction = 1;
 inline constexpr std::int32_t kRecordProgressKey = 2, kRecordProgressMaximum = 4;
 inline constexpr std::uint32_t kRecordProgressRecord = 0x79007EC9, kRecordProgressValue = 0x7E0C1EA1;
+// The request package (0x0C3D) as the request panels ask it: function 0x1C sends a single request
+// (the mask and the flags) and answers true; function 0x17 answers whether a player's record the
+// scripts tell (by its id word) ends the request sent: true for kRequestRecordWord alone, the word
+// the contact records "contactnotice" tells go as (they carry no id word: the invalid data id).
+// Its function 0x15 is the catalogue window's gate.
+inline constexpr std::uint32_t kRequestScriptsPackage = 0x0C3D, kSingleRequestFunction = 0x1C,
+                               kRequestRecordFunction = 0x17;
+inline constexpr std::int32_t kRequestRecordWord = 0;
 // The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
 // three kTrainedSkills (function 0x12F for the character's skills, list kind 1), each
 // an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable

@@ -308,6 +308,9 @@ std::vector<TestWorldText> MakeTexts()
         // The application's title, which the client's window takes.
         {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},
+        // The request panels' reason (table key 0x10000090, the slot strings' table here) while a
+        // request is sent.
+        {kSlotStringsKey, 0x08130302, {u"Request sent"}, {}},
         {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
         // The offered record's name and description, as the test world's scripts give them.
         {kSlotStringsKey, scripts::kOfferRecordNameToken, {u"Lantern"}, {}},

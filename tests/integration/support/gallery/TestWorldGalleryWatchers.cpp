@@ -44,6 +44,7 @@
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
+#include "game/client/ui/requests/mask/MaskRequestPanels.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/requests/mask/RequestStatusPanel.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
@@ -309,6 +310,8 @@ std::vector<GalleryListenerPageFlag> GalleryWatcherPageValues()
 
 std::size_t GalleryWatcherCellGameParts(std::uint32_t classId)
 {
+    // The single request's mask choice and filter panels are registered classes.
+    if (classId == SingleRequestPanel::kClassId) return 2;
     // The record finder's record list is a registered class too.
     // So is the request status panel's mask choice panel.
     return classId == recordpanels::RecordListPanel::kClassId || classId == NoticeCountdownElement::kClassId ||
@@ -341,6 +344,20 @@ void GiveGalleryWatcherParts(ElementDesc& element, std::uint32_t classId)
             Element(RequestStatusPanel::kMemberList, kListBoxType, 0, 0, P::kElementWidth - 1, P::kElementHeight));
         element.AddChild(
             Element(RequestStatusPanel::kChoicePanel, MaskChoicePanel::kClassId, P::kElementWidth - 1, 0, 1, 1));
+        // Its answer button, a pixel below the choice panel, shows whether an answer waits.
+        constexpr std::uint32_t kButtonType = 9;
+        element.AddChild(Element(RequestStatusPanel::kAnswerButton, kButtonType, P::kElementWidth - 1, 1, 1, 1));
+    }
+    // The single request panel sends its request from the button over its cell, with the mask
+    // choice and filter panels it reads a pixel each beside it.
+    if (classId == SingleRequestPanel::kClassId) {
+        constexpr std::uint32_t kButtonType = 9;
+        element.AddChild(
+            Element(SingleRequestPanel::kRequestButton, kButtonType, 0, 0, P::kElementWidth - 1, P::kElementHeight));
+        element.AddChild(
+            Element(SingleRequestPanel::kChoicePanel, MaskChoicePanel::kClassId, P::kElementWidth - 1, 0, 1, 1));
+        element.AddChild(
+            Element(SingleRequestPanel::kFilterPanel, MaskFilterPanel::kClassId, P::kElementWidth - 1, 1, 1, 1));
     }
     // The record finder lists the server's records in its record list, once that list, its list
     // box and the list box's extra element are below it.

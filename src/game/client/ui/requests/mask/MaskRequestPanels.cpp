@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -10,14 +11,15 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
-#include "game/client/ui/blocks/services/element/ElementHelpers.h"
-#include "game/client/ui/blocks/services/text/GameUIText.h"
-#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ StringInfo JoinedReasons(const std::vector<std::uint32_t>& tokens)
     StringInfo joined;
     for (std::uint32_t token : tokens) {
         StringInfo next;
-        JoinTwoTextsA(next, requestui::ReasonText(token), joined);
+        display_texts::JoinTextsA(requestui::ReasonText(token), joined, next);
         joined = next;
     }
     return joined;
@@ -97,11 +99,12 @@ void MaskRequestPanelBase::Attach()
         ECM_Game03::SubscribeToSource(source, id, this);
     for (PropertyID id : kWatched) EntityProperties::AddListener(player, id, this, false);
     if (!m_globalSubscribed) m_globalSubscribed = ECM_Game20::Subscribe(ECM_Game20::kId_10000077, this);
+    if (!m_recordSubscribed) m_recordSubscribed = ECM_Game43::Subscribe(ECM_Game43::kId_10000102, this);
 }
 
 void MaskRequestPanelBase::Detach()
 {
-    // The global notice 0x10000077 stays subscribed until the Listener part detaches.
+    // The global notices 0x10000077 and 0x10000102 stay subscribed until the Listener part detaches.
     ECM_Game02::Unsubscribe(ECM_Game02::kId_10000169, this);
     if (m_player == kInvalidEntityInstanceID) return;
     if (WorldEntity* player = GetEntityByInstanceID(m_player)) {
@@ -116,6 +119,18 @@ void MaskRequestPanelBase::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     WorldEntity* player = GetEntityByInstanceID(m_player);
     if (player != nullptr && source == AsNoticeEntity(player)) Detach();
+}
+
+void MaskRequestPanelBase::RecvNotice_10000102(NoticeObject* record)
+{
+    if (!requestui::RequestAnswersRecord(record)) return;
+    const bool wasSent = m_sent;
+    m_sent = false;
+    UpdateButtonState();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "MaskRequestPanel 0x%08X: record word 0x%08X taken, %s, its button %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(requestui::NoticeRecordWord(record)),
+                     wasSent ? "the sent flag cleared" : "nothing was sent", requestui::ButtonStateName(m_button));
 }
 
 void MaskRequestPanelBase::OnValue(const PropertyValue& value)
@@ -215,6 +230,8 @@ void SingleRequestPanel::Submit()
     m_sent = true;
     UpdateButtonState();
     CopyToStatusPanel();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MaskRequestPanel 0x%08X: the request sent, its button %s\n",
+                     static_cast<unsigned>(GetElementID()), requestui::ButtonStateName(m_button));
 }
 
 int SingleRequestPanel::HandleMessage(UIMessage& message)
@@ -369,18 +386,18 @@ std::uint32_t MultiRequestPanel::Submit()
         for (const auto& [bits, heading] : groups) {
             if ((removed & bits) == 0) continue;
             StringInfo joined;
-            JoinTwoTextsA(joined, report, requestui::ReasonText(heading));
+            display_texts::JoinTextsA(report, requestui::ReasonText(heading), joined);
             report = joined;
             for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
                 StringInfo name;
                 if ((removed & bits & bit) == 0 || !EnumMapper::LookupStringInfo(kFlagEnumeration, bit, name)) continue;
-                JoinTwoTextsA(joined, report, name);
+                display_texts::JoinTextsA(report, name, joined);
                 report = joined;
             }
         }
         if (m_slot != nullptr && m_slot->GetRecord() != before) {
             StringInfo joined;
-            JoinTwoTextsA(joined, report, requestui::ReasonText(kReportRecordChanged));
+            display_texts::JoinTextsA(report, requestui::ReasonText(kReportRecordChanged), joined);
             report = joined;
         }
         if (WorldEntity* player = GetLocalPlayerEntity())

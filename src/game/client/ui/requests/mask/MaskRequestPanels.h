@@ -33,7 +33,8 @@ class MaskRequestPanelBase : public UIElement_Type14,
                              public PropertyObserver,
                              public ECM_Physics,
                              public ECM_Game03,
-                             public ECM_Game20 {
+                             public ECM_Game20,
+                             public ECM_Game43 {
 public:
     static constexpr UIElementID kSlotDisplay = 0x10002DE6, kChoicePanel = 0x10002E2D, kStatusPanel = 0x10002AEB;
     static constexpr PropertyID kWatched[3] = {0x10001011, 0x100042D7, 0x10003DCA};
@@ -60,6 +61,9 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000169() override { Refresh(); }
     void RecvNotice_10000077(std::int32_t) override { RefreshFilter(); }
+    // The scripts tell a player's record: when it is the one the sent request waited for, the
+    // request may be sent again.
+    void RecvNotice_10000102(NoticeObject* record) override;
     void RecvNotice_10000072(Entity*, NoticeObject*) override { RefreshFilter(); }
     void RecvNotice_100000E0(Entity*) override
     {
@@ -87,6 +91,7 @@ protected:
 
 private:
     bool m_globalSubscribed = false;
+    bool m_recordSubscribed = false;
     void OnValue(const PropertyValue& value);
 };
 

@@ -1,5 +1,6 @@
 #include "game/client/ui/requests/mask/RequestStatusPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -12,16 +13,17 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/blocks/text/CountdownTextElement.h"
-#include "game/client/ui/requests/finder/RecordListGrouping.h"
-#include "game/client/ui/requests/mask/MaskChoicePanel.h"
-#include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/UISounds.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/requests/finder/RecordListGrouping.h"
+#include "game/client/ui/requests/mask/MaskChoicePanel.h"
+#include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ void RequestStatusPanel::Attach()
     for (std::uint32_t id : {ECM_Game45::kId_10000433, ECM_Game45::kId_1000043B, ECM_Game45::kId_1000043A,
                              ECM_Game45::kId_10000446})
         ECM_Game45::SubscribeToSource(source, id, this);
+    // Global: it stays subscribed until the Listener part detaches.
+    if (!m_recordSubscribed) m_recordSubscribed = ECM_Game43::Subscribe(ECM_Game43::kId_10000102, this);
     ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
     for (PropertyID id : kWatched) EntityProperties::AddListener(player, id, this, false);
 }
@@ -144,6 +148,19 @@ void RequestStatusPanel::OnValue(const PropertyValue& value)
     UpdateTimerBox();
 }
 
+void RequestStatusPanel::RecvNotice_10000102(NoticeObject* record)
+{
+    if (!requestui::RequestAnswersRecord(record)) return;
+    const bool wasSent = m_sent;
+    m_sent = false;
+    UpdateButtonState();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RequestStatusPanel 0x%08X: record word 0x%08X taken, %s, its button %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(requestui::NoticeRecordWord(record)),
+                     wasSent ? "the sent flag cleared" : "nothing was sent",
+                     requestui::ButtonStateName(FindDescendant(kAnswerButton)));
+}
+
 int RequestStatusPanel::HandleMessage(UIMessage& message)
 {
     if (message.type == kClickedMessage) {
@@ -172,7 +189,7 @@ void RequestStatusPanel::UpdateButtonState()
         StringInfo scripted;
         if (!InvokeScript_0C3D_0010(scripted)) {
             StringInfo joined;
-            JoinTwoTextsA(joined, scripted, reason);
+            display_texts::JoinTextsA(scripted, reason, joined);
             reason = joined;
         }
     } else {

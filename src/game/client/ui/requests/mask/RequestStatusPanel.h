@@ -31,6 +31,7 @@ class RequestStatusPanel : public UIElement_Type14,
                            public ECM_Client,
                            public ECM_Game02,
                            public ECM_Game10,
+                           public ECM_Game43,
                            public ModeMenuContent {
 public:
     static constexpr std::uint32_t kClassId = 0x100001AF;
@@ -86,6 +87,9 @@ public:
     // word buffer), either of which may be missing.
     void RecvNotice_1000043A(Entity* source, NoticeRecord* masks, NoticeObjectList* openMasks) override;
     void RecvNotice_10000446(Entity*, std::int32_t record) override;
+    // The scripts tell a player's record: when it is the one the sent answer waited for, the
+    // player may answer again.
+    void RecvNotice_10000102(NoticeObject* record) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnValue(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnValue(value); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
@@ -106,5 +110,6 @@ private:
     UIMessageHandlerBase* m_dialogHost = nullptr;
     GameDialogSlot m_dialog;
     bool m_sent = false;
+    bool m_recordSubscribed = false;
     InstanceID m_player = kInvalidEntityInstanceID;
 };

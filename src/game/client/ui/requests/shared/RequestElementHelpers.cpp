@@ -2,6 +2,10 @@
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/scriptglue/GameDefaults.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace requestui {
 
@@ -30,6 +34,26 @@ StringInfo ReasonText(std::uint32_t token)
     StringInfo text;
     text.SetTokenAndTable(token, kReasonTable);
     return text;
+}
+
+std::int32_t NoticeRecordWord(const NoticeObject* record)
+{
+    constexpr PropertyID kIdWord = 0x92;
+    std::uint32_t stored = 0;
+    if (record != nullptr && static_cast<const PlayerPropertyRecord*>(record)->GetUInt(kIdWord, stored))
+        return static_cast<std::int32_t>(stored);
+    return static_cast<std::int32_t>(GameDefaults::DefaultDataID());
+}
+
+bool RequestAnswersRecord(const NoticeObject* record)
+{
+    return record != nullptr && InvokeScript_0C3D_0017(NoticeRecordWord(record));
+}
+
+const char* ButtonStateName(UIElement* button)
+{
+    if (button == nullptr) return "missing";
+    return IsElementDisabled(button) ? "disabled" : "enabled";
 }
 
 bool ReadMaskPairs(const PropertyValue& list, PropertyID keyProperty, PropertyID valueProperty, MaskPairs& out)

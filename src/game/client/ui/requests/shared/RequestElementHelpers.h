@@ -1,6 +1,7 @@
 // Small element steps the request, record finder and mask panels share: a child of one class,
 // the pointer flag, a button's face, the masks a list property pairs with element ids, and the
-// reason texts of string table 0x10000090. Main thread only.
+// reason texts of string table 0x10000090, and whether a player's record the scripts tell about
+// is one a request is waiting for. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/notice/NoticeArguments.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 namespace requestui {
@@ -32,6 +34,17 @@ void SetPointerFlag(UIElement* element, bool on);
 
 // A text of the reason table.
 StringInfo ReasonText(std::uint32_t token);
+
+// The id word (0x92) of the player's record (value type 414 or 433) a notice hands over; the
+// game's default id word when it has none, as the scripts read it. The request scripts take a
+// record by that word.
+std::int32_t NoticeRecordWord(const NoticeObject* record);
+// Whether the request scripts take the notice's record as the end of the request that was sent
+// (false without a record, or when the scripts cannot answer).
+bool RequestAnswersRecord(const NoticeObject* record);
+
+// "disabled", "enabled" or "missing", for the log lines that say what a request button shows.
+const char* ButtonStateName(UIElement* button);
 
 // Element id and mask pairs from a list property of bags (key: an enumeration, value: a 32-bit
 // flags value); entries of another type, or missing either member, are skipped. An id listed

@@ -1,6 +1,7 @@
 // The request panels: the flags a single request carries, which rows match a filter mask (all
 // three groups), records that are never listed, select-all over the matching rows only, and the
-// submit that unchecks filter bits no selected row carries.
+// submit that unchecks filter bits no selected row carries, and the told record that ends a sent
+// request.
 #include "game/client/ui/requests/mask/MaskRequestPanels.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,22 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
-#include "engine/shared/notice/support/NoticeTestSources.h"
-#include "engine/shared/property/MasterProperty.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/stringtable/StringTable.h"
+#include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
-#include "game/client/ui/blocks/services/element/ElementHelpers.h"
-#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace mask_request_test {
@@ -269,6 +275,126 @@ TEST_F(MultiRequest, submittingWithACheckedBitNoSelectedRowCarriesUnchecksIt)
     EXPECT_EQ(panel->Submit(), 0x2u);
     EXPECT_EQ(filterPanel->GetCheckedMask(), 0x111u);
     EXPECT_TRUE(panel->IsSent());
+}
+
+// The scripts tell a player's record (0x10000102, global): the attached panel asks the request
+// scripts (0x0C3D0017) about the record's id word, or the game's default word when it has none,
+// and only a record they take clears the sent flag. No record asks nothing.
+TEST_F(MultiRequest, aToldRecordTheRequestScriptsTakeClearsTheSentFlag)
+{
+    ASSERT_NE(panel, nullptr);
+    constexpr PropertyID kIdWord = 0x92;
+    constexpr std::uint32_t kRecordAccepted = 0x0C3D0017;
+    if (MasterProperty::Get()->FindDefinition(kIdWord) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kIdWord, PropertyType::UInt32));
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    panel->UpdateChildren();
+    const struct {
+        bool hasWord;
+        std::uint32_t word, answer;
+        bool sentAfter;
+        const char* what;
+    } cases[] = {{true, 0x7000AAAA, 1, false, "a record the scripts take"},
+                 {true, 0x7000BBBB, 0, true, "a record the scripts refuse"},
+                 {false, 0, 1, false, "a record without an id word goes as the default word"}};
+    for (const auto& c : cases) {
+        panel->SetSent(true);
+        answers[kRecordAccepted] = c.answer;
+        PlayerPropertyRecord record;
+        if (c.hasWord) {
+            ASSERT_TRUE(record.SetUInt(kIdWord, c.word));
+        }
+        const std::uint32_t calls = recorder.calls;
+        ECM_Game43::SendNotice_10000102(&record);
+        EXPECT_EQ(panel->IsSent(), c.sentAfter) << c.what;
+        ASSERT_EQ(recorder.calls, calls + 1) << c.what;
+        EXPECT_EQ(recorder.calledId, kRecordAccepted) << c.what;
+        ASSERT_EQ(recorder.pushed.size(), 1u) << c.what;
+        EXPECT_EQ(static_cast<std::uint32_t>(recorder.pushed[0].AsInt()),
+                  c.hasWord ? c.word : GameDefaults::DefaultDataID())
+            << c.what;
+    }
+    panel->SetSent(true);
+    const std::uint32_t calls = recorder.calls;
+    ECM_Game43::SendNotice_10000102(nullptr);
+    EXPECT_TRUE(panel->IsSent());
+    EXPECT_EQ(recorder.calls, calls) << "no record, no question";
+    entities.SetLocalPlayer(nullptr);
+    entities.Destroy(player);
+}
+
+// The reason table (key 0x10000090) with the sent reason, and the game's joiner (key 0x1000004A),
+// while installed.
+class RequestStrings final : public StringTableServices {
+public:
+    static constexpr std::uint32_t kReasonKey = 0x10000090, kReasonDid = 0x23000090;
+    static constexpr std::uint32_t kJoinKey = 0x1000004A, kJoinDid = 0x2300004A;
+    RequestStrings() : m_previous(GetStringTableServices())
+    {
+        m_reasons.AddEntry(SingleRequestPanel::kSentReason).pieces.PushBack(RefWString(u"Request sent"));
+        StringTableEntry& join = m_join.AddEntry(0x06756762);
+        for (const char16_t* piece : {u"", u" ", u""})
+            join.pieces.PushBack(RefWString(piece));
+        join.variableHashes.PushBack(0x5425);
+        join.variableHashes.PushBack(0x59BF);
+        SetStringTableServices(this);
+    }
+    ~RequestStrings() override { SetStringTableServices(m_previous); }
+    StringTable* AcquireStringTable(std::uint32_t did) override
+    {
+        return did == kReasonDid ? &m_reasons : did == kJoinDid ? &m_join : nullptr;
+    }
+    void ReleaseStringTable(StringTable*) override {}
+    std::uint32_t LookupMappedDID(std::uint32_t key, std::uint32_t) override
+    {
+        return key == kReasonKey ? kReasonDid : key == kJoinKey ? kJoinDid : kInvalidDID;
+    }
+    std::uint32_t GetTypeOfDID(std::uint32_t) override { return kStringTableDataType; }
+    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
+    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
+
+private:
+    StringTable m_reasons, m_join;
+    StringTableServices* m_previous;
+};
+
+// A single request sent from its button disables the button with the sent reason alone (the
+// reason joined to no older one is still a reason), and the told record the request scripts take
+// enables it again.
+TEST_F(MultiRequest, aSentSingleRequestDisablesItsButtonUntilTheScriptsTakeAToldRecord)
+{
+    RequestStrings strings;
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    ElementDesc desc = uitest::MakeDesc(0x7D00, SingleRequestPanel::kClassId, 0, 0, 300, 300);
+    desc.AddChild(uitest::MakeDesc(SingleRequestPanel::kChoicePanel, MaskChoicePanel::kClassId, 200, 0, 50, 20));
+    desc.AddChild(uitest::MakeDesc(SingleRequestPanel::kFilterPanel, MaskFilterPanel::kClassId, 100, 0, 100, 20));
+    desc.AddChild(uitest::MakeDesc(SingleRequestPanel::kRequestButton, 9, 0, 0, 100, 20));
+    UIElement* made = kit.World().Build(desc);
+    auto* single = made != nullptr ? dynamic_cast<SingleRequestPanel*>(made) : nullptr;
+    ASSERT_NE(single, nullptr);
+    UIElement* button = single->FindDescendant(SingleRequestPanel::kRequestButton);
+    ASSERT_NE(button, nullptr);
+    answers[0x0C3D000D] = 1;
+    single->UpdateButtonState();
+    EXPECT_FALSE(IsElementDisabled(button)) << "nothing sent, no reason";
+    UIMessage press;
+    press.type = SingleRequestPanel::kClickedMessage;
+    press.target = button;
+    press.targetId = SingleRequestPanel::kRequestButton;
+    single->HandleMessage(press);
+    ASSERT_TRUE(single->IsSent());
+    EXPECT_TRUE(IsElementDisabled(button)) << "sent: the sent reason disables the button";
+    EXPECT_EQ(button->GetTooltipText().GetText(false), RefWString(u"Request sent"));
+    PlayerPropertyRecord record;
+    answers[0x0C3D0017] = 1;
+    ECM_Game43::SendNotice_10000102(&record);
+    EXPECT_FALSE(single->IsSent());
+    EXPECT_FALSE(IsElementDisabled(button)) << "the told record ends the request";
+    entities.SetLocalPlayer(nullptr);
+    entities.Destroy(player);
 }
 
 } // namespace mask_request_test

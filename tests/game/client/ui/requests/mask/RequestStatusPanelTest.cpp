@@ -1,20 +1,24 @@
 // The request status panel: leaving without a question in the states that do not ask, the
-// question only with a dialog host, and the rows of a proposal (the source's mask, answers).
+// question only with a dialog host, the rows of a proposal (the source's mask, answers), and the
+// told record that ends a sent answer.
 #include "game/client/ui/requests/mask/RequestStatusPanel.h"
 
 #include <gtest/gtest.h>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "engine/client/entity/ClientEntityClasses.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace request_status_test {
 
@@ -143,6 +147,32 @@ TEST_F(RequestStatus, theProposalNoticeOfThePlayerShowsItsMembersAndOpenPlaces)
     EXPECT_EQ(members->GetItemCount(), 1) << "the proposer alone";
     ASSERT_TRUE(requestui::GetFlagsProperty(choice, RequestStatusPanel::kChosenMask, chosen));
     EXPECT_EQ(chosen, 0u);
+}
+
+// An answer sent (the answer button pressed, the scripts taking the mask) stays sent until the
+// scripts take a record they tell (0x10000102): a record they refuse leaves it.
+TEST_F(RequestStatus, aSentAnswerEndsOnlyWithARecordTheRequestScriptsTake)
+{
+    ASSERT_NE(panel, nullptr);
+    constexpr std::uint32_t kRecordAccepted = 0x0C3D0017;
+    ScriptCallRecorder recorder;
+    std::uint32_t accepted = 1;
+    recorder.duringCall = [&] {
+        recorder.results = {InterpValue::Make(recorder.calledId == kRecordAccepted ? accepted : 1u, InterpTag::Int)};
+    };
+    UIMessage press;
+    press.type = RequestStatusPanel::kClickedMessage;
+    press.targetId = RequestStatusPanel::kAnswerButton;
+    panel->HandleMessage(press);
+    ASSERT_TRUE(panel->IsSent());
+    PlayerPropertyRecord record;
+    accepted = 0;
+    ECM_Game43::SendNotice_10000102(&record);
+    EXPECT_EQ(recorder.calledId, kRecordAccepted);
+    EXPECT_TRUE(panel->IsSent()) << "a record the scripts refuse";
+    accepted = 1;
+    ECM_Game43::SendNotice_10000102(&record);
+    EXPECT_FALSE(panel->IsSent()) << "a record the scripts take";
 }
 
 } // namespace request_status_test
