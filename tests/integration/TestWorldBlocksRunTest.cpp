@@ -125,6 +125,10 @@ std::vector<std::pair<int, int>> StorageRowBands(const testsupport::Picture& sho
 
 } // namespace
 
+// Each case starts a client of its own: it changes the player's or the server's state that
+// another case reads (a property the server sets, an item moved, a handler the server has from
+// before the entry, a window left open), as the line over it says, and its waits take the first
+// log line of a kind for its own.
 class TestWorldBlocksScenario : public ::testing::Test {
 protected:
     void SetUp() override
@@ -174,10 +178,12 @@ protected:
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         // An operate start that reaches a client still loading the world binds nothing: it waits
-        // for the world's first frame (a cue before its time changes nothing).
+        // for the world's first frame, and the frame brings it forward (what the case reads
+        // follows the bind, not the clock).
         if (operate) {
             testworld::QueueTestWorldOperateStart(m_server);
-            m_server.HoldForCue(testworld::kOperateStartAfter);
+            m_server.HoldForCue(testworld::kOperateStartAfter,
+                                testsupport::TestWorldServer::EarlyCue::kBringsTheMomentForward);
         }
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
@@ -264,6 +270,7 @@ protected:
 // once were bare bars. The panel's group section keeps its name editor to the group name length
 // of the game data's bank settings, which it reads through the panel that made it. The second
 // item's record describes a charged item, whose slots show the mark; the first's does not.
+// Own client: /bank leaves the storage window open.
 TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow)
 {
     using B = testworld::BankFrame;
@@ -310,6 +317,7 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
 // grabs the icon at its centre; pressed on the icon, it keeps the pointer where it held the icon.
 // The Lantern's row (the second) draws its icon, which the slot's background mark makes a drag
 // source of its own: pressed there, the drag is still the slot's.
+// Own client: it drags the stored items about and leaves the storage window open.
 TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRowIsHeld)
 {
     using B = testworld::BankFrame;
@@ -376,6 +384,7 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
 // The storage group's section names the group under its rows: its rename control opens the name
 // editor in the header's place, what the player types there and accepts renames the group, and the
 // game scripts hear the new name, which the server is told once.
+// Own client: it renames a storage group (its server handler set before the entry).
 TEST_F(TestWorldBlocksScenario, aStorageGroupShouldTakeTheNameThePlayerTypesInItsSectionsHeader)
 {
     using B = testworld::BankFrame;
@@ -428,6 +437,7 @@ TEST_F(TestWorldBlocksScenario, aStorageGroupShouldTakeTheNameThePlayerTypesInIt
 // An item of the player's backpack dropped on the storage's group section is deposited: the section
 // has no group of its own, so the item goes to the group of the panel's selected tab, the
 // all-groups tab, which deposits into group 0.
+// Own client: it deposits the given item from the backpack into a storage group.
 TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShouldBeDepositedIntoThatGroup)
 {
     using B = testworld::BankFrame;
@@ -478,6 +488,7 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShoul
 // view asks the placement for: the view takes only a drag that carries an entity. The slot holds
 // the placement's item, so the scripts are asked to swap it; their answer ends the request, and
 // only then does a second drop make a second request.
+// Own client: it puts a backpack item in the placement's slot.
 TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAskedForAsThePlacementsItem)
 {
     using G = testworld::BagWindowFrame;
@@ -532,6 +543,7 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAs
 // right press on the view's own slot asks the scripts to empty the slot; they tell the server and
 // answer that no placement holds an item now, and the view empties its slot. Used once more, the
 // item is asked for into the empty slot.
+// Own client: it fills and empties the placement's slot (its server handler set before the entry).
 TEST_F(TestWorldBlocksScenario, aPlacementsItemUsedFromTheBackpackShouldBeAskedForAndARightPressOnTheSlotEmptyIt)
 {
     using G = testworld::BagWindowFrame;
@@ -614,6 +626,7 @@ TEST_F(TestWorldBlocksScenario, aPlacementsItemUsedFromTheBackpackShouldBeAskedF
 // C opens the item collection window: each of the player's three collection items is a row, and
 // each row carries its item's name, which the item scripts give (light text over the row's
 // violet right of the slot's icon), where the rows once were bare bars.
+// Own client: it leaves the item collection window open, its rows read against the world as entered.
 TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRow)
 {
     using F = testworld::ItemCollectionFrame;
@@ -654,6 +667,7 @@ TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRo
 // A right click on a stored item's row offers the item menu over the storage (its title above
 // Withdraw and Destroy); Destroy asks in the question box whether to destroy the item, and No
 // closes the question and keeps both rows.
+// Own client: it answers the destroy question, and reads that the log holds no yes at all.
 TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNoShouldKeepTheItem)
 {
     using B = testworld::BankFrame;
@@ -717,6 +731,7 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
 // "/shortcut" has the shortcut set tell the bar that its third entry, empty and hidden until then,
 // now holds a skill shortcut of the test world's action: the bar keeps its first entry and draws
 // the action's green picture a second time beside it, inside the bar's own row.
+// Own client: /shortcut replaces an entry of the shortcut bar.
 TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
 {
     using S = testworld::ShortcutBarPlace;
@@ -755,6 +770,7 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
 // Undo puts it back; each change of the binding has the shortcut bar label its first entry (the
 // slot's shortcut index) with the key the slot's command now has: none after Clear, "1" after
 // Undo, drawn over the entry's green picture.
+// Own client: it rebinds a key, which the client keeps in its preferences.
 TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortcutBarsEntry)
 {
     using F = testworld::OptionsFrame;
@@ -827,6 +843,7 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
 
 // The social windows' alert tray is built from its layout when the world is entered: its panel
 // holds its list of buttons, so the alerts announced with a count have somewhere to go.
+// Own client: it reads the tray's making as the world is entered.
 TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhenTheWorldIsEntered)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -840,6 +857,7 @@ TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhen
 // count (light text over its dark square) where nothing showed before. A click on the count
 // opens the social tray with the waiting alert's button; Escape closes that tray and leaves the
 // count.
+// Own client: /queue raises an alert that stays in the trays.
 TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGameplayTraysCountOpens)
 {
     using A = testworld::AlertTrayPlace;
@@ -915,6 +933,7 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
 // the description ("Favour 8" over its hot pink, "Renown 12" over its purple; the second
 // alternative's orange-red nowhere) and its one item reward (the reward entry's amber, the item's
 // icon and the name the item scripts give it).
+// Own client: /trial starts a record in the player's record log.
 TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTitleStepsCounterAndRewards)
 {
     using D = testworld::RecordDetailsPlace;
@@ -1009,6 +1028,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
 // "/ranks" has the server raise the player's used ranks (7 to 9): the first panel's rank tree
 // hears the player's property, re-labels its total and refreshes its nodes, so its label's text
 // changes where it stood ("RANKS USED 9", which the panel's summary names as the client ends).
+// Own client: the server raises the player's used ranks.
 TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRaisesThePlayersUsedRanks)
 {
     using R = testworld::RankTreePlace;
@@ -1053,6 +1073,7 @@ TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRai
 // 2 (3 more) and the second's rank 3 (4 more) are then more than the tree has left. A right click
 // on the first node takes its rank back and gives its 2 points back to the tree, after which the
 // second node's rank 3 is within reach.
+// Own client: it spends and refunds the rank tree's points.
 TEST_F(TestWorldBlocksScenario, aClickOnARankNodeShouldSpendTheTreesPointsOnItsNextRankAndARightClickRefundThem)
 {
     using N = testworld::RankNodesPlace;
@@ -1102,6 +1123,7 @@ TEST_F(TestWorldBlocksScenario, aClickOnARankNodeShouldSpendTheTreesPointsOnItsN
 // "/trial" also has the player's record notice say the trial has started: the record log under
 // the details view takes it into its store and lists it on an entry of its own colour with the
 // record's name, where the log showed nothing before.
+// Own client: /trial starts the trial in the record log, read empty before.
 TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersRecordNoticeStartsIt)
 {
     using L = testworld::RecordLogPlace;
@@ -1136,6 +1158,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 // flag's state element right of it follows the same bool: grey while clear, green while set. The
 // flag button right of that shows its olive frame while the flag is on and hides it while off;
 // the amber square right of it follows two other flags of the player.
+// Own client: the server sets the player's flags.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
     using F = testworld::PlayerFlagPlace;
@@ -1234,6 +1257,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
 // The full stop, the next-target key, selects the player; when the group is told again, the panel shows its
 // action slot where nothing was, and the button goes, as nobody else took the target. A click on
 // the slot's host uses the slot.
+// Own client: the server puts the player in its ready mode with the walker its target.
 TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupAndItsTarget)
 {
     using P = testworld::TargetActionPlace;
@@ -1310,6 +1334,7 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
 // The player's own record view above the record view shows the numbers the scripts give for the
 // player's record (the first and the third; the middle one is zero and stays hidden); "/standing"
 // names another record through the player's record notice, and the view shows its three numbers.
+// Own client: a record notice changes the player's records.
 TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersAndFollowTheRecordNotice)
 {
     using R = testworld::PlayerRecordViewPlace;
@@ -1355,6 +1380,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // "1 of 1" while the player has no maximum, then the longer "25000 of 100000"; the player's own
 // meter under it fills as the first; the player's stat share lower down follows the share the
 // server sets, and its gated twin shows it only once the server opens the gate.
+// Own client: the server sets the player's value, its maximum and its stats.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -1475,6 +1501,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
 // server gives the player a mount text and sets the riding state, it shows its face with that
 // text, and it goes again when the player gets off. On a mount of the marked kind its twin below
 // it shows instead, with the mount's name, and the gate stays hidden.
+// Own client: the server sets the player's riding state and kind.
 TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileThePlayerRides)
 {
     using P = testworld::StateGatePlace;
@@ -1581,6 +1608,7 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
 // link: the popup follows it as the window opens and hides as it withdraws with the window. With
 // the window open once more, presses on the window's selection list clear and make its choice,
 // which it reports to the popup.
+// Own client: /pointer links the screen anchor, and the selection list's keep switch is set.
 TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink)
 {
     using P = testworld::ScreenPointerPlace;
@@ -1704,6 +1732,7 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
 // The walker's info panel in the left column, which its layout binds to the walking character,
 // shows once the client holds the walker: its slate frame, the walker's name on it and the kind
 // button in the look of the walker's kind (not kind 3: lavender).
+// Own client: it reads the walker's panel as the entry draws it.
 TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKind)
 {
     using W = testworld::WalkerInfoPlace;
@@ -1739,6 +1768,7 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
 // 3 (the looks its state table gives), hidden again when the server sets 0. Its twin right of it,
 // the badge the scripts word from the player's id, follows the same value in its own looks (amber
 // and violet), which its own table gives, and holds the scripts' words for its tooltip.
+// Own client: the server sets the player's badge values.
 TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
     using V = testworld::PlayerValuePlace;
@@ -1824,6 +1854,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
 // first use sets the value 7 and the badge 1, so the state square turns blue, the badge green and
 // the option line above the flag takes the name its object's texts give; the second sets 25000
 // and 3, yellow and cyan.
+// Own client: /value has the server step the player's mirrored properties.
 TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayersMirroredProperties)
 {
     using V = testworld::PlayerValuePlace;
@@ -1861,6 +1892,7 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
 // The stat text above the option line shows its stat's record when the player arrives (the test
 // world's scripts give none, so 0), and "/stat", which raises the game's stat notice for its stat,
 // has it show the notice's value.
+// Own client: it reads the stat as the player arrives, and /stat changes it.
 TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueOfTheStatNotice)
 {
     using S = testworld::StatTextPlace;
@@ -1890,6 +1922,7 @@ TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueO
 // texts, names it by the first of its object's texts once they come.
 // Its row's reward list holds the rewards of the record the scripts name, the locked one with
 // its actions off.
+// Own client: the server gives the player's script objects their texts.
 TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScriptObjectOnly)
 {
     using O = testworld::OptionAllocationPlace;
@@ -1929,6 +1962,7 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
 // scripts' share (a lemon quarter); then the first amount, whose overlay (sky blue) reaches half
 // way beyond it (the share and 250 of the scripts' 1000); then the second, whose overlay (orchid)
 // reaches three quarters beyond the first's.
+// Own client: /progress has the server step the player's amounts.
 TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTheScriptsShareAsTheServerStepsThem)
 {
     using P = testworld::ProgressBarPlace;
@@ -1985,6 +2019,7 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
 // first mode command, which the server hears once; a right press on the bar opens the pet's menu,
 // whose Dismiss the server hears once. "/nopet" reports the pet gone, and the portrait with its bar
 // hides again.
+// Own client: /pet gives the player a pet (its server handler set before the entry).
 TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePlayerHasAPet)
 {
     using P = testworld::PetPortraitPlace;
@@ -2077,6 +2112,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
 // "/badges" has the scripts raise that request for an item whose data names its slot: the
 // group's partner preview tries the item on and the group shows its plum frame with the player in
 // its preview; Escape, a close request for every panel, hides it again.
+// Own client: /badges has an item show the badge group's entry.
 TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry)
 {
     using G = testworld::BadgeGroupPlace;
@@ -2126,6 +2162,7 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
 // walker's panel is what first uses the catalogue. The catalogue's window, made hidden at entry,
 // hears it too: its list panel lists the walker's record collapsed, a lime header whose entry list
 // holds the record's one entry, the portrait face of the walker's kind; 4 shows the window.
+// Own client: the operate start hands the player the walker, and nothing is counted before its command.
 TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellItsListsOfTheWalkersGroup)
 {
     using C = testworld::CatalogueWindow;
@@ -2174,6 +2211,7 @@ TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellIts
 // the text shows and the one the text hides stays hidden. "/infoview" then has the scripts show an
 // offer in the info view and raise that offer's notice: the view takes the offer's ids from the
 // window and hears the notice as its own.
+// Own client: started with the support address, its application text.
 TEST_F(TestWorldBlocksScenario, theInfoViewShouldShowTheScriptsOfferAndItsShowIfsFollowTheApplicationText)
 {
     using F = testworld::InfoViewFrame;
@@ -2223,6 +2261,7 @@ TEST_F(TestWorldBlocksScenario, theInfoViewShouldShowTheScriptsOfferAndItsShowIf
 // a press asks the scripts about the object, and their answer goes out as the game notice the
 // tabbed view opens on: the window opens for that object with its offer page filled with the
 // answer.
+// Own client: the server gives the player the walker as an owned object.
 TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheScriptsAnswer)
 {
     using F = testworld::InfoViewFrame;
@@ -2301,6 +2340,7 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
 // of two entries: the window shows whole inside the screen, above whatever stands there, with its
 // group row drawn. A press on the row opens the group into its two entry rows, and each entry row
 // puts the record of its third word into its record view.
+// Own client: /opencatalogue opens the catalogue's group.
 TEST_F(TestWorldBlocksScenario, theRecordCatalogueShouldOpenItsGroupIntoEntryRowsHoldingTheirRecords)
 {
     using F = testworld::RecordCatalogueFrame;
@@ -2361,6 +2401,7 @@ TEST_F(TestWorldBlocksScenario, theRecordCatalogueShouldOpenItsGroupIntoEntryRow
 // ("/toggles") and a held stack item as the target, the server's new quantity of the item reaches
 // the inventory's watcher, whose item notice has the view refill its count from the scripts and
 // show its holder. A notice of an item that is not the target leaves the count alone.
+// Own client: the server changes the stack item's quantity and the player's target.
 TEST_F(TestWorldBlocksScenario, theTwoChoiceViewShouldRefillItsCountWhenTheTargetItemsQuantityChanges)
 {
     using F = testworld::ToggleWindowFrame;

@@ -105,6 +105,10 @@ int HudTextPixels(const testsupport::Picture& picture, int left, int top, int wi
 
 } // namespace
 
+// Each case starts a client of its own: it changes what a later case would find (a window left
+// open, an item or a letter handled) or reads what only a fresh client shows, as the line over
+// it says, and its waits take the first log line of a kind for its own. The two-minute tours of
+// the key and command tables share clients among their parts instead (TwoMinuteTours).
 class TestWorldHudScenario : public ::testing::Test {
 protected:
     void SetUp() override
@@ -236,11 +240,25 @@ protected:
     }
 
     // The tours, over the key table's windows and the command table's commands from the one
-    // named first to the one named last: each part in its own client, with its late round two
-    // minutes after that client's entry. A part's early round fills as much of the two minutes as
-    // it can, so that a client spends little of them waiting; the parts run side by side.
-    void KeyTour(const std::string& firstLabel, const std::string& lastLabel);
-    void CommandTour(const std::string& firstCommand, const std::string& lastCommand);
+    // named first to the one named last, the parts given in one client: every part's early round,
+    // then, two minutes after the entry, every part's late round. A client's early rounds fill as
+    // much of the two minutes as they can, so that it spends little of them waiting.
+    struct TourPart {
+        bool commands = false; // of the command table; else of the key table
+        std::string first, last;
+    };
+    void TwoMinuteTours(const std::vector<TourPart>& parts);
+    // A round of a stretch of the key table, its failures added to `failures`.
+    void KeyRound(const std::string& firstLabel, const std::string& lastLabel, const char* when,
+                  std::vector<std::string>& failures);
+    // What a stretch of the command table carries from its early round to its late one.
+    struct CommandTourState {
+        std::vector<std::string> failures;
+        std::map<std::string, testsupport::Picture> firstBefore; // a staying element's, before it first showed
+        bool inReadyMode = false;
+    };
+    void CommandRound(const std::string& firstCommand, const std::string& lastCommand, const char* when,
+                      CommandTourState& state);
 
     void EndCleanly()
     {
@@ -268,6 +286,7 @@ protected:
 // The frame rate is off when the player enters the world; F12 shows it at its place above the
 // countdown, the second F12 takes it away, and Escape closes it with the other windows. (It was
 // once on from the start, over the world, with no key to turn it off.)
+// Own client: it reads the frame rate off as the world is entered.
 TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCloseWithItsKeyOrEscape)
 {
     static_assert(testworld::DeveloperPanelFrame::kWindow == 0x10002836);
@@ -766,18 +785,15 @@ constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open window
 // minutes in, with the test world's plug-in loaded: its frame inside the screen and in front where
 // it opens (of Hello's output window too), no text in it cut, and Escape closes it again: after
 // Escape the window's pixels are the world's.
-void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::string& lastLabel)
+void TestWorldHudScenario::KeyRound(const std::string& firstLabel, const std::string& lastLabel, const char* when,
+                                    std::vector<std::string>& failures)
 {
     const auto first = std::find_if(std::begin(kHudKeyWindows), std::end(kHudKeyWindows),
                                     [&](const HudKeyWindow& window) { return firstLabel == window.label; });
     const auto last = std::find_if(first, std::end(kHudKeyWindows),
                                    [&](const HudKeyWindow& window) { return lastLabel == window.label; });
     ASSERT_NE(last, std::end(kHudKeyWindows)) << "no key window from " << firstLabel << " to " << lastLabel;
-    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
-    const auto entered = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(2s);
-    std::vector<std::string> failures;
-    const auto tour = [&](const char* when) {
+    {
         // After the first, the picture before a window opens follows the settled picture of the
         // last window gone, with nothing done since: it needs no settle of its own.
         bool stillSinceLastPicture = false;
@@ -836,21 +852,7 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             else if (cameBack)
                 failures.push_back(label + " comes back after it was closed");
         }
-    };
-    tour("early");
-    std::this_thread::sleep_until(entered + 120s);
-    tour("late");
-    ASSERT_TRUE(m_client.IsRunning()) << Everything();
-    std::string all;
-    for (const std::string& failure : failures) all += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << "windows that do not show or do not close:" << all;
-    EndCleanly();
-}
-// The whole key table in one client: its early round takes most of the two minutes, which a
-// part of it would spend waiting in a client of its own.
-TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
-{
-    KeyTour("options", "toggle-indicator");
+    }
 }
 
 namespace {
@@ -1112,22 +1114,18 @@ int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Pi
 // (The mailbox and the quest giver were once the trigger object under the ground, out of reach,
 // so their windows closed two seconds after they opened; the wallet page opened under its hidden
 // window; the server did not answer the roll request.)
-void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const std::string& lastCommand)
+void TestWorldHudScenario::CommandRound(const std::string& firstCommand, const std::string& lastCommand,
+                                        const char* when, CommandTourState& state)
 {
     const auto first = std::find_if(std::begin(kHudCommands), std::end(kHudCommands),
                                     [&](const HudCommand& entry) { return firstCommand == entry.command; });
     const auto last = std::find_if(first, std::end(kHudCommands),
                                    [&](const HudCommand& entry) { return lastCommand == entry.command; });
     ASSERT_NE(last, std::end(kHudCommands)) << "no command from " << firstCommand << " to " << lastCommand;
-    testworld::AnswerTestWorldRolls(m_server);
-    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
-    const auto entered = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(2s);
-    std::vector<std::string> failures;
-    std::map<std::string, testsupport::Picture> firstBefore; // a staying element's, before it first showed
-    bool inReadyMode = false;
-    const auto tour = [&](const char* when) {
+    std::vector<std::string>& failures = state.failures;
+    std::map<std::string, testsupport::Picture>& firstBefore = state.firstBefore;
+    bool& inReadyMode = state.inReadyMode;
+    {
         // The picture before a window opens needs no settle of its own when it follows the settled
         // picture of the last window gone, with nothing done since; after a panel's change or an
         // element that stays, it keeps the settle that change takes to be drawn.
@@ -1216,27 +1214,63 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
             else if (window.back < window.left || !HudFrameGone(before, closed, entry.frame))
                 failures.push_back(label + " stays after Escape");
         }
+    }
+}
+
+void TestWorldHudScenario::TwoMinuteTours(const std::vector<TourPart>& parts)
+{
+    const bool commands = std::any_of(parts.begin(), parts.end(), [](const TourPart& part) { return part.commands; });
+    const bool keys = std::any_of(parts.begin(), parts.end(), [](const TourPart& part) { return !part.commands; });
+    if (commands) testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
+    const auto entered = std::chrono::steady_clock::now();
+    if (commands) {
+        ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    }
+    std::this_thread::sleep_for(2s);
+    std::vector<std::string> keyFailures;
+    // One state a part: each part's staying elements are measured against its own first pictures.
+    std::vector<CommandTourState> commandStates(parts.size());
+    const auto round = [&](const char* when) {
+        for (std::size_t i = 0; i < parts.size() && !HasFatalFailure(); ++i) {
+            if (parts[i].commands) CommandRound(parts[i].first, parts[i].last, when, commandStates[i]);
+            else KeyRound(parts[i].first, parts[i].last, when, keyFailures);
+        }
     };
-    tour("early");
+    round("early");
     std::this_thread::sleep_until(entered + 120s);
-    tour("late");
+    round("late");
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
-    std::string all;
-    for (const std::string& failure : failures) all += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
+    if (keys) {
+        std::string all;
+        for (const std::string& failure : keyFailures) all += "\n  " + failure;
+        EXPECT_TRUE(keyFailures.empty()) << "windows that do not show or do not close:" << all;
+    }
+    if (commands) {
+        std::string all;
+        for (const CommandTourState& state : commandStates)
+            for (const std::string& failure : state.failures) all += "\n  " + failure;
+        EXPECT_TRUE(all.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
+    }
     EndCleanly();
 }
-// The shop, bank and mail commands and the panel and item commands in one client, in table order:
-// together their early round takes most of the two minutes, which either alone would spend waiting.
-TEST_F(TestWorldHudScenario, theShopBankMailPanelAndItemCommandsShouldShowAndTheirWindowsCloseWithEscapeEarlyAndTwoMinutesIn)
+// The whole key table in one client: its early round takes most of the two minutes. It shares
+// no client with the command table's parts: the three early rounds together run past the two
+// minutes, so one client for all would run both rounds of each one after the other (over seven
+// minutes, longer than a shard's share of the run), where two clients run side by side.
+TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
 {
-    CommandTour("/wallet", "/goods");
+    TwoMinuteTours({{false, "options", "toggle-indicator"}});
 }
-// The HUD's staying elements stand last, in this part's own client, as in the whole table: /queue's
-// count after /alert's button, and /targets once the server has put the player in its ready mode.
-TEST_F(TestWorldHudScenario, thePromptCommandsWindowsShouldCloseWithEscapeAndTheHudsElementsStayEarlyAndTwoMinutesIn)
+// The whole command table in one client, in table order: the shop, bank and mail commands and the
+// panel and item commands, then the prompts, with the HUD's staying elements last (/queue's count
+// after /alert's button, and /targets once the server has put the player in its ready mode).
+// Each window a round opens it also closes and checks closed, so the next window's picture from
+// before holds the world alone; what stays are the panels' changes and the staying elements,
+// which the first part's late round opens its windows in front of.
+TEST_F(TestWorldHudScenario, everyCommandsWindowShouldShowAndCloseWithEscapeAndTheHudsElementsStayEarlyAndTwoMinutesIn)
 {
-    CommandTour("/request", "/targets");
+    TwoMinuteTours({{true, "/wallet", "/goods"}, {true, "/request", "/targets"}});
 }
 
 namespace {
@@ -1284,6 +1318,7 @@ int HudTextReach(const testsupport::Picture& picture, int top, int height)
 // lengths read in the rows' order: the walker's "A walk through the lanes" longest, then the
 // guide's "About the shops", then "Welcome to the world". (The rows' texts once took no room: the
 // mailbox showed three bare bars.)
+// Own client: /mail leaves the mailbox open over the world.
 TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSubjectNewestFirst)
 {
     using M = testworld::MailFrame;
@@ -1336,6 +1371,7 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
 // which opens the letter in its read panel with the subject over the sender's line, and its state
 // button saying the item can be taken. (A row once never heard the press: it took no pointer, and
 // no letter window was there to open.)
+// Own client: it leaves the walker's letter open in its read panel beside the mailbox.
 TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsReadPanel)
 {
     using M = testworld::MailFrame;
@@ -1431,6 +1467,7 @@ HudBagSlotLook LookAtBagSlot(const testsupport::Picture& shot, int cellLeft, int
 // only through the bag's grid, which the window binds to the player's inventory: unbound, the
 // slot shows its bare face. (Bags 2 to 6 once held no slot; later their slots showed a bare face,
 // as the player's items never reached the bags.)
+// Own client: it waits for the bags' first showing after entry, with the items filed then.
 TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSlotTheScriptsStoredForIt)
 {
     using B = testworld::BagWindowFrame;
@@ -1485,6 +1522,7 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
 // The bag bar right of the shortcut bar: six brown buttons, each with its bag's number. A click on
 // a button opens its bag's window, as the bag's key does (the button sends the bag's own key
 // action), and the next click closes it again; no other bag opens.
+// Own client: it waits for the bags' first showing after entry, and moves the pointer over the bag bar.
 TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickCloseIt)
 {
     using B = testworld::BagWindowFrame;
@@ -1554,6 +1592,7 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
 
 // A placement's item dragged out of the offer window's placement slot onto bag 1's grid: the
 // grid hands the placement's kind and the slot it landed on to the scripts, which take it.
+// Own client: the scripts take the placement's item dropped on bag 1.
 TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToTheScripts)
 {
     using B = testworld::BagWindowFrame;
@@ -1630,6 +1669,7 @@ protected:
 // at the bottom right corner, the bag bar and the chat window at the bottom, the interface panel
 // where it was at the top left; nothing is left at the places of the smaller window. (The panel
 // once kept its 1024 by 768 places, a quarter of the screen away from the right and bottom edges.)
+// Own client: a window of another size than the family's other clients.
 TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
 {
     using namespace testworld;
@@ -1683,6 +1723,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
 // layout, a slot whose layout lets it be dragged. A letter's items are taken with the panel's
 // buttons, so a drag from that slot starts nothing. (The slot once kept its layout's drag switch,
 // and the item could be pulled out of the letter.)
+// Own client: it leaves the walker's letter open in its read panel, and reads that no drag ever started.
 TEST_F(TestWorldHudScenario, aLettersAttachedItemShouldBeListedInItsReadPanelAndNotDragOut)
 {
     using M = testworld::MailFrame;

@@ -1535,12 +1535,24 @@ void SendOverheadOptions(testsupport::TestWorldServer& server, std::uint32_t opt
     SendOverheadOptionsMessage(options, [&](Msg_0092* message) { server.Send(message, kFirstCharacter); });
 }
 
-void SendOverheadOptionsAfterEntry(testsupport::TestWorldServer& server, std::uint32_t options,
-                                   std::chrono::milliseconds after)
+namespace {
+
+// The walker's initialiser's word to the server: the client made the walker and ran its script.
+bool IsWalkerMadeWord(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kWalkerMadeWord && text.IsEmpty();
+}
+
+} // namespace
+
+void SendOverheadOptionsOnceTheWalkerIsMade(testsupport::TestWorldServer& server, std::uint32_t options)
 {
     SendOverheadOptionsMessage(options, [&](Msg_0092* message) {
-        server.SendAfterEntry(message, kFirstCharacter, after, true);
+        server.SendAfterEntryInPart(kOverheadOptionsPart, message, kFirstCharacter, std::chrono::milliseconds{0}, true);
     });
+    server.HoldPartForClientCue(kOverheadOptionsPart, IsWalkerMadeWord);
 }
 
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z)
@@ -1570,12 +1582,7 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
         server.SendAfterEntryInPart(kWalkerPart, MakePositionEvent(block, x, kNorth, kHeight), world::kWalker, at,
                                     true);
     }
-    server.HoldPartForClientCue(kWalkerPart, [](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
-        std::uint32_t word = 0;
-        RefWString text;
-        return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kWalkerMadeWord &&
-               text.IsEmpty();
-    });
+    server.HoldPartForClientCue(kWalkerPart, IsWalkerMadeWord);
 }
 
 void StopWalkingCharacter(testsupport::TestWorldServer& server)
@@ -1873,7 +1880,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     // Nameplates over the objects, players and creatures, the player's own and the target's:
     // the options come once the player and its scripts have settled in the world, and the
     // overhead display looks for plates then.
-    SendOverheadOptionsAfterEntry(server, kPlayerOverheadOptions, kOverheadOptionsDelay);
+    SendOverheadOptionsOnceTheWalkerIsMade(server, kPlayerOverheadOptions);
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);

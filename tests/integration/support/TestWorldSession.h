@@ -51,7 +51,6 @@ inline constexpr std::int32_t kPlayerLevel = 7;
 // the target (0x200000).
 inline constexpr PropertyID kPlayerOverheadOptionsProperty = 0x1000087A;
 inline constexpr std::uint32_t kPlayerOverheadOptions = 0x1000 | 0x40 | 0x200 | 0x400 | 0x20 | 0x2000 | 0x200000;
-inline constexpr std::chrono::milliseconds kOverheadOptionsDelay{1000};
 // The options with the target plate's vitals (0x8) as well, for a run that changes them once the
 // player is in the world.
 inline constexpr std::uint32_t kPlayerOverheadOptionsWithVitals = kPlayerOverheadOptions | 0x8;
@@ -203,10 +202,13 @@ void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountCh
 Evt_WorldName* MakeWorldName(const char16_t* name);
 Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player);
 Msg_0098* MakeCreateObject(DID description);
-// The server sends the player its overhead options now, or the given time after entry.
+// The server sends the player its overhead options now, or once the client says it made the
+// walker (the last of what the entry makes, its script run: the player's and the objects' scripts
+// have run before it, and the overhead display's scan then finds each plate it wants). The
+// options' part of the entry timeline waits for that word.
 void SendOverheadOptions(testsupport::TestWorldServer& server, std::uint32_t options);
-void SendOverheadOptionsAfterEntry(testsupport::TestWorldServer& server, std::uint32_t options,
-                                   std::chrono::milliseconds after);
+inline constexpr std::uint32_t kOverheadOptionsPart = 4;
+void SendOverheadOptionsOnceTheWalkerIsMade(testsupport::TestWorldServer& server, std::uint32_t options);
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z);
 // The "noon" command's request, and the server's answer to it: the world's clock moved on by half a
 // day (the time offset, world property 495, as the world's properties carry it).
