@@ -850,8 +850,11 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     // Tab needs the walker made, which the server starts walking once the client says so; the
     // plates over the player and the walker, which the marker stands over, come with the player's
-    // overhead options.
-    ASSERT_NO_FATAL_FAILURE(WaitForWalkerUpdates(1));
+    // overhead options. The walker starts at its lane's west end, left of the player's column on
+    // the screen, and comes a metre and a quarter nearer it each second: the marker's column is
+    // checked against the player's once the walker is a second along (five updates), wherever the
+    // options' moment falls.
+    ASSERT_NO_FATAL_FAILURE(WaitForWalkerUpdates(5));
     ASSERT_TRUE(WaitForLog("OverheadDisplay: 2 nameplates (")) << Everything();
     EXPECT_EQ(count("WorldView: the player's target is now"), 0u) << "a target before any key";
     // The player's nameplate stands over the player's head, in the column of its tunic; no
