@@ -10,7 +10,7 @@
 #include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/blocks/services/TimedUICallbacks.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
-#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/records/text/DisplayTexts.h"
 
 namespace {
 
@@ -188,12 +188,9 @@ void OfferWindow::UpdateAcceptButton()
     StringInfo reasons;
     int count = 0;
     const auto add = [&reasons, &count](const StringInfo& text) {
-        if (count++ == 0) {
-            reasons = text;
-            return;
-        }
+        ++count;
         StringInfo joined;
-        JoinTwoTextsA(joined, reasons, text);
+        display_texts::JoinTwoTexts(reasons, text, joined);
         reasons = joined;
     };
     if (m_balance < Cost()) {

@@ -8,7 +8,7 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
-#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
@@ -249,7 +249,7 @@ bool RecordListGrouping::SetPrerequisiteTooltip(UIElement* row, const GameRecord
                 line.SetVariableStringInfo(kPrerequisiteVariable, entry->name);
             }
             StringInfo joined;
-            JoinTwoTextsA(joined, line, text);
+            display_texts::JoinTextsA(line, text, joined);
             text = joined;
         }
     SetElementTooltip(row, text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
@@ -14,7 +15,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -283,4 +286,49 @@ TEST_F(PagedEntryFixture, theLocalPlayerBringsTheWideWatchOfItsFourProperties)
     for (PropertyID id : {PagedEntryPanel::kPlayerLevel, PagedEntryPanel::kBusy, PagedEntryPanel::kPlayerState,
                           PagedEntryPanel::kPlayerTarget})
         EXPECT_TRUE(EntityProperties::IsListening(player, panel, id)) << std::hex << id;
+}
+
+namespace paged_entry_test {
+
+// The reason table's three texts and the joiner's format, served through fake string tables.
+struct ReasonStrings {
+    static constexpr std::uint32_t kReasonDid = 0x250000A5, kJoinDid = 0x2500004A;
+    ReasonStrings() : previous(GetStringTableServices())
+    {
+        services.mapped[PagedEntryPanel::kReasonTable] = kReasonDid;
+        services.mapped[display_texts::kJoinTable] = kJoinDid;
+        StringTable& reasons = services.Table(kReasonDid);
+        reasons.AddEntry(PagedEntryPanel::kNoPagesToken).pieces.Add(RefWString(u"No pages"));
+        reasons.AddEntry(PagedEntryPanel::kBusyToken).pieces.Add(RefWString(u"Busy"));
+        StringTableEntry& join = services.Table(kJoinDid).AddEntry(0x000083A2);
+        for (const char16_t* piece : {u"", u" / ", u""}) join.pieces.Add(RefWString(piece));
+        join.variableHashes.Add(0x5425);
+        join.variableHashes.Add(0x59BF);
+        SetStringTableServices(&services);
+    }
+    ~ReasonStrings() { SetStringTableServices(previous); }
+    stringtable_test::FakeServices services;
+    StringTableServices* previous;
+};
+
+} // namespace paged_entry_test
+
+// The reasons start from nothing: one reason alone still disables its target with that text,
+// and several are joined one after the other.
+TEST_F(PagedEntryFixture, aSingleReasonDisablesTheEntryTargetAndSeveralAreJoined)
+{
+    ReasonStrings strings;
+    UIElement* target = ui.World().Build(uitest::MakeDesc(0x7530, 9, 0, 0, 20, 20), panel);
+    ASSERT_NE(target, nullptr);
+    panel->SetEntryReasonTarget(target);
+    const struct {
+        bool busy;
+        const char16_t* tooltip;
+    } cases[] = {{false, u"No pages"}, {true, u"No pages / Busy"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, PagedEntryPanel::kBusy, c.busy));
+        panel->UpdateEntryReason();
+        EXPECT_TRUE(IsElementDisabled(target)) << c.busy;
+        EXPECT_EQ(target->GetTooltipText().GetText(false), RefWString(c.tooltip)) << c.busy;
+    }
 }

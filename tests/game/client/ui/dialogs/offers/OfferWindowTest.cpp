@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/dialogs/offers/OfferWindow.h"
 #include "support/gameui/GameUITestKit.h"
@@ -58,17 +60,47 @@ struct FakeScripts final : OfferWindowScripts {
         detailsAsked.push_back(recordId);
         return {};
     }
-    std::uint32_t Objection(InstanceID, std::uint32_t) override { return 0; }
-    bool ReasonText(std::uint32_t, StringInfo&) override { return false; }
+    std::uint32_t Objection(InstanceID, std::uint32_t) override { return objection; }
+    bool ReasonText(std::uint32_t, StringInfo& out) override
+    {
+        if (reasonAnswers) out = reasonText;
+        return reasonAnswers;
+    }
     bool WantsConfirmation() override { return confirm; }
     void Accept(InstanceID entity, std::uint32_t recordId) override { accepted.emplace_back(entity, recordId); }
     std::uint32_t ShowDialog(UIMessageHandlerBase*, const PropertyCollection&) override { return ++dialogs; }
     void CloseDialog(std::uint32_t) override {}
     std::uint32_t cost = 100;
+    std::uint32_t objection = 0;
+    bool reasonAnswers = false;
+    StringInfo reasonText;
     bool confirm = false;
     std::uint32_t dialogs = 0;
     std::vector<std::pair<InstanceID, std::uint32_t>> accepted;
     std::vector<std::uint32_t> detailsAsked;
+};
+
+// The window's reason texts and the joiner's format, served through fake string tables while
+// the object lives.
+struct OfferTexts {
+    static constexpr std::uint32_t kTextDid = 0x25000065, kJoinDid = 0x2500004A, kScriptToken = 0x0ABC0001;
+    OfferTexts() : previous(GetStringTableServices())
+    {
+        services.mapped[W::kTextTable] = kTextDid;
+        services.mapped[display_texts::kJoinTable] = kJoinDid;
+        StringTable& texts = services.Table(kTextDid);
+        texts.AddEntry(W::kShortToken).pieces.Add(RefWString(u"Too little"));
+        texts.AddEntry(W::kObjectionToken).pieces.Add(RefWString(u"Cannot"));
+        texts.AddEntry(kScriptToken).pieces.Add(RefWString(u"Not yet"));
+        StringTableEntry& join = services.Table(kJoinDid).AddEntry(0x000083A2);
+        for (const char16_t* piece : {u"", u" / ", u""}) join.pieces.Add(RefWString(piece));
+        join.variableHashes.Add(0x5425);
+        join.variableHashes.Add(0x59BF);
+        SetStringTableServices(&services);
+    }
+    ~OfferTexts() { SetStringTableServices(previous); }
+    stringtable_test::FakeServices services;
+    StringTableServices* previous;
 };
 
 class OfferWindowFixture : public ::testing::Test {
@@ -110,6 +142,7 @@ TEST_F(OfferWindowFixture, aSecondOfferReplacesTheFirstAndInvalidOffersAreIgnore
 
 TEST_F(OfferWindowFixture, belowTheCostTheAcceptButtonIsDisabledWithTheShortfallAndAcceptsNothing)
 {
+    OfferTexts texts;
     ECM_Game08::SendNotice_10000442(40, 0);
     ECM_Game87::SendNotice_1000024D(kVendor, 0x2A000001, 0, false);
     EXPECT_FALSE(window->IsAcceptEnabled());
@@ -122,6 +155,38 @@ TEST_F(OfferWindowFixture, belowTheCostTheAcceptButtonIsDisabledWithTheShortfall
     ASSERT_EQ(scripts.accepted.size(), 1u);
     EXPECT_EQ(scripts.accepted[0], std::make_pair(kVendor, 0x2A000001u));
     EXPECT_FALSE(window->IsShown());
+}
+
+// The accept button's reasons, joined one after the other; a reason text the scripts give that
+// does not resolve adds nothing to the others.
+TEST_F(OfferWindowFixture, theAcceptReasonsJoinOnlyTheTextsThatResolve)
+{
+    OfferTexts texts;
+    constexpr std::uint32_t kScriptToken = OfferTexts::kScriptToken;
+    const struct {
+        std::uint32_t balance, objection;
+        bool answers;
+        std::uint32_t scriptToken;
+        const char16_t* reasons;
+    } cases[] = {
+        {40, 0, false, 0, u"Too little"},
+        {40, 7, true, kScriptToken, u"Too little / Not yet"},
+        {40, 7, true, 0x0ABC0002, u"Too little"},
+        {40, 7, false, 0, u"Too little / Cannot"},
+        {100, 7, true, kScriptToken, u"Not yet"},
+    };
+    for (const auto& c : cases) {
+        scripts.objection = c.objection;
+        scripts.reasonAnswers = c.answers;
+        scripts.reasonText = StringInfo();
+        scripts.reasonText.SetTokenAndTable(c.scriptToken, W::kTextTable);
+        ECM_Game08::SendNotice_10000442(c.balance, 0);
+        ECM_Game87::SendNotice_1000024D(kVendor, 0x2A000001, 0, false);
+        StringInfo reasons = window->GetAcceptReasons();
+        EXPECT_TRUE(reasons.Resolve(true, false)) << c.balance << " " << c.objection;
+        EXPECT_EQ(reasons.GetText(false), RefWString(c.reasons)) << c.balance << " " << c.objection;
+    }
+    window.reset();
 }
 
 TEST_F(OfferWindowFixture, aConfirmationAcceptsOnlyOnItsOwnYes)

@@ -9,6 +9,10 @@
 #include <string>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/text/DisplayTexts.h"
+#include "game/client/ui/requests/shared/RequestElementHelpers.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -392,6 +396,52 @@ TEST_F(RecordFinderOptions, aLockedValueIsNeverOfferedAndOnlyTheNamedOptionsLock
         EXPECT_EQ(Shown(RecordFinderPanel::kMenuA, RecordFinderPanel::kMenuAValue), c.shownA) << c.what;
         EXPECT_EQ(Shown(RecordFinderPanel::kMenuB, RecordFinderPanel::kMenuBValue), c.shownB) << c.what;
     }
+}
+
+} // namespace record_finder_test
+
+namespace record_finder_test {
+
+// Each prerequisite the query knows puts its line in front of the heading; a name that does not
+// resolve adds nothing.
+TEST_F(RecordFinder, thePrerequisiteTooltipJoinsOnlyTheNamesThatResolve)
+{
+    constexpr std::uint32_t kReasonDid = 0x25000090, kJoinDid = 0x2500004A;
+    stringtable_test::FakeServices services;
+    services.mapped[requestui::kReasonTable] = kReasonDid;
+    services.mapped[display_texts::kJoinTable] = kJoinDid;
+    services.Table(kReasonDid).AddEntry(RecordListGrouping::kPrerequisiteHeading).pieces.Add(RefWString(u"Needs"));
+    StringTableEntry& join = services.Table(kJoinDid).AddEntry(0x06756762);
+    for (const char16_t* piece : {u"", u" / ", u""}) join.pieces.Add(RefWString(piece));
+    join.variableHashes.Add(0x5425);
+    join.variableHashes.Add(0x59BF);
+    StringTableServices* previousServices = GetStringTableServices();
+    SetStringTableServices(&services);
+    ScriptQueryResult query;
+    NamedLocation named, unnamed;
+    named.name = FinderLiteral(u"Alpha");
+    query.AddEntry(1, named);
+    query.AddEntry(2, unnamed);
+    const struct {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> prerequisites;
+        const char16_t* tooltip;
+    } cases[] = {
+        {{{1, 0}}, u"Alpha / Needs"},
+        {{{2, 0}}, u"Needs"},
+        {{{2, 0}, {1, 0}, {3, 0}}, u"Alpha / Needs"},
+    };
+    RecordListGrouping grouping(List());
+    for (const auto& c : cases) {
+        UIElement* row = kit.World().Build(uitest::MakeDesc(0x7A50, 14, 0, 0, 100, 10));
+        ASSERT_NE(row, nullptr);
+        GameRecord record = Record(0x2B000001, 1);
+        record.prerequisites = c.prerequisites;
+        ASSERT_TRUE(grouping.SetPrerequisiteTooltip(row, record, &query));
+        StringInfo tooltip = row->GetTooltipText();
+        EXPECT_TRUE(tooltip.Resolve(true, false)) << c.prerequisites.size();
+        EXPECT_EQ(tooltip.GetText(false), RefWString(c.tooltip)) << c.prerequisites.size();
+    }
+    SetStringTableServices(previousServices);
 }
 
 } // namespace record_finder_test

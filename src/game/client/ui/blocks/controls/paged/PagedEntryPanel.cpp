@@ -15,6 +15,7 @@
 #include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
 
 // The player's properties the pages follow are the shared wide watch's.
@@ -36,7 +37,7 @@ StringInfo ReasonToken(std::uint32_t token)
 void Join(StringInfo& text, const StringInfo& more)
 {
     StringInfo joined;
-    JoinTwoTextsA(joined, text, more);
+    display_texts::JoinTwoTexts(text, more, joined);
     text = joined;
 }
 
