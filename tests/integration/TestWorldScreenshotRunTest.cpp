@@ -643,6 +643,182 @@ namespace {
 [[maybe_unused]] const bool kKeyedWindowsShared = testsupport::KeepSuiteInOneProcess("TestWorldKeyedWindows");
 } // namespace
 
+// The windows a chat command opens, over one client the suite shares (the test world's session
+// with its chat server beside it): each case waits only for lines written after its own step,
+// reads its own window's region, and at its end closes what it opened with Escape and waits
+// until the picture shows it gone, so the next case's before-picture finds the world as the
+// first found it. The client ends with code 0 after the suite's last case.
+class TestWorldScreenshotShared : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = std::make_unique<World>();
+        World& world = *s_world;
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') {
+            world.skip = "QORIN_NO_XVFB is set";
+            return;
+        }
+        if (!testsupport::HaveXKeyPress()) {
+            world.skip = "built without the X libraries";
+            return;
+        }
+        if (world.ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
+            world.display = world.ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') {
+                world.skip = "no Xvfb and no DISPLAY";
+                return;
+            }
+            world.display = display;
+        }
+        const std::string work = world.home.Path("work");
+        std::filesystem::create_directories(work);
+        ASSERT_TRUE(clcachetest::BuildClientSet(work, TestWorldLayout()));
+        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                                world.server.GetPublicKeyText() + "\n"));
+        ASSERT_TRUE(world.server.IsOpen());
+        QueueTestWorldSession(world.server);
+        world.server.Start();
+        ASSERT_TRUE(world.chat.IsOpen());
+        ASSERT_TRUE(WriteChatSettings(work, world.chat.GetPort()));
+        QueueTestWorldChat(world.chat, LogPath());
+        world.chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = world.display;
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
+        AddChatServerOptions(arguments, world.chat.GetPort());
+        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, work, world.home.Path("output.txt"), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
+            << Everything();
+        world.entered = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_world && s_world->entered) {
+            s_world->client.Terminate();
+            EXPECT_EQ(s_world->client.Wait(kShotStepLimit), 0) << Everything();
+            std::error_code ignored;
+            std::filesystem::copy_file(LogPath(), "test-world-screenshot-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_world.reset();
+    }
+
+    TestWorldScreenshotShared() : m_display(s_world->display) {}
+
+    void SetUp() override
+    {
+        if (!s_world->skip.empty()) GTEST_SKIP() << s_world->skip;
+        ASSERT_TRUE(s_world->entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    void TearDown() override
+    {
+        // Its own client would end here with code 0: the shared one must still run.
+        if (s_world->entered) {
+            EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything();
+        }
+    }
+
+    static std::string LogPath() { return s_world->home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string Everything()
+    {
+        return testsupport::ReadWholeFile(s_world->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
+    }
+    // For what the client wrote once as it entered the world.
+    static bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, s_world->client, kShotStepLimit);
+    }
+    static int Occurrences(const std::string& text)
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int seen = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++seen;
+        return seen;
+    }
+    // Waits until the log holds `text` more often than the `seen` times it did before the step.
+    static bool WaitForAnother(const std::string& text, int seen)
+    {
+        return testsupport::WaitForAnotherText(LogPath(), text, static_cast<std::size_t>(seen), s_world->client,
+                                               kShotStepLimit);
+    }
+    static const testsupport::XWindowInfo& Window() { return s_world->window; }
+
+    // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
+    void Command(const char* text)
+    {
+        constexpr unsigned long kReturnKeySym = 0xFF0D;
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const int focusedBefore = Occurrences(focused);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, Window().id, kReturnKeySym));
+        EXPECT_TRUE(WaitForAnother(focused, focusedBefore)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, Window().id, text));
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, Window().id, kReturnKeySym));
+    }
+    // Escape closes what the case opened; the picture is taken until `gone` holds, and checked.
+    template <class Gone> void CloseByEscape(const char* keep, Gone gone, const char* what)
+    {
+        constexpr unsigned long kEscapeKeySym = 0xFF1B;
+        const std::string closing = "gmGamePlayUI: Escape: closing the open ";
+        const int closingBefore = Occurrences(closing);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, Window().id, kEscapeKeySym));
+        ASSERT_TRUE(WaitForAnother(closing, closingBefore)) << Everything();
+        const Picture shut = ShotUntil(keep, Window(), gone);
+        EXPECT_TRUE(gone(shut)) << what << " still shows after Escape";
+    }
+
+    template <class Shows>
+    Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    {
+        const std::string what = std::string("the client's picture ") + keep + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows, what.c_str());
+    }
+    // The client's one picture, taken once the window shows what `shows` looks for: each picture
+    // the client takes leaves a line in its chat pane.
+    template <class Shows> Picture ShotOnceShown(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    {
+        const std::string what = std::string("the window to show what ") + keep + " is checked for";
+        testsupport::WindowPictureUntil(m_display, window, shows, what.c_str());
+        return TakeShot(keep, window);
+    }
+    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
+    {
+        return TakeClientShot(m_display, window, LogPath(), s_world->home.Root(), keep, [] { return Everything(); },
+                              asked);
+    }
+
+    const std::string& m_display;
+
+private:
+    struct World {
+        std::string skip;
+        testsupport::PrivateXDisplay ownDisplay;
+        std::string display;
+        testsupport::TempHome home;
+        testsupport::TestWorldServer server;
+        testsupport::TestWorldServer chat;
+        testsupport::ClientProcess client;
+        testsupport::XWindowInfo window;
+        bool entered = false;
+    };
+    static inline std::unique_ptr<World> s_world;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
+};
+
+namespace {
+[[maybe_unused]] const bool kScreenshotShared = testsupport::KeepSuiteInOneProcess("TestWorldScreenshotShared");
+} // namespace
+
 namespace {
 
 // Whether a block of the reduced picture lies under one of the heads-up display's bottom rows
@@ -3094,30 +3270,17 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
 // player a record: the NPC offer panel's teal frame and the offer window's orange one show over
 // the world, and neither was there before. The panel's item count shows the count the scripts
 // keep for the data's item record.
-// Own client: it leaves the windows its command opened.
-TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
+TEST_F(TestWorldScreenshotShared, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     using O = OfferWindowFrame;
     const Picture before = ShotOnceShown("test-world-offer-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/offer"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("NPC offer panel: open for 0x5000000000000040 in record mode")) << Everything();
-    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
+    const std::string panelOpen = "NPC offer panel: open for 0x5000000000000040 in record mode";
+    const std::string windowOpen = "Offer window: open for record 0x78000001 from 0x5000000000000040";
+    const int panelOpenBefore = Occurrences(panelOpen), windowOpenBefore = Occurrences(windowOpen);
+    ASSERT_NO_FATAL_FAILURE(Command("/offer"));
+    ASSERT_TRUE(WaitForAnother(panelOpen, panelOpenBefore)) << Everything();
+    ASSERT_TRUE(WaitForAnother(windowOpen, windowOpenBefore)) << Everything();
     const int area = O::kWidth * O::kHeight;
     const Picture open = ShotUntil("test-world-offer.jpg", window, [&](const Picture& shot) {
         return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) >= area / 2;
@@ -3153,36 +3316,24 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     std::printf("NPC offer panel: %d ink pixels in the item count's frame\n", numberInk(counted));
     EXPECT_GE(numberInk(counted), 12) << "ScriptRecordText (0x10000166), the NPC offer panel's item count, draws no "
                                          "text in its frame";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-offer-closed.jpg", [&](const Picture& shot) {
+        return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) < area / 10 &&
+               PixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour) < panelArea / 10;
+    }, "the offer window or the NPC offer panel");
 }
 
 // "/infopopup" has the scripts give the player's information popup the test data's record: the
 // popup makes its window, which was not there before, and the record info sheet inside shows the
 // record's title in its title field, the text's ink on the window's violet.
-// Own client: it leaves the popup its command opened.
-TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
+TEST_F(TestWorldScreenshotShared, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     using I = InfoPopupPlace;
     const Picture before = ShotOnceShown("test-world-info-popup-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/infopopup"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("gmInfoPopupHandler: the popup shows its window")) << Everything();
+    const std::string popped = "gmInfoPopupHandler: the popup shows its window";
+    const int poppedBefore = Occurrences(popped);
+    ASSERT_NO_FATAL_FAILURE(Command("/infopopup"));
+    ASSERT_TRUE(WaitForAnother(popped, poppedBefore)) << Everything();
     const int area = I::kWidth * I::kHeight;
     const int titleArea = I::kTitleWidth * I::kTitleHeight;
     const auto titleInk = [&](const Picture& shot) {
@@ -3200,8 +3351,9 @@ TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePop
     EXPECT_GE(shown, area / 2) << "the information popup's window does not show";
     EXPECT_GE(titleInk(open), 40) << "RecordInfoSheet (0x100000F8), the information popup's sheet, draws no title in "
                                      "its title field";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-info-popup-closed.jpg", [&](const Picture& shot) {
+        return PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) < area / 10;
+    }, "the information popup");
 }
 
 // "/message" typed into the chat input puts the test world's message on the in-game root's text
@@ -3945,30 +4097,18 @@ TEST_F(TestWorldKeyedWindows, theMailKeyInTheWorldShouldShowTheMailboxWindowWith
 
 // "/mail" typed into the chat input has the walking character's mailbox open to the player: the
 // mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
+TEST_F(TestWorldScreenshotShared, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-mail-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mail"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
-    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    const std::string opened = "Mailbox: opened at 0x", listed = "Mailbox: 3 letters listed, 3 rows";
+    const std::string outOfRange = "Mailbox: closed (out of range)";
+    const int openedBefore = Occurrences(opened), listedBefore = Occurrences(listed);
+    const int outOfRangeBefore = Occurrences(outOfRange);
+    ASSERT_NO_FATAL_FAILURE(Command("/mail"));
+    ASSERT_TRUE(WaitForAnother(opened, openedBefore)) << Everything();
+    ASSERT_TRUE(WaitForAnother(listed, listedBefore)) << Everything();
     using M = MailFrame;
     const int frameArea = M::kWidth * M::kHeight;
     const Picture open = ShotUntil("test-world-mail.jpg", window, [&](const Picture& shot) {
@@ -3981,10 +4121,10 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     EXPECT_GE(frame, frameArea / 3) << "the mailbox window's frame does not show" << Everything();
     EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
     // The player stands by the mailbox: its range watch keeps the window open.
-    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Mailbox: closed (out of range)"), std::string::npos)
-        << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    EXPECT_EQ(Occurrences(outOfRange), outOfRangeBefore) << Everything();
+    CloseByEscape("test-world-mail-closed.jpg", [&](const Picture& shot) {
+        return MailFramePixels(shot) < frameArea / 10;
+    }, "the mailbox window");
 }
 
 // The vendor window's frame (its deep purple) and its first page (orange).
@@ -4297,30 +4437,16 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
 // "/quest" typed into the chat input has the walking character (within whose reach the player
 // stands) offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
 // blue frame and the text page's lighter band show where nothing of the kind showed before.
-// Own client: it leaves the dialog its command opened.
-TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
+TEST_F(TestWorldScreenshotShared, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-quest-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/quest"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    const std::string offeredLine = "Quest dialog: offer 0x7A000002 of 0x5000000000000040, page 3 shown";
+    const int offeredBefore = Occurrences(offeredLine);
+    ASSERT_NO_FATAL_FAILURE(Command("/quest"));
     // The offer of the walking character, on the text page (the fourth).
-    ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000040, page 3 shown")) << Everything();
+    ASSERT_TRUE(WaitForAnother(offeredLine, offeredBefore)) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull && kQuestRecord == 0x7A000002);
     using F = QuestFrame;
     // The frame above the page band, and the band itself.
@@ -4352,8 +4478,9 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     std::printf("Quest dialog: %d and %d ink pixels on the page's first two lines\n", ink(offered, 0), ink(offered, 1));
     EXPECT_GE(ink(offered, 0), 100) << "the page shows no words";
     EXPECT_GE(ink(offered, 1), 40) << "the page's words were cut at its first line";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-quest-closed.jpg", [&](const Picture& shot) {
+        return frame(shot) < frameArea / 10 && page(shot) < pageArea / 10;
+    }, "the quest dialog");
 }
 
 // The server gives the player a stack of five (the stack item, in backpack slot 2); the test
@@ -4469,41 +4596,23 @@ int BankRowBars(const Picture& picture)
 // "/bank" typed into the chat input opens the player's account storage: the window shows its frame, and its
 // bank panel, which keeps the storage's contents the scripts gave it, shows an orange row for
 // each of the two stored items.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
+TEST_F(TestWorldScreenshotShared, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-bank-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/bank"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    const auto seen = [this](const std::string& line) {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        int count = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-        return count;
-    };
     const std::string opened = "Target window: opened for 0x";
+    const std::string contents = "BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used";
+    const int openedBefore = Occurrences(opened), contentsBefore = Occurrences(contents);
+    ASSERT_NO_FATAL_FAILURE(Command("/bank"));
+    // Counted from before the command: the lines the case's own opening wrote.
+    const auto seen = [&](const std::string& line) {
+        return Occurrences(line) - (line == opened ? openedBefore : contentsBefore);
+    };
     for (const auto end = testsupport::Deadline(5s); seen(opened) < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(seen(opened), 1) << Everything();
     // The panel asked the scripts for the contents once. Their answer comes a frame or more after
     // the window shows (later still on a loaded machine), so it is waited for.
-    const std::string contents = "BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used";
     for (const auto end = testsupport::Deadline(kShotStepLimit);
          seen(contents) < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
@@ -4519,8 +4628,9 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     EXPECT_LT(frameBefore, frameArea / 10) << "the storage window showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the storage window's frame does not show";
     EXPECT_EQ(bars, 2) << "the storage window shows a row for each of the two stored items";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-bank-closed.jpg", [&](const Picture& shot) {
+        return BankFramePixels(shot) < frameArea / 10;
+    }, "the storage window");
 }
 
 // "/roll" asks the server for a game roll; it answers with its notice message, which the roll
