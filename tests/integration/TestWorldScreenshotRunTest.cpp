@@ -3858,35 +3858,14 @@ int StoreRowBars(const Picture& picture)
 
 // "/store" typed into the chat input has the walking character start trading with the player: the store window shows its frame with a gold row for each of the two goods, and
 // closes again once the reach watch looks.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
+TEST_F(TestWorldScreenshotShared, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-store-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/store"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    const auto opened = [this] {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        const std::string line = "Store: opened, 2 goods";
-        int seen = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
-        return seen;
-    };
+    const std::string openedLine = "Store: opened, 2 goods";
+    const int openedBefore = Occurrences(openedLine);
+    ASSERT_NO_FATAL_FAILURE(Command("/store"));
+    const auto opened = [&] { return Occurrences(openedLine) - openedBefore; };
     // The command's opening is the store's only one: the chat line opens none.
     for (const auto end = testsupport::Deadline(5s); opened() < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
@@ -3902,8 +3881,9 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     EXPECT_LT(frameBefore, frameArea / 10) << "the store showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the store window's frame does not show";
     EXPECT_EQ(bars, 2) << "the store shows a row for each of the walker's two goods";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-store-closed.jpg", [&](const Picture& shot) {
+        return StoreFramePixels(shot) < frameArea / 10;
+    }, "the store window");
 }
 
 // The auction house window's frame (its dark purple) and the cyan bars of its result rows.
@@ -4143,29 +4123,26 @@ int VendorPagePixels(const Picture& picture)
 // "/vendor" typed into the chat input opens the vendor window on the test world's scripted vendor
 // (the player's own character): its frame and first page show, which showed nowhere before, and
 // it stays open; the trader window on the same vendor and the reward list window show beside it.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
+TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-vendor-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/vendor"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Vendor window: opened for 0x0200000000000001")) << Everything();
+    const std::string openedLine = "Vendor window: opened for 0x0200000000000001";
+    const std::string traderLine = "Trader window: opened for 0x0200000000000001";
+    const std::string rewardLine = "Reward list: shown, 0 records and 1 items, kind 8";
+    const std::string closedLine = "Vendor window: closed for";
+    char traderListed[64];
+    std::snprintf(traderListed, sizeof traderListed, "Trader list: %zu rows of %zu items", TraderFrame::kRows, TraderFrame::kRows);
+    char offered[128];
+    std::snprintf(offered, sizeof offered, "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records",
+                  testworld::VendorExchange::kGroup, testworld::VendorExchange::kRecord,
+                  testworld::VendorExchange::kRequired);
+    const int openedBefore = Occurrences(openedLine), traderBefore = Occurrences(traderLine);
+    const int rewardBefore = Occurrences(rewardLine), closedBefore = Occurrences(closedLine);
+    const int listedBefore = Occurrences(traderListed), offeredBefore = Occurrences(offered);
+    ASSERT_NO_FATAL_FAILURE(Command("/vendor"));
+    ASSERT_TRUE(WaitForAnother(openedLine, openedBefore)) << Everything();
     using V = VendorFrame;
     const int frameArea = V::kWidth * V::kHeight, pageArea = V::kPageWidth * V::kPageHeight;
     const Picture open = ShotUntil("test-world-vendor.jpg", window, [&](const Picture& shot) {
@@ -4189,17 +4166,17 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_GE(tabLabels, 4 * 20) << "the vendor window's tabs show no names";
     EXPECT_LT(otherPages, pageArea / 20) << "a page of another tab shows";
     // The trader window on the same vendor and the reward list with its one item.
-    ASSERT_TRUE(WaitForLog("Trader window: opened for 0x0200000000000001")) << Everything();
-    ASSERT_TRUE(WaitForLog("Reward list: shown, 0 records and 1 items, kind 8")) << Everything();
+    ASSERT_TRUE(WaitForAnother(traderLine, traderBefore)) << Everything();
+    ASSERT_TRUE(WaitForAnother(rewardLine, rewardBefore)) << Everything();
     using T = TraderFrame;
     using R = RewardListFrame;
-    const int traderBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int traderPixelsBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const int trader = PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const int rewardsBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
     const int rewards = PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
-    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderBefore, trader,
+    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderPixelsBefore, trader,
                 rewardsBefore, rewards);
-    EXPECT_LT(traderBefore, T::kWidth * T::kHeight / 10);
+    EXPECT_LT(traderPixelsBefore, T::kWidth * T::kHeight / 10);
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
     // Its list tab is selected: the list page shows under the tab's name (the offer tab stays
     // hidden, the test world's trader taking no offers).
@@ -4216,9 +4193,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     // The list page lists the player's items the trader takes, a row each: its item slot's cyan
     // face shows in the list (the list shows the rows its height holds).
     {
-        char listed[64];
-        std::snprintf(listed, sizeof listed, "Trader list: %zu rows of %zu items", T::kRows, T::kRows);
-        EXPECT_TRUE(WaitForLog(listed)) << Everything();
+        EXPECT_TRUE(WaitForAnother(traderListed, listedBefore)) << Everything();
         const int rowFaces = PixelsNear(open, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth, T::kListHeight,
                                         RewardListFrame::kSlotColour);
         const int rowFacesBefore = PixelsNear(before, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
@@ -4245,11 +4220,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     // once stayed a bare orange area: no menu, no offer, no rows).
     {
         using E = testworld::VendorExchange;
-        char offered[128];
-        std::snprintf(offered, sizeof offered,
-                      "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records", E::kGroup,
-                      E::kRecord, E::kRequired);
-        EXPECT_TRUE(WaitForLog(offered)) << Everything();
+        EXPECT_TRUE(WaitForAnother(offered, offeredBefore)) << Everything();
         const int pageX = V::kX + V::kPageX, pageY = V::kY + V::kPageY;
         const auto rowSlot = [&](const Picture& shot) {
             return PixelsNear(shot, pageX + E::kListX + E::kSlotX, pageY + E::kListY + E::kSlotY, E::kSlotSize,
@@ -4267,10 +4238,12 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
         EXPECT_GE(rowSlot(exchange), E::kSlotSize * E::kSlotSize / 3) << "the exchange page lists no row";
         EXPECT_GE(menuText(exchange), 20) << "the exchange page's group menu names no group";
     }
-    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
-        << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    EXPECT_EQ(Occurrences(closedLine), closedBefore) << Everything();
+    CloseByEscape("test-world-vendor-closed.jpg", [&](const Picture& shot) {
+        return VendorFramePixels(shot) < frameArea / 10 &&
+               PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < T::kWidth * T::kHeight / 10 &&
+               PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) < R::kWidth * R::kHeight / 10;
+    }, "the vendor window, the trader window or the reward list");
 }
 
 // "/records" typed into the chat input has the scripts send the record list: the first screen's
