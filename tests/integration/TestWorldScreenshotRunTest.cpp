@@ -1768,35 +1768,15 @@ TEST_F(TestWorldKeyedWindows, theMountKeyInTheWorldShouldOpenTheMountWindowOnPag
 
 // "/mount" typed into the chat input asks for the mount windows' panel by its element: it opens
 // over the world with the mount display on page 3, as R opens it.
-// Own client: it leaves the window its command opened, with a chat server of its own.
-TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
+TEST_F(TestWorldScreenshotShared, theMountCommandShouldOpenTheMountWindowOnPageThree)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-    AddChatServerOptions(arguments, chat.GetPort());
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-mount-command-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mount"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    const std::string topic = "gmTopicPanel: open on topic 0x1000306C";
+    const int topicBefore = Occurrences(topic);
+    ASSERT_NO_FATAL_FAILURE(Command("/mount"));
+    ASSERT_TRUE(WaitForAnother(topic, topicBefore)) << Everything();
     using M = MountWindowFrame;
     const int frameArea =
         M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight - M::kAppearanceWidth * M::kAppearanceHeight;
@@ -1805,8 +1785,9 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-mount-command-closed.jpg", [&](const Picture& shot) {
+        return MountWindowFramePixels(shot) < frameArea / 10;
+    }, "the mount window");
 }
 
 int ToggleWindowFramePixels(const Picture& picture)
@@ -1824,37 +1805,14 @@ int ToggleWindowViewPixels(const Picture& picture)
 // "/toggles" typed into the chat input has the scripts open their two-choice window on the
 // player's own record: its frame and record view show over the world, and it stays open (no
 // range watch follows the player's own character).
-// Own client: it leaves the window its command opened, with a chat server of its own.
-TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow)
+TEST_F(TestWorldScreenshotShared, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-    AddChatServerOptions(arguments, chat.GetPort());
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    // The chat line is heard before the command, and opens no window of its own.
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-toggles-command-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/toggles"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown"))
-        << Everything();
+    const std::string opened = "gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown";
+    const int openedBefore = Occurrences(opened);
+    ASSERT_NO_FATAL_FAILURE(Command("/toggles"));
+    ASSERT_TRUE(WaitForAnother(opened, openedBefore)) << Everything();
     using T = ToggleWindowFrame;
     const int viewArea = T::kViewWidth * T::kViewHeight;
     const int frameArea = T::kWidth * T::kHeight - viewArea - T::kSingleWidth * T::kSingleHeight;
@@ -1881,8 +1839,9 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-toggles-command-closed.jpg", [&](const Picture& shot) {
+        return ToggleWindowFramePixels(shot) < frameArea / 10;
+    }, "the two-choice window");
 }
 
 // "/placement" typed into the chat input has the scripts begin a placement: the offer window's
@@ -3027,38 +2986,19 @@ int WalletRowBars(const Picture& picture)
 // The chat server's line brings the player's two balances; with the social window open (K),
 // "/wallet" typed into the chat input opens its currency wallet page over the world: its frame
 // with a green bar for each of the two currencies (under their category header), and no more.
-// Own client: it leaves the window its command opened, with a chat server of its own.
-TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithARowForEachBalance)
+TEST_F(TestWorldScreenshotShared, theWalletCommandShouldOpenTheCurrencyWalletPageWithARowForEachBalance)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-    AddChatServerOptions(arguments, chat.GetPort());
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-wallet-before.jpg", window, InterfacePanelShows);
     // The page is one of the social window's: K opens the window (on its roster tab) first.
+    const std::string social = "Panel manager: command 0x10000035 opens window 0x10000ABE";
+    const std::string walletOpen = "Currency wallet page: open with 2 currency rows";
+    const int socialBefore = Occurrences(social), walletOpenBefore = Occurrences(walletOpen);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006B));
-    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/wallet"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Currency wallet page: open with 2 currency rows")) << Everything();
+    ASSERT_TRUE(WaitForAnother(social, socialBefore)) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/wallet"));
+    ASSERT_TRUE(WaitForAnother(walletOpen, walletOpenBefore)) << Everything();
     using W = WalletFrame;
     const int frameArea = W::kWidth * W::kHeight;
     const Picture open = ShotUntil("test-world-wallet.jpg", window, [&](const Picture& shot) {
@@ -3071,8 +3011,9 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
         << "the wallet showed before the command";
     EXPECT_GE(frame + green, frameArea / 2) << "the wallet page's frame does not show";
     EXPECT_EQ(bars, 2) << "the wallet shows a bar for each of the two balances";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-wallet-closed.jpg", [&](const Picture& shot) {
+        return WalletFramePixels(shot) + WalletRowPixels(shot) < frameArea / 10;
+    }, "the wallet page");
 }
 
 // The crafting rows' colours in the first page's list: the tier header, its two progress rows and
@@ -3944,35 +3885,23 @@ int AuctionRowBars(const Picture& picture)
 // "/auction" typed into the chat input opens the auction house with a results page of two listings: the window shows
 // its frame with two cyan result rows, each with its green bid view and the first with its gold
 // buyout view.
-// Own client: it leaves the windows its commands opened.
-TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
+TEST_F(TestWorldScreenshotShared, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-auction-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/auction"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    const auto pages = [this] {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        const std::string line = "Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout";
-        int seen = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
-        return seen;
-    };
+    const std::string pageLine = "Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout";
+    const std::string barterLine = "Barter: opened, ", appearanceLine = "Appearance preview: open, ";
+    const std::string marketLine = "Auction house: market 2 open for 0x5000000000000040, window found";
+    const std::string heldLine = "Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")";
+    char amount[128];
+    std::snprintf(amount, sizeof amount,
+                  "Auction house: market 2 currency 0x00000000, the player holds %d (token 0x0B481439 \"%d\")",
+                  kMarketCurrencyAmount, kMarketCurrencyAmount);
+    const int pageBefore = Occurrences(pageLine), barterOpenBefore = Occurrences(barterLine);
+    const int appearanceOpenBefore = Occurrences(appearanceLine), marketBefore = Occurrences(marketLine);
+    const int heldBefore = Occurrences(heldLine), amountBefore = Occurrences(amount);
+    ASSERT_NO_FATAL_FAILURE(Command("/auction"));
+    const auto pages = [&] { return Occurrences(pageLine) - pageBefore; };
     for (const auto end = testsupport::Deadline(5s); pages() < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(pages(), 1) << Everything();
@@ -3994,14 +3923,9 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_EQ(bids, 2) << "each row shows its current bid";
     EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
     // The command also has the walker open its barter window and its appearance window.
-    const auto opened = [this](const std::string& line) {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        int seen = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
-        return seen;
-    };
-    EXPECT_EQ(opened("Barter: opened, "), 1) << Everything();
-    EXPECT_EQ(opened("Appearance preview: open, "), 1) << Everything();
+    // Counted from before the command: the lines the case's own opening wrote.
+    EXPECT_EQ(Occurrences(barterLine) - barterOpenBefore, 1) << Everything();
+    EXPECT_EQ(Occurrences(appearanceLine) - appearanceOpenBefore, 1) << Everything();
     const int barterArea = BarterFrame::kWidth * BarterFrame::kHeight;
     const int appearanceArea = AppearanceFrame::kWidth * AppearanceFrame::kHeight;
     const int barterBefore = BarterFramePixels(before), barter = BarterFramePixels(open);
@@ -4017,19 +3941,14 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_GE(appearance, appearanceArea / 3) << "the appearance window's frame does not show";
     // "/market" opens market 2, the market of the game's own currency: its currency view shows
     // the player's amount when the window is built and again when the game names a new amount.
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/market"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("Auction house: market 2 open for 0x5000000000000040, window found")) << Everything();
-    EXPECT_TRUE(WaitForLog("Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")"))
-        << Everything();
-    char amount[128];
-    std::snprintf(amount, sizeof amount,
-                  "Auction house: market 2 currency 0x00000000, the player holds %d (token 0x0B481439 \"%d\")",
-                  kMarketCurrencyAmount, kMarketCurrencyAmount);
-    EXPECT_TRUE(WaitForLog(amount)) << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/market"));
+    EXPECT_TRUE(WaitForAnother(marketLine, marketBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(heldLine, heldBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(amount, amountBefore)) << Everything();
+    CloseByEscape("test-world-auction-closed.jpg", [&](const Picture& shot) {
+        return AuctionFramePixels(shot) < frameArea / 10 && BarterFramePixels(shot) < barterArea / 10 &&
+               AppearanceFramePixels(shot) < appearanceArea / 10;
+    }, "the auction house, the barter or the appearance window");
 }
 
 // The mailbox window's frame (its dark gold) and the magenta bars of its letter rows.
