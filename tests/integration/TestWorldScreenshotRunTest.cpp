@@ -4221,29 +4221,28 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 // player's yes goes to the trade scripts, which open the trade with the walker: the question box
 // goes and the trade window shows, its dark green frame with the partner's lighter side, and an
 // item on each side in its list.
-// Own client: it leaves the trade window open.
-TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
+TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-trade-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/trade"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Trade window: a partner asks to trade (request ")) << Everything();
+    const std::string askedLine = "Trade window: a partner asks to trade (request ";
+    const std::string openLine = "Trade window: open with 0x";
+    const std::string walkerLine = "Trade window: open with 0x5000000000000040, shown";
+    const std::string titleLine = "Trade window: the title shows Walker";
+    char accept[120];
+    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
+                  static_cast<unsigned>(kTradePartnerMoneyRecord));
+    const std::string playerOffers = "Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on "
+                                     "the side; background on, cooldown watched, lock mark hidden)";
+    const std::string partnerOffers = "Trade window: the partner's side offers 0x50000000000000B0 (entry 0x100000F6, 1 "
+                                      "on the side; background off, cooldown watched, lock mark hidden)";
+    const int askedBefore = Occurrences(askedLine), openBefore = Occurrences(openLine);
+    const int walkerBefore = Occurrences(walkerLine), titleBefore = Occurrences(titleLine);
+    const int acceptBefore = Occurrences(accept), playerOffersBefore = Occurrences(playerOffers);
+    const int partnerOffersBefore = Occurrences(partnerOffers);
+    ASSERT_NO_FATAL_FAILURE(Command("/trade"));
+    ASSERT_TRUE(WaitForAnother(askedLine, askedBefore)) << Everything();
     using Q = QuestionBoxFrame;
     const int area = Q::kWidth * Q::kHeight;
     const Picture asked = ShotUntil("test-world-trade.jpg", window, [&](const Picture& shot) {
@@ -4265,16 +4264,16 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     };
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
                                            Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
-    ASSERT_TRUE(WaitForLog("Trade window: open with 0x")) << Everything();
+    ASSERT_TRUE(WaitForAnother(openLine, openBefore)) << Everything();
     // The walker's id, as the window logs it: "0x" and 16 hexadecimal digits.
-    EXPECT_TRUE(WaitForLog("Trade window: open with 0x5000000000000040, shown")) << Everything();
+    EXPECT_TRUE(WaitForAnother(walkerLine, walkerBefore)) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull);
     const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
     const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
     // The partner's title, the walker's name, over the partner's side: its letters are the pixels of
     // the title's line that are not the side's light green. The title is set once the name is
     // resolved, which may be a frame or more after the window shows: the picture waits for it.
-    EXPECT_TRUE(WaitForLog("Trade window: the title shows Walker")) << Everything();
+    EXPECT_TRUE(WaitForAnother(titleLine, titleBefore)) << Everything();
     const int titleWidth = T::kPartnerWidth - 2 * T::kTitleX, titleArea = titleWidth * T::kTitleHeight;
     const auto titleLetters = [&](const Picture& shot) {
         return titleArea - PixelsNear(shot, T::kX + T::kPartnerX + T::kTitleX, T::kY + T::kPartnerY + T::kTitleY,
@@ -4298,18 +4297,11 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_GE(letters, 40) << "the partner's title draws nothing";
     EXPECT_LT(letters, titleArea / 2) << "the partner's side does not show behind its title";
     // The walker's money came before any item: it alone made the accept box usable.
-    char accept[120];
-    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
-                  static_cast<unsigned>(kTradePartnerMoneyRecord));
-    EXPECT_TRUE(WaitForLog(accept)) << Everything();
+    EXPECT_TRUE(WaitForAnother(accept, acceptBefore)) << Everything();
     // Each side's item shows as an entry in its list: the player's with the slot's background
     // (its own offer), both watching the item's cooldown and showing no lock mark.
-    EXPECT_TRUE(WaitForLog("Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on the "
-                           "side; background on, cooldown watched, lock mark hidden)"))
-        << Everything();
-    EXPECT_TRUE(WaitForLog("Trade window: the partner's side offers 0x50000000000000B0 (entry 0x100000F6, 1 on the "
-                           "side; background off, cooldown watched, lock mark hidden)"))
-        << Everything();
+    EXPECT_TRUE(WaitForAnother(playerOffers, playerOffersBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(partnerOffers, partnerOffersBefore)) << Everything();
     static_assert(world::kGivenItem == 0x5000000000000090ull && kTradePartnerItem == 0x50000000000000B0ull);
     const int face = T::kEntrySize - 2 * T::kFaceInset;
     const auto entry = [&](const Picture& shot, int listX, int listY, std::uint32_t colour) {
@@ -4322,8 +4314,9 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
         << "the player's entry does not show in the player's list";
     EXPECT_GE(entry(trading, T::kPartnerListX, T::kPartnerListY, T::kPartnerEntryColour), face * face / 2)
         << "the walker's entry does not show in the partner's list";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-trade-closed.jpg", [&](const Picture& shot) {
+        return frame(shot) < frameArea / 10 && PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+    }, "the trade window");
 }
 
 // "/quest" typed into the chat input has the walking character (within whose reach the player
