@@ -321,6 +321,9 @@ Picture TakeClientShot(const std::string& display, const testsupport::XWindowInf
 
 } // namespace
 
+// A case on a client of its own, each saying what it changes or what only a fresh client shows;
+// the windows a key or a chat command opens and closes again share one (TestWorldKeyedWindows,
+// TestWorldScreenshotShared).
 class TestWorldScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
@@ -3211,17 +3214,30 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
 // player a record: the NPC offer panel's teal frame and the offer window's orange one show over
 // the world, and neither was there before. The panel's item count shows the count the scripts
 // keep for the data's item record.
-TEST_F(TestWorldScreenshotShared, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
+// Own client: the gallery's owner table names it in this suite; it leaves its windows open.
+TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
 {
-    const testsupport::XWindowInfo& window = Window();
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     using O = OfferWindowFrame;
     const Picture before = ShotOnceShown("test-world-offer-before.jpg", window, InterfacePanelShows);
-    const std::string panelOpen = "NPC offer panel: open for 0x5000000000000040 in record mode";
-    const std::string windowOpen = "Offer window: open for record 0x78000001 from 0x5000000000000040";
-    const int panelOpenBefore = Occurrences(panelOpen), windowOpenBefore = Occurrences(windowOpen);
-    ASSERT_NO_FATAL_FAILURE(Command("/offer"));
-    ASSERT_TRUE(WaitForAnother(panelOpen, panelOpenBefore)) << Everything();
-    ASSERT_TRUE(WaitForAnother(windowOpen, windowOpenBefore)) << Everything();
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/offer"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("NPC offer panel: open for 0x5000000000000040 in record mode")) << Everything();
+    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
     const int area = O::kWidth * O::kHeight;
     const Picture open = ShotUntil("test-world-offer.jpg", window, [&](const Picture& shot) {
         return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) >= area / 2;
@@ -3257,24 +3273,36 @@ TEST_F(TestWorldScreenshotShared, theOfferCommandShouldOpenTheNpcOfferPanelAndTh
     std::printf("NPC offer panel: %d ink pixels in the item count's frame\n", numberInk(counted));
     EXPECT_GE(numberInk(counted), 12) << "ScriptRecordText (0x10000166), the NPC offer panel's item count, draws no "
                                          "text in its frame";
-    CloseByEscape("test-world-offer-closed.jpg", [&](const Picture& shot) {
-        return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) < area / 10 &&
-               PixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour) < panelArea / 10;
-    }, "the offer window or the NPC offer panel");
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
 // "/infopopup" has the scripts give the player's information popup the test data's record: the
 // popup makes its window, which was not there before, and the record info sheet inside shows the
 // record's title in its title field, the text's ink on the window's violet.
-TEST_F(TestWorldScreenshotShared, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
+// Own client: the gallery's owner table names it in this suite; it leaves its popup open.
+TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
 {
-    const testsupport::XWindowInfo& window = Window();
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     using I = InfoPopupPlace;
     const Picture before = ShotOnceShown("test-world-info-popup-before.jpg", window, InterfacePanelShows);
-    const std::string popped = "gmInfoPopupHandler: the popup shows its window";
-    const int poppedBefore = Occurrences(popped);
-    ASSERT_NO_FATAL_FAILURE(Command("/infopopup"));
-    ASSERT_TRUE(WaitForAnother(popped, poppedBefore)) << Everything();
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/infopopup"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("gmInfoPopupHandler: the popup shows its window")) << Everything();
     const int area = I::kWidth * I::kHeight;
     const int titleArea = I::kTitleWidth * I::kTitleHeight;
     const auto titleInk = [&](const Picture& shot) {
@@ -3292,9 +3320,8 @@ TEST_F(TestWorldScreenshotShared, theInfoPopupCommandShouldShowTheRecordsTitleIn
     EXPECT_GE(shown, area / 2) << "the information popup's window does not show";
     EXPECT_GE(titleInk(open), 40) << "RecordInfoSheet (0x100000F8), the information popup's sheet, draws no title in "
                                      "its title field";
-    CloseByEscape("test-world-info-popup-closed.jpg", [&](const Picture& shot) {
-        return PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) < area / 10;
-    }, "the information popup");
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
 // "/message" typed into the chat input puts the test world's message on the in-game root's text
