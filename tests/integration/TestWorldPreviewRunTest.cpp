@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScripts.h"
@@ -139,20 +141,54 @@ void WritePreviewPpm(const std::string& path, const testsupport::Picture& pictur
 
 } // namespace
 
+// What a case plays on: the display, the home with the client's data set, the world's server
+// and the client. A case has its own, or shares the suite's (TestWorldPreviewShared).
+struct PreviewScenarioClient {
+    testsupport::PrivateXDisplay ownDisplay;
+    std::string display;
+    testsupport::TempHome home;
+    testsupport::TestWorldServer server;
+    testsupport::ClientProcess client;
+    testsupport::XWindowInfo window;
+    int shots = 0;
+};
+
+// A case on a client of its own, each saying what state it changes or what only a fresh client
+// shows; TestWorldPreviewShared's cases share one.
 class TestWorldPreviewScenario : public ::testing::Test {
 protected:
+    TestWorldPreviewScenario() : TestWorldPreviewScenario(nullptr) {}
+    // On the suite's shared client when `shared` is given, else on a client of the case's own.
+    explicit TestWorldPreviewScenario(PreviewScenarioClient* shared)
+        : m_own(shared == nullptr ? std::make_unique<PreviewScenarioClient>() : nullptr),
+          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
+          m_home(m_c.home), m_server(m_c.server), m_client(m_c.client), m_window(m_c.window), m_shots(m_c.shots)
+    {
+    }
+
     void SetUp() override
     {
+        const std::string skip = PrepareDisplay();
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome());
+    }
+    // The display, or why the case skips ("" when it runs).
+    std::string PrepareDisplay()
+    {
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+            return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
         if (m_ownDisplay.Start(1280, 1024, kPreviewStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
             m_display = display;
         }
+        return "";
+    }
+    void PrepareHome()
+    {
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
@@ -285,22 +321,91 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
+    std::unique_ptr<PreviewScenarioClient> m_own;
+    PreviewScenarioClient& m_c;
+    testsupport::PrivateXDisplay& m_ownDisplay;
+    std::string& m_display;
+    testsupport::TempHome& m_home;
+    testsupport::TestWorldServer& m_server;
+    testsupport::ClientProcess& m_client;
+    testsupport::XWindowInfo& m_window;
+    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
     bool m_withStackItem = false;
 };
 
+// The try-on dialog, its gated panel's reply and the slot list, over one client the suite shares
+// (the test world's session): each case waits only for lines written after its own step, the
+// try-on and slot list cases close what they opened and wait until the picture shows it gone,
+// and the reply case, which leaves its dialog open, comes last. The client ends with code 0
+// after the last case.
+class TestWorldPreviewShared : public TestWorldPreviewScenario {
+protected:
+    TestWorldPreviewShared() : TestWorldPreviewScenario(s_client.get()) {}
+
+    static void SetUpTestSuite()
+    {
+        s_client = std::make_unique<PreviewScenarioClient>();
+        s_started = false;
+        s_entered = false;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            const std::string log = s_client->home.StateHome() + "/Qorin/qorin.log";
+            s_client->client.Terminate();
+            EXPECT_EQ(s_client->client.Wait(kPreviewStepLimit), 0)
+                << testsupport::LastLines(testsupport::ReadWholeFile(log));
+            std::error_code ignored;
+            std::filesystem::copy_file(log, "test-world-preview-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_client.reset();
+        s_entered = false;
+    }
+
+    // The first case starts the shared client; a later one finds it in the world.
+    void SetUp() override
+    {
+        if (!s_started) {
+            s_started = true;
+            s_skip = PrepareDisplay();
+            if (s_skip.empty()) {
+                PrepareHome();
+                if (!HasFatalFailure()) EnterWorld();
+                s_entered = !HasFatalFailure();
+            }
+        }
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
+    // Waits until the log holds the text more often than the `seen` times it did before the step.
+    bool WaitForAnother(const std::string& text, int seen)
+    {
+        return testsupport::WaitForAnotherText(LogPath(), text, static_cast<std::size_t>(seen), m_client,
+                                               kPreviewStepLimit);
+    }
+
+private:
+    static inline std::unique_ptr<PreviewScenarioClient> s_client;
+    static inline std::string s_skip;
+    static inline bool s_started = false;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kPreviewSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldPreviewShared");
+} // namespace
+
 // R opens the mount window: its display lists its three pages and shows page 3 (its face, and
 // neither other page's), and the appearance panel dresses its preview as the player on his mount,
 // whose tunic shows inside it. Four clicks on the rotate button turn the model by 80 degrees: the
 // figure, seen from its side now, changes in the preview and stays inside it.
+// Own client: it leaves the mount window open with its preview turned.
 TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfThePlayerThatTurns)
 {
     using F = testworld::MountWindowFrame;
@@ -376,6 +481,7 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
 // summary in the display's place: its own colour, the mount's name and the player on his mount in
 // its preview, which is dressed when the summary first shows. The "Ranks" tab brings the display
 // back, and the appearance panel beside them stays through both.
+// Own client: it leaves the mount window open and reads the summary's first dressing.
 TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNameAndPreviewInTheDisplaysPlace)
 {
     using F = testworld::MountWindowFrame;
@@ -459,6 +565,7 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
 // appearance set panel shows the player in its base view; the test world's player has no current
 // set, so its set view stays hidden and the panel's colour shows where it stands. The player
 // panel's "Card" button opens the character instance panel for the player. V closes it.
+// Own client: it reads the appearance window built as it first opens.
 TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsWithThePlayerWhomTheArrowsTurnAndThePresetLowers)
 {
     using F = testworld::AppearanceWindowFrame;
@@ -600,6 +707,7 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
 // named group. A click on the last choice hands the picker
 // its value, which hides the popup; the picker's own face stays and its value button shows the
 // picked choice's picture.
+// Own client: it leaves the appearance window open with the picked value.
 TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedValuesAndTakeTheOnePressed)
 {
     using Q = testworld::AppearancePickerPlace;
@@ -677,6 +785,7 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
 // changed, so a press asks nothing; a pressed choice marks a change, and then the save button asks
 // in the question box, and only its Yes sends the saved appearance, with the picker's value, to the
 // scripts, which tell the server once.
+// Own client: its server counts the saves it hears, and it leaves the picked value.
 TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSaveButtonSendsAfterTheQuestion)
 {
     using F = testworld::MountWindowFrame;
@@ -764,6 +873,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
 // On the character screen the character picked in the list stands on the stage the creation
 // scripts name, made from the description the server lists with it: the player's figure, its tunic showing in
 // the screen's 3D view on the panel's right, and nowhere else on the panel.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacterOnItsStage)
 {
     using P = testworld::CharacterScreenPanel;
@@ -803,6 +913,7 @@ TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacte
 // On the race and class page the first race's model stands on the stage, made from the
 // description the creation scripts give for the race. That description is not made to move, so
 // the page makes its model a moving one (creation type 7); its tunic shows in the screen's 3D view.
+// Own client: a client held at its character screen.
 TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMadeAsAMovingOne)
 {
     using P = testworld::CharacterScreenPanel;
@@ -835,15 +946,16 @@ TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMad
 // object for its model, which the preview panel follows to the player's description. A press on
 // the cloak's button dresses the preview for that choice again and shows the cloak in the
 // panel's slot of its place; the close button hides the dialog and its preview.
-TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithThePlayerInItsPreviewAndItsChoices)
+TEST_F(TestWorldPreviewShared, theTryOnCommandShouldOpenTheTryOnDialogWithThePlayerInItsPreviewAndItsChoices)
 {
     using F = testworld::TryOnDialogFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("tryon-before");
     const std::string shown = "ModelPreviewElement: element 0x10003F12 shows the model of entity 0x";
+    const std::string described = "(description 0x47000003)";
+    const int shownBefore = LogCount(shown), describedBefore = LogCount(described);
     ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
-    ASSERT_TRUE(WaitForLog(shown)) << Everything();
-    EXPECT_TRUE(WaitForLog("(description 0x47000003)"))
+    ASSERT_TRUE(WaitForAnother(shown, shownBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(described, describedBefore))
         << "the property object does not stand for the player's description\n"
         << Everything();
     const int frameArea = F::kWidth * F::kHeight - F::kPanelWidth * F::kPanelHeight;
@@ -914,61 +1026,18 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
     EndCleanly();
 }
 
-// "/offerreply" after "/tryon": the offer's text names an instance, which the try-on dialog hands
-// its notice-gated panel; the game's reply for that instance then hides the panel's busy sign and
-// lists the reply's rows, one item slot a row.
-TEST_F(TestWorldPreviewScenario, theGamesReplyForTheOffersInstanceShouldFillTheTryOnDialogsGatedPanel)
-{
-    using F = testworld::TryOnDialogFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
-    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003F12 shows the model of entity 0x")) << Everything();
-    const int x = F::kX + F::kGatedX, y = F::kY + F::kGatedY;
-    const int listY = y + 2 * F::kBusyHeight, listHeight = F::kGatedHeight - 2 * F::kBusyHeight;
-    const int busyArea = F::kGatedWidth * F::kBusyHeight;
-    const auto busyIn = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
-    };
-    const auto rowsIn = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
-    };
-    // The dialog drawn, its gated panel waiting for the reply.
-    const testsupport::Picture waiting = ShotUntil(
-        "offer-waiting", [&](const testsupport::Picture& shot) { return busyIn(shot) >= busyArea / 2; },
-        "the gated panel's busy sign while the reply is awaited");
-    const int busyBefore = PreviewPixelsNear(waiting, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
-    const int rowsBefore = PreviewPixelsNear(waiting, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
-    ASSERT_NO_FATAL_FAILURE(Command("/offerreply"));
-    EXPECT_TRUE(WaitForLog("NoticeGatedPanel: the reply for its instance lists 3 rows, its busy sign hidden"))
-        << Everything();
-    const testsupport::Picture replied = ShotUntil(
-        "offer-replied",
-        [&](const testsupport::Picture& shot) {
-            return busyIn(shot) < busyArea / 10 && rowsIn(shot) >= F::kGatedWidth * F::kRowHeight;
-        },
-        "the reply's rows in the gated panel, its busy sign gone");
-    const int busyAfter = PreviewPixelsNear(replied, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
-    const int rowsAfter = PreviewPixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
-    std::printf("Try-on gated panel: busy sign %d pixels before the reply, %d after; rows %d before, %d after\n",
-                busyBefore, busyAfter, rowsBefore, rowsAfter);
-    EXPECT_GE(busyBefore, busyArea / 2) << "the busy sign does not show while the reply is awaited";
-    EXPECT_LT(busyAfter, busyArea / 10) << "the busy sign stays after the reply";
-    EXPECT_LT(rowsBefore, 10) << "rows show before the reply";
-    EXPECT_GE(rowsAfter, F::kGatedWidth * F::kRowHeight) << "the reply's rows are not drawn";
-    EndCleanly();
-}
-
 // "/slotlist" opens the entity view window on the player's own slots: its slate-blue frame with its
 // title, and its container slot list's nine lime slots in a row, made once from the slot layout,
 // the given item's icon in slot 1 and each other bag's item in its own slot (5 to 9), slots 2 to 4
 // empty. Its close button closes it.
-TEST_F(TestWorldPreviewScenario, theSlotListCommandShouldShowThePlayersSlotsWithTheirItemsInTheEntityView)
+TEST_F(TestWorldPreviewShared, theSlotListCommandShouldShowThePlayersSlotsWithTheirItemsInTheEntityView)
 {
     using F = testworld::SlotListFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string opened = "gmEntityViewHandler::Open: opened for 0x0200000000000001, window shown";
     ASSERT_TRUE(WaitForLog("gmEntityViewHandler::gmEntityViewHandler: window found")) << Everything();
+    const int openedBefore = LogCount(opened);
     ASSERT_NO_FATAL_FAILURE(Command("/slotlist"));
-    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    ASSERT_TRUE(WaitForAnother(opened, openedBefore)) << Everything();
     const auto iconAt = [&](const testsupport::Picture& shot, int index, std::uint32_t colour) {
         return PreviewPixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
                                  F::kIconSize, colour);
@@ -1018,6 +1087,7 @@ TEST_F(TestWorldPreviewScenario, theSlotListCommandShouldShowThePlayersSlotsWith
 // files the item in that slot, and the slot list then shows it there and the slot it left empty.
 // The dragged item is the server's stack (backpack slot 2), an item with scripts of its own: the
 // given item has none, and the move asks nothing for an item that is not live.
+// Own client: its server holds a stack of its own and files the item's move.
 TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMoveThereOnceTheServerFilesIt)
 {
     using F = testworld::SlotListFrame;
@@ -1079,5 +1149,51 @@ TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMo
     EXPECT_GE(iconAt(moved, 3, gold), iconArea / 2) << "slot 4 does not show the stack the server filed there";
     EXPECT_GE(iconAt(moved, 1, F::kSlotColour), iconArea / 2) << "slot 2 still shows the stack that left it";
     EXPECT_GE(iconAt(moved, 0, gold), iconArea / 2) << "slot 1 lost the given item";
+    EndCleanly();
+}
+
+// "/offerreply" after "/tryon": the offer's text names an instance, which the try-on dialog hands
+// its notice-gated panel; the game's reply for that instance then hides the panel's busy sign and
+// lists the reply's rows, one item slot a row.
+TEST_F(TestWorldPreviewShared, theGamesReplyForTheOffersInstanceShouldFillTheTryOnDialogsGatedPanel)
+{
+    using F = testworld::TryOnDialogFrame;
+    const std::string shown = "ModelPreviewElement: element 0x10003F12 shows the model of entity 0x";
+    const std::string listed = "NoticeGatedPanel: the reply for its instance lists 3 rows, its busy sign hidden";
+    const int shownBefore = LogCount(shown);
+    ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
+    ASSERT_TRUE(WaitForAnother(shown, shownBefore)) << Everything();
+    const int x = F::kX + F::kGatedX, y = F::kY + F::kGatedY;
+    const int listY = y + 2 * F::kBusyHeight, listHeight = F::kGatedHeight - 2 * F::kBusyHeight;
+    const int busyArea = F::kGatedWidth * F::kBusyHeight;
+    const auto busyIn = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    };
+    const auto rowsIn = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    };
+    // The dialog drawn, its gated panel waiting for the reply.
+    const testsupport::Picture waiting = ShotUntil(
+        "offer-waiting", [&](const testsupport::Picture& shot) { return busyIn(shot) >= busyArea / 2; },
+        "the gated panel's busy sign while the reply is awaited");
+    const int busyBefore = PreviewPixelsNear(waiting, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    const int rowsBefore = PreviewPixelsNear(waiting, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    const int listedBefore = LogCount(listed);
+    ASSERT_NO_FATAL_FAILURE(Command("/offerreply"));
+    EXPECT_TRUE(WaitForAnother(listed, listedBefore)) << Everything();
+    const testsupport::Picture replied = ShotUntil(
+        "offer-replied",
+        [&](const testsupport::Picture& shot) {
+            return busyIn(shot) < busyArea / 10 && rowsIn(shot) >= F::kGatedWidth * F::kRowHeight;
+        },
+        "the reply's rows in the gated panel, its busy sign gone");
+    const int busyAfter = PreviewPixelsNear(replied, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    const int rowsAfter = PreviewPixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    std::printf("Try-on gated panel: busy sign %d pixels before the reply, %d after; rows %d before, %d after\n",
+                busyBefore, busyAfter, rowsBefore, rowsAfter);
+    EXPECT_GE(busyBefore, busyArea / 2) << "the busy sign does not show while the reply is awaited";
+    EXPECT_LT(busyAfter, busyArea / 10) << "the busy sign stays after the reply";
+    EXPECT_LT(rowsBefore, 10) << "rows show before the reply";
+    EXPECT_GE(rowsAfter, F::kGatedWidth * F::kRowHeight) << "the reply's rows are not drawn";
     EndCleanly();
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/social/TestWorldChatTooltips.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -54,20 +56,54 @@ int ReachPixelsNear(const testsupport::Picture& picture, int left, int top, int 
 
 } // namespace
 
+// What a case plays on: the display, the home with the client's data set, the world's server
+// and the client. A case has its own, or shares the suite's (TestWorldReachShared).
+struct ReachScenarioClient {
+    testsupport::PrivateXDisplay ownDisplay;
+    std::string display;
+    testsupport::TempHome home;
+    testsupport::TestWorldServer server;
+    testsupport::ClientProcess client;
+    testsupport::XWindowInfo window;
+    int shots = 0;
+};
+
+// A case on a client of its own, each saying what state it changes or what only a fresh client
+// shows; TestWorldReachShared's cases share one.
 class TestWorldReachScenario : public ::testing::Test {
 protected:
+    TestWorldReachScenario() : TestWorldReachScenario(nullptr) {}
+    // On the suite's shared client when `shared` is given, else on a client of the case's own.
+    explicit TestWorldReachScenario(ReachScenarioClient* shared)
+        : m_own(shared == nullptr ? std::make_unique<ReachScenarioClient>() : nullptr),
+          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
+          m_home(m_c.home), m_server(m_c.server), m_client(m_c.client), m_window(m_c.window), m_shots(m_c.shots)
+    {
+    }
+
     void SetUp() override
     {
+        const std::string skip = PrepareDisplay();
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome());
+    }
+    // The display, or why the case skips ("" when it runs).
+    std::string PrepareDisplay()
+    {
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+            return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
         if (m_ownDisplay.Start(1024, 768, kReachStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
             m_display = display;
         }
+        return "";
+    }
+    void PrepareHome()
+    {
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
@@ -110,6 +146,11 @@ protected:
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+    // Waits until the log holds the line more often than the `seen` times it did before the step.
+    bool WaitForAnother(const std::string& line, std::size_t seen)
+    {
+        return testsupport::WaitForAnotherText(LogPath(), line, seen, m_client, kReachStepLimit);
+    }
 
     // How often the log holds the line.
     std::size_t Count(const std::string& line) const
@@ -179,21 +220,84 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
+    std::unique_ptr<ReachScenarioClient> m_own;
+    ReachScenarioClient& m_c;
+    testsupport::PrivateXDisplay& m_ownDisplay;
+    std::string& m_display;
+    testsupport::TempHome& m_home;
+    testsupport::TestWorldServer& m_server;
+    testsupport::ClientProcess& m_client;
+    testsupport::XWindowInfo& m_window;
+    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
+
+// The clicks on the ground, the walker's tooltip and the spot asked for on the ground, over one
+// client the suite shares (the test world's session): each case waits only for lines written
+// after its own step, the ground cases leave nothing up (the target let go, the marker hidden),
+// and the tooltip case, which has the server stop the walker, comes last of those that read it.
+// The client ends with code 0 after the last case.
+class TestWorldReachShared : public TestWorldReachScenario {
+protected:
+    TestWorldReachShared() : TestWorldReachScenario(s_client.get()) {}
+
+    static void SetUpTestSuite()
+    {
+        s_client = std::make_unique<ReachScenarioClient>();
+        s_started = false;
+        s_entered = false;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            const std::string log = s_client->home.StateHome() + "/Qorin/qorin.log";
+            s_client->client.Terminate();
+            EXPECT_EQ(s_client->client.Wait(kReachStepLimit), 0)
+                << testsupport::LastLines(testsupport::ReadWholeFile(log));
+            std::error_code ignored;
+            std::filesystem::copy_file(log, "test-world-reach-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_client.reset();
+        s_entered = false;
+    }
+
+    // The first case starts the shared client; a later one finds it in the world.
+    void SetUp() override
+    {
+        if (!s_started) {
+            s_started = true;
+            s_skip = PrepareDisplay();
+            if (s_skip.empty()) {
+                PrepareHome();
+                if (!HasFatalFailure()) EnterWorld();
+                s_entered = !HasFatalFailure();
+            }
+        }
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<ReachScenarioClient> s_client;
+    static inline std::string s_skip;
+    static inline bool s_started = false;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kReachSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldReachShared");
+} // namespace
 
 // "/offer": the walking character offers a record while the player stands within its reach (20
 // metres, its own property). The window's reach watch checks every two seconds: the window stays
 // through several checks while the player stays near, and once the player runs away it closes
 // (once, no object could be measured, so every such window closed at its first check).
+// Own client: it walks the player away from the walker.
 TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
 {
     using O = testworld::OfferWindowFrame;
@@ -301,6 +405,7 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
 // "/buy": the game asks for a purchase at the walking character. The currency confirmation opens
 // and watches the walker's reach: it stays through several checks while the player stands near
 // and closes by itself once the player runs away.
+// Own client: it walks the player away from the walker.
 TEST_F(TestWorldReachScenario, theCurrencyConfirmationShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -323,6 +428,7 @@ TEST_F(TestWorldReachScenario, theCurrencyConfirmationShouldStayWhileThePlayerIs
 // (the storage window, with a row for each of the two stored items) and watches the walker's
 // reach: it stays while the player stands near and closes by itself once the player runs away
 // (the window once opened for a world object never closed by distance: nothing watched it).
+// Own client: it walks the player away from the walker.
 TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
 {
     using B = testworld::BankFrame;
@@ -371,6 +477,7 @@ TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndC
 // The pointer over the world: while it stands on the world view, the world renderer picks the
 // objects under it every frame and the world view hears each pick (its hover and its clicks on
 // objects start there); a client that never handed the pick on hears none.
+// Own client: it reads the pick count the client logs as it ends.
 TEST_F(TestWorldReachScenario, thePointerOverTheWorldShouldBePickedUnderEveryFrame)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -392,15 +499,19 @@ TEST_F(TestWorldReachScenario, thePointerOverTheWorldShouldBePickedUnderEveryFra
 
 // A click on the ground picks the point under the pointer and selects nothing: the walker the
 // Tab key made the player's target is let go.
-TEST_F(TestWorldReachScenario, aClickOnTheGroundShouldPickThePointUnderThePointerAndLetTheTargetGo)
+TEST_F(TestWorldReachShared, aClickOnTheGroundShouldPickThePointUnderThePointerAndLetTheTargetGo)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string targeted = "WorldView: the player's target is now 0x5000000000000040";
+    const std::string ground = "WorldView: action 86 on the ground at (";
+    const std::string letGo = "WorldView: the player's target is now 0x0000000000000000";
+    const std::size_t targetedBefore = Count(targeted);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
-    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    ASSERT_TRUE(WaitForAnother(targeted, targetedBefore)) << Everything();
+    const std::size_t groundBefore = Count(ground), letGoBefore = Count(letGo);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, m_window.width / 2 - m_window.width / 8,
                                            m_window.height * 5 / 8));
-    ASSERT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
-    EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
+    ASSERT_TRUE(WaitForAnother(ground, groundBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(letGo, letGoBefore)) << Everything();
     EndCleanly();
 }
 
@@ -490,68 +601,6 @@ bool TestWorldReachScenario::RestPointerOnWalker(int x, int top, const std::stri
     return Count(line) > seen;
 }
 
-// Hovering the walking character: Tab makes it the target, so its marker shows over its head;
-// once it was seen walking the server stops it, the pointer rests on the figure below the
-// marker, the world view's pick names the walker, the game scripts let it be hovered, and after
-// the tooltip delay the game's tooltip manager shows the walker's own tooltip (its teal panel
-// with its name) at the pointer.
-TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
-{
-    using T = testworld::WorldObjectTooltipPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
-    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
-    int x = 0, top = 0;
-    ASSERT_TRUE(StopWalkerSeenWalking(x, top)) << "the walker's marker did not walk, or did not stand once stopped"
-                                               << Everything();
-    const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
-    int pointerX = -1, pointerY = -1;
-    ASSERT_TRUE(RestPointerOnWalker(x, top, shown, 0, pointerX, pointerY))
-        << "the walker's tooltip was never shown; last pointer at " << pointerX << "," << pointerY << "\n"
-        << Everything();
-    // The tooltip's panel shows near the pointer; a slow frame may show it late.
-    const int area = T::kWidth * T::kHeight;
-    int teal = 0;
-    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
-        const testsupport::Picture picture = Shot("walker-tooltip");
-        teal = ReachPixelsNear(picture, pointerX - 200, pointerY - 150, 400, 300, T::kColour);
-        if (teal >= area / 2) break;
-    }
-    std::printf("The walker's tooltip: %d teal pixels near the pointer at %d,%d (its panel is %d)\n", teal, pointerX,
-                pointerY, area);
-    EXPECT_GE(teal, area / 2) << "the walker's tooltip does not show at the pointer";
-    EndCleanly();
-}
-
-// A click on the walking character goes to the world view's click on it, which selects it: Tab
-// makes it the target first, so that its marker shows where it walks; once it was seen walking
-// the server stops it, the pointer rests on the figure until the world view names it hovered,
-// one click there lands on it, and the player's target stays the walker (a click on the ground
-// would let it go).
-TEST_F(TestWorldReachScenario, aClickOnTheWalkerShouldSelectIt)
-{
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const std::string clicked = "WorldView: action 86 on 0x5000000000000040";
-    Press(0xFF09); // Tab
-    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
-    int x = 0, top = 0;
-    ASSERT_TRUE(StopWalkerSeenWalking(x, top)) << "the walker's marker did not walk, or did not stand once stopped"
-                                               << Everything();
-    const std::string hovered = "WorldView: the pointer is over 0x5000000000000040 (hovered)";
-    int pointerX = -1, pointerY = -1;
-    ASSERT_TRUE(RestPointerOnWalker(x, top, hovered, Count(hovered), pointerX, pointerY))
-        << "the pointer never hovered the walker; last at " << pointerX << "," << pointerY << "\n"
-        << Everything();
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, pointerX, pointerY));
-    ASSERT_TRUE(WaitForLog(clicked)) << "the click at " << pointerX << "," << pointerY << " missed the walker"
-                                     << Everything();
-    std::this_thread::sleep_for(500ms);
-    const std::string log = Log();
-    EXPECT_EQ(log.find("WorldView: the player's target is now 0x0000000000000000", log.rfind(clicked)), std::string::npos)
-        << "the click on the walker let the target go";
-    EndCleanly();
-}
-
 namespace {
 
 // The ground marker's bright orange (the aim marker's pin, lit as the ground is) in a box of the
@@ -574,14 +623,20 @@ int GroundMarkerPixelsAround(const testsupport::Picture& picture, int x, int y, 
 // pointer over the ground ahead of the player, places it under the pointer, where its orange pin
 // shows; the left button confirms the spot (in reach and in sight: range state 0), which answers
 // the script's prompt, and the marker goes. A second click is a click on the ground again, as before the ask.
-TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUntilAClickConfirmsIt)
+TEST_F(TestWorldReachShared, aSpotAskedForOnTheGroundShouldFollowThePointerUntilAClickConfirmsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string made = "EntityMarkerWorld::CreateMarker: 0x70000441 as ";
+    const std::string placed = "WorldView: the ground marker 0x";
+    const std::string confirmed = "is confirmed with range state 0x00000000";
+    const std::string answered = "Prompt: word 1 is answered with the player's spot";
+    const std::string hidden = " is hidden";
+    const std::string ground = "WorldView: action 86 on the ground at (";
+    const std::size_t madeBefore = Count(made), placedBefore = Count(placed);
     ASSERT_NO_FATAL_FAILURE(Command("/ground"));
-    ASSERT_TRUE(WaitForLog("EntityMarkerWorld::CreateMarker: 0x70000441 as ")) << Everything();
+    ASSERT_TRUE(WaitForAnother(made, madeBefore)) << Everything();
     const int x = m_window.width / 2 - m_window.width / 8, y = m_window.height * 5 / 8;
     ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, x, y));
-    ASSERT_TRUE(WaitForLog("WorldView: the ground marker 0x")) << Everything();
+    ASSERT_TRUE(WaitForAnother(placed, placedBefore)) << Everything();
     // The marker follows within a frame or two (it is made at the player's feet, where it fills
     // the view for a frame); a slow machine's frames come late. Far to the right of the pointer
     // the world shows.
@@ -596,14 +651,15 @@ TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUnt
                 y, far);
     EXPECT_GE(shown, 2000) << "the marker does not stand under the pointer";
     EXPECT_LT(far, 200) << "the marker's orange fills the view";
+    const std::size_t confirmedBefore = Count(confirmed), answeredBefore = Count(answered),
+                      hiddenBefore = Count(hidden), groundBefore = Count(ground);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
-    ASSERT_TRUE(WaitForLog("is confirmed with range state 0x00000000")) << Everything();
+    ASSERT_TRUE(WaitForAnother(confirmed, confirmedBefore)) << Everything();
     // The confirm answers the prompt the script made: its word (the asker's number, 1) goes to
     // the player's script with the spot.
-    EXPECT_TRUE(WaitForLog("Prompt: word 1 is answered with the player's spot")) << Everything();
-    ASSERT_TRUE(WaitForLog(" is hidden")) << Everything();
-    EXPECT_EQ(Log().find("WorldView: action 86 on the ground at ("), std::string::npos)
-        << "the confirming click was taken as a click on the ground";
+    EXPECT_TRUE(WaitForAnother(answered, answeredBefore)) << Everything();
+    ASSERT_TRUE(WaitForAnother(hidden, hiddenBefore)) << Everything();
+    EXPECT_EQ(Count(ground), groundBefore) << "the confirming click was taken as a click on the ground";
     int left = 0;
     for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         left = GroundMarkerPixelsAround(Shot("ground-confirmed"), x, y, 100);
@@ -611,6 +667,70 @@ TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUnt
     }
     EXPECT_LT(left, 200) << "the marker still shows after the confirmation";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
-    EXPECT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
+    EXPECT_TRUE(WaitForAnother(ground, groundBefore)) << Everything();
+    EndCleanly();
+}
+
+// Hovering the walking character: Tab makes it the target, so its marker shows over its head;
+// once it was seen walking the server stops it, the pointer rests on the figure below the
+// marker, the world view's pick names the walker, the game scripts let it be hovered, and after
+// the tooltip delay the game's tooltip manager shows the walker's own tooltip (its teal panel
+// with its name) at the pointer.
+TEST_F(TestWorldReachShared, restingThePointerOnTheWalkerShouldShowItsTooltip)
+{
+    using T = testworld::WorldObjectTooltipPlace;
+    const std::string targeted = "WorldView: the player's target is now 0x5000000000000040";
+    const std::size_t targetedBefore = Count(targeted);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
+    ASSERT_TRUE(WaitForAnother(targeted, targetedBefore)) << Everything();
+    int x = 0, top = 0;
+    ASSERT_TRUE(StopWalkerSeenWalking(x, top)) << "the walker's marker did not walk, or did not stand once stopped"
+                                               << Everything();
+    const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
+    int pointerX = -1, pointerY = -1;
+    ASSERT_TRUE(RestPointerOnWalker(x, top, shown, Count(shown), pointerX, pointerY))
+        << "the walker's tooltip was never shown; last pointer at " << pointerX << "," << pointerY << "\n"
+        << Everything();
+    // The tooltip's panel shows near the pointer; a slow frame may show it late.
+    const int area = T::kWidth * T::kHeight;
+    int teal = 0;
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture picture = Shot("walker-tooltip");
+        teal = ReachPixelsNear(picture, pointerX - 200, pointerY - 150, 400, 300, T::kColour);
+        if (teal >= area / 2) break;
+    }
+    std::printf("The walker's tooltip: %d teal pixels near the pointer at %d,%d (its panel is %d)\n", teal, pointerX,
+                pointerY, area);
+    EXPECT_GE(teal, area / 2) << "the walker's tooltip does not show at the pointer";
+    EndCleanly();
+}
+
+// A click on the walking character goes to the world view's click on it, which selects it: Tab
+// makes it the target first, so that its marker shows where it walks; once it was seen walking
+// the server stops it, the pointer rests on the figure until the world view names it hovered,
+// one click there lands on it, and the player's target stays the walker (a click on the ground
+// would let it go).
+// Own client: it needs the walker walking, and has the server stop it.
+TEST_F(TestWorldReachScenario, aClickOnTheWalkerShouldSelectIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string clicked = "WorldView: action 86 on 0x5000000000000040";
+    Press(0xFF09); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    int x = 0, top = 0;
+    ASSERT_TRUE(StopWalkerSeenWalking(x, top)) << "the walker's marker did not walk, or did not stand once stopped"
+                                               << Everything();
+    const std::string hovered = "WorldView: the pointer is over 0x5000000000000040 (hovered)";
+    int pointerX = -1, pointerY = -1;
+    ASSERT_TRUE(RestPointerOnWalker(x, top, hovered, Count(hovered), pointerX, pointerY))
+        << "the pointer never hovered the walker; last at " << pointerX << "," << pointerY << "\n"
+        << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, pointerX, pointerY));
+    ASSERT_TRUE(WaitForLog(clicked)) << "the click at " << pointerX << "," << pointerY << " missed the walker"
+                                     << Everything();
+    std::this_thread::sleep_for(500ms);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("WorldView: the player's target is now 0x0000000000000000", log.rfind(clicked)), std::string::npos)
+        << "the click on the walker let the target go";
     EndCleanly();
 }

@@ -321,6 +321,9 @@ Picture TakeClientShot(const std::string& display, const testsupport::XWindowInf
 
 } // namespace
 
+// A case on a client of its own, each saying what it changes or what only a fresh client shows;
+// the windows a key or a chat command opens and closes again share one (TestWorldKeyedWindows,
+// TestWorldScreenshotShared).
 class TestWorldScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
@@ -641,6 +644,182 @@ private:
 
 namespace {
 [[maybe_unused]] const bool kKeyedWindowsShared = testsupport::KeepSuiteInOneProcess("TestWorldKeyedWindows");
+} // namespace
+
+// The windows a chat command opens, over one client the suite shares (the test world's session
+// with its chat server beside it): each case waits only for lines written after its own step,
+// reads its own window's region, and at its end closes what it opened with Escape and waits
+// until the picture shows it gone, so the next case's before-picture finds the world as the
+// first found it. The client ends with code 0 after the suite's last case.
+class TestWorldScreenshotShared : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = std::make_unique<World>();
+        World& world = *s_world;
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') {
+            world.skip = "QORIN_NO_XVFB is set";
+            return;
+        }
+        if (!testsupport::HaveXKeyPress()) {
+            world.skip = "built without the X libraries";
+            return;
+        }
+        if (world.ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
+            world.display = world.ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') {
+                world.skip = "no Xvfb and no DISPLAY";
+                return;
+            }
+            world.display = display;
+        }
+        const std::string work = world.home.Path("work");
+        std::filesystem::create_directories(work);
+        ASSERT_TRUE(clcachetest::BuildClientSet(work, TestWorldLayout()));
+        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                                world.server.GetPublicKeyText() + "\n"));
+        ASSERT_TRUE(world.server.IsOpen());
+        QueueTestWorldSession(world.server);
+        world.server.Start();
+        ASSERT_TRUE(world.chat.IsOpen());
+        ASSERT_TRUE(WriteChatSettings(work, world.chat.GetPort()));
+        QueueTestWorldChat(world.chat, LogPath());
+        world.chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = world.display;
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
+        AddChatServerOptions(arguments, world.chat.GetPort());
+        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, work, world.home.Path("output.txt"), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
+            << Everything();
+        world.entered = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_world && s_world->entered) {
+            s_world->client.Terminate();
+            EXPECT_EQ(s_world->client.Wait(kShotStepLimit), 0) << Everything();
+            std::error_code ignored;
+            std::filesystem::copy_file(LogPath(), "test-world-screenshot-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_world.reset();
+    }
+
+    TestWorldScreenshotShared() : m_display(s_world->display) {}
+
+    void SetUp() override
+    {
+        if (!s_world->skip.empty()) GTEST_SKIP() << s_world->skip;
+        ASSERT_TRUE(s_world->entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    void TearDown() override
+    {
+        // Its own client would end here with code 0: the shared one must still run.
+        if (s_world->entered) {
+            EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything();
+        }
+    }
+
+    static std::string LogPath() { return s_world->home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string Everything()
+    {
+        return testsupport::ReadWholeFile(s_world->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
+    }
+    // For what the client wrote once as it entered the world.
+    static bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, s_world->client, kShotStepLimit);
+    }
+    static int Occurrences(const std::string& text)
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int seen = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++seen;
+        return seen;
+    }
+    // Waits until the log holds `text` more often than the `seen` times it did before the step.
+    static bool WaitForAnother(const std::string& text, int seen)
+    {
+        return testsupport::WaitForAnotherText(LogPath(), text, static_cast<std::size_t>(seen), s_world->client,
+                                               kShotStepLimit);
+    }
+    static const testsupport::XWindowInfo& Window() { return s_world->window; }
+
+    // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
+    void Command(const char* text)
+    {
+        constexpr unsigned long kReturnKeySym = 0xFF0D;
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const int focusedBefore = Occurrences(focused);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, Window().id, kReturnKeySym));
+        EXPECT_TRUE(WaitForAnother(focused, focusedBefore)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, Window().id, text));
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, Window().id, kReturnKeySym));
+    }
+    // Escape closes what the case opened; the picture is taken until `gone` holds, and checked.
+    template <class Gone> void CloseByEscape(const char* keep, Gone gone, const char* what)
+    {
+        constexpr unsigned long kEscapeKeySym = 0xFF1B;
+        const std::string closing = "gmGamePlayUI: Escape: closing the open ";
+        const int closingBefore = Occurrences(closing);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, Window().id, kEscapeKeySym));
+        ASSERT_TRUE(WaitForAnother(closing, closingBefore)) << Everything();
+        const Picture shut = ShotUntil(keep, Window(), gone);
+        EXPECT_TRUE(gone(shut)) << what << " still shows after Escape";
+    }
+
+    template <class Shows>
+    Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    {
+        const std::string what = std::string("the client's picture ") + keep + " to show what it is checked for";
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows, what.c_str());
+    }
+    // The client's one picture, taken once the window shows what `shows` looks for: each picture
+    // the client takes leaves a line in its chat pane.
+    template <class Shows> Picture ShotOnceShown(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    {
+        const std::string what = std::string("the window to show what ") + keep + " is checked for";
+        testsupport::WindowPictureUntil(m_display, window, shows, what.c_str());
+        return TakeShot(keep, window);
+    }
+    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
+    {
+        return TakeClientShot(m_display, window, LogPath(), s_world->home.Root(), keep, [] { return Everything(); },
+                              asked);
+    }
+
+    const std::string& m_display;
+
+private:
+    struct World {
+        std::string skip;
+        testsupport::PrivateXDisplay ownDisplay;
+        std::string display;
+        testsupport::TempHome home;
+        testsupport::TestWorldServer server;
+        testsupport::TestWorldServer chat;
+        testsupport::ClientProcess client;
+        testsupport::XWindowInfo window;
+        bool entered = false;
+    };
+    static inline std::unique_ptr<World> s_world;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
+};
+
+namespace {
+[[maybe_unused]] const bool kScreenshotShared = testsupport::KeepSuiteInOneProcess("TestWorldScreenshotShared");
 } // namespace
 
 namespace {
@@ -1592,35 +1771,15 @@ TEST_F(TestWorldKeyedWindows, theMountKeyInTheWorldShouldOpenTheMountWindowOnPag
 
 // "/mount" typed into the chat input asks for the mount windows' panel by its element: it opens
 // over the world with the mount display on page 3, as R opens it.
-// Own client: it leaves the window its command opened, with a chat server of its own.
-TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
+TEST_F(TestWorldScreenshotShared, theMountCommandShouldOpenTheMountWindowOnPageThree)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-    AddChatServerOptions(arguments, chat.GetPort());
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-mount-command-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mount"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    const std::string topic = "gmTopicPanel: open on topic 0x1000306C";
+    const int topicBefore = Occurrences(topic);
+    ASSERT_NO_FATAL_FAILURE(Command("/mount"));
+    ASSERT_TRUE(WaitForAnother(topic, topicBefore)) << Everything();
     using M = MountWindowFrame;
     const int frameArea =
         M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight - M::kAppearanceWidth * M::kAppearanceHeight;
@@ -1629,8 +1788,9 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-mount-command-closed.jpg", [&](const Picture& shot) {
+        return MountWindowFramePixels(shot) < frameArea / 10;
+    }, "the mount window");
 }
 
 int ToggleWindowFramePixels(const Picture& picture)
@@ -1648,37 +1808,14 @@ int ToggleWindowViewPixels(const Picture& picture)
 // "/toggles" typed into the chat input has the scripts open their two-choice window on the
 // player's own record: its frame and record view show over the world, and it stays open (no
 // range watch follows the player's own character).
-// Own client: it leaves the window its command opened, with a chat server of its own.
-TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow)
+TEST_F(TestWorldScreenshotShared, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-    AddChatServerOptions(arguments, chat.GetPort());
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    // The chat line is heard before the command, and opens no window of its own.
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-toggles-command-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/toggles"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown"))
-        << Everything();
+    const std::string opened = "gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown";
+    const int openedBefore = Occurrences(opened);
+    ASSERT_NO_FATAL_FAILURE(Command("/toggles"));
+    ASSERT_TRUE(WaitForAnother(opened, openedBefore)) << Everything();
     using T = ToggleWindowFrame;
     const int viewArea = T::kViewWidth * T::kViewHeight;
     const int frameArea = T::kWidth * T::kHeight - viewArea - T::kSingleWidth * T::kSingleHeight;
@@ -1705,8 +1842,9 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-toggles-command-closed.jpg", [&](const Picture& shot) {
+        return ToggleWindowFramePixels(shot) < frameArea / 10;
+    }, "the two-choice window");
 }
 
 // "/placement" typed into the chat input has the scripts begin a placement: the offer window's
@@ -2851,38 +2989,19 @@ int WalletRowBars(const Picture& picture)
 // The chat server's line brings the player's two balances; with the social window open (K),
 // "/wallet" typed into the chat input opens its currency wallet page over the world: its frame
 // with a green bar for each of the two currencies (under their category header), and no more.
-// Own client: it leaves the window its command opened, with a chat server of its own.
-TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithARowForEachBalance)
+TEST_F(TestWorldScreenshotShared, theWalletCommandShouldOpenTheCurrencyWalletPageWithARowForEachBalance)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-    AddChatServerOptions(arguments, chat.GetPort());
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-wallet-before.jpg", window, InterfacePanelShows);
     // The page is one of the social window's: K opens the window (on its roster tab) first.
+    const std::string social = "Panel manager: command 0x10000035 opens window 0x10000ABE";
+    const std::string walletOpen = "Currency wallet page: open with 2 currency rows";
+    const int socialBefore = Occurrences(social), walletOpenBefore = Occurrences(walletOpen);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006B));
-    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/wallet"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Currency wallet page: open with 2 currency rows")) << Everything();
+    ASSERT_TRUE(WaitForAnother(social, socialBefore)) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/wallet"));
+    ASSERT_TRUE(WaitForAnother(walletOpen, walletOpenBefore)) << Everything();
     using W = WalletFrame;
     const int frameArea = W::kWidth * W::kHeight;
     const Picture open = ShotUntil("test-world-wallet.jpg", window, [&](const Picture& shot) {
@@ -2895,8 +3014,9 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
         << "the wallet showed before the command";
     EXPECT_GE(frame + green, frameArea / 2) << "the wallet page's frame does not show";
     EXPECT_EQ(bars, 2) << "the wallet shows a bar for each of the two balances";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-wallet-closed.jpg", [&](const Picture& shot) {
+        return WalletFramePixels(shot) + WalletRowPixels(shot) < frameArea / 10;
+    }, "the wallet page");
 }
 
 // The crafting rows' colours in the first page's list: the tier header, its two progress rows and
@@ -3094,7 +3214,7 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
 // player a record: the NPC offer panel's teal frame and the offer window's orange one show over
 // the world, and neither was there before. The panel's item count shows the count the scripts
 // keep for the data's item record.
-// Own client: it leaves the windows its command opened.
+// Own client: the gallery's owner table names it in this suite; it leaves its windows open.
 TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3160,7 +3280,7 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
 // "/infopopup" has the scripts give the player's information popup the test data's record: the
 // popup makes its window, which was not there before, and the record info sheet inside shows the
 // record's title in its title field, the text's ink on the window's violet.
-// Own client: it leaves the popup its command opened.
+// Own client: the gallery's owner table names it in this suite; it leaves its popup open.
 TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePopupsSheet)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3706,35 +3826,14 @@ int StoreRowBars(const Picture& picture)
 
 // "/store" typed into the chat input has the walking character start trading with the player: the store window shows its frame with a gold row for each of the two goods, and
 // closes again once the reach watch looks.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
+TEST_F(TestWorldScreenshotShared, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-store-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/store"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    const auto opened = [this] {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        const std::string line = "Store: opened, 2 goods";
-        int seen = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
-        return seen;
-    };
+    const std::string openedLine = "Store: opened, 2 goods";
+    const int openedBefore = Occurrences(openedLine);
+    ASSERT_NO_FATAL_FAILURE(Command("/store"));
+    const auto opened = [&] { return Occurrences(openedLine) - openedBefore; };
     // The command's opening is the store's only one: the chat line opens none.
     for (const auto end = testsupport::Deadline(5s); opened() < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
@@ -3750,8 +3849,9 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     EXPECT_LT(frameBefore, frameArea / 10) << "the store showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the store window's frame does not show";
     EXPECT_EQ(bars, 2) << "the store shows a row for each of the walker's two goods";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-store-closed.jpg", [&](const Picture& shot) {
+        return StoreFramePixels(shot) < frameArea / 10;
+    }, "the store window");
 }
 
 // The auction house window's frame (its dark purple) and the cyan bars of its result rows.
@@ -3812,35 +3912,23 @@ int AuctionRowBars(const Picture& picture)
 // "/auction" typed into the chat input opens the auction house with a results page of two listings: the window shows
 // its frame with two cyan result rows, each with its green bid view and the first with its gold
 // buyout view.
-// Own client: it leaves the windows its commands opened.
-TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
+TEST_F(TestWorldScreenshotShared, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-auction-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/auction"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    const auto pages = [this] {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        const std::string line = "Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout";
-        int seen = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
-        return seen;
-    };
+    const std::string pageLine = "Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout";
+    const std::string barterLine = "Barter: opened, ", appearanceLine = "Appearance preview: open, ";
+    const std::string marketLine = "Auction house: market 2 open for 0x5000000000000040, window found";
+    const std::string heldLine = "Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")";
+    char amount[128];
+    std::snprintf(amount, sizeof amount,
+                  "Auction house: market 2 currency 0x00000000, the player holds %d (token 0x0B481439 \"%d\")",
+                  kMarketCurrencyAmount, kMarketCurrencyAmount);
+    const int pageBefore = Occurrences(pageLine), barterOpenBefore = Occurrences(barterLine);
+    const int appearanceOpenBefore = Occurrences(appearanceLine), marketBefore = Occurrences(marketLine);
+    const int heldBefore = Occurrences(heldLine), amountBefore = Occurrences(amount);
+    ASSERT_NO_FATAL_FAILURE(Command("/auction"));
+    const auto pages = [&] { return Occurrences(pageLine) - pageBefore; };
     for (const auto end = testsupport::Deadline(5s); pages() < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(pages(), 1) << Everything();
@@ -3862,14 +3950,9 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_EQ(bids, 2) << "each row shows its current bid";
     EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
     // The command also has the walker open its barter window and its appearance window.
-    const auto opened = [this](const std::string& line) {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        int seen = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
-        return seen;
-    };
-    EXPECT_EQ(opened("Barter: opened, "), 1) << Everything();
-    EXPECT_EQ(opened("Appearance preview: open, "), 1) << Everything();
+    // Counted from before the command: the lines the case's own opening wrote.
+    EXPECT_EQ(Occurrences(barterLine) - barterOpenBefore, 1) << Everything();
+    EXPECT_EQ(Occurrences(appearanceLine) - appearanceOpenBefore, 1) << Everything();
     const int barterArea = BarterFrame::kWidth * BarterFrame::kHeight;
     const int appearanceArea = AppearanceFrame::kWidth * AppearanceFrame::kHeight;
     const int barterBefore = BarterFramePixels(before), barter = BarterFramePixels(open);
@@ -3885,19 +3968,14 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_GE(appearance, appearanceArea / 3) << "the appearance window's frame does not show";
     // "/market" opens market 2, the market of the game's own currency: its currency view shows
     // the player's amount when the window is built and again when the game names a new amount.
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/market"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("Auction house: market 2 open for 0x5000000000000040, window found")) << Everything();
-    EXPECT_TRUE(WaitForLog("Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")"))
-        << Everything();
-    char amount[128];
-    std::snprintf(amount, sizeof amount,
-                  "Auction house: market 2 currency 0x00000000, the player holds %d (token 0x0B481439 \"%d\")",
-                  kMarketCurrencyAmount, kMarketCurrencyAmount);
-    EXPECT_TRUE(WaitForLog(amount)) << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/market"));
+    EXPECT_TRUE(WaitForAnother(marketLine, marketBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(heldLine, heldBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(amount, amountBefore)) << Everything();
+    CloseByEscape("test-world-auction-closed.jpg", [&](const Picture& shot) {
+        return AuctionFramePixels(shot) < frameArea / 10 && BarterFramePixels(shot) < barterArea / 10 &&
+               AppearanceFramePixels(shot) < appearanceArea / 10;
+    }, "the auction house, the barter or the appearance window");
 }
 
 // The mailbox window's frame (its dark gold) and the magenta bars of its letter rows.
@@ -3945,30 +4023,18 @@ TEST_F(TestWorldKeyedWindows, theMailKeyInTheWorldShouldShowTheMailboxWindowWith
 
 // "/mail" typed into the chat input has the walking character's mailbox open to the player: the
 // mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
+TEST_F(TestWorldScreenshotShared, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-mail-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mail"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
-    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    const std::string opened = "Mailbox: opened at 0x", listed = "Mailbox: 3 letters listed, 3 rows";
+    const std::string outOfRange = "Mailbox: closed (out of range)";
+    const int openedBefore = Occurrences(opened), listedBefore = Occurrences(listed);
+    const int outOfRangeBefore = Occurrences(outOfRange);
+    ASSERT_NO_FATAL_FAILURE(Command("/mail"));
+    ASSERT_TRUE(WaitForAnother(opened, openedBefore)) << Everything();
+    ASSERT_TRUE(WaitForAnother(listed, listedBefore)) << Everything();
     using M = MailFrame;
     const int frameArea = M::kWidth * M::kHeight;
     const Picture open = ShotUntil("test-world-mail.jpg", window, [&](const Picture& shot) {
@@ -3981,10 +4047,10 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     EXPECT_GE(frame, frameArea / 3) << "the mailbox window's frame does not show" << Everything();
     EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
     // The player stands by the mailbox: its range watch keeps the window open.
-    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Mailbox: closed (out of range)"), std::string::npos)
-        << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    EXPECT_EQ(Occurrences(outOfRange), outOfRangeBefore) << Everything();
+    CloseByEscape("test-world-mail-closed.jpg", [&](const Picture& shot) {
+        return MailFramePixels(shot) < frameArea / 10;
+    }, "the mailbox window");
 }
 
 // The vendor window's frame (its deep purple) and its first page (orange).
@@ -4003,29 +4069,26 @@ int VendorPagePixels(const Picture& picture)
 // "/vendor" typed into the chat input opens the vendor window on the test world's scripted vendor
 // (the player's own character): its frame and first page show, which showed nowhere before, and
 // it stays open; the trader window on the same vendor and the reward list window show beside it.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
+TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-vendor-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/vendor"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Vendor window: opened for 0x0200000000000001")) << Everything();
+    const std::string openedLine = "Vendor window: opened for 0x0200000000000001";
+    const std::string traderLine = "Trader window: opened for 0x0200000000000001";
+    const std::string rewardLine = "Reward list: shown, 0 records and 1 items, kind 8";
+    const std::string closedLine = "Vendor window: closed for";
+    char traderListed[64];
+    std::snprintf(traderListed, sizeof traderListed, "Trader list: %zu rows of %zu items", TraderFrame::kRows, TraderFrame::kRows);
+    char offered[128];
+    std::snprintf(offered, sizeof offered, "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records",
+                  testworld::VendorExchange::kGroup, testworld::VendorExchange::kRecord,
+                  testworld::VendorExchange::kRequired);
+    const int openedBefore = Occurrences(openedLine), traderBefore = Occurrences(traderLine);
+    const int rewardBefore = Occurrences(rewardLine), closedBefore = Occurrences(closedLine);
+    const int listedBefore = Occurrences(traderListed), offeredBefore = Occurrences(offered);
+    ASSERT_NO_FATAL_FAILURE(Command("/vendor"));
+    ASSERT_TRUE(WaitForAnother(openedLine, openedBefore)) << Everything();
     using V = VendorFrame;
     const int frameArea = V::kWidth * V::kHeight, pageArea = V::kPageWidth * V::kPageHeight;
     const Picture open = ShotUntil("test-world-vendor.jpg", window, [&](const Picture& shot) {
@@ -4049,17 +4112,17 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_GE(tabLabels, 4 * 20) << "the vendor window's tabs show no names";
     EXPECT_LT(otherPages, pageArea / 20) << "a page of another tab shows";
     // The trader window on the same vendor and the reward list with its one item.
-    ASSERT_TRUE(WaitForLog("Trader window: opened for 0x0200000000000001")) << Everything();
-    ASSERT_TRUE(WaitForLog("Reward list: shown, 0 records and 1 items, kind 8")) << Everything();
+    ASSERT_TRUE(WaitForAnother(traderLine, traderBefore)) << Everything();
+    ASSERT_TRUE(WaitForAnother(rewardLine, rewardBefore)) << Everything();
     using T = TraderFrame;
     using R = RewardListFrame;
-    const int traderBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int traderPixelsBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const int trader = PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const int rewardsBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
     const int rewards = PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
-    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderBefore, trader,
+    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderPixelsBefore, trader,
                 rewardsBefore, rewards);
-    EXPECT_LT(traderBefore, T::kWidth * T::kHeight / 10);
+    EXPECT_LT(traderPixelsBefore, T::kWidth * T::kHeight / 10);
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
     // Its list tab is selected: the list page shows under the tab's name (the offer tab stays
     // hidden, the test world's trader taking no offers).
@@ -4076,9 +4139,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     // The list page lists the player's items the trader takes, a row each: its item slot's cyan
     // face shows in the list (the list shows the rows its height holds).
     {
-        char listed[64];
-        std::snprintf(listed, sizeof listed, "Trader list: %zu rows of %zu items", T::kRows, T::kRows);
-        EXPECT_TRUE(WaitForLog(listed)) << Everything();
+        EXPECT_TRUE(WaitForAnother(traderListed, listedBefore)) << Everything();
         const int rowFaces = PixelsNear(open, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth, T::kListHeight,
                                         RewardListFrame::kSlotColour);
         const int rowFacesBefore = PixelsNear(before, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
@@ -4105,11 +4166,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     // once stayed a bare orange area: no menu, no offer, no rows).
     {
         using E = testworld::VendorExchange;
-        char offered[128];
-        std::snprintf(offered, sizeof offered,
-                      "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records", E::kGroup,
-                      E::kRecord, E::kRequired);
-        EXPECT_TRUE(WaitForLog(offered)) << Everything();
+        EXPECT_TRUE(WaitForAnother(offered, offeredBefore)) << Everything();
         const int pageX = V::kX + V::kPageX, pageY = V::kY + V::kPageY;
         const auto rowSlot = [&](const Picture& shot) {
             return PixelsNear(shot, pageX + E::kListX + E::kSlotX, pageY + E::kListY + E::kSlotY, E::kSlotSize,
@@ -4127,10 +4184,12 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
         EXPECT_GE(rowSlot(exchange), E::kSlotSize * E::kSlotSize / 3) << "the exchange page lists no row";
         EXPECT_GE(menuText(exchange), 20) << "the exchange page's group menu names no group";
     }
-    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
-        << Everything();
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    EXPECT_EQ(Occurrences(closedLine), closedBefore) << Everything();
+    CloseByEscape("test-world-vendor-closed.jpg", [&](const Picture& shot) {
+        return VendorFramePixels(shot) < frameArea / 10 &&
+               PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < T::kWidth * T::kHeight / 10 &&
+               PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) < R::kWidth * R::kHeight / 10;
+    }, "the vendor window, the trader window or the reward list");
 }
 
 // "/records" typed into the chat input has the scripts send the record list: the first screen's
@@ -4189,29 +4248,28 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 // player's yes goes to the trade scripts, which open the trade with the walker: the question box
 // goes and the trade window shows, its dark green frame with the partner's lighter side, and an
 // item on each side in its list.
-// Own client: it leaves the trade window open.
-TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
+TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-trade-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/trade"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("Trade window: a partner asks to trade (request ")) << Everything();
+    const std::string askedLine = "Trade window: a partner asks to trade (request ";
+    const std::string openLine = "Trade window: open with 0x";
+    const std::string walkerLine = "Trade window: open with 0x5000000000000040, shown";
+    const std::string titleLine = "Trade window: the title shows Walker";
+    char accept[120];
+    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
+                  static_cast<unsigned>(kTradePartnerMoneyRecord));
+    const std::string playerOffers = "Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on "
+                                     "the side; background on, cooldown watched, lock mark hidden)";
+    const std::string partnerOffers = "Trade window: the partner's side offers 0x50000000000000B0 (entry 0x100000F6, 1 "
+                                      "on the side; background off, cooldown watched, lock mark hidden)";
+    const int askedBefore = Occurrences(askedLine), openBefore = Occurrences(openLine);
+    const int walkerBefore = Occurrences(walkerLine), titleBefore = Occurrences(titleLine);
+    const int acceptBefore = Occurrences(accept), playerOffersBefore = Occurrences(playerOffers);
+    const int partnerOffersBefore = Occurrences(partnerOffers);
+    ASSERT_NO_FATAL_FAILURE(Command("/trade"));
+    ASSERT_TRUE(WaitForAnother(askedLine, askedBefore)) << Everything();
     using Q = QuestionBoxFrame;
     const int area = Q::kWidth * Q::kHeight;
     const Picture asked = ShotUntil("test-world-trade.jpg", window, [&](const Picture& shot) {
@@ -4233,16 +4291,16 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     };
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
                                            Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
-    ASSERT_TRUE(WaitForLog("Trade window: open with 0x")) << Everything();
+    ASSERT_TRUE(WaitForAnother(openLine, openBefore)) << Everything();
     // The walker's id, as the window logs it: "0x" and 16 hexadecimal digits.
-    EXPECT_TRUE(WaitForLog("Trade window: open with 0x5000000000000040, shown")) << Everything();
+    EXPECT_TRUE(WaitForAnother(walkerLine, walkerBefore)) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull);
     const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
     const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
     // The partner's title, the walker's name, over the partner's side: its letters are the pixels of
     // the title's line that are not the side's light green. The title is set once the name is
     // resolved, which may be a frame or more after the window shows: the picture waits for it.
-    EXPECT_TRUE(WaitForLog("Trade window: the title shows Walker")) << Everything();
+    EXPECT_TRUE(WaitForAnother(titleLine, titleBefore)) << Everything();
     const int titleWidth = T::kPartnerWidth - 2 * T::kTitleX, titleArea = titleWidth * T::kTitleHeight;
     const auto titleLetters = [&](const Picture& shot) {
         return titleArea - PixelsNear(shot, T::kX + T::kPartnerX + T::kTitleX, T::kY + T::kPartnerY + T::kTitleY,
@@ -4266,18 +4324,11 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_GE(letters, 40) << "the partner's title draws nothing";
     EXPECT_LT(letters, titleArea / 2) << "the partner's side does not show behind its title";
     // The walker's money came before any item: it alone made the accept box usable.
-    char accept[120];
-    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
-                  static_cast<unsigned>(kTradePartnerMoneyRecord));
-    EXPECT_TRUE(WaitForLog(accept)) << Everything();
+    EXPECT_TRUE(WaitForAnother(accept, acceptBefore)) << Everything();
     // Each side's item shows as an entry in its list: the player's with the slot's background
     // (its own offer), both watching the item's cooldown and showing no lock mark.
-    EXPECT_TRUE(WaitForLog("Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on the "
-                           "side; background on, cooldown watched, lock mark hidden)"))
-        << Everything();
-    EXPECT_TRUE(WaitForLog("Trade window: the partner's side offers 0x50000000000000B0 (entry 0x100000F6, 1 on the "
-                           "side; background off, cooldown watched, lock mark hidden)"))
-        << Everything();
+    EXPECT_TRUE(WaitForAnother(playerOffers, playerOffersBefore)) << Everything();
+    EXPECT_TRUE(WaitForAnother(partnerOffers, partnerOffersBefore)) << Everything();
     static_assert(world::kGivenItem == 0x5000000000000090ull && kTradePartnerItem == 0x50000000000000B0ull);
     const int face = T::kEntrySize - 2 * T::kFaceInset;
     const auto entry = [&](const Picture& shot, int listX, int listY, std::uint32_t colour) {
@@ -4290,37 +4341,24 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
         << "the player's entry does not show in the player's list";
     EXPECT_GE(entry(trading, T::kPartnerListX, T::kPartnerListY, T::kPartnerEntryColour), face * face / 2)
         << "the walker's entry does not show in the partner's list";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-trade-closed.jpg", [&](const Picture& shot) {
+        return frame(shot) < frameArea / 10 && PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+    }, "the trade window");
 }
 
 // "/quest" typed into the chat input has the walking character (within whose reach the player
 // stands) offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
 // blue frame and the text page's lighter band show where nothing of the kind showed before.
-// Own client: it leaves the dialog its command opened.
-TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
+TEST_F(TestWorldScreenshotShared, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     ASSERT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = ShotOnceShown("test-world-quest-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/quest"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    const std::string offeredLine = "Quest dialog: offer 0x7A000002 of 0x5000000000000040, page 3 shown";
+    const int offeredBefore = Occurrences(offeredLine);
+    ASSERT_NO_FATAL_FAILURE(Command("/quest"));
     // The offer of the walking character, on the text page (the fourth).
-    ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000040, page 3 shown")) << Everything();
+    ASSERT_TRUE(WaitForAnother(offeredLine, offeredBefore)) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull && kQuestRecord == 0x7A000002);
     using F = QuestFrame;
     // The frame above the page band, and the band itself.
@@ -4352,8 +4390,9 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     std::printf("Quest dialog: %d and %d ink pixels on the page's first two lines\n", ink(offered, 0), ink(offered, 1));
     EXPECT_GE(ink(offered, 0), 100) << "the page shows no words";
     EXPECT_GE(ink(offered, 1), 40) << "the page's words were cut at its first line";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-quest-closed.jpg", [&](const Picture& shot) {
+        return frame(shot) < frameArea / 10 && page(shot) < pageArea / 10;
+    }, "the quest dialog");
 }
 
 // The server gives the player a stack of five (the stack item, in backpack slot 2); the test
@@ -4469,41 +4508,23 @@ int BankRowBars(const Picture& picture)
 // "/bank" typed into the chat input opens the player's account storage: the window shows its frame, and its
 // bank panel, which keeps the storage's contents the scripts gave it, shows an orange row for
 // each of the two stored items.
-// Own client: it leaves the window its command opened.
-TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
+TEST_F(TestWorldScreenshotShared, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::TestWorldServer chat;
-    ASSERT_TRUE(chat.IsOpen());
-    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
-    chat.Start();
-    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const testsupport::XWindowInfo& window = Window();
     const Picture before = ShotOnceShown("test-world-bank-before.jpg", window, InterfacePanelShows);
-    constexpr unsigned long kReturnKeySym = 0xFF0D;
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/bank"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    const auto seen = [this](const std::string& line) {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        int count = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-        return count;
-    };
     const std::string opened = "Target window: opened for 0x";
+    const std::string contents = "BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used";
+    const int openedBefore = Occurrences(opened), contentsBefore = Occurrences(contents);
+    ASSERT_NO_FATAL_FAILURE(Command("/bank"));
+    // Counted from before the command: the lines the case's own opening wrote.
+    const auto seen = [&](const std::string& line) {
+        return Occurrences(line) - (line == opened ? openedBefore : contentsBefore);
+    };
     for (const auto end = testsupport::Deadline(5s); seen(opened) < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(seen(opened), 1) << Everything();
     // The panel asked the scripts for the contents once. Their answer comes a frame or more after
     // the window shows (later still on a loaded machine), so it is waited for.
-    const std::string contents = "BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used";
     for (const auto end = testsupport::Deadline(kShotStepLimit);
          seen(contents) < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
@@ -4519,8 +4540,9 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     EXPECT_LT(frameBefore, frameArea / 10) << "the storage window showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the storage window's frame does not show";
     EXPECT_EQ(bars, 2) << "the storage window shows a row for each of the two stored items";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    CloseByEscape("test-world-bank-closed.jpg", [&](const Picture& shot) {
+        return BankFramePixels(shot) < frameArea / 10;
+    }, "the storage window");
 }
 
 // "/roll" asks the server for a game roll; it answers with its notice message, which the roll
