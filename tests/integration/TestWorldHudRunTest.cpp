@@ -1233,8 +1233,10 @@ void TestWorldHudScenario::TwoMinuteTours(const std::vector<TourPart>& parts)
     std::vector<CommandTourState> commandStates(parts.size());
     const auto round = [&](const char* when) {
         for (std::size_t i = 0; i < parts.size() && !HasFatalFailure(); ++i) {
-            if (parts[i].commands) CommandRound(parts[i].first, parts[i].last, when, commandStates[i]);
-            else KeyRound(parts[i].first, parts[i].last, when, keyFailures);
+            if (parts[i].commands)
+                CommandRound(parts[i].first, parts[i].last, when, commandStates[i]);
+            else
+                KeyRound(parts[i].first, parts[i].last, when, keyFailures);
         }
     };
     round("early");
@@ -1243,13 +1245,15 @@ void TestWorldHudScenario::TwoMinuteTours(const std::vector<TourPart>& parts)
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     if (keys) {
         std::string all;
-        for (const std::string& failure : keyFailures) all += "\n  " + failure;
+        for (const std::string& failure : keyFailures)
+            all += "\n  " + failure;
         EXPECT_TRUE(keyFailures.empty()) << "windows that do not show or do not close:" << all;
     }
     if (commands) {
         std::string all;
         for (const CommandTourState& state : commandStates)
-            for (const std::string& failure : state.failures) all += "\n  " + failure;
+            for (const std::string& failure : state.failures)
+                all += "\n  " + failure;
         EXPECT_TRUE(all.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
     }
     EndCleanly();

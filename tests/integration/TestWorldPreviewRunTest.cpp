@@ -13,27 +13,27 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-#include <mutex>
 
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/character/TestWorldAppearanceWindow.h"
-#include "integration/support/character/TestWorldCharacterScreen.h"
-#include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/items/TestWorldSlotList.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "integration/support/character/TestWorldCharacterScreen.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldSlotList.h"
+#include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/world/TestWorldMountWindow.h"
 #include "support/TempHome.h"
 
 namespace {

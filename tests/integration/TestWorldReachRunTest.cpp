@@ -19,17 +19,17 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/character/TestWorldPlayerValue.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/items/TestWorldBank.h"
-#include "integration/support/social/TestWorldChatTooltips.h"
-#include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/social/TestWorldChatTooltips.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -647,8 +647,8 @@ TEST_F(TestWorldReachShared, aSpotAskedForOnTheGroundShouldFollowThePointerUntil
         far = GroundMarkerPixelsAround(picture, x + 420, y, 100);
         if (shown >= 2000 && far < 200) break;
     }
-    std::printf("The ground marker: %d orange pixels around the pointer at %d,%d, %d far to its right\n", shown, x,
-                y, far);
+    std::printf("The ground marker: %d orange pixels around the pointer at %d,%d, %d far to its right\n", shown, x, y,
+                far);
     EXPECT_GE(shown, 2000) << "the marker does not stand under the pointer";
     EXPECT_LT(far, 200) << "the marker's orange fills the view";
     const std::size_t confirmedBefore = Count(confirmed), answeredBefore = Count(answered),

@@ -678,8 +678,9 @@ protected:
         const std::string work = world.home.Path("work");
         std::filesystem::create_directories(work);
         ASSERT_TRUE(clcachetest::BuildClientSet(work, TestWorldLayout()));
-        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                                world.server.GetPublicKeyText() + "\n"));
+        ASSERT_TRUE(world.home.WriteFile(
+            "home/.config/Qorin/registry.ini",
+            "[Software\\Morvane\\Qorin]\nServerPublicKey=" + world.server.GetPublicKeyText() + "\n"));
         ASSERT_TRUE(world.server.IsOpen());
         QueueTestWorldSession(world.server);
         world.server.Start();
@@ -779,8 +780,7 @@ protected:
         EXPECT_TRUE(gone(shut)) << what << " still shows after Escape";
     }
 
-    template <class Shows>
-    Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    template <class Shows> Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
     {
         const std::string what = std::string("the client's picture ") + keep + " to show what it is checked for";
         return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows, what.c_str());
@@ -795,8 +795,8 @@ protected:
     }
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
     {
-        return TakeClientShot(m_display, window, LogPath(), s_world->home.Root(), keep, [] { return Everything(); },
-                              asked);
+        return TakeClientShot(
+            m_display, window, LogPath(), s_world->home.Root(), keep, [] { return Everything(); }, asked);
     }
 
     const std::string& m_display;
@@ -1788,9 +1788,9 @@ TEST_F(TestWorldScreenshotShared, theMountCommandShouldOpenTheMountWindowOnPageT
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);
-    CloseByEscape("test-world-mount-command-closed.jpg", [&](const Picture& shot) {
-        return MountWindowFramePixels(shot) < frameArea / 10;
-    }, "the mount window");
+    CloseByEscape(
+        "test-world-mount-command-closed.jpg",
+        [&](const Picture& shot) { return MountWindowFramePixels(shot) < frameArea / 10; }, "the mount window");
 }
 
 int ToggleWindowFramePixels(const Picture& picture)
@@ -1842,9 +1842,9 @@ TEST_F(TestWorldScreenshotShared, theTogglesCommandShouldOpenTheScriptsTwoChoice
     using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
-    CloseByEscape("test-world-toggles-command-closed.jpg", [&](const Picture& shot) {
-        return ToggleWindowFramePixels(shot) < frameArea / 10;
-    }, "the two-choice window");
+    CloseByEscape(
+        "test-world-toggles-command-closed.jpg",
+        [&](const Picture& shot) { return ToggleWindowFramePixels(shot) < frameArea / 10; }, "the two-choice window");
 }
 
 // "/placement" typed into the chat input has the scripts begin a placement: the offer window's
@@ -3014,9 +3014,10 @@ TEST_F(TestWorldScreenshotShared, theWalletCommandShouldOpenTheCurrencyWalletPag
         << "the wallet showed before the command";
     EXPECT_GE(frame + green, frameArea / 2) << "the wallet page's frame does not show";
     EXPECT_EQ(bars, 2) << "the wallet shows a bar for each of the two balances";
-    CloseByEscape("test-world-wallet-closed.jpg", [&](const Picture& shot) {
-        return WalletFramePixels(shot) + WalletRowPixels(shot) < frameArea / 10;
-    }, "the wallet page");
+    CloseByEscape(
+        "test-world-wallet-closed.jpg",
+        [&](const Picture& shot) { return WalletFramePixels(shot) + WalletRowPixels(shot) < frameArea / 10; },
+        "the wallet page");
 }
 
 // The crafting rows' colours in the first page's list: the tier header, its two progress rows and
@@ -3849,9 +3850,9 @@ TEST_F(TestWorldScreenshotShared, theStoreCommandShouldOpenTheStoreWindowWithARo
     EXPECT_LT(frameBefore, frameArea / 10) << "the store showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the store window's frame does not show";
     EXPECT_EQ(bars, 2) << "the store shows a row for each of the walker's two goods";
-    CloseByEscape("test-world-store-closed.jpg", [&](const Picture& shot) {
-        return StoreFramePixels(shot) < frameArea / 10;
-    }, "the store window");
+    CloseByEscape(
+        "test-world-store-closed.jpg", [&](const Picture& shot) { return StoreFramePixels(shot) < frameArea / 10; },
+        "the store window");
 }
 
 // The auction house window's frame (its dark purple) and the cyan bars of its result rows.
@@ -3919,7 +3920,8 @@ TEST_F(TestWorldScreenshotShared, theAuctionCommandShouldOpenTheAuctionHouseWind
     const std::string pageLine = "Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout";
     const std::string barterLine = "Barter: opened, ", appearanceLine = "Appearance preview: open, ";
     const std::string marketLine = "Auction house: market 2 open for 0x5000000000000040, window found";
-    const std::string heldLine = "Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")";
+    const std::string heldLine =
+        "Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")";
     char amount[128];
     std::snprintf(amount, sizeof amount,
                   "Auction house: market 2 currency 0x00000000, the player holds %d (token 0x0B481439 \"%d\")",
@@ -3972,10 +3974,13 @@ TEST_F(TestWorldScreenshotShared, theAuctionCommandShouldOpenTheAuctionHouseWind
     EXPECT_TRUE(WaitForAnother(marketLine, marketBefore)) << Everything();
     EXPECT_TRUE(WaitForAnother(heldLine, heldBefore)) << Everything();
     EXPECT_TRUE(WaitForAnother(amount, amountBefore)) << Everything();
-    CloseByEscape("test-world-auction-closed.jpg", [&](const Picture& shot) {
-        return AuctionFramePixels(shot) < frameArea / 10 && BarterFramePixels(shot) < barterArea / 10 &&
-               AppearanceFramePixels(shot) < appearanceArea / 10;
-    }, "the auction house, the barter or the appearance window");
+    CloseByEscape(
+        "test-world-auction-closed.jpg",
+        [&](const Picture& shot) {
+            return AuctionFramePixels(shot) < frameArea / 10 && BarterFramePixels(shot) < barterArea / 10 &&
+                   AppearanceFramePixels(shot) < appearanceArea / 10;
+        },
+        "the auction house, the barter or the appearance window");
 }
 
 // The mailbox window's frame (its dark gold) and the magenta bars of its letter rows.
@@ -4048,9 +4053,9 @@ TEST_F(TestWorldScreenshotShared, theMailCommandShouldOpenTheMailboxWithARowForE
     EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
     // The player stands by the mailbox: its range watch keeps the window open.
     EXPECT_EQ(Occurrences(outOfRange), outOfRangeBefore) << Everything();
-    CloseByEscape("test-world-mail-closed.jpg", [&](const Picture& shot) {
-        return MailFramePixels(shot) < frameArea / 10;
-    }, "the mailbox window");
+    CloseByEscape(
+        "test-world-mail-closed.jpg", [&](const Picture& shot) { return MailFramePixels(shot) < frameArea / 10; },
+        "the mailbox window");
 }
 
 // The vendor window's frame (its deep purple) and its first page (orange).
@@ -4079,11 +4084,12 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
     const std::string rewardLine = "Reward list: shown, 0 records and 1 items, kind 8";
     const std::string closedLine = "Vendor window: closed for";
     char traderListed[64];
-    std::snprintf(traderListed, sizeof traderListed, "Trader list: %zu rows of %zu items", TraderFrame::kRows, TraderFrame::kRows);
+    std::snprintf(traderListed, sizeof traderListed, "Trader list: %zu rows of %zu items", TraderFrame::kRows,
+                  TraderFrame::kRows);
     char offered[128];
-    std::snprintf(offered, sizeof offered, "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records",
-                  testworld::VendorExchange::kGroup, testworld::VendorExchange::kRecord,
-                  testworld::VendorExchange::kRequired);
+    std::snprintf(
+        offered, sizeof offered, "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records",
+        testworld::VendorExchange::kGroup, testworld::VendorExchange::kRecord, testworld::VendorExchange::kRequired);
     const int openedBefore = Occurrences(openedLine), traderBefore = Occurrences(traderLine);
     const int rewardBefore = Occurrences(rewardLine), closedBefore = Occurrences(closedLine);
     const int listedBefore = Occurrences(traderListed), offeredBefore = Occurrences(offered);
@@ -4120,8 +4126,8 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
     const int trader = PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const int rewardsBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
     const int rewards = PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
-    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderPixelsBefore, trader,
-                rewardsBefore, rewards);
+    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderPixelsBefore,
+                trader, rewardsBefore, rewards);
     EXPECT_LT(traderPixelsBefore, T::kWidth * T::kHeight / 10);
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
     // Its list tab is selected: the list page shows under the tab's name (the offer tab stays
@@ -4185,11 +4191,14 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
         EXPECT_GE(menuText(exchange), 20) << "the exchange page's group menu names no group";
     }
     EXPECT_EQ(Occurrences(closedLine), closedBefore) << Everything();
-    CloseByEscape("test-world-vendor-closed.jpg", [&](const Picture& shot) {
-        return VendorFramePixels(shot) < frameArea / 10 &&
-               PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < T::kWidth * T::kHeight / 10 &&
-               PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) < R::kWidth * R::kHeight / 10;
-    }, "the vendor window, the trader window or the reward list");
+    CloseByEscape(
+        "test-world-vendor-closed.jpg",
+        [&](const Picture& shot) {
+            return VendorFramePixels(shot) < frameArea / 10 &&
+                   PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < T::kWidth * T::kHeight / 10 &&
+                   PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) < R::kWidth * R::kHeight / 10;
+        },
+        "the vendor window, the trader window or the reward list");
 }
 
 // "/records" typed into the chat input has the scripts send the record list: the first screen's
@@ -4258,10 +4267,12 @@ TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpen
     const std::string walkerLine = "Trade window: open with 0x5000000000000040, shown";
     const std::string titleLine = "Trade window: the title shows Walker";
     char accept[120];
-    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
+    std::snprintf(accept, sizeof accept,
+                  "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
                   static_cast<unsigned>(kTradePartnerMoneyRecord));
-    const std::string playerOffers = "Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on "
-                                     "the side; background on, cooldown watched, lock mark hidden)";
+    const std::string playerOffers =
+        "Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on "
+        "the side; background on, cooldown watched, lock mark hidden)";
     const std::string partnerOffers = "Trade window: the partner's side offers 0x50000000000000B0 (entry 0x100000F6, 1 "
                                       "on the side; background off, cooldown watched, lock mark hidden)";
     const int askedBefore = Occurrences(askedLine), openBefore = Occurrences(openLine);
@@ -4341,9 +4352,13 @@ TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpen
         << "the player's entry does not show in the player's list";
     EXPECT_GE(entry(trading, T::kPartnerListX, T::kPartnerListY, T::kPartnerEntryColour), face * face / 2)
         << "the walker's entry does not show in the partner's list";
-    CloseByEscape("test-world-trade-closed.jpg", [&](const Picture& shot) {
-        return frame(shot) < frameArea / 10 && PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
-    }, "the trade window");
+    CloseByEscape(
+        "test-world-trade-closed.jpg",
+        [&](const Picture& shot) {
+            return frame(shot) < frameArea / 10 &&
+                   PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+        },
+        "the trade window");
 }
 
 // "/quest" typed into the chat input has the walking character (within whose reach the player
@@ -4390,9 +4405,10 @@ TEST_F(TestWorldScreenshotShared, theQuestCommandShouldOpenTheQuestDialogOnItsTe
     std::printf("Quest dialog: %d and %d ink pixels on the page's first two lines\n", ink(offered, 0), ink(offered, 1));
     EXPECT_GE(ink(offered, 0), 100) << "the page shows no words";
     EXPECT_GE(ink(offered, 1), 40) << "the page's words were cut at its first line";
-    CloseByEscape("test-world-quest-closed.jpg", [&](const Picture& shot) {
-        return frame(shot) < frameArea / 10 && page(shot) < pageArea / 10;
-    }, "the quest dialog");
+    CloseByEscape(
+        "test-world-quest-closed.jpg",
+        [&](const Picture& shot) { return frame(shot) < frameArea / 10 && page(shot) < pageArea / 10; },
+        "the quest dialog");
 }
 
 // The server gives the player a stack of five (the stack item, in backpack slot 2); the test
@@ -4540,9 +4556,9 @@ TEST_F(TestWorldScreenshotShared, theBankCommandShouldOpenTheStorageWindowWithAR
     EXPECT_LT(frameBefore, frameArea / 10) << "the storage window showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the storage window's frame does not show";
     EXPECT_EQ(bars, 2) << "the storage window shows a row for each of the two stored items";
-    CloseByEscape("test-world-bank-closed.jpg", [&](const Picture& shot) {
-        return BankFramePixels(shot) < frameArea / 10;
-    }, "the storage window");
+    CloseByEscape(
+        "test-world-bank-closed.jpg", [&](const Picture& shot) { return BankFramePixels(shot) < frameArea / 10; },
+        "the storage window");
 }
 
 // "/roll" asks the server for a game roll; it answers with its notice message, which the roll

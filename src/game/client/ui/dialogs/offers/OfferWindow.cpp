@@ -4,13 +4,13 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/services/AppearancePanelServices.h"
-#include "game/client/ui/items/currency/CurrencyCostElement.h"
-#include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/blocks/services/TimedUICallbacks.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
-#include "game/client/records/text/DisplayTexts.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/ui/requests/shared/RequestElementHelpers.h"
-#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/records/text/DisplayTexts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/requests/shared/RequestElementHelpers.h"
 
 namespace {
 

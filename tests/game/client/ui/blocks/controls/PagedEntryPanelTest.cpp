@@ -9,13 +9,13 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/entity/ClientEntityClasses.h"
-#include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/notice/ServerNoticeDecoders.h"
-#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
-#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
@@ -301,7 +301,8 @@ struct ReasonStrings {
         reasons.AddEntry(PagedEntryPanel::kNoPagesToken).pieces.Add(RefWString(u"No pages"));
         reasons.AddEntry(PagedEntryPanel::kBusyToken).pieces.Add(RefWString(u"Busy"));
         StringTableEntry& join = services.Table(kJoinDid).AddEntry(0x000083A2);
-        for (const char16_t* piece : {u"", u" / ", u""}) join.pieces.Add(RefWString(piece));
+        for (const char16_t* piece : {u"", u" / ", u""})
+            join.pieces.Add(RefWString(piece));
         join.variableHashes.Add(0x5425);
         join.variableHashes.Add(0x59BF);
         SetStringTableServices(&services);

@@ -12,11 +12,11 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/dialogs/offers/OfferWindow.h"
-#include "support/gameui/GameUITestKit.h"
-#include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/dialogs/offers/OfferWindow.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
 #include "shell/client/TriggerScheduler.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace offerwindow_test {
 
@@ -93,7 +93,8 @@ struct OfferTexts {
         texts.AddEntry(W::kObjectionToken).pieces.Add(RefWString(u"Cannot"));
         texts.AddEntry(kScriptToken).pieces.Add(RefWString(u"Not yet"));
         StringTableEntry& join = services.Table(kJoinDid).AddEntry(0x000083A2);
-        for (const char16_t* piece : {u"", u" / ", u""}) join.pieces.Add(RefWString(piece));
+        for (const char16_t* piece : {u"", u" / ", u""})
+            join.pieces.Add(RefWString(piece));
         join.variableHashes.Add(0x5425);
         join.variableHashes.Add(0x59BF);
         SetStringTableServices(&services);
@@ -169,10 +170,8 @@ TEST_F(OfferWindowFixture, theAcceptReasonsJoinOnlyTheTextsThatResolve)
         std::uint32_t scriptToken;
         const char16_t* reasons;
     } cases[] = {
-        {40, 0, false, 0, u"Too little"},
-        {40, 7, true, kScriptToken, u"Too little / Not yet"},
-        {40, 7, true, 0x0ABC0002, u"Too little"},
-        {40, 7, false, 0, u"Too little / Cannot"},
+        {40, 0, false, 0, u"Too little"},         {40, 7, true, kScriptToken, u"Too little / Not yet"},
+        {40, 7, true, 0x0ABC0002, u"Too little"}, {40, 7, false, 0, u"Too little / Cannot"},
         {100, 7, true, kScriptToken, u"Not yet"},
     };
     for (const auto& c : cases) {

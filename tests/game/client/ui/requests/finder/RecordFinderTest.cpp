@@ -8,27 +8,27 @@
 
 #include <string>
 
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../engine/shared/stringtable/StringTableFixture.h"
-#include "game/client/records/QueryRecords.h"
-#include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/requests/shared/RequestElementHelpers.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
-#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/property/PropertyCollection.h"
-#include "support/script/ScriptStubProbe.h"
-#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/requests/lists/RecordListBoxes.h"
-#include "engine/client/ui/uicontrol/UIElement_Menu.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValueNested.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/text/DisplayTexts.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "game/client/ui/requests/shared/RequestElementHelpers.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace record_finder_test {
 
@@ -412,7 +412,8 @@ TEST_F(RecordFinder, thePrerequisiteTooltipJoinsOnlyTheNamesThatResolve)
     services.mapped[display_texts::kJoinTable] = kJoinDid;
     services.Table(kReasonDid).AddEntry(RecordListGrouping::kPrerequisiteHeading).pieces.Add(RefWString(u"Needs"));
     StringTableEntry& join = services.Table(kJoinDid).AddEntry(0x06756762);
-    for (const char16_t* piece : {u"", u" / ", u""}) join.pieces.Add(RefWString(piece));
+    for (const char16_t* piece : {u"", u" / ", u""})
+        join.pieces.Add(RefWString(piece));
     join.variableHashes.Add(0x5425);
     join.variableHashes.Add(0x59BF);
     StringTableServices* previousServices = GetStringTableServices();

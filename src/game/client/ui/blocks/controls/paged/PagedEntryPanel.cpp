@@ -11,11 +11,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
-#include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/blocks/base/NoticeHeardLog.h"
-#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
-#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/records/text/DisplayTexts.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
 
 // The player's properties the pages follow are the shared wide watch's.
