@@ -127,10 +127,7 @@ void MaskRequestPanelBase::RecvNotice_10000102(NoticeObject* record)
     const bool wasSent = m_sent;
     m_sent = false;
     UpdateButtonState();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "MaskRequestPanel 0x%08X: record word 0x%08X taken, %s, its button %s\n",
-                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(requestui::NoticeRecordWord(record)),
-                     wasSent ? "the sent flag cleared" : "nothing was sent", requestui::ButtonStateName(m_button));
+    requestui::LogRecordTaken("MaskRequestPanel", GetElementID(), record, wasSent, m_button);
 }
 
 void MaskRequestPanelBase::OnValue(const PropertyValue& value)

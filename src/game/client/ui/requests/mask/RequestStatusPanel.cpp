@@ -154,11 +154,7 @@ void RequestStatusPanel::RecvNotice_10000102(NoticeObject* record)
     const bool wasSent = m_sent;
     m_sent = false;
     UpdateButtonState();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "RequestStatusPanel 0x%08X: record word 0x%08X taken, %s, its button %s\n",
-                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(requestui::NoticeRecordWord(record)),
-                     wasSent ? "the sent flag cleared" : "nothing was sent",
-                     requestui::ButtonStateName(FindDescendant(kAnswerButton)));
+    requestui::LogRecordTaken("RequestStatusPanel", GetElementID(), record, wasSent, FindDescendant(kAnswerButton));
 }
 
 int RequestStatusPanel::HandleMessage(UIMessage& message)

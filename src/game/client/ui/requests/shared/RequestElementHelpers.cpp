@@ -1,5 +1,6 @@
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -54,6 +55,14 @@ const char* ButtonStateName(UIElement* button)
 {
     if (button == nullptr) return "missing";
     return IsElementDisabled(button) ? "disabled" : "enabled";
+}
+
+void LogRecordTaken(const char* panel, std::uint32_t elementId, const NoticeObject* record, bool wasSent,
+                    UIElement* button)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s 0x%08X: record word 0x%08X taken, %s, its button %s\n",
+                     panel, static_cast<unsigned>(elementId), static_cast<unsigned>(NoticeRecordWord(record)),
+                     wasSent ? "the sent flag cleared" : "nothing was sent", ButtonStateName(button));
 }
 
 bool ReadMaskPairs(const PropertyValue& list, PropertyID keyProperty, PropertyID valueProperty, MaskPairs& out)

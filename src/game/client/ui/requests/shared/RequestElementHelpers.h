@@ -45,6 +45,10 @@ bool RequestAnswersRecord(const NoticeObject* record);
 
 // "disabled", "enabled" or "missing", for the log lines that say what a request button shows.
 const char* ButtonStateName(UIElement* button);
+// The line a request panel logs as it takes a told record: the record's word, whether a sent
+// request ended, and what its button shows now.
+void LogRecordTaken(const char* panel, std::uint32_t elementId, const NoticeObject* record, bool wasSent,
+                    UIElement* button);
 
 // Element id and mask pairs from a list property of bags (key: an enumeration, value: a 32-bit
 // flags value); entries of another type, or missing either member, are skipped. An id listed
