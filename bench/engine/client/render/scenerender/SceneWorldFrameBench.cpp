@@ -26,11 +26,18 @@
 //     BM_SceneWorldFrameWalkOfChangedSwaying the same with the camera swaying, adding what its
 //     moves make any frame do (the readers' distances, the fades they wake, each woken fade's
 //     step), the floor of BM_SceneWorldFrameAllCulled.
+//   - BM_SceneWorldFrameFloor: the floor of BM_SceneWorldFrame, the work its frame must do
+//     with no scene machinery (see below); the world frame ÷ this is what the machinery costs.
 // "drawn" counts the objects a frame drew on average, "lights" the light additions, "visited"
 // the objects its culled selection visited.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +45,7 @@
 #include "../NullRenderEngine.h"
 #include "SceneFrameCalls.h"
 #include "core/console/Console.h"
+#include "core/time/Clock.h"
 #include "engine/client/render/cull/CullProxy.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scene/Scene.h"
@@ -45,6 +53,7 @@
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTestObject.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
 namespace {
@@ -80,19 +89,28 @@ public:
     // and a light run the view fade, by a fade distance none of the world's objects reach.
     void UpdateFade() override
     {
+        ++fadeSteps;
         const SceneFadeSettings& settings = GetSceneFadeSettings();
         const std::uint32_t view = GetSceneCullStamps().viewIndex & 3u;
+        if (kind != KindLight) detail = Detail(kind, ViewDistance(view), settings);
+        if (kind != KindCell) UpdateViewFade(FadeDistance(settings));
+    }
+    // The fade law, shared with the frame's floor.
+    static float Detail(std::uint32_t kind, float distance, const SceneFadeSettings& settings)
+    {
+        const float range = kind == KindCell ? 200.0f * settings.cellDetailDistance : 80.0f;
+        return settings.fadesOff ? 1.0f : std::max(0.0f, 1.0f - distance / range);
+    }
+    static float FadeDistance(const SceneFadeSettings& settings)
+    {
         constexpr float kNoFadeDistance = 1.0e30f;
-        if (kind != KindLight) {
-            const float range = kind == KindCell ? 200.0f * settings.cellDetailDistance : 80.0f;
-            detail = settings.fadesOff ? 1.0f : std::max(0.0f, 1.0f - ViewDistance(view) / range);
-        }
-        if (kind != KindCell) UpdateViewFade(std::min(kNoFadeDistance * settings.lodScale, settings.maxFadeDistance));
+        return std::min(kNoFadeDistance * settings.lodScale, settings.maxFadeDistance);
     }
 
     Vec3 home;
     SceneLightDescription* light = nullptr;
     float detail = 1.0f;
+    std::uint32_t fadeSteps = 0; // the floor's check counts them
 };
 
 // The objects on a grid ahead of the camera (every third a cell, every seventh translucent),
@@ -104,7 +122,7 @@ struct WorldScene {
         Scene::Create(scene);
         lightDescription.type = SceneLightDescription::Point;
         lightDescription.range = 400.0f;
-        auto* lamp = new WorldObject(SceneObject::KindLight, 0, Vec3{96.0f, 96.0f, 8.0f});
+        lamp = new WorldObject(SceneObject::KindLight, 0, Vec3{96.0f, 96.0f, 8.0f});
         lamp->light = &lightDescription;
         scene->AddObject(lamp, false);
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
@@ -143,11 +161,16 @@ struct WorldScene {
         camera.SetTransform(where, transform);
     }
     // The frame's share of the objects steps along its small circle, back home after a cycle.
-    void MoveObjects(int frame)
+    static std::size_t FirstMover(int frame) { return static_cast<std::size_t>(frame % kMovingShare); }
+    static Vec3 MoverOffset(int frame)
     {
         const float angle = 6.2831853f * static_cast<float>(frame % kCycle) / kCycle;
-        const Vec3 offset{0.4f * std::cos(angle) - 0.4f, 0.4f * std::sin(angle), 0.0f};
-        for (std::size_t i = static_cast<std::size_t>(frame % kMovingShare); i < objects.size(); i += kMovingShare) {
+        return {0.4f * std::cos(angle) - 0.4f, 0.4f * std::sin(angle), 0.0f};
+    }
+    void MoveObjects(int frame)
+    {
+        const Vec3 offset = MoverOffset(frame);
+        for (std::size_t i = FirstMover(frame); i < objects.size(); i += kMovingShare) {
             WorldObject& object = *objects[i];
             object.position.frame.origin = object.home + offset;
             object.MarkMoved();
@@ -162,6 +185,7 @@ struct WorldScene {
     }
 
     Scene* scene = nullptr;
+    WorldObject* lamp = nullptr;
     std::vector<WorldObject*> objects;
     SceneLightDescription lightDescription;
     SceneCamera camera;
@@ -276,11 +300,9 @@ void RunWalkOfChanged(benchmark::State& state, bool sways)
     std::uint64_t visits = 0;
     for (auto _ : state) {
         if (sways) world.PlaceCamera(frame);
-        const float angle = 6.2831853f * static_cast<float>(frame % kCycle) / kCycle;
-        const Vec3 offset{0.4f * std::cos(angle) - 0.4f, 0.4f * std::sin(angle), 0.0f};
+        const Vec3 offset = WorldScene::MoverOffset(frame);
         moved.Resize(0);
-        for (std::size_t i = static_cast<std::size_t>(frame % kMovingShare); i < world.objects.size();
-             i += kMovingShare) {
+        for (std::size_t i = WorldScene::FirstMover(frame); i < world.objects.size(); i += kMovingShare) {
             WorldObject& object = *world.objects[i];
             object.position.frame.origin = object.home + offset;
             object.transformDirty = true;
@@ -461,5 +483,408 @@ void BM_ReplayDeviceCallsOfAWorldFrameInOrder(benchmark::State& state)
     ReportCallsPerFrame(state, FrameCalls{counts[0], counts[1], counts[2], counts[3]});
 }
 BENCHMARK(BM_ReplayDeviceCallsOfAWorldFrameInOrder)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// ---- The floor of the world frame ----------------------------------------------------------
+// BM_SceneWorldFrameFloor does what BM_SceneWorldFrame's frame must do and nothing else, in the
+// plainest form, with no scene around it. It exists as a floor for that frame, not as a path
+// the client takes: the world frame ÷ this is what the scene's machinery (its lists, stamps,
+// proxies, broad phase and culling library, its selection and routes) costs over the work.
+// Flat arrays hold the world's objects, taken from the same WorldScene: local boxes,
+// transforms, world bounds, distances and fade states. Each frame:
+//   - the movers' new transforms and world bounds;
+//   - every object's distances from the camera; a changed nearest distance wakes the fade of a
+//     kind that reads it as a value, a crossing of its threshold the lamp's (as the scene wakes
+//     them);
+//   - the woken fades and those still running stepped by the world objects' law;
+//   - every object's bounds tested against the view's planes;
+//   - the lamp's choice of the drawn entities within its reach;
+//   - the drawing's device calls in the frame's order (a light binding reset before the object
+//     after a lit one), through the same device the replay uses.
+// Its flat test of every object against the planes stands for the culling, so it keeps no
+// broad phase, proxies or visibility cells for the movers: those are the scene's own means,
+// counted in the machinery. The translucent objects are sorted by depth every frame.
+// Its setup runs a cycle of both frames and stops the program unless they made the same device
+// calls frame by frame, found the same distances and stepped the same number of fades.
+
+// A view fade's state: SceneObjectView's fields that the fade law reads and writes.
+struct FloorFade {
+    std::uint32_t state = SceneObject::FadeIdle;
+    bool visible = true;
+    bool snap = true;
+    float fade = 1.0f;
+    float startFade = 1.0f;
+    double startTime = 0.0;
+    float threshold = std::numeric_limits<float>::quiet_NaN();
+};
+
+// The view fade's law as SceneObject::UpdateViewFade runs it for the world's objects (no
+// distance mode): true while the fade runs on and must be stepped again next frame.
+bool StepFloorFade(FloorFade& f, float distance, float fadeDistance, const SceneFadeSettings& settings)
+{
+    constexpr double kTolerance = 0.0002;
+    const double now = settings.gameTime;
+    const bool fadesOn = !settings.fadesOff;
+    const bool outOfRange = distance > fadeDistance && fadesOn;
+    const auto reverse = [&f, now] {
+        const double elapsed = now - f.startTime;
+        const double remaining = SceneObject::kFadeSeconds - elapsed;
+        if (!(elapsed > kTolerance && remaining > kTolerance)) return;
+        f.startTime = now - remaining;
+        f.state = f.state == SceneObject::FadeIn ? SceneObject::FadeOut : SceneObject::FadeIn;
+    };
+    if (settings.resetAllFades) f.snap = true;
+    if (f.snap) {
+        f.state = SceneObject::FadeIdle;
+        f.startTime = 0.0;
+        f.visible = !outOfRange;
+        f.fade = 1.0f;
+        f.snap = false;
+    } else {
+        if (f.state == SceneObject::FadeIdle) {
+            if (outOfRange && f.visible) {
+                f.startFade = f.fade;
+                f.state = SceneObject::FadeOut;
+                f.startTime = now;
+                f.fade = 1.0f;
+            } else if (!outOfRange && !f.visible) {
+                f.startFade = f.fade;
+                f.state = SceneObject::FadeIn;
+                f.visible = true;
+                f.startTime = now;
+                f.fade = 0.0f;
+            }
+        } else if (outOfRange == (f.state == SceneObject::FadeIn)) {
+            reverse();
+        }
+        if (f.state != SceneObject::FadeIdle) {
+            const double end = f.startTime + SceneObject::kFadeSeconds;
+            const auto t = static_cast<float>((now - f.startTime) / SceneObject::kFadeSeconds);
+            if (now < end) {
+                f.fade = f.state == SceneObject::FadeIn ? t : 1.0f - t;
+            } else {
+                if (f.state == SceneObject::FadeOut) f.visible = false;
+                f.fade = f.state == SceneObject::FadeIn ? 1.0f : 0.0f;
+                f.state = SceneObject::FadeIdle;
+                f.startTime = 0.0;
+            }
+        }
+    }
+    if (f.state == SceneObject::FadeIdle) {
+        f.threshold = f.visible != outOfRange ? (fadesOn ? fadeDistance : std::numeric_limits<float>::infinity())
+                                              : std::numeric_limits<float>::quiet_NaN();
+        return false;
+    }
+    f.threshold = std::numeric_limits<float>::quiet_NaN();
+    return true;
+}
+
+// A local box through an affine transform: per output axis, the extreme product of each input
+// axis added to the origin.
+BoundingBox BoxThrough(const BoundingBox& local, const Matrix4& m)
+{
+    const float lo[3] = {local.min.x, local.min.y, local.min.z};
+    const float hi[3] = {local.max.x, local.max.y, local.max.z};
+    float out[2][3];
+    for (int j = 0; j < 3; ++j) {
+        float a = m.m[3][j], b = m.m[3][j];
+        for (int i = 0; i < 3; ++i) {
+            const float p = m.m[i][j] * lo[i], q = m.m[i][j] * hi[i];
+            a += std::min(p, q);
+            b += std::max(p, q);
+        }
+        out[0][j] = a;
+        out[1][j] = b;
+    }
+    return BoundingBox(Vec3{out[0][0], out[0][1], out[0][2]}, Vec3{out[1][0], out[1][1], out[1][2]});
+}
+
+float OutsideSpan(float v, float lo, float hi)
+{
+    return v < lo ? lo - v : (v > hi ? v - hi : 0.0f);
+}
+
+// Inside or crossing every plane (each facing into the view).
+bool BoxInPlanes(const BoundingBox& box, const std::array<std::array<float, 4>, 6>& planes)
+{
+    for (const std::array<float, 4>& p : planes) {
+        const float x = p[0] >= 0.0f ? box.max.x : box.min.x;
+        const float y = p[1] >= 0.0f ? box.max.y : box.min.y;
+        const float z = p[2] >= 0.0f ? box.max.z : box.min.z;
+        if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0.0f) return false;
+    }
+    return true;
+}
+
+class WorldFrameFloor {
+public:
+    // The world's grid objects by their places in world.objects, the lamp after them.
+    explicit WorldFrameFloor(const WorldScene& world)
+        : count(static_cast<std::uint32_t>(world.objects.size())), lamp(count), lampLight(world.lamp->light->light),
+          lampRange(world.lamp->light->range)
+    {
+        const auto add = [this](const WorldObject& object) {
+            kinds.push_back(object.kind);
+            flags.push_back(object.flags);
+            translucent.push_back((object.flags & 0x800u) != 0 ? 1 : 0);
+            local.push_back(object.box);
+            home.push_back(object.home);
+            Matrix4 placed;
+            placed.SetRow(3, object.home, 1.0f);
+            transforms.push_back(placed);
+            bounds.push_back(BoxThrough(object.box, placed));
+        };
+        for (const WorldObject* object : world.objects)
+            add(*object);
+        add(*world.lamp);
+        const std::size_t n = kinds.size();
+        nearest.assign(n, 0.0f);
+        centre.assign(n, 0.0f);
+        farthest.assign(n, 0.0f);
+        detail.assign(n, 1.0f);
+        fades.assign(n, FloorFade{});
+        lit.assign(n, 0);
+        queued.assign(n, 0);
+        entities.assign(n, 0);
+        opaque.assign(n, 0);
+        sorted.assign(n, 0);
+        woken.reserve(n);
+        running.reserve(n);
+        // Every fade steps in the first frame, as the scene's first frame of a view steps all.
+        for (std::uint32_t i = 0; i < n; ++i) {
+            queued[i] = 1;
+            woken.push_back(i);
+        }
+    }
+
+    void Frame(int frame, const SceneCamera& camera, SceneRenderDevice& device)
+    {
+        // The movers.
+        const Vec3 offset = WorldScene::MoverOffset(frame);
+        for (std::size_t i = WorldScene::FirstMover(frame); i < count; i += kMovingShare) {
+            transforms[i].SetRow(3, home[i] + offset, 1.0f);
+            bounds[i] = BoxThrough(local[i], transforms[i]);
+        }
+        // The distances, found again when the camera moved a step (1.5) since they were last
+        // found or they are a second old, as the scene finds them; and the fades they wake.
+        const Vec3 c = camera.position;
+        const double now = FrameTimeSeconds.load(std::memory_order_relaxed);
+        const bool refresh =
+            !distancesFound || (c - distancesFrom).LengthSquared() >= 2.25f || now - distancesTime > 1.0;
+        if (refresh) {
+            distancesFound = true;
+            distancesFrom = c;
+            distancesTime = now;
+        }
+        for (std::uint32_t i = 0; refresh && i <= count; ++i) {
+            const BoundingBox& box = bounds[i];
+            const float below[3] = {box.min.x - c.x, box.min.y - c.y, box.min.z - c.z};
+            const float above[3] = {c.x - box.max.x, c.y - box.max.y, c.z - box.max.z};
+            float squared = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                const float step = below[k] > 0.0f ? below[k] : (above[k] > 0.0f ? above[k] : 0.0f);
+                squared += step * step;
+            }
+            const float before = nearest[i];
+            const float after = std::sqrt(squared);
+            nearest[i] = after;
+            centre[i] = (c - box.Center()).Length();
+            farthest[i] = std::sqrt(BoxFarthestDistanceSquared(box.min, box.max, c));
+            if (queued[i] != 0 || before == after) continue;
+            if (kinds[i] == SceneObject::KindLight) {
+                const float t = fades[i].threshold;
+                if (t == t && (before > t) == (after > t)) continue;
+            }
+            queued[i] = 1;
+            woken.push_back(i);
+        }
+        // The woken fades; those still running step again next frame.
+        const SceneFadeSettings& settings = GetSceneFadeSettings();
+        const float fadeDistance = WorldObject::FadeDistance(settings);
+        running.clear();
+        for (const std::uint32_t i : woken) {
+            ++fadesStepped;
+            const std::uint32_t kind = kinds[i];
+            if (kind != SceneObject::KindLight) detail[i] = WorldObject::Detail(kind, nearest[i], settings);
+            if (kind != SceneObject::KindCell && StepFloorFade(fades[i], nearest[i], fadeDistance, settings)) {
+                running.push_back(i);
+                continue;
+            }
+            queued[i] = 0;
+        }
+        woken.swap(running);
+        // The view's planes, the far one added to the frame's five.
+        const std::array<std::array<float, 4>, 5> five = SceneRender::BuildViewFrustum(camera);
+        std::array<std::array<float, 4>, 6> planes;
+        std::copy(five.begin(), five.end(), planes.begin());
+        const Vec3 f = camera.forward;
+        planes[5] = {-f.x, -f.y, -f.z, f.Dot(camera.position) + camera.farDistance};
+        // What is drawn, and which of it the lamp lights.
+        const bool lampShines = fades[lamp].visible && BoxInPlanes(bounds[lamp], planes);
+        const Vec3 lampAt = bounds[lamp].Center();
+        const float reach = lampRange * lampRange;
+        std::uint32_t entityCount = 0, opaqueCount = 0, sortedCount = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (kinds[i] != SceneObject::KindCell && !fades[i].visible) continue;
+            if (!BoxInPlanes(bounds[i], planes)) continue;
+            const BoundingBox& box = bounds[i];
+            const float x = OutsideSpan(lampAt.x, box.min.x, box.max.x);
+            const float y = OutsideSpan(lampAt.y, box.min.y, box.max.y);
+            const float z = OutsideSpan(lampAt.z, box.min.z, box.max.z);
+            // The lamp gives its neighbours, the entities, its light within its range, save
+            // those whose flags keep lights off (0x2, 0x4, 0x10).
+            lit[i] = lampShines && kinds[i] == SceneObject::KindEntity && (flags[i] & 0x16u) == 0 &&
+                     reach > x * x + y * y + z * z;
+            if (translucent[i] != 0) {
+                // The depth's bits above the place: in unsigned order, nearest first and in
+                // their order at one depth (a depth is never negative).
+                sorted[sortedCount++] = std::uint64_t{std::bit_cast<std::uint32_t>(farthest[i] + 0.0f)} << 32 | i;
+            } else if (kinds[i] == SceneObject::KindEntity) {
+                entities[entityCount++] = i;
+            } else {
+                opaque[opaqueCount++] = i;
+            }
+        }
+        // The translucent objects nearest depth first.
+        std::sort(sorted.begin(), sorted.begin() + sortedCount);
+        // The drawing: the opaque entities, the other opaque objects, the translucent ones.
+        // Each of the frame's passes ends by turning the scissor test off: three opaque ones
+        // (two draw nothing here) and the translucent one.
+        // A light the last draw bound, in this frame or the last, is unbound first.
+        const auto draw = [&](std::uint32_t i) {
+            if (device.Binding().count != 0) device.ResetLightBinding();
+            if (lit[i] != 0) device.AddLight(lampLight, 1.0f, true);
+            device.SetStencilRef(0);
+        };
+        for (std::uint32_t k = 0; k < entityCount; ++k)
+            draw(entities[k]);
+        for (std::uint32_t k = 0; k < opaqueCount; ++k)
+            draw(opaque[k]);
+        for (int pass = 0; pass < 3; ++pass)
+            device.ScissorOff();
+        for (std::uint32_t k = 0; k < sortedCount; ++k)
+            draw(static_cast<std::uint32_t>(sorted[k]));
+        device.ScissorOff();
+    }
+
+    const std::uint32_t count;
+    const std::uint32_t lamp;
+    const SceneLight lampLight;
+    const float lampRange;
+    std::vector<std::uint32_t> kinds, flags;
+    std::vector<std::uint8_t> translucent;
+    std::vector<BoundingBox> local, bounds;
+    std::vector<Vec3> home;
+    std::vector<Matrix4> transforms;
+    std::vector<float> nearest, centre, farthest, detail;
+    std::vector<FloorFade> fades;
+    std::vector<std::uint8_t> lit, queued;
+    std::vector<std::uint32_t> woken, running;
+    // The frame's lists, each as long as the objects (a frame fills a part).
+    std::vector<std::uint32_t> entities, opaque;
+    std::vector<std::uint64_t> sorted;
+    bool distancesFound = false;
+    Vec3 distancesFrom;
+    double distancesTime = 0.0;
+    std::uint64_t fadesStepped = 0;
+};
+
+// Stops the program at the first difference between the world frame and the floor over a
+// cycle (a floor that did less than the frame would tell the next reader something false): the
+// device calls of each kind frame by frame (the draws, the lit ones, the bindings reset), every
+// object's distance, and the fades stepped. Gives the floor's calls over the cycle.
+FrameCalls CheckFloorMatchesWorld(std::int64_t count)
+{
+    WorldScene world(count);
+    SetSceneRenderDevice(nullptr);
+    Settle(world);
+    WorldFrameFloor floor(world);
+    for (int i = 0; i < 4 * kCycle; ++i) {
+        world.PlaceCamera(i);
+        floor.Frame(i, world.camera, GetSceneRenderDevice());
+    }
+    const auto stepsOfWorld = [&world] {
+        std::uint64_t sum = world.lamp->fadeSteps;
+        for (const WorldObject* object : world.objects)
+            sum += object->fadeSteps;
+        return sum;
+    };
+    const std::uint64_t floorSteps = floor.fadesStepped;
+    const std::uint64_t worldSteps = stepsOfWorld();
+    const auto fail = [count](const char* what, int frame, long a, long b) {
+        std::fprintf(stderr, "BM_SceneWorldFrameFloor/%lld: %s differ in frame %d (world %ld, floor %ld)\n",
+                     static_cast<long long>(count), what, frame, a, b);
+        std::abort();
+    };
+    Buffer<FrameCall> worldCalls, floorCalls;
+    // Each on a device of its own, whose light binding carries from frame to frame.
+    SequenceDevice worldDevice, floorDevice;
+    worldDevice.calls = &worldCalls;
+    floorDevice.calls = &floorCalls;
+    FrameCalls cycleSum;
+    for (int i = 0; i < kCycle; ++i) {
+        const int frame = world.frame;
+        worldCalls.Resize(0);
+        floorCalls.Resize(0);
+        SetSceneRenderDevice(&worldDevice);
+        world.Frame();
+        SetSceneRenderDevice(nullptr);
+        floor.Frame(frame, world.camera, floorDevice);
+        // By kind: at one depth the translucent objects may come in another order, the
+        // frame's keeping the culling's report order, and a light bound before a draw is
+        // unbound after it in either.
+        long counts[2][4] = {};
+        for (const FrameCall call : worldCalls)
+            ++counts[0][static_cast<int>(call)];
+        for (const FrameCall call : floorCalls)
+            ++counts[1][static_cast<int>(call)];
+        static const char* const kKinds[4] = {"the light binding resets", "the lights added", "the draws",
+                                              "the scissor calls"};
+        for (int kind = 0; kind < 4; ++kind)
+            if (counts[0][kind] != counts[1][kind]) fail(kKinds[kind], frame, counts[0][kind], counts[1][kind]);
+        cycleSum.resets += counts[1][0];
+        cycleSum.adds += counts[1][1];
+        cycleSum.draws += counts[1][2];
+        cycleSum.scissors += counts[1][3];
+        for (std::size_t k = 0; k < world.objects.size(); ++k)
+            if (std::fabs(world.objects[k]->ViewDistance(0) - floor.nearest[k]) > 1e-4f)
+                fail("the distances of an object", frame, static_cast<long>(k), -1);
+    }
+    const long worldFades = static_cast<long>(stepsOfWorld() - worldSteps);
+    const long floorFades = static_cast<long>(floor.fadesStepped - floorSteps);
+    if (worldFades != floorFades) fail("the fades stepped over a cycle", world.frame, worldFades, floorFades);
+    if (cycleSum.adds == 0 || cycleSum.draws == 0) fail("the draws and lit draws (none)", world.frame, 0, 0);
+    return cycleSum;
+}
+
+void BM_SceneWorldFrameFloor(benchmark::State& state)
+{
+    StartedSceneRender render;
+    if (!render.started) {
+        state.SkipWithError("the scene render did not start");
+        return;
+    }
+    const FrameCalls cycleSum = CheckFloorMatchesWorld(state.range(0));
+    WorldScene world(state.range(0));
+    SetSceneRenderDevice(nullptr);
+    WorldFrameFloor floor(world);
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    int frame = 0;
+    for (; frame < 4 * kCycle; ++frame) {
+        world.PlaceCamera(frame);
+        floor.Frame(frame, world.camera, plain);
+    }
+    const std::uint64_t settled = floor.fadesStepped;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        world.PlaceCamera(frame);
+        floor.Frame(frame, world.camera, plain);
+        ++frame;
+        ++frames;
+    }
+    ReportCallsPerFrame(state, cycleSum);
+    state.counters["fades"] =
+        frames != 0 ? static_cast<double>(floor.fadesStepped - settled) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_SceneWorldFrameFloor)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
