@@ -230,6 +230,102 @@ if(QORIN_PCH AND QORIN_BUILD_TESTS)
     _qorin_pch_checksum(qorin_test_pch)
 endif()
 
+# The game UI's libraries, under src/game/client/ui/, are some eighty small ones, nearly each one
+# batch; every batch parsed the same engine headers again (the element, text, entity and notice
+# headers: about a second of a four-second batch at -O2, cold on three loaded processors). These
+# are the headers that, with what they include, three in four of those batches read (the most read
+# of them, from a dependency listing of every batch): precompiled once with the standard ones,
+# they cost each batch 0.1-0.6 s less (the game UI's batches, cold on three processors: 251 ->
+# 226 processor-s, for a header of 4 s; under clang's sanitizers 0.1-0.3 s a batch), and a
+# larger set (the game UI's own element helpers too, read by three in five) cost about as much
+# more to load as it saved. Only the libraries below the game UI are
+# named, so that the header's target links none of the libraries that use it. A game UI library
+# takes this header only where it links every library the header's target links: g++ refuses a
+# header made with a definition the compile lacks (LTM_DESC, which the crypto library gives its
+# users), and a library that does not link them may not find their headers.
+set(QORIN_GAME_UI_PCH_HEADERS
+    [["engine/shared/notice/ids/ClientNoticeFamilies.h"]] [["game/client/notice/ids/GameNoticeFamilies.h"]]
+    [["engine/shared/entity/EntityLookup.h"]] [["engine/shared/entity/EntityProperties.h"]]
+    [["engine/shared/entity/EntityComponent.h"]] [["core/log/LogSystem.h"]]
+    [["engine/client/ui/uitext/element/UIElement_Text.h"]] [["engine/client/ui/uielement/system/UIElementManager.h"]]
+    [["game/client/scriptglue/stubs/GameScriptStubs.h"]] [["net/message/MessageDispatcher.h"]]
+    [["engine/shared/physics/world/ObjectFilter.h"]])
+if(QORIN_PCH)
+    add_library(qorin_game_ui_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    # Linked for their include folders (generated headers among them) and so that the header
+    # waits for those headers to be generated; nothing links the header's target itself.
+    target_link_libraries(qorin_game_ui_pch PRIVATE qorin_flags engine_shared_notice game_client_notice
+        engine_shared_entity core_log engine_client_ui_uitext engine_client_ui_uielement
+        game_client_scriptglue net_message engine_shared_physics)
+    target_precompile_headers(qorin_game_ui_pch PRIVATE ${QORIN_PCH_HEADERS} ${QORIN_GAME_UI_PCH_HEADERS})
+    _qorin_pch_checksum(qorin_game_ui_pch)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qorin_game_ui_pch_users)
+endif()
+
+# Every target `target` links, directly or through the libraries it links (memoized: the game UI's
+# libraries share most of theirs).
+function(_qorin_link_closure target out)
+    get_property(known GLOBAL PROPERTY QORIN_LINK_CLOSURE_${target} SET)
+    if(known)
+        get_property(closure GLOBAL PROPERTY QORIN_LINK_CLOSURE_${target})
+        set(${out} ${closure} PARENT_SCOPE)
+        return()
+    endif()
+    # (Set first: a cycle of static libraries ends here.)
+    set_property(GLOBAL PROPERTY QORIN_LINK_CLOSURE_${target} "")
+    set(linked)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(own ${target} LINK_LIBRARIES)
+        if(own)
+            list(APPEND linked ${own})
+        endif()
+    endif()
+    get_target_property(given ${target} INTERFACE_LINK_LIBRARIES)
+    if(given)
+        list(APPEND linked ${given})
+    endif()
+    set(closure)
+    foreach(item IN LISTS linked)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        if(NOT TARGET ${item})
+            continue()
+        endif()
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            set(item ${aliased})
+        endif()
+        if(item IN_LIST closure)
+            continue()
+        endif()
+        _qorin_link_closure(${item} below)
+        list(APPEND closure ${item} ${below})
+        list(REMOVE_DUPLICATES closure)
+    endforeach()
+    set_property(GLOBAL PROPERTY QORIN_LINK_CLOSURE_${target} "${closure}")
+    set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+# The game UI's libraries that link all the game UI header's target links take that header.
+function(_qorin_game_ui_pch_users)
+    _qorin_link_closure(qorin_game_ui_pch needed)
+    get_property(libraries GLOBAL PROPERTY QORIN_GAME_UI_LIBRARIES)
+    foreach(library IN LISTS libraries)
+        _qorin_link_closure(${library} closure)
+        set(covered ON)
+        foreach(item IN LISTS needed)
+            if(NOT item IN_LIST closure)
+                set(covered OFF)
+                break()
+            endif()
+        endforeach()
+        if(covered)
+            set_property(TARGET ${library} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM qorin_game_ui_pch)
+            add_dependencies(${library} qorin_game_ui_pch)
+        endif()
+    endforeach()
+endfunction()
+
 function(_qorin_unity target)
     if(QORIN_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
@@ -275,6 +371,10 @@ function(qorin_library name)
         endif()
         _qorin_common(${name})
         target_link_libraries(${name} PUBLIC qorin_flags ${Q_DEPS} ${Q_LIBS})
+        string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/src/game/client/ui/" game_ui_at)
+        if(game_ui_at EQUAL 0)
+            set_property(GLOBAL APPEND PROPERTY QORIN_GAME_UI_LIBRARIES ${name})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE qorin_flags ${Q_DEPS} ${Q_LIBS})
@@ -527,7 +627,7 @@ function(_qorin_area_program kind area program batch_size)
         target_link_libraries(${program}_objects PUBLIC ${batched_deps})
         # The precompiled header's target is a dependency of every unit already.
         list(REMOVE_DUPLICATES batched_waits)
-        list(REMOVE_ITEM batched_waits qorin_pch qorin_test_pch)
+        list(REMOVE_ITEM batched_waits qorin_pch qorin_game_ui_pch qorin_test_pch)
         if(batched_waits)
             add_dependencies(${program}_objects ${batched_waits})
         endif()
