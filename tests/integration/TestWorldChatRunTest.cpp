@@ -1286,20 +1286,30 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     }
     std::printf("The name typed: %d text pixels of the dialog's field changed\n", typed);
     ASSERT_GE(typed, kTypedPixels) << "the name typed does not show in the dialog's field";
+    // Until the client draws the tells tab, the first tab's lines stand where the new entry goes:
+    // the entry is text there that the window did not show before OK, or a frame drawn before
+    // the click was taken would pass for the list.
+    const auto secondEntryOf = [](const testsupport::Picture& shot) {
+        return LitIn(shot, C::kX + T::kListX, C::kY + C::kPageY + T::kEntryHeight, T::kListWidth - T::kCloseWidth,
+                     T::kEntryHeight);
+    };
+    const testsupport::Picture beforeOk = WindowNow();
+    ASSERT_FALSE(beforeOk.bgr.empty());
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
                                            P::kY + P::kButtonY + P::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();
     // The tells tab shows its list: the general conversation, then Corran's.
-    int second = 0;
+    int second = 0, changed = 0;
     for (const auto end = testsupport::Deadline(kChatStepLimit);
-         second < 20 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(300ms)) {
+         (second < 20 || changed < 20) && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(300ms)) {
         const testsupport::Picture now = WindowNow();
         if (now.bgr.empty()) continue;
-        second = Count(LitIn(now, C::kX + T::kListX, C::kY + C::kPageY + T::kEntryHeight, T::kListWidth - T::kCloseWidth,
-                             T::kEntryHeight));
+        second = Count(secondEntryOf(now));
+        changed = Changed(secondEntryOf(beforeOk), secondEntryOf(now));
     }
-    std::printf("The conversation list's second entry: %d text pixels\n", second);
+    std::printf("The conversation list's second entry: %d text pixels, %d changed since before OK\n", second, changed);
     EXPECT_GE(second, 20) << "the new conversation's entry shows no name";
+    EXPECT_GE(changed, 20) << "the new conversation's place still shows what it showed before OK" << Everything();
     EndCleanly();
 }
 

@@ -934,6 +934,9 @@ void ChatWindow::OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16str
     if (tab->conversations == nullptr) return;
     SelectTab(tab);
     tab->conversations->OpenConversation(kInvalidEntityInstanceID, typed, true);
+    // Selecting the tab laid out its page before the conversation existed: the list takes the
+    // new entry (and its selection) only when the page is shown again.
+    RefreshPane();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tell conversation %d opened\n",
                      tab->conversations->IndexOf(tab->conversations->FindByName(typed)));
 }

@@ -79,6 +79,8 @@ public:
 };
 
 constexpr UIElementID kWindow = 0x701, kPage = 0x702, kPaneText = 0x703, kInput = 0x704, kInputRow = 0x705;
+// The conversation list's box, its page and the page's text.
+constexpr UIElementID kListBox = 0x7E10, kListPage = 0x7E11, kListText = 0x7E12;
 
 class ChatWindowElement : public ::testing::Test {
 protected:
@@ -164,6 +166,68 @@ protected:
         desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
         if (stripClass != 0) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, stripClass, 0, 0, 300, 16));
         return dynamic_cast<ChatWindow*>(kit.World().Build(desc));
+    }
+    // A primary window whose tells tab (restored first, from the player's option, with tells
+    // making their own conversations) shows its conversation list, made from the layouts the data
+    // names: the tab's element names the list's layout, the list's box the entries'. The list box
+    // holds three conversations at most; the list's page holds a text (kListText).
+    ChatWindow* BuildWindowWithConversationList(uitest::LayoutTable& layouts)
+    {
+        constexpr std::uint32_t kTabKey = 0x7E01, kListKey = 0x7E02, kEntryKey = 0x7E03;
+        constexpr DID kTabLayout = 0x21007E01, kListLayout = 0x21007E02, kEntryLayout = 0x21007E03;
+        if (MasterProperty* table = MasterProperty::Get())
+            for (PropertyID id : {ChatWindow::kTabLayout, ChatWindow::kTellsTabLayout,
+                                  ChatWindow::kConversationListLayout, TellConversationList::kListElement,
+                                  TellConversationList::kPageContainer, TellConversationList::kEntryLayout})
+                if (table->FindDefinition(id) == nullptr)
+                    table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+        entities.MapLayoutKeys({{kTabKey, kTabLayout}, {kListKey, kListLayout}, {kEntryKey, kEntryLayout}});
+        ElementDesc tab = uitest::MakeDesc(ChatWindow::kTabLayoutElement, 0x1000004B, 0, 0, 60, 16);
+        PropertyValue listKey(ChatWindow::kConversationListLayout);
+        listKey.SetEnum(kListKey);
+        tab.properties.Set(listKey);
+        layouts.Add(kTabLayout)->AddElement(tab);
+        ElementDesc list =
+            uitest::MakeDesc(TellConversationList::kListLayoutElement, TellConversationList::kClassId, 0, 0, 300, 160);
+        PropertyValue box(TellConversationList::kListElement), page(TellConversationList::kPageContainer);
+        box.SetEnum(kListBox);
+        page.SetEnum(kListPage);
+        list.properties.Set(box);
+        list.properties.Set(page);
+        ElementDesc boxDesc = uitest::MakeDesc(kListBox, 7, 0, 0, 100, 160);
+        PropertyValue entryKey(TellConversationList::kEntryLayout);
+        entryKey.SetEnum(kEntryKey);
+        boxDesc.properties.Set(entryKey);
+        // The list box holds three conversations at most.
+        constexpr PropertyID kCapacity = 590;
+        if (MasterProperty* table = MasterProperty::Get();
+            table != nullptr && table->FindDefinition(kCapacity) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(kCapacity, PropertyType::Int));
+        boxDesc.properties.SetInt(kCapacity, 3);
+        list.AddChild(boxDesc);
+        ElementDesc pageDesc = uitest::MakeDesc(kListPage, 14, 100, 0, 200, 160);
+        pageDesc.AddChild(uitest::MakeDesc(kListText, 16, 0, 0, 200, 160));
+        list.AddChild(pageDesc);
+        layouts.Add(kListLayout)->AddElement(list);
+        ElementDesc entry =
+            uitest::MakeDesc(TellConversationList::kEntryLayoutElement, TellConversationEntry::kClassId, 0, 0, 80, 16);
+        entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
+        entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+        layouts.Add(kEntryLayout)->AddElement(entry);
+
+        for (PropertyID id : {ChatWindow::kTellsTabOption, ChatWindow::kAutoCreateTellOption}) {
+            PropertyValue on(id);
+            on.SetBool(true);
+            if (!EntityProperties::Set(GetLocalPlayerEntity(), on)) return nullptr;
+        }
+        chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+        return BuildWindow(true, ChatTabStrip::kClassId, 160, false, [&](ElementDesc& desc) {
+            PropertyValue tells(ChatWindow::kTellsTabLayout), chat(ChatWindow::kTabLayout);
+            tells.SetEnum(kTabKey);
+            chat.SetEnum(kTabKey);
+            desc.properties.Set(tells);
+            desc.properties.Set(chat);
+        });
     }
     static std::u16string TextOf(UIElement_Text* text)
     {
@@ -1422,59 +1486,8 @@ TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtons
 // sends to its partner. Another tab hides the list, and the list goes with its tab.
 TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntryShowsItsConversation)
 {
-    constexpr std::uint32_t kTabKey = 0x7E01, kListKey = 0x7E02, kEntryKey = 0x7E03;
-    constexpr DID kTabLayout = 0x21007E01, kListLayout = 0x21007E02, kEntryLayout = 0x21007E03;
-    constexpr UIElementID kListBox = 0x7E10, kListPage = 0x7E11, kListText = 0x7E12;
-    if (MasterProperty* table = MasterProperty::Get())
-        for (PropertyID id : {ChatWindow::kTabLayout, ChatWindow::kTellsTabLayout, ChatWindow::kConversationListLayout,
-                              TellConversationList::kListElement, TellConversationList::kPageContainer,
-                              TellConversationList::kEntryLayout})
-            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
     uitest::LayoutTable layouts;
-    entities.MapLayoutKeys({{kTabKey, kTabLayout}, {kListKey, kListLayout}, {kEntryKey, kEntryLayout}});
-    ElementDesc tab = uitest::MakeDesc(ChatWindow::kTabLayoutElement, 0x1000004B, 0, 0, 60, 16);
-    PropertyValue listKey(ChatWindow::kConversationListLayout);
-    listKey.SetEnum(kListKey);
-    tab.properties.Set(listKey);
-    layouts.Add(kTabLayout)->AddElement(tab);
-    ElementDesc list = uitest::MakeDesc(TellConversationList::kListLayoutElement, TellConversationList::kClassId, 0, 0, 300, 160);
-    PropertyValue box(TellConversationList::kListElement), page(TellConversationList::kPageContainer);
-    box.SetEnum(kListBox);
-    page.SetEnum(kListPage);
-    list.properties.Set(box);
-    list.properties.Set(page);
-    ElementDesc boxDesc = uitest::MakeDesc(kListBox, 7, 0, 0, 100, 160);
-    PropertyValue entryKey(TellConversationList::kEntryLayout);
-    entryKey.SetEnum(kEntryKey);
-    boxDesc.properties.Set(entryKey);
-    // The list box holds three conversations at most.
-    constexpr PropertyID kCapacity = 590;
-    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kCapacity) == nullptr)
-        table->AddDefinition(proptest::MakeDefinition(kCapacity, PropertyType::Int));
-    boxDesc.properties.SetInt(kCapacity, 3);
-    list.AddChild(boxDesc);
-    ElementDesc pageDesc = uitest::MakeDesc(kListPage, 14, 100, 0, 200, 160);
-    pageDesc.AddChild(uitest::MakeDesc(kListText, 16, 0, 0, 200, 160));
-    list.AddChild(pageDesc);
-    layouts.Add(kListLayout)->AddElement(list);
-    ElementDesc entry = uitest::MakeDesc(TellConversationList::kEntryLayoutElement, TellConversationEntry::kClassId, 0, 0, 80, 16);
-    entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
-    entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
-    layouts.Add(kEntryLayout)->AddElement(entry);
-
-    for (PropertyID id : {ChatWindow::kTellsTabOption, ChatWindow::kAutoCreateTellOption}) {
-        PropertyValue on(id);
-        on.SetBool(true);
-        ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), on));
-    }
-    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
-    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId, 160, false, [&](ElementDesc& desc) {
-        PropertyValue tells(ChatWindow::kTellsTabLayout), chat(ChatWindow::kTabLayout);
-        tells.SetEnum(kTabKey);
-        chat.SetEnum(kTabKey);
-        desc.properties.Set(tells);
-        desc.properties.Set(chat);
-    });
+    ChatWindow* window = BuildWindowWithConversationList(layouts);
     ASSERT_NE(window, nullptr);
     chatui::ChatTabSet& tabs = *window->GetTabs();
     chatui::ChatTabState* tells = tabs.TabAt(0);
@@ -1534,6 +1547,58 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     // The list goes with its tab.
     ASSERT_TRUE(window->CloseTellsTab());
     EXPECT_EQ(window->GetConversationList(), nullptr);
+}
+
+// A tell begun from the tells tab's name dialog brings the tab to the front with the partner's
+// entry in its list at once, selected: from behind another tab (as the first tab's menu leaves
+// it), from the front, and for a partner who already has a conversation (any capitalisation).
+TEST_F(ChatWindowElement, aTellFromTheNameDialogShowsItsEntrySelectedInTheTellsTabsListAtOnce)
+{
+    uitest::LayoutTable layouts;
+    ChatWindow* window = BuildWindowWithConversationList(layouts);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells != nullptr && tells->tells);
+    chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
+    ASSERT_NE(chat, nullptr);
+    TellConversationList* list = window->GetConversationList();
+    ASSERT_TRUE(list != nullptr && list->GetList() != nullptr);
+    const auto captions = [&] {
+        std::vector<std::u16string> shown;
+        for (std::int32_t i = 0; i < list->GetList()->GetItemCount(); ++i)
+            if (auto* entry = dynamic_cast<TellConversationEntry*>(list->GetList()->GetItem(i)))
+                shown.push_back(TextOf(AsTextElement(entry->FindDescendant(TellConversationEntry::kSelectButton))));
+        return shown;
+    };
+    const std::u16string general = tells->conversations->ConversationAt(0)->partnerName;
+    struct Step {
+        const char16_t* typed;
+        bool tellsInFront;
+        std::vector<std::u16string> entries;
+        std::int32_t selected;
+    };
+    const Step steps[] = {
+        {u"Cara", false, {general, u"Cara"}, 1},
+        {u"Ash", true, {general, u"Ash", u"Cara"}, 1},
+        {u"cARA", false, {general, u"Ash", u"Cara"}, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "typed " << chatui::ChatLogLineText(step.typed));
+        ASSERT_TRUE(window->SelectTab(step.tellsInFront ? tells : chat));
+        ASSERT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsNewTellCommand));
+        PropertyCollection result;
+        StringInfo typed;
+        typed.SetRawLiteral(RefWString(step.typed));
+        result.SetStringInfo(dialogprop::kPromptAnswer, typed);
+        window->OnDialogResult(window->GetRenameRequest(), result);
+
+        EXPECT_EQ(tabs.Active(), tells);
+        EXPECT_TRUE(list->IsVisible());
+        EXPECT_EQ(captions(), step.entries);
+        EXPECT_EQ(list->GetList()->GetCurrentItem(), list->GetList()->GetItem(step.selected));
+        EXPECT_FALSE(list->Refresh()) << "the list already showed the conversations as they stand";
+    }
 }
 
 // A line of a channel with a style shows in its colour, the highest styled bit of a line of
