@@ -1193,7 +1193,6 @@ protected:
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kGalleryStepLimit, m_window))
             << Everything();
-        std::this_thread::sleep_for(1s);
     }
 
     testsupport::Picture Shot(const std::string& label)
@@ -1250,15 +1249,30 @@ protected:
         return count;
     }
 
-    // Waits until the log holds the text at least `times` times.
+    // Waits until the log holds the text at least `times` times (true), the limit (stretched as
+    // every scenario wait is) passes or the client ends (false). A wait that gives up says on
+    // standard error what it waited for, how often it saw it, and the log's last lines.
     bool WaitForCount(const std::string& text, int times, std::chrono::milliseconds limit = kGalleryStepLimit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (CountInLog(text) < times) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(100ms);
+        const auto began = std::chrono::steady_clock::now();
+        bool ended = false;
+        for (const auto end = testsupport::Deadline(limit);; std::this_thread::sleep_for(100ms)) {
+            if (CountInLog(text) >= times) return true;
+            if (ended || std::chrono::steady_clock::now() >= end) break;
+            // One more look once it ended: its last lines may have come with its end.
+            ended = !m_client.IsRunning();
         }
-        return true;
+        const std::string log = Log();
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        std::fprintf(stderr,
+                     "Waited %lld ms (a limit of %lld ms, %lld ms stretched by %.2f) for \"%s\" %d times in %s: %s, "
+                     "seen %d times; its last lines:\n%s\n",
+                     static_cast<long long>(waited.count()), static_cast<long long>(testsupport::Scaled(limit).count()),
+                     static_cast<long long>(limit.count()), testsupport::TestTimeScale(), text.c_str(), times,
+                     LogPath().c_str(), ended ? "the client ended first" : "not as often", CountInLog(text),
+                     testsupport::LastLines(log).c_str());
+        return false;
     }
 
     // "/gallery" typed in the chat line and sent.
@@ -1278,10 +1292,17 @@ protected:
                                 typed.substr(1, typed.find(' ') == std::string::npos ? std::string::npos : typed.find(' ') - 1) +
                                 "\"";
         const std::size_t ranBefore = testsupport::TextCount(LogPath(), ran).Count();
+        // The chat line logs its send once the command it ran returned: by then every notice the
+        // command raised there has reached its elements, and they have logged what they heard.
+        constexpr char kSent[] = "ChatWindow: sent a line of ";
+        const std::size_t sentBefore = testsupport::TextCount(LogPath(), kSent).Count();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
         ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), ran, ranBefore, m_client, kGalleryStepLimit))
             << "\"" << command << "\" did not reach the scripts: the line went out as chat or was refused\n"
+            << Everything();
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), kSent, sentBefore, m_client, kGalleryStepLimit))
+            << "\"" << command << "\": the chat line did not finish its send\n"
             << Everything();
     }
 
@@ -1313,6 +1334,8 @@ protected:
             const int before = CountInLog(line);
             for (int i = 0; i < 3 && CountInLog(line) == before; ++i) {
                 ASSERT_NO_FATAL_FAILURE(Type("/unpoint"));
+                // A miss here is no failure yet: the loop sends "/unpoint" once more, and the check
+                // after it fails when no try reached the popup.
                 if (i > 0) WaitForCount(line, before + 1, std::chrono::milliseconds(5s));
             }
             EXPECT_GT(CountInLog(line), before) << page.family << ": the selection list's report did not reach the popup";
@@ -1338,6 +1361,9 @@ protected:
                             cell.classId, line);
             }
         } else if (cell.classId == ModeValueElement::kClassId) {
+            // The server moves the item once the inventory watcher holds it.
+            EXPECT_TRUE(WaitForLog(testworld::StackItemFiledLine()))
+                << page.family << ": the held stack item did not come";
             for (const std::uint32_t code : testworld::kGalleryModeValueSlots)
                 testworld::SendItemSlotCode(m_server, testworld::kStackItem, code);
             testworld::SendItemSlotCode(m_server, testworld::kStackItem, testworld::kStackItemSlot);
@@ -1394,14 +1420,44 @@ protected:
         char shown[128];
         std::snprintf(shown, sizeof shown, "ActionKeyLabel: action 0x%08X shows \"1\"",
                       static_cast<unsigned>(testworld::kQuickSlotAction));
+        const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
         int before = CountInLog(opened);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsKey));
         ASSERT_TRUE(WaitForCount(opened, before + 1, kGalleryOwnSourceLimit)) << page.family << ": O opened no options window";
-        std::this_thread::sleep_for(700ms);
+        // The tabs take clicks once the window is drawn: its frame's colour over a third of it.
+        const std::string optionsWhat = page.family + ": the options window drawn over the page";
+        const testsupport::Picture graphics =
+            testsupport::PictureUntil([&] { return Shot(page.family + "-options"); },
+                                      [&](const testsupport::Picture& shot) {
+                                          return GalleryColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight,
+                                                                     F::kColour) >= F::kWidth * F::kHeight / 3;
+                                      },
+                                      optionsWhat.c_str(), kGalleryOwnSourceLimit);
         click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
               F::kY + F::kTabsY + (kKeysTab / F::kTabsPerLine) * F::kTabHeight + F::kTabHeight / 2);
-        std::this_thread::sleep_for(1500ms);
-        const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
+        // The row's buttons take clicks once the keys page shows in place of the graphics page it
+        // opened on: its first row changed, with the slot's label and its key.
+        const auto lit = [&](const testsupport::Picture& shot, int left, int width) {
+            int count = 0;
+            for (int y = std::max(rowY, 0); y < rowY + F::kRowHeight && y < shot.height; ++y)
+                for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x)
+                    count += std::min({shot.At(x, y)[0], shot.At(x, y)[1], shot.At(x, y)[2]}) > 200 ? 1 : 0;
+            return count;
+        };
+        const std::string keysWhat = page.family + ": the options window's keys page, quick slot 1's row with its key";
+        const testsupport::Picture keys =
+            testsupport::PictureUntil([&] { return Shot(page.family + "-keys"); },
+                                      [&](const testsupport::Picture& shot) {
+                                          return GalleryChangedPixels(graphics, shot, rowX, rowY, F::kListWidth,
+                                                                      F::kRowHeight) > kGalleryDrawnPixels &&
+                                                 lit(shot, rowX, K::kFirstKeyX) >= 20 &&
+                                                 lit(shot, rowX + K::kFirstKeyX, K::kKeyWidth) >= 4;
+                                      },
+                                      keysWhat.c_str(), kGalleryOwnSourceLimit);
+        std::printf("Gallery %s: the keys page's first row: %d pixels changed from the graphics page, %d label "
+                    "pixels, %d key pixels\n",
+                    page.family.c_str(), GalleryChangedPixels(graphics, keys, rowX, rowY, F::kListWidth, F::kRowHeight),
+                    lit(keys, rowX, K::kFirstKeyX), lit(keys, rowX + K::kFirstKeyX, K::kKeyWidth));
         // Clear: the binding row tells the change; the bar's entry and the label lose the key.
         before = CountInLog(relabelled);
         click(rowX + K::kClearX + K::kClearWidth / 2, rowY + F::kRowHeight / 2);
@@ -1463,11 +1519,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     testworld::SendPlayerValueMaximum(m_server, 100000);
     testworld::SendPlayerValue(m_server, 25000);
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    std::this_thread::sleep_for(2s);
+    // The pages open on what the server gave: its values came in the order it sent them, so the
+    // first screen's meter taking the last one against its maximum tells that all came.
+    EXPECT_TRUE(WaitForCount("PlayerPropertyMeter *: the player's value 25000, between 0 and 100000", 1))
+        << "the player's value and maximum did not reach the first screen's meter";
     const testsupport::Picture hidden = Shot("hidden");
     ASSERT_GT(hidden.width, 0);
     // The first screen's notice-fed elements hear each command once before any page opens: what
-    // each line counts for one command without the gallery.
+    // each line counts for one command without the gallery (each command's send has finished as
+    // Type returns, so every line its notices raise is in the log by then).
     const std::vector<GalleryNotice>& notices = GalleryNotices();
     std::map<std::string, int> typed;
     for (const GalleryNotice& notice : notices)
@@ -1478,7 +1538,6 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     EXPECT_TRUE(WaitForCount(heard.heard, 1))
                         << "the first screen did not log \"" << heard.heard << "\"";
                 }
-            std::this_thread::sleep_for(1s);
         }
     std::map<std::string, int> alone;
     for (const GalleryNotice& notice : notices)
@@ -1540,15 +1599,18 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 count += GalleryCaptionDrew(shot, cell) && GalleryCellShown(shot, cell) ? 1 : 0;
             return count;
         };
+        const std::string pageName = page.family + "-" + std::to_string(page.part);
+        const std::string shownWhat =
+            "page " + pageName + ": every cell's caption on its backdrop, and each drawing class's own area drawn";
         const testsupport::Picture shown = testsupport::PictureUntil(
-            [&] { return Shot(page.family + "-" + std::to_string(page.part)); },
+            [&] { return Shot(pageName); },
             [&](const testsupport::Picture& shot) {
                 return drawnCells(shot) == static_cast<int>(page.cells.size()) &&
                        std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
                            return !GalleryDraws(cell.classId) || GalleryOwnAreaDrew(shot, cell);
                        });
             },
-            std::chrono::milliseconds(15s));
+            shownWhat.c_str(), std::chrono::milliseconds(15s));
         if (!counts.count(page.family)) order.push_back(page.family);
         auto& [drawn, all] = counts[page.family];
         for (const testworld::GalleryCell& cell : page.cells) {
@@ -1683,9 +1745,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             for (const testworld::GalleryCell& cell : page.cells) {
                 const GalleryShownBetween* between = GalleryShownBetweenOf(cell.classId);
                 if (between == nullptr || command != between->command) continue;
+                char betweenWhat[160];
+                std::snprintf(betweenWhat, sizeof betweenWhat, "page %s: 0x%08X's own area drawn after \"%s\"",
+                              pageName.c_str(), cell.classId, command.c_str());
                 const testsupport::Picture betweenShot = testsupport::PictureUntil(
-                    [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-between"); },
-                    [&](const testsupport::Picture& shot) { return GalleryOwnAreaDrew(shot, cell); },
+                    [&] { return Shot(pageName + "-between"); },
+                    [&](const testsupport::Picture& shot) { return GalleryOwnAreaDrew(shot, cell); }, betweenWhat,
                     std::chrono::milliseconds(15s));
                 ++fedCells;
                 char id[16];
@@ -1745,10 +1810,16 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         for (const testworld::GalleryCell& cell : page.cells)
             if (cell.classId == ValueChoiceMenu::kClassId) {
                 const int menuTop = cell.y + GalleryPlace::kCaptionHeight;
+                char popupShown[64];
+                std::snprintf(popupShown, sizeof popupShown, "UI window 0x%08X shown at ",
+                              static_cast<unsigned>(testworld::kGalleryValueChoicePopup));
+                const int popupsBefore = CountInLog(popupShown);
                 ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
                                                        cell.x + GalleryPlace::kElementWidth / 2,
                                                        menuTop + GalleryPlace::kElementHeight / 2));
-                std::this_thread::sleep_for(700ms);
+                // Its items take the press once the pop-up came on screen.
+                EXPECT_TRUE(WaitForCount(popupShown, popupsBefore + 1, kGalleryOwnSourceLimit))
+                    << page.family << ": the press on the value choice menu opened no pop-up";
                 ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, cell.x + 8,
                                                        menuTop + GalleryPlace::kElementHeight + 4));
                 std::printf("Gallery %s parts: 0x%08X pressed, then the first item of its pop-up\n",
@@ -1759,14 +1830,16 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
                 return GalleryFedDrawingOf(cell.classId) != nullptr;
             })) {
+            const std::string fedWhat =
+                "page " + pageName + ": the own area of each cell fed by the page's commands drawn once they came";
             const testsupport::Picture fedShot = testsupport::PictureUntil(
-                [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-fed"); },
+                [&] { return Shot(pageName + "-fed"); },
                 [&](const testsupport::Picture& shot) {
                     return std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
                         return GalleryFedDrawingOf(cell.classId) == nullptr || GalleryOwnAreaDrew(shot, cell);
                     });
                 },
-                std::chrono::milliseconds(15s));
+                fedWhat.c_str(), std::chrono::milliseconds(15s));
             for (const testworld::GalleryCell& cell : page.cells) {
                 const GalleryFedDrawing* fed = GalleryFedDrawingOf(cell.classId);
                 if (fed == nullptr) continue;
@@ -1831,10 +1904,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             const bool drawsValue = std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
                 return GalleryDrawsLateValue(cell.classId);
             });
+            const std::string answeredWhat =
+                "page " + pageName + ": the own area of each cell drawing a bare late answer drawn once it came";
             const testsupport::Picture answered =
                 !drawsValue ? testsupport::Picture()
                             : testsupport::PictureUntil(
-                                  [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-answered"); },
+                                  [&] { return Shot(pageName + "-answered"); },
                                   [&](const testsupport::Picture& shot) {
                                       return std::all_of(page.cells.begin(), page.cells.end(),
                                                          [&](const testworld::GalleryCell& cell) {
@@ -1842,7 +1917,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                                                     GalleryOwnAreaDrew(shot, cell);
                                                          });
                                   },
-                                  std::chrono::milliseconds(15s));
+                                  answeredWhat.c_str(), std::chrono::milliseconds(15s));
             // The query lists draw the rows their display made of the answer, on the part fill
             // of their row layout: blank while they waited, the rows there once it came, and
             // as many rows as the answer makes (the line each logs as its display ends).
@@ -1867,15 +1942,17 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                         rowsLogged[cell.classId] = logged;
                         queryListLines.push_back(line);
                     }
+                const std::string rowsWhat =
+                    "page " + pageName + ": the part fill of the answer's rows in each query list's cell";
                 const testsupport::Picture rows = testsupport::PictureUntil(
-                    [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-rows"); },
+                    [&] { return Shot(pageName + "-rows"); },
                     [&](const testsupport::Picture& shot) {
                         return std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
                             return testworld::FindGalleryQueryListFed(cell.classId) == nullptr ||
                                    GalleryPartFillPixels(shot, cell) > kGalleryDrawnPixels;
                         });
                     },
-                    std::chrono::milliseconds(15s));
+                    rowsWhat.c_str(), std::chrono::milliseconds(15s));
                 // A list that the rows of another bind (each row's query child) draws the rows of the
                 // answer the scripts give it at once as it asks, in the rows that hold it: as many
                 // lines as rows hold one, and the part fill in those rows, which draw nothing else.
@@ -2156,14 +2233,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     ASSERT_NO_FATAL_FAILURE(TypeGallery());
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot("closed"); },
-        [&](const testsupport::Picture& shot) { return cellDrew(lastShot, shot, last); }, kGalleryStepLimit);
+        [&](const testsupport::Picture& shot) { return cellDrew(lastShot, shot, last); },
+        "the last page's first caption gone as \"/gallery\" closes the gallery", kGalleryStepLimit);
     EXPECT_TRUE(cellDrew(lastShot, closed, last)) << "\"/gallery\" past the last page did not close the gallery";
     // Once more: the first page again, which Escape closes.
     const testworld::GalleryCell& first = pages.front().cells.front();
     ASSERT_NO_FATAL_FAILURE(TypeGallery());
     const testsupport::Picture again = testsupport::PictureUntil(
         [&] { return Shot("again"); }, [&](const testsupport::Picture& shot) { return cellDrew(hidden, shot, first); },
-        kGalleryStepLimit);
+        "the first page's first caption drawn again as \"/gallery\" reopens it", kGalleryStepLimit);
     ASSERT_TRUE(cellDrew(hidden, again, first)) << "\"/gallery\" after the close did not open the first page";
     constexpr unsigned long kEscapeKey = 0xFF1B;
     constexpr char kEscapeClosed[] = "gmGamePlayUI: Escape: closing the open dialogs";
@@ -2175,7 +2253,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     }
     const testsupport::Picture escaped = testsupport::PictureUntil(
         [&] { return Shot("escaped"); }, [&](const testsupport::Picture& shot) { return cellDrew(again, shot, first); },
-        kGalleryStepLimit);
+        "the first page's first caption gone as Escape closes the page", kGalleryStepLimit);
     EXPECT_TRUE(cellDrew(again, escaped, first)) << "Escape did not close the gallery's page";
     const std::string log = Log();
     // Each page's classes were made as it opened, each once, with the registered classes some cells
@@ -2244,6 +2322,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         const std::size_t from = Log().size();
         ASSERT_NO_FATAL_FAILURE(Type("/notices"));
         EXPECT_TRUE(WaitForCount(kFirstScreenHears, before + 1)) << "\"/notices\" after the gallery closed went unheard";
+        // A window in which nothing may come: what the notices reach logs in the command's own
+        // frame, which Type's finished send covers, but a handler of a closed element could still
+        // answer a frame or more later, and no line tells that none will.
         std::this_thread::sleep_for(1s);
         const std::string after = Log().substr(from);
         const std::size_t gallery = after.find("0x7E0B");
