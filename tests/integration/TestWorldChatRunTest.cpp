@@ -33,6 +33,8 @@
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
 
+#include "integration/support/SharedClientSuite.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -318,46 +320,23 @@ class TestWorldChatShared : public TestWorldChatPlay {
 protected:
     static void SetUpTestSuite()
     {
-        s_world = std::make_unique<World>();
-        s_skip = PrepareDisplay(*s_world);
-        if (!s_skip.empty()) return;
-        PrepareHome(*s_world);
-        if (::testing::Test::HasFatalFailure()) return;
-        // The report's support service, at an address the client refuses to send the ticket to.
-        s_world->extraArguments = {"-supportserviceurl", "http://support.invalid/tickets"};
-        EnterWorldOf(*s_world);
-        if (::testing::Test::HasFatalFailure()) return;
-        s_entered = true;
+        s_shared.Open();
+        s_shared.StartOnce(PrepareDisplay, PrepareHome, [](World& world) {
+            // The report's support service, at an address the client refuses to send the ticket to.
+            world.extraArguments = {"-supportserviceurl", "http://support.invalid/tickets"};
+            EnterWorldOf(world);
+        });
     }
-    static void TearDownTestSuite()
-    {
-        if (s_entered) {
-            s_world->client.Terminate();
-            EXPECT_EQ(s_world->client.Wait(kChatStepLimit), 0) << EverythingOf(*s_world);
-            std::error_code ignored;
-            std::filesystem::copy_file(LogPathOf(*s_world), "test-world-chat-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_world.reset();
-        s_entered = false;
-    }
+    static void TearDownTestSuite() { s_shared.Close(); }
 
-    World& TheWorld() override { return *s_world; }
-    const World& TheWorld() const override { return *s_world; }
+    World& TheWorld() override { return *s_shared; }
+    const World& TheWorld() const override { return *s_shared; }
 
-    void SetUp() override
-    {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything(); }
+    void SetUp() override { s_shared.Join(); }
+    void EndCleanly() { s_shared.EndCase(); }
 
 private:
-    static inline std::unique_ptr<World> s_world;
-    static inline std::string s_skip;
-    static inline bool s_entered = false;
+    static inline testsupport::SharedClientSuite<World> s_shared;
 };
 
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
@@ -82,30 +83,18 @@ std::string DotLine(std::uint64_t id)
 
 // What a case plays on: the display, the home with the client's data set, the world's and the
 // chat's servers and the client. A case has its own, or shares the suite's (TestWorldMapShared).
-struct MapScenarioClient {
-    testsupport::PrivateXDisplay ownDisplay;
-    std::string display;
-    testsupport::TempHome home;
-    testsupport::TestWorldServer server;
+struct MapWorldExtras {
     testsupport::TestWorldServer chat;
-    testsupport::ClientProcess client;
-    testsupport::XWindowInfo window;
-    int shots = 0;
 };
+using MapScenarioClient = testsupport::ClientWorld<MapWorldExtras>;
 
 // A case on a client of its own, each saying what state it changes or what only a fresh client
 // shows; TestWorldMapShared's cases share one.
-class TestWorldMapScenario : public ::testing::Test {
+class TestWorldMapScenario : public testsupport::ClientWorldCase<MapScenarioClient> {
 protected:
     TestWorldMapScenario() : TestWorldMapScenario(nullptr) {}
     // On the suite's shared client when `shared` is given, else on a client of the case's own.
-    explicit TestWorldMapScenario(MapScenarioClient* shared)
-        : m_own(shared == nullptr ? std::make_unique<MapScenarioClient>() : nullptr),
-          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
-          m_home(m_c.home), m_server(m_c.server), m_chat(m_c.chat), m_client(m_c.client), m_window(m_c.window),
-          m_shots(m_c.shots)
-    {
-    }
+    explicit TestWorldMapScenario(MapScenarioClient* shared) : ClientWorldCase(shared), m_chat(m_c.chat) {}
 
     void SetUp() override
     {
@@ -116,25 +105,12 @@ protected:
     // The display, or why the case skips ("" when it runs).
     std::string PrepareDisplay()
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            return "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kMapStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
-        return "";
+        return testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1024, 768, kMapStepLimit);
     }
-    void PrepareHome()
-    {
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
-    }
+    void PrepareHome() { testsupport::PrepareClientHome(m_home, m_server); }
+
+    // How a suite's shared client enters the world (TestWorldMapShared).
+    void EnterSharedWorld() { EnterWorld(true); }
 
     std::string Work() const { return m_home.Path("work"); }
     std::string OutputPath() const { return m_home.Path("output.txt"); }
@@ -155,13 +131,7 @@ protected:
             testworld::QueueTestWorldChat(m_chat, LogPath());
             m_chat.Start();
         }
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = m_display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-        if (withChat) testworld::AddChatServerOptions(arguments, m_chat.GetPort());
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+        ASSERT_TRUE(m_c.StartClientInWindow(withChat ? m_chat.GetPort() : 0));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kMapStepLimit, m_window))
             << Everything();
@@ -243,16 +213,7 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    std::unique_ptr<MapScenarioClient> m_own;
-    MapScenarioClient& m_c;
-    testsupport::PrivateXDisplay& m_ownDisplay;
-    std::string& m_display;
-    testsupport::TempHome& m_home;
-    testsupport::TestWorldServer& m_server;
     testsupport::TestWorldServer& m_chat;
-    testsupport::ClientProcess& m_client;
-    testsupport::XWindowInfo& m_window;
-    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -552,55 +513,7 @@ TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWit
 // client the suite shares (the test world with its chat server): each case reads and changes only
 // its own element (the indicator and the panel it also hides again), and each chat command's
 // input line waits for its own focus line. The client ends with code 0 after the last case.
-class TestWorldMapShared : public TestWorldMapScenario {
-protected:
-    TestWorldMapShared() : TestWorldMapScenario(s_client.get()) {}
-
-    static void SetUpTestSuite()
-    {
-        s_client = std::make_unique<MapScenarioClient>();
-        s_started = false;
-        s_entered = false;
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_entered) {
-            s_client->client.Terminate();
-            EXPECT_EQ(s_client->client.Wait(kMapStepLimit), 0)
-                << testsupport::LastLines(testsupport::ReadWholeFile(s_client->home.StateHome() + "/Qorin/qorin.log"));
-            std::error_code ignored;
-            std::filesystem::copy_file(s_client->home.StateHome() + "/Qorin/qorin.log", "test-world-map-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_client.reset();
-        s_entered = false;
-    }
-
-    // The first case starts the shared client; a later one finds it in the world.
-    void SetUp() override
-    {
-        if (!s_started) {
-            s_started = true;
-            s_skip = PrepareDisplay();
-            if (s_skip.empty()) {
-                PrepareHome();
-                if (!HasFatalFailure()) EnterWorld(true);
-                s_entered = !HasFatalFailure();
-            }
-        }
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
-
-private:
-    static inline std::unique_ptr<MapScenarioClient> s_client;
-    static inline std::string s_skip;
-    static inline bool s_started = false;
-    static inline bool s_entered = false;
-};
+class TestWorldMapShared : public testsupport::SharedWorldCases<TestWorldMapScenario> {};
 
 namespace {
 [[maybe_unused]] const bool kMapSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldMapShared");

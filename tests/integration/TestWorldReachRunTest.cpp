@@ -19,6 +19,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -58,28 +59,15 @@ int ReachPixelsNear(const testsupport::Picture& picture, int left, int top, int 
 
 // What a case plays on: the display, the home with the client's data set, the world's server
 // and the client. A case has its own, or shares the suite's (TestWorldReachShared).
-struct ReachScenarioClient {
-    testsupport::PrivateXDisplay ownDisplay;
-    std::string display;
-    testsupport::TempHome home;
-    testsupport::TestWorldServer server;
-    testsupport::ClientProcess client;
-    testsupport::XWindowInfo window;
-    int shots = 0;
-};
+using ReachScenarioClient = testsupport::ClientWorld<>;
 
 // A case on a client of its own, each saying what state it changes or what only a fresh client
 // shows; TestWorldReachShared's cases share one.
-class TestWorldReachScenario : public ::testing::Test {
+class TestWorldReachScenario : public testsupport::ClientWorldCase<ReachScenarioClient> {
 protected:
     TestWorldReachScenario() : TestWorldReachScenario(nullptr) {}
     // On the suite's shared client when `shared` is given, else on a client of the case's own.
-    explicit TestWorldReachScenario(ReachScenarioClient* shared)
-        : m_own(shared == nullptr ? std::make_unique<ReachScenarioClient>() : nullptr),
-          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
-          m_home(m_c.home), m_server(m_c.server), m_client(m_c.client), m_window(m_c.window), m_shots(m_c.shots)
-    {
-    }
+    explicit TestWorldReachScenario(ReachScenarioClient* shared) : ClientWorldCase(shared) {}
 
     void SetUp() override
     {
@@ -90,25 +78,12 @@ protected:
     // The display, or why the case skips ("" when it runs).
     std::string PrepareDisplay()
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            return "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kReachStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
-        return "";
+        return testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1024, 768, kReachStepLimit);
     }
-    void PrepareHome()
-    {
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
-    }
+    void PrepareHome() { testsupport::PrepareClientHome(m_home, m_server); }
+
+    // How a suite's shared client enters the world (TestWorldReachShared).
+    void EnterSharedWorld() { EnterWorld(); }
 
     std::string Work() const { return m_home.Path("work"); }
     std::string OutputPath() const { return m_home.Path("output.txt"); }
@@ -122,13 +97,7 @@ protected:
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = m_display;
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(m_c.StartClientInWindow());
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kReachStepLimit, m_window))
             << Everything();
@@ -220,15 +189,6 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    std::unique_ptr<ReachScenarioClient> m_own;
-    ReachScenarioClient& m_c;
-    testsupport::PrivateXDisplay& m_ownDisplay;
-    std::string& m_display;
-    testsupport::TempHome& m_home;
-    testsupport::TestWorldServer& m_server;
-    testsupport::ClientProcess& m_client;
-    testsupport::XWindowInfo& m_window;
-    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -238,56 +198,7 @@ protected:
 // after its own step, the ground cases leave nothing up (the target let go, the marker hidden),
 // and the tooltip case, which has the server stop the walker, comes last of those that read it.
 // The client ends with code 0 after the last case.
-class TestWorldReachShared : public TestWorldReachScenario {
-protected:
-    TestWorldReachShared() : TestWorldReachScenario(s_client.get()) {}
-
-    static void SetUpTestSuite()
-    {
-        s_client = std::make_unique<ReachScenarioClient>();
-        s_started = false;
-        s_entered = false;
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_entered) {
-            const std::string log = s_client->home.StateHome() + "/Qorin/qorin.log";
-            s_client->client.Terminate();
-            EXPECT_EQ(s_client->client.Wait(kReachStepLimit), 0)
-                << testsupport::LastLines(testsupport::ReadWholeFile(log));
-            std::error_code ignored;
-            std::filesystem::copy_file(log, "test-world-reach-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_client.reset();
-        s_entered = false;
-    }
-
-    // The first case starts the shared client; a later one finds it in the world.
-    void SetUp() override
-    {
-        if (!s_started) {
-            s_started = true;
-            s_skip = PrepareDisplay();
-            if (s_skip.empty()) {
-                PrepareHome();
-                if (!HasFatalFailure()) EnterWorld();
-                s_entered = !HasFatalFailure();
-            }
-        }
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
-
-private:
-    static inline std::unique_ptr<ReachScenarioClient> s_client;
-    static inline std::string s_skip;
-    static inline bool s_started = false;
-    static inline bool s_entered = false;
-};
+class TestWorldReachShared : public testsupport::SharedWorldCases<TestWorldReachScenario> {};
 
 namespace {
 [[maybe_unused]] const bool kReachSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldReachShared");

@@ -21,6 +21,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FontWriter.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
@@ -83,30 +84,21 @@ int RecordsNearWhite(const testsupport::Picture& shot, int left, int top, int wi
 
 // What a case plays on: the display, the home with the client's data set, the world's and the
 // chat's servers and the client. A case has its own, or shares the suite's (TestWorldRecordsShared).
-struct RecordsScenarioClient {
-    testsupport::PrivateXDisplay ownDisplay;
-    std::string display;
-    testsupport::TempHome home;
+struct RecordsWorldExtras {
     // What a scenario hears of the client's messages to the world server, besides the fixture.
     testsupport::TestWorldServer::ClientMessageHandler clientMessages;
-    testsupport::TestWorldServer server;
     testsupport::TestWorldServer chat;
-    testsupport::ClientProcess client;
-    testsupport::XWindowInfo window;
-    int shots = 0;
 };
+using RecordsScenarioClient = testsupport::ClientWorld<RecordsWorldExtras>;
 
 // A case on a client of its own, each saying what state it changes or what only a fresh client
 // shows; TestWorldRecordsShared's cases share one.
-class TestWorldRecordsScenario : public ::testing::Test {
+class TestWorldRecordsScenario : public testsupport::ClientWorldCase<RecordsScenarioClient> {
 protected:
     TestWorldRecordsScenario() : TestWorldRecordsScenario(nullptr) {}
     // On the suite's shared client when `shared` is given, else on a client of the case's own.
     explicit TestWorldRecordsScenario(RecordsScenarioClient* shared)
-        : m_own(shared == nullptr ? std::make_unique<RecordsScenarioClient>() : nullptr),
-          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
-          m_home(m_c.home), m_clientMessages(m_c.clientMessages), m_server(m_c.server), m_chat(m_c.chat),
-          m_client(m_c.client), m_window(m_c.window), m_shots(m_c.shots)
+        : ClientWorldCase(shared), m_clientMessages(m_c.clientMessages), m_chat(m_c.chat)
     {
     }
 
@@ -119,27 +111,17 @@ protected:
     // The display, or why the case skips ("" when it runs).
     std::string PrepareDisplay()
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            return "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-        if (m_ownDisplay.Start(1280, 1024, kRecordsStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
-        return "";
+        return testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1280, 1024, kRecordsStepLimit);
     }
     void PrepareHome()
     {
         // What the game asked the test world's server to keep lasts for one scenario's sessions.
         testworld::ForgetKeptPlayerProperties();
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
+        testsupport::PrepareClientHome(m_home, m_server);
     }
+
+    // How a suite's shared client enters the world (TestWorldRecordsShared).
+    void EnterSharedWorld() { EnterWorld(); }
 
     std::string Work() const { return m_home.Path("work"); }
     std::string OutputPath() const { return m_home.Path("output.txt"); }
@@ -252,17 +234,8 @@ protected:
         EXPECT_EQ(m_client.Wait(kRecordsStepLimit), 0) << Everything();
     }
 
-    std::unique_ptr<RecordsScenarioClient> m_own;
-    RecordsScenarioClient& m_c;
-    testsupport::PrivateXDisplay& m_ownDisplay;
-    std::string& m_display;
-    testsupport::TempHome& m_home;
     testsupport::TestWorldServer::ClientMessageHandler& m_clientMessages;
-    testsupport::TestWorldServer& m_server;
     testsupport::TestWorldServer& m_chat;
-    testsupport::ClientProcess& m_client;
-    testsupport::XWindowInfo& m_window;
-    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -302,56 +275,7 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
 // the suite shares (the test world with its chat server): each case reads what the world's entry
 // put on its own element and changes nothing another reads (the located list's pressed entry
 // only its own caption). The client ends with code 0 after the last case.
-class TestWorldRecordsShared : public TestWorldRecordsScenario {
-protected:
-    TestWorldRecordsShared() : TestWorldRecordsScenario(s_client.get()) {}
-
-    static void SetUpTestSuite()
-    {
-        s_client = std::make_unique<RecordsScenarioClient>();
-        s_started = false;
-        s_entered = false;
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_entered) {
-            const std::string log = s_client->home.StateHome() + "/Qorin/qorin.log";
-            s_client->client.Terminate();
-            EXPECT_EQ(s_client->client.Wait(kRecordsStepLimit), 0)
-                << testsupport::LastLines(testsupport::ReadWholeFile(log));
-            std::error_code ignored;
-            std::filesystem::copy_file(log, "test-world-records-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_client.reset();
-        s_entered = false;
-    }
-
-    // The first case starts the shared client; a later one finds it in the world.
-    void SetUp() override
-    {
-        if (!s_started) {
-            s_started = true;
-            s_skip = PrepareDisplay();
-            if (s_skip.empty()) {
-                PrepareHome();
-                if (!HasFatalFailure()) EnterWorld();
-                s_entered = !HasFatalFailure();
-            }
-        }
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
-
-private:
-    static inline std::unique_ptr<RecordsScenarioClient> s_client;
-    static inline std::string s_skip;
-    static inline bool s_started = false;
-    static inline bool s_entered = false;
-};
+class TestWorldRecordsShared : public testsupport::SharedWorldCases<TestWorldRecordsScenario> {};
 
 namespace {
 [[maybe_unused]] const bool kRecordsSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldRecordsShared");

@@ -19,30 +19,31 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/panels/TestWorldAlternatePanels.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/panels/TestWorldCategoryTabs.h"
-#include "integration/support/social/TestWorldChat.h"
-#include "integration/support/panels/TestWorldCommandMenu.h"
-#include "integration/support/records/TestWorldCountdownList.h"
-#include "integration/support/prompts/TestWorldNpcEntries.h"
-#include "integration/support/prompts/TestWorldDialogs.h"
-#include "integration/support/prompts/TestWorldNoticeMessage.h"
-#include "integration/support/plugins/TestWorldPluginWindow.h"
-#include "integration/support/plugins/TestWorldPlugins.h"
-#include "integration/support/character/TestWorldPlayerText.h"
-#include "integration/support/TestWorldQuickSlots.h"
-#include "integration/support/character/TestWorldRenameWindow.h"
-#include "integration/support/TestWorldScripts.h"
-#include "integration/support/social/TestWorldSocialTabs.h"
-#include "integration/support/panels/TestWorldTabbedWindow.h"
-#include "integration/support/world/TestWorldTrackedEntity.h"
-#include "integration/support/frontend/TestWorldSupportPanel.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/SuiteSharing.h"
+#include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldPlayerText.h"
+#include "integration/support/character/TestWorldRenameWindow.h"
+#include "integration/support/frontend/TestWorldSupportPanel.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/panels/TestWorldAlternatePanels.h"
+#include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldCommandMenu.h"
+#include "integration/support/panels/TestWorldTabbedWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldNoticeMessage.h"
+#include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/records/TestWorldCountdownList.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
+#include "integration/support/world/TestWorldTrackedEntity.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -80,41 +81,21 @@ int RootsPixelsNear(const testsupport::Picture& picture, int left, int top, int 
 // as they found it share one (TestWorldRootsShared).
 class TestWorldRootsPlay : public ::testing::Test {
 protected:
-    struct World {
-        testsupport::PrivateXDisplay ownDisplay;
-        std::string display;
-        testsupport::TempHome home;
-        testsupport::TestWorldServer server;
-        testsupport::ClientProcess client;
-        testsupport::XWindowInfo window;
-        int shots = 0;
+    // What the server heard, which outlives the server.
+    struct WorldExtras {
         std::mutex heardLock;
         std::vector<std::pair<std::uint32_t, std::u16string>> heard;
     };
+    using World = testsupport::ClientWorld<WorldExtras>;
     virtual World& TheWorld() = 0;
     virtual const World& TheWorld() const = 0;
 
     // Why the world cannot be played here ("" when it can): no X libraries, no display.
     static std::string PrepareDisplay(World& world)
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-        if (world.ownDisplay.Start(1024, 768, kRootsStepLimit)) {
-            world.display = world.ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-            world.display = display;
-        }
-        return "";
+        return testsupport::PrepareClientDisplay(world.ownDisplay, world.display, 1024, 768, kRootsStepLimit);
     }
-    static void PrepareHome(World& world)
-    {
-        std::filesystem::create_directories(world.home.Path("work"));
-        ASSERT_TRUE(clcachetest::BuildClientSet(world.home.Path("work"), testworld::TestWorldLayout()));
-        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                                world.server.GetPublicKeyText() + "\n"));
-    }
+    static void PrepareHome(World& world) { testsupport::PrepareClientHome(world.home, world.server); }
     static std::string LogPathOf(const World& world) { return world.home.StateHome() + "/Qorin/qorin.log"; }
     static std::string EverythingOf(const World& world)
     {
@@ -125,14 +106,7 @@ protected:
         ASSERT_TRUE(world.server.IsOpen());
         testworld::QueueTestWorldSession(world.server);
         world.server.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = world.display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
-        if (chatPort != 0) testworld::AddChatServerOptions(arguments, chatPort);
-        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, world.home.Path("work"),
-                                       world.home.Path("output.txt"), options));
+        ASSERT_TRUE(world.StartClientInWindow(chatPort));
         ASSERT_TRUE(testsupport::WaitForText(LogPathOf(world), "StartupCharacterEntry: the first frame of the world was drawn",
                                              world.client, kRootsStepLimit))
             << EverythingOf(world);
@@ -216,14 +190,7 @@ protected:
             server.Send(granted);
         });
         TheWorld().server.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = TheWorld().display;
-        options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
-        ASSERT_TRUE(TheWorld().client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(TheWorld().server.GetPort())},
-                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(TheWorld().StartClientInWindow(0, {{"QORIN_CHARACTER_REQUEST", "alternate"}}));
         ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(TheWorld().display, TheWorld().client.GetPid(), kRootsStepLimit,
                                                    TheWorld().window))
@@ -305,44 +272,19 @@ class TestWorldRootsShared : public TestWorldRootsPlay {
 protected:
     static void SetUpTestSuite()
     {
-        s_world = std::make_unique<World>();
-        s_skip = PrepareDisplay(*s_world);
-        if (!s_skip.empty()) return;
-        PrepareHome(*s_world);
-        if (::testing::Test::HasFatalFailure()) return;
-        EnterWorldOf(*s_world, 0);
-        if (::testing::Test::HasFatalFailure()) return;
-        s_entered = true;
+        s_shared.Open();
+        s_shared.StartOnce(PrepareDisplay, PrepareHome, [](World& world) { EnterWorldOf(world, 0); });
     }
-    static void TearDownTestSuite()
-    {
-        if (s_entered) {
-            s_world->client.Terminate();
-            EXPECT_EQ(s_world->client.Wait(kRootsStepLimit), 0) << EverythingOf(*s_world);
-            std::error_code ignored;
-            std::filesystem::copy_file(LogPathOf(*s_world), "test-world-roots-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_world.reset();
-        s_entered = false;
-    }
+    static void TearDownTestSuite() { s_shared.Close(); }
 
-    World& TheWorld() override { return *s_world; }
-    const World& TheWorld() const override { return *s_world; }
+    World& TheWorld() override { return *s_shared; }
+    const World& TheWorld() const override { return *s_shared; }
 
-    void SetUp() override
-    {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything(); }
+    void SetUp() override { s_shared.Join(); }
+    void EndCleanly() { s_shared.EndCase(); }
 
 private:
-    static inline std::unique_ptr<World> s_world;
-    static inline std::string s_skip;
-    static inline bool s_entered = false;
+    static inline testsupport::SharedClientSuite<World> s_shared;
 };
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include "core/math/Vec3.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
@@ -206,50 +207,24 @@ constexpr double kViewChanged = 4.0;
 
 // What a case plays on: the display, the home with the client's data set, the world's server and
 // the client. A case has its own, or shares the suite's (TestWorldScenarioShared below).
-struct ScenarioClient {
-    testsupport::PrivateXDisplay ownDisplay;
-    std::string display;
-    testsupport::TempHome home;
-    testsupport::TestWorldServer server;
-    testsupport::ClientProcess client;
-    testsupport::XWindowInfo window;
+struct ScenarioWorldExtras {
     std::chrono::steady_clock::time_point entered;
-    int shots = 0;
     // The chat server of a shared client, which outlives its cases.
     std::unique_ptr<testsupport::TestWorldServer> chat;
-
-    std::string Work() const { return home.Path("work"); }
-    std::string OutputPath() const { return home.Path("output.txt"); }
-    std::string LogPath() const { return home.StateHome() + "/Qorin/qorin.log"; }
-    std::string Everything() const
-    {
-        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
-    }
 };
+using ScenarioClient = testsupport::ClientWorld<ScenarioWorldExtras>;
 
 // The display (or why the case skips: "" when it runs) for a window of the size.
 std::string PrepareScenarioDisplay(ScenarioClient& c, int width, int height)
 {
-    if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
-    if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-    if (c.ownDisplay.Start(width, height, kScenarioStepLimit)) {
-        c.display = c.ownDisplay.Name();
-    } else {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-        c.display = display;
-    }
-    return "";
+    return testsupport::PrepareClientDisplay(c.ownDisplay, c.display, width, height, kScenarioStepLimit);
 }
 
 // The client's data set and the server's key in the home, and the window's size when it is not
 // the layouts' own.
 void PrepareScenarioHome(ScenarioClient& c, int width, int height)
 {
-    std::filesystem::create_directories(c.Work());
-    ASSERT_TRUE(clcachetest::BuildClientSet(c.Work(), testworld::TestWorldLayout()));
-    ASSERT_TRUE(c.home.WriteFile("home/.config/Qorin/registry.ini",
-                                 "[Software\\Morvane\\Qorin]\nServerPublicKey=" + c.server.GetPublicKeyText() + "\n"));
+    ASSERT_NO_FATAL_FAILURE(testsupport::PrepareClientHome(c.home, c.server));
     // Another size than the layouts' own: the client's window takes the whole display, as a
     // player who chose that size has it.
     if (width != testworld::kHudDesignWidth || height != testworld::kHudDesignHeight) {
@@ -271,13 +246,7 @@ void EnterScenarioWorld(ScenarioClient& c, testsupport::TestWorldServer* chat)
         testworld::QueueTestWorldChat(*chat, c.LogPath());
         chat->Start();
     }
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = c.display;
-    std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                          "127.0.0.1", "-port",  std::to_string(c.server.GetPort())};
-    if (chat != nullptr) testworld::AddChatServerOptions(arguments, chat->GetPort());
-    ASSERT_TRUE(c.client.Start(QORIN_CLIENT_BINARY, arguments, c.Work(), c.OutputPath(), options));
+    ASSERT_TRUE(c.StartClientInWindow(chat != nullptr ? chat->GetPort() : 0));
     ASSERT_TRUE(testsupport::WaitForText(c.LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
                                          c.client, kScenarioStepLimit))
         << c.Everything();
@@ -288,17 +257,11 @@ void EnterScenarioWorld(ScenarioClient& c, testsupport::TestWorldServer* chat)
 
 // A case on a client of its own, each saying what state it changes or what only a fresh client
 // shows; TestWorldScenarioShared's cases share one.
-class TestWorldScenario : public ::testing::Test {
+class TestWorldScenario : public testsupport::ClientWorldCase<ScenarioClient> {
 protected:
     TestWorldScenario() : TestWorldScenario(nullptr) {}
     // On the suite's shared client when `shared` is given, else on a client of the case's own.
-    explicit TestWorldScenario(ScenarioClient* shared)
-        : m_own(shared == nullptr ? std::make_unique<ScenarioClient>() : nullptr),
-          m_c(shared == nullptr ? *m_own : *shared), m_ownDisplay(m_c.ownDisplay), m_display(m_c.display),
-          m_home(m_c.home), m_server(m_c.server), m_client(m_c.client), m_window(m_c.window), m_entered(m_c.entered),
-          m_shots(m_c.shots)
-    {
-    }
+    explicit TestWorldScenario(ScenarioClient* shared) : ClientWorldCase(shared), m_entered(m_c.entered) {}
 
     void SetUp() override
     {
@@ -425,16 +388,7 @@ protected:
         return testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {KeyStep{keysym, false, 0ms}}) ? made : -1;
     }
 
-    std::unique_ptr<ScenarioClient> m_own;
-    ScenarioClient& m_c;
-    testsupport::PrivateXDisplay& m_ownDisplay;
-    std::string& m_display;
-    testsupport::TempHome& m_home;
-    testsupport::TestWorldServer& m_server;
-    testsupport::ClientProcess& m_client;
-    testsupport::XWindowInfo& m_window;
     std::chrono::steady_clock::time_point& m_entered;
-    int& m_shots;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -1217,51 +1171,34 @@ int AlertIconPixels(const Picture& shot)
 // last case.
 class TestWorldScenarioShared : public TestWorldScenario {
 protected:
-    TestWorldScenarioShared() : TestWorldScenario(s_client.get()) {}
+    TestWorldScenarioShared() : TestWorldScenario(s_shared.Get()) {}
 
     static void SetUpTestSuite()
     {
-        s_client = std::make_unique<ScenarioClient>();
-        s_skip = PrepareScenarioDisplay(*s_client, testworld::kHudDesignWidth, testworld::kHudDesignHeight);
-        if (!s_skip.empty()) return;
-        PrepareScenarioHome(*s_client, testworld::kHudDesignWidth, testworld::kHudDesignHeight);
-        if (::testing::Test::HasFatalFailure()) return;
-        s_client->chat = std::make_unique<testsupport::TestWorldServer>();
-        EnterScenarioWorld(*s_client, s_client->chat.get());
-        if (::testing::Test::HasFatalFailure()) return;
-        s_entered = true;
+        s_shared.Open();
+        constexpr int width = testworld::kHudDesignWidth, height = testworld::kHudDesignHeight;
+        s_shared.StartOnce([](ScenarioClient& c) { return PrepareScenarioDisplay(c, width, height); },
+                           [](ScenarioClient& c) { PrepareScenarioHome(c, width, height); },
+                           [](ScenarioClient& c) {
+                               c.chat = std::make_unique<testsupport::TestWorldServer>();
+                               EnterScenarioWorld(c, c.chat.get());
+                           });
     }
     static void TearDownTestSuite()
     {
-        if (s_entered) {
-            ScenarioClient& c = *s_client;
-            c.client.Terminate();
-            EXPECT_EQ(c.client.Wait(kScenarioStepLimit), 0) << c.Everything();
+        s_shared.Close([](ScenarioClient& c) {
             if (c.server.IsLoggedOn()) {
                 EXPECT_TRUE(c.server.WaitForClientDisconnect(std::chrono::seconds(5)))
                     << "the server did not hear the session end";
             }
-            std::error_code ignored;
-            std::filesystem::copy_file(c.LogPath(), "test-world-scenario-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_client.reset();
-        s_entered = false;
+        });
     }
 
-    void SetUp() override
-    {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(m_client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(m_client.IsRunning()) << "the client ended in the case" << Everything(); }
+    void SetUp() override { s_shared.Join(); }
+    void EndCleanly() { s_shared.EndCase(); }
 
 private:
-    static inline std::unique_ptr<ScenarioClient> s_client;
-    static inline std::string s_skip;
-    static inline bool s_entered = false;
+    static inline testsupport::SharedClientSuite<ScenarioClient> s_shared;
 };
 
 namespace {

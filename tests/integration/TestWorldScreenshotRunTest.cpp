@@ -25,6 +25,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/CutTexts.h"
 #include "integration/support/FontWriter.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldLauncher.h"
@@ -328,22 +329,13 @@ class TestWorldScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The sanitizer pass stays off X displays (the X libraries keep allocations to the end).
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        // A display of its own when Xvfb is there: ctest runs other window tests beside this one.
-        if (m_ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
+        // The sanitizer pass stays off X displays (QORIN_NO_XVFB: the X libraries keep allocations
+        // to the end). A display of its own when Xvfb is there: ctest runs other window tests
+        // beside this one.
+        const std::string skip =
+            testsupport::PrepareClientDisplay(m_ownDisplay, m_display, kShotWidth, kShotHeight, kShotStepLimit);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(testsupport::PrepareClientHome(m_home, m_server));
     }
 
     std::string Work() const { return m_home.Path("work"); }
@@ -474,6 +466,54 @@ protected:
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
+namespace {
+
+// What a suite's shared client plays on: its display, its home, the world's server, the chat
+// server (started only for a suite that asks for it) and the client in its window.
+struct SharedShotChat {
+    testsupport::TestWorldServer chat;
+};
+using SharedShotWorld = testsupport::ClientWorld<SharedShotChat>;
+
+std::string PrepareSharedShotDisplay(SharedShotWorld& world)
+{
+    return testsupport::PrepareClientDisplay(world.ownDisplay, world.display, kShotWidth, kShotHeight, kShotStepLimit);
+}
+void PrepareSharedShotHome(SharedShotWorld& world)
+{
+    testsupport::PrepareClientHome(world.home, world.server);
+}
+
+// The test world's session in a window, up to its first frame, the panel manager and the client's
+// window; with the chat server, the client logs on there too and its first line has come.
+void EnterSharedShotWorld(SharedShotWorld& world, bool withChat)
+{
+    const std::string work = world.home.Path("work"), log = testsupport::ClientLogPath(world.home);
+    const auto waitFor = [&](const char* text) {
+        return testsupport::WaitForText(log, text, world.client, kShotStepLimit);
+    };
+    ASSERT_TRUE(world.server.IsOpen());
+    QueueTestWorldSession(world.server);
+    world.server.Start();
+    if (withChat) {
+        ASSERT_TRUE(world.chat.IsOpen());
+        ASSERT_TRUE(WriteChatSettings(work, world.chat.GetPort()));
+        QueueTestWorldChat(world.chat, log);
+        world.chat.Start();
+    }
+    ASSERT_TRUE(world.StartClientInWindow(withChat ? world.chat.GetPort() : 0));
+    ASSERT_TRUE(waitFor("StartupCharacterEntry: the first frame of the world was drawn"))
+        << testsupport::ClientEverything(world.home);
+    ASSERT_TRUE(waitFor("Panel manager: active")) << testsupport::ClientEverything(world.home);
+    if (withChat) {
+        ASSERT_TRUE(waitFor("Game chat bridge: chat line on channel 1")) << testsupport::ClientEverything(world.home);
+    }
+    ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
+        << testsupport::ClientEverything(world.home);
+}
+
+} // namespace
+
 // The windows a key opens and a second press closes, over one client a suite shares: the world
 // it entered (the test world's session, no chat server) stays as each case found it, as each
 // case closes what it opened and waits until the picture shows it gone. Each wait for a line
@@ -485,72 +525,22 @@ class TestWorldKeyedWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_world = std::make_unique<World>();
-        World& world = *s_world;
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') {
-            world.skip = "QORIN_NO_XVFB is set";
-            return;
-        }
-        if (!testsupport::HaveXKeyPress()) {
-            world.skip = "built without the X libraries";
-            return;
-        }
-        if (world.ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
-            world.display = world.ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') {
-                world.skip = "no Xvfb and no DISPLAY";
-                return;
-            }
-            world.display = display;
-        }
-        const std::string work = world.home.Path("work");
-        std::filesystem::create_directories(work);
-        ASSERT_TRUE(clcachetest::BuildClientSet(work, TestWorldLayout()));
-        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                                world.server.GetPublicKeyText() + "\n"));
-        ASSERT_TRUE(world.server.IsOpen());
-        QueueTestWorldSession(world.server);
-        world.server.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = world.display;
-        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY,
-                                       {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                        std::to_string(world.server.GetPort())},
-                                       work, world.home.Path("output.txt"), options));
-        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
-            << Everything();
-        world.entered = true;
+        s_shared.Open();
+        s_shared.StartOnce(PrepareSharedShotDisplay, PrepareSharedShotHome,
+                           [](SharedShotWorld& world) { EnterSharedShotWorld(world, false); });
     }
+    static void TearDownTestSuite() { s_shared.Close(); }
 
-    static void TearDownTestSuite()
-    {
-        if (s_world && s_world->entered) {
-            s_world->client.Terminate();
-            EXPECT_EQ(s_world->client.Wait(kShotStepLimit), 0) << Everything();
-        }
-        s_world.reset();
-    }
+    void SetUp() override { s_shared.Join(); }
 
-    void SetUp() override
-    {
-        if (!s_world->skip.empty()) GTEST_SKIP() << s_world->skip;
-        ASSERT_TRUE(s_world->entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-
-    static std::string LogPath() { return s_world->home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string LogPath() { return s_shared->home.StateHome() + "/Qorin/qorin.log"; }
     static std::string Everything()
     {
-        return testsupport::ReadWholeFile(s_world->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
+        return testsupport::ReadWholeFile(s_shared->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
     }
     static bool WaitForLog(const std::string& text)
     {
-        return testsupport::WaitForText(LogPath(), text, s_world->client, kShotStepLimit);
+        return testsupport::WaitForText(LogPath(), text, s_shared->client, kShotStepLimit);
     }
     static std::size_t Occurrences(const std::string& text)
     {
@@ -565,7 +555,7 @@ protected:
     {
         const auto deadline = testsupport::Deadline(kShotStepLimit);
         while (Occurrences(text) <= seen) {
-            if (std::chrono::steady_clock::now() >= deadline || !s_world->client.IsRunning()) {
+            if (std::chrono::steady_clock::now() >= deadline || !s_shared->client.IsRunning()) {
                 ADD_FAILURE() << "waited " << testsupport::Scaled(kShotStepLimit).count() << " ms for another \""
                               << text << "\" after the key; the log's last lines:\n"
                               << testsupport::LastLines(testsupport::ReadWholeFile(LogPath()), 20);
@@ -578,8 +568,9 @@ protected:
 
     Picture TakeShot(const char* keep, bool asked = false)
     {
-        return TakeClientShot(s_world->display, s_world->window, LogPath(), s_world->home.Root(), keep,
-                              [] { return Everything(); }, asked);
+        return TakeClientShot(
+            s_shared->display, s_shared->window, LogPath(), s_shared->home.Root(), keep, [] { return Everything(); },
+            asked);
     }
     template <class Shows> Picture ShotUntil(const char* keep, Shows shows)
     {
@@ -594,11 +585,12 @@ protected:
         if (keyed.ready != nullptr) {
             ASSERT_TRUE(WaitForLog(keyed.ready)) << Everything();
         }
-        const std::string display = s_world->display;
-        const unsigned long id = s_world->window.id;
+        const std::string display = s_shared->display;
+        const unsigned long id = s_shared->window.id;
         const std::string name = std::string("test-world-") + keyed.shot;
         // The frame's absence before the key is read from a drawn world, not a first blank frame.
-        testsupport::WindowPictureUntil(display, s_world->window, InterfacePanelShows, "the interface's panel over the world");
+        testsupport::WindowPictureUntil(display, s_shared->window, InterfacePanelShows,
+                                        "the interface's panel over the world");
         const Picture before = TakeShot((name + "-before.jpg").c_str());
         std::vector<std::pair<std::string, std::size_t>> awaited = {{keyed.opens, Occurrences(keyed.opens)}};
         if (keyed.opened != nullptr) awaited.emplace_back(keyed.opened, Occurrences(keyed.opened));
@@ -623,21 +615,11 @@ protected:
         EXPECT_LT(keyed.frame(shut), keyed.framePixels / 10) << "the " << keyed.what << " still shows";
         // Its own client would end here with code 0: the shared one must still run, and ends with
         // code 0 after the suite's last case.
-        EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended with the " << keyed.what << Everything();
+        EXPECT_TRUE(s_shared->client.IsRunning()) << "the client ended with the " << keyed.what << Everything();
     }
 
 private:
-    struct World {
-        std::string skip;
-        testsupport::PrivateXDisplay ownDisplay;
-        std::string display;
-        testsupport::TempHome home;
-        testsupport::TestWorldServer server;
-        testsupport::ClientProcess client;
-        testsupport::XWindowInfo window;
-        bool entered = false;
-    };
-    static inline std::unique_ptr<World> s_world;
+    static inline testsupport::SharedClientSuite<SharedShotWorld> s_shared;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };
@@ -655,91 +637,26 @@ class TestWorldScreenshotShared : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_world = std::make_unique<World>();
-        World& world = *s_world;
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') {
-            world.skip = "QORIN_NO_XVFB is set";
-            return;
-        }
-        if (!testsupport::HaveXKeyPress()) {
-            world.skip = "built without the X libraries";
-            return;
-        }
-        if (world.ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
-            world.display = world.ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') {
-                world.skip = "no Xvfb and no DISPLAY";
-                return;
-            }
-            world.display = display;
-        }
-        const std::string work = world.home.Path("work");
-        std::filesystem::create_directories(work);
-        ASSERT_TRUE(clcachetest::BuildClientSet(work, TestWorldLayout()));
-        ASSERT_TRUE(world.home.WriteFile(
-            "home/.config/Qorin/registry.ini",
-            "[Software\\Morvane\\Qorin]\nServerPublicKey=" + world.server.GetPublicKeyText() + "\n"));
-        ASSERT_TRUE(world.server.IsOpen());
-        QueueTestWorldSession(world.server);
-        world.server.Start();
-        ASSERT_TRUE(world.chat.IsOpen());
-        ASSERT_TRUE(WriteChatSettings(work, world.chat.GetPort()));
-        QueueTestWorldChat(world.chat, LogPath());
-        world.chat.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = world.display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
-        AddChatServerOptions(arguments, world.chat.GetPort());
-        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, work, world.home.Path("output.txt"), options));
-        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
-        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
-            << Everything();
-        world.entered = true;
+        s_shared.Open();
+        s_shared.StartOnce(PrepareSharedShotDisplay, PrepareSharedShotHome,
+                           [](SharedShotWorld& world) { EnterSharedShotWorld(world, true); });
     }
+    static void TearDownTestSuite() { s_shared.Close(); }
 
-    static void TearDownTestSuite()
-    {
-        if (s_world && s_world->entered) {
-            s_world->client.Terminate();
-            EXPECT_EQ(s_world->client.Wait(kShotStepLimit), 0) << Everything();
-            std::error_code ignored;
-            std::filesystem::copy_file(LogPath(), "test-world-screenshot-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_world.reset();
-    }
+    TestWorldScreenshotShared() : m_display(s_shared->display) {}
 
-    TestWorldScreenshotShared() : m_display(s_world->display) {}
+    void SetUp() override { s_shared.Join(); }
+    void TearDown() override { s_shared.EndCase(); }
 
-    void SetUp() override
-    {
-        if (!s_world->skip.empty()) GTEST_SKIP() << s_world->skip;
-        ASSERT_TRUE(s_world->entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    void TearDown() override
-    {
-        // Its own client would end here with code 0: the shared one must still run.
-        if (s_world->entered) {
-            EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything();
-        }
-    }
-
-    static std::string LogPath() { return s_world->home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string LogPath() { return s_shared->home.StateHome() + "/Qorin/qorin.log"; }
     static std::string Everything()
     {
-        return testsupport::ReadWholeFile(s_world->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
+        return testsupport::ReadWholeFile(s_shared->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
     }
     // For what the client wrote once as it entered the world.
     static bool WaitForLog(const std::string& text)
     {
-        return testsupport::WaitForText(LogPath(), text, s_world->client, kShotStepLimit);
+        return testsupport::WaitForText(LogPath(), text, s_shared->client, kShotStepLimit);
     }
     static int Occurrences(const std::string& text)
     {
@@ -752,10 +669,10 @@ protected:
     // Waits until the log holds `text` more often than the `seen` times it did before the step.
     static bool WaitForAnother(const std::string& text, int seen)
     {
-        return testsupport::WaitForAnotherText(LogPath(), text, static_cast<std::size_t>(seen), s_world->client,
+        return testsupport::WaitForAnotherText(LogPath(), text, static_cast<std::size_t>(seen), s_shared->client,
                                                kShotStepLimit);
     }
-    static const testsupport::XWindowInfo& Window() { return s_world->window; }
+    static const testsupport::XWindowInfo& Window() { return s_shared->window; }
 
     // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
     void Command(const char* text)
@@ -796,24 +713,13 @@ protected:
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
     {
         return TakeClientShot(
-            m_display, window, LogPath(), s_world->home.Root(), keep, [] { return Everything(); }, asked);
+            m_display, window, LogPath(), s_shared->home.Root(), keep, [] { return Everything(); }, asked);
     }
 
     const std::string& m_display;
 
 private:
-    struct World {
-        std::string skip;
-        testsupport::PrivateXDisplay ownDisplay;
-        std::string display;
-        testsupport::TempHome home;
-        testsupport::TestWorldServer server;
-        testsupport::TestWorldServer chat;
-        testsupport::ClientProcess client;
-        testsupport::XWindowInfo window;
-        bool entered = false;
-    };
-    static inline std::unique_ptr<World> s_world;
+    static inline testsupport::SharedClientSuite<SharedShotWorld> s_shared;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
 };

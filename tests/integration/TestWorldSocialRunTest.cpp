@@ -18,24 +18,25 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/social/TestWorldChat.h"
-#include "integration/support/items/TestWorldContainer.h"
-#include "integration/support/records/TestWorldCountdownBar.h"
-#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/SharedClientSuite.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/social/TestWorldListings.h"
-#include "integration/support/prompts/TestWorldNpcPrompts.h"
-#include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
-#include "integration/support/items/TestWorldSlotMarkers.h"
-#include "integration/support/items/TestWorldStore.h"
-#include "integration/support/items/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/SuiteSharing.h"
 #include "integration/support/WorldDrawn.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/items/TestWorldContainer.h"
+#include "integration/support/items/TestWorldSlotMarkers.h"
+#include "integration/support/items/TestWorldStore.h"
+#include "integration/support/items/TestWorldTally.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/social/TestWorldListings.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -72,40 +73,19 @@ int SocialPixelsNear(const testsupport::Picture& picture, int left, int top, int
 // (TestWorldSocialShared).
 class TestWorldSocialPlay : public ::testing::Test {
 protected:
-    struct World {
-        testsupport::PrivateXDisplay ownDisplay;
-        std::string display;
-        testsupport::TempHome home;
-        testsupport::TestWorldServer server;
+    struct WorldExtras {
         testsupport::TestWorldServer chat;
-        testsupport::ClientProcess client;
-        testsupport::XWindowInfo window;
-        int shots = 0;
     };
+    using World = testsupport::ClientWorld<WorldExtras>;
     virtual World& TheWorld() = 0;
     virtual const World& TheWorld() const = 0;
 
     // Why the world cannot be played here ("" when it can): no X libraries, no display.
     static std::string PrepareDisplay(World& world)
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-        if (world.ownDisplay.Start(1024, 768, kSocialStepLimit)) {
-            world.display = world.ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-            world.display = display;
-        }
-        return "";
+        return testsupport::PrepareClientDisplay(world.ownDisplay, world.display, 1024, 768, kSocialStepLimit);
     }
-    static void PrepareHome(World& world)
-    {
-        std::filesystem::create_directories(world.home.Path("work"));
-        ASSERT_TRUE(clcachetest::BuildClientSet(world.home.Path("work"), testworld::TestWorldLayout()));
-        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                                world.server.GetPublicKeyText() + "\n"));
-    }
+    static void PrepareHome(World& world) { testsupport::PrepareClientHome(world.home, world.server); }
     static std::string LogPathOf(const World& world) { return world.home.StateHome() + "/Qorin/qorin.log"; }
     static std::string EverythingOf(const World& world)
     {
@@ -123,13 +103,7 @@ protected:
             testworld::QueueTestWorldChat(world.chat, LogPathOf(world));
             world.chat.Start();
         }
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = world.display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
-        if (withChat) testworld::AddChatServerOptions(arguments, world.chat.GetPort());
-        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, work, world.home.Path("output.txt"), options));
+        ASSERT_TRUE(world.StartClientInWindow(withChat ? world.chat.GetPort() : 0));
         ASSERT_TRUE(testsupport::WaitForText(LogPathOf(world), "StartupCharacterEntry: the first frame of the world was drawn",
                                              world.client, kSocialStepLimit))
             << EverythingOf(world);
@@ -313,44 +287,19 @@ class TestWorldSocialShared : public TestWorldSocialPlay {
 protected:
     static void SetUpTestSuite()
     {
-        s_world = std::make_unique<World>();
-        s_skip = PrepareDisplay(*s_world);
-        if (!s_skip.empty()) return;
-        PrepareHome(*s_world);
-        if (::testing::Test::HasFatalFailure()) return;
-        EnterWorldOf(*s_world, true);
-        if (::testing::Test::HasFatalFailure()) return;
-        s_entered = true;
+        s_shared.Open();
+        s_shared.StartOnce(PrepareDisplay, PrepareHome, [](World& world) { EnterWorldOf(world, true); });
     }
-    static void TearDownTestSuite()
-    {
-        if (s_entered) {
-            s_world->client.Terminate();
-            EXPECT_EQ(s_world->client.Wait(kSocialStepLimit), 0) << EverythingOf(*s_world);
-            std::error_code ignored;
-            std::filesystem::copy_file(LogPathOf(*s_world), "test-world-social-shared.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        s_world.reset();
-        s_entered = false;
-    }
+    static void TearDownTestSuite() { s_shared.Close(); }
 
-    World& TheWorld() override { return *s_world; }
-    const World& TheWorld() const override { return *s_world; }
+    World& TheWorld() override { return *s_shared; }
+    const World& TheWorld() const override { return *s_shared; }
 
-    void SetUp() override
-    {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
-        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
-    }
-    // Its own client would end here with code 0: the shared one must still run.
-    void EndCleanly() { EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything(); }
+    void SetUp() override { s_shared.Join(); }
+    void EndCleanly() { s_shared.EndCase(); }
 
 private:
-    static inline std::unique_ptr<World> s_world;
-    static inline std::string s_skip;
-    static inline bool s_entered = false;
+    static inline testsupport::SharedClientSuite<World> s_shared;
 };
 
 namespace {
