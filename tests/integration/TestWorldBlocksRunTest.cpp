@@ -348,6 +348,15 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
             std::this_thread::sleep_for(100ms);
         return grabs().size() >= count;
     };
+    // Each drag ends in a drop the router logs; the next press waits for it, so it starts a drag
+    // of its own rather than one the last drag's release has not yet ended.
+    const std::string dropped = "UIInputRouter: a drag of element ";
+    const auto waitForDrops = [&](std::size_t count) {
+        for (auto until = testsupport::Deadline(10s);
+             Occurrences(dropped) < count && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        return Occurrences(dropped) >= count;
+    };
     // Held by its name, left of the icon: the icon is grabbed at its centre.
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, slotX + 30, slotY + B::kRowHeight / 2, -120, -80));
     ASSERT_TRUE(waitForGrabs(1)) << "the drag did not start from the stored item's slot\n" << Everything();
@@ -355,7 +364,7 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
     EXPECT_LT(byName[0], B::kIconX) << "the press was not left of the icon";
     EXPECT_EQ(byName[2], B::kIconSide / 2);
     EXPECT_EQ(byName[3], B::kIconSide / 2);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitForDrops(1)) << "the first drag was not dropped\n" << Everything();
     // Held on the icon: the grab point is where the icon was held.
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, slotX + B::kIconX + 5, slotY + B::kIconY + 6, -120,
                                           -80));
@@ -366,7 +375,7 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
     EXPECT_GE(byIcon[0], B::kIconX) << "the press was not on the icon";
     EXPECT_EQ(byIcon[2], byIcon[0] - B::kIconX);
     EXPECT_EQ(byIcon[3], byIcon[1] - B::kIconY);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitForDrops(2)) << "the second drag was not dropped\n" << Everything();
     // Held on the drawn icon of the Lantern's row.
     const int drawnSlotY = bands[1].first - 3;
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, slotX + B::kIconX + 7, drawnSlotY + B::kIconY + 4,
@@ -409,8 +418,9 @@ TEST_F(TestWorldBlocksScenario, aStorageGroupShouldTakeTheNameThePlayerTypesInIt
     const int sectionX = B::kX + B::kListX, headerY = bands[0].first - 3 + B::kHeaderY + B::kControlSide / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, sectionX + B::kRenameX + B::kControlSide / 2, headerY));
     ASSERT_TRUE(WaitForLog("BankGroupSection: group 0's name \"")) << Everything();
+    // The accept press follows the typed keys in the window's event queue, so the editor has the
+    // whole name by the time the press reaches the section.
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Savings"));
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, sectionX + B::kAcceptX + B::kControlSide / 2, headerY));
     EXPECT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 group 0 renamed \"Savings\"")) << Everything();
     for (auto until = testsupport::Deadline(10s); savings.load() == 0 && std::chrono::steady_clock::now() < until;)
@@ -683,12 +693,17 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
     const int rowX = B::kX + B::kListX + B::kListWidth / 2, rowY = (bands[0].first + bands[0].second) / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
     ASSERT_TRUE(WaitForLog("BankRepositoryPanel: item menu of 2 entries")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture menu = Shot("storage-menu");
     // The menu opens at the pointer: its window right of and below the press, over the storage.
     constexpr int kMenuWidth = 120, kMenuRows = 2;
     const int menuHeight = M::kMenuTitleHeight + kMenuRows * M::kMenuRowHeight + 2 * M::kMenuListY;
     const int menuArea = kMenuWidth * menuHeight;
+    // Taken once the menu is drawn with its title.
+    const testsupport::Picture menu = ShotUntil("storage-menu", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour) >=
+                   menuArea / 4 &&
+               BlocksNearWhite(shot, rowX + M::kMenuListX, rowY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight) >=
+                   20;
+    });
     const int menuBefore = BlocksPixelsNear(open, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     const int menuShown = BlocksPixelsNear(menu, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     const int titleText = BlocksNearWhite(menu, rowX + M::kMenuListX, rowY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
@@ -736,23 +751,36 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
 {
     using S = testworld::ShortcutBarPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture before = Shot("shortcut-before");
+    const int entry = S::kHeight;
+    // The bar follows the window's bottom edge.
+    const auto barOf = [](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({S::kX, S::kY, S::kWidth, S::kHeight}, shot.width, shot.height);
+    };
+    const auto firstGreen = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect bar = barOf(shot);
+        return BlocksActionGreen(shot, bar.x, bar.y, entry, entry);
+    };
+    const auto restGreen = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect bar = barOf(shot);
+        return BlocksActionGreen(shot, bar.x + entry, bar.y, bar.width - entry, bar.height);
+    };
+    // Taken once the bar is drawn with its first entry.
+    const testsupport::Picture before = ShotUntil(
+        "shortcut-before", [&](const testsupport::Picture& shot) { return firstGreen(shot) >= entry * entry / 2; });
     ASSERT_NO_FATAL_FAILURE(Say("/shortcut"));
     ASSERT_TRUE(WaitForLog("ShortcutBar: entry " + std::to_string(testworld::scripts::kShortcutReplacedEntry) +
                            " of the page now holds a shortcut of type " +
                            std::to_string(testworld::scripts::kShortcutSetFirstType)))
         << Everything();
     EXPECT_EQ(Log().find("(the user's)"), std::string::npos) << "the set's own change was taken as the user's";
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture after = Shot("shortcut");
-    const int entry = S::kHeight;
-    // The bar follows the window's bottom edge.
-    const testworld::HudRect bar = testworld::HudRectOnScreen({S::kX, S::kY, S::kWidth, S::kHeight}, after.width, after.height);
-    const int firstBefore = BlocksActionGreen(before, bar.x, bar.y, entry, entry);
-    const int restBefore = BlocksActionGreen(before, bar.x + entry, bar.y, bar.width - entry, bar.height);
-    const int firstAfter = BlocksActionGreen(after, bar.x, bar.y, entry, entry);
-    const int restAfter = BlocksActionGreen(after, bar.x + entry, bar.y, bar.width - entry, bar.height);
+    // Taken once the replaced entry is drawn beside the first.
+    const testsupport::Picture after =
+        ShotUntil("shortcut", [&](const testsupport::Picture& shot) { return restGreen(shot) >= entry * entry / 2; });
+    const testworld::HudRect bar = barOf(after);
+    const int firstBefore = firstGreen(before);
+    const int restBefore = restGreen(before);
+    const int firstAfter = firstGreen(after);
+    const int restAfter = restGreen(after);
     // Below the bar, where a column of entries would put the new one.
     const int below =
         BlocksActionGreen(after, bar.x, bar.y + bar.height, entry, 2 * entry * testworld::scripts::kShortcutReplacedEntry);
@@ -781,10 +809,12 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     const std::string relabelled = "ShortcutBar: entry 0 shows the key of shortcut " +
                                    std::to_string(testworld::kQuickSlot) + " again";
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     Press(kOptionsKey);
     ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
-    std::this_thread::sleep_for(700ms);
+    // The tabs take clicks once the window is drawn.
+    ShotUntil("options-opened", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3;
+    });
     const auto click = [&](int x, int y) { EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); };
     click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
           F::kY + F::kTabsY + (kKeysTab / F::kTabsPerLine) * F::kTabHeight + F::kTabHeight / 2);
@@ -1107,13 +1137,14 @@ TEST_F(TestWorldBlocksScenario, aClickOnARankNodeShouldSpendTheTreesPointsOnItsN
         << Everything();
     ASSERT_NO_FATAL_FAILURE(click(0, 1));
     ASSERT_NO_FATAL_FAILURE(click(1, 1));
-    std::this_thread::sleep_for(2s);
+    ASSERT_NO_FATAL_FAILURE(click(0, 3));
+    // The right click reaches the tree after the two clicks it could not pay for, through the same
+    // input: once its refund is logged, those two have had their turn.
+    EXPECT_TRUE(WaitForLog(changed(0, "lowered", 0, N::kCosts[0], 0, N::kCosts[1]))) << Everything();
     EXPECT_EQ(Everything().find("RankNodeElement 0x7E001109: record 0x7F100A01 raised to rank 2"), std::string::npos)
         << "the tree spent more points than it has";
     EXPECT_EQ(Everything().find("RankNodeElement 0x7E00110A: record 0x7F100A02 raised to rank 3"), std::string::npos)
         << "the tree spent more points than it has";
-    ASSERT_NO_FATAL_FAILURE(click(0, 3));
-    EXPECT_TRUE(WaitForLog(changed(0, "lowered", 0, N::kCosts[0], 0, N::kCosts[1]))) << Everything();
     ASSERT_NO_FATAL_FAILURE(click(1, 1));
     EXPECT_TRUE(WaitForLog(changed(1, "raised", 3, N::kCosts[2], N::kCosts[1] + N::kCosts[2], N::kCosts[1] + N::kCosts[2])))
         << Everything();
@@ -1165,7 +1196,6 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     using S = testworld::PlayerFlagStatePlace;
     using B = testworld::PlayerFlagButtonPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const int area = F::kWidth * F::kHeight, stateArea = S::kSide * S::kSide;
     // The text's off and on looks, then the state element's clear and set faces.
     struct Seen {
@@ -1183,7 +1213,11 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
         std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set; button frame %d\n", when,
                     seen.off, seen.on, seen.clear, seen.set, seen.frame);
     };
-    const Seen before = look(Shot("player-flag-before"));
+    // Taken once the flag and its state element are drawn in their off faces.
+    const Seen before = look(ShotUntil("player-flag-before", [&](const testsupport::Picture& shot) {
+        const Seen seen = look(shot);
+        return seen.off >= area / 2 && seen.clear >= stateArea / 2;
+    }));
     report("before", before);
     EXPECT_GE(before.off, area / 2) << "the flag's text is not drawn in its off look in the left column";
     EXPECT_LT(before.on, area / 10) << "the flag showed on before the server set it";
@@ -1262,7 +1296,6 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
 {
     using P = testworld::TargetActionPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize,
               hostArea = P::kHostSize * P::kHostSize;
     // The panel keeps its distance from the window's right edge.
@@ -1285,11 +1318,15 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
         return BlocksPixelsNear(shot, x, y, P::kHostSize, P::kHostSize, P::kHostColour) +
                BlocksActionGreen(shot, x, y, P::kHostSize, P::kHostSize);
     };
+    // What must not show yet, taken once the world and its chat line are there.
     const testsupport::Picture before = Shot("target-actions-before");
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_LT(frame(before), frameArea / 10) << "the panel showed before the player had a group";
     EXPECT_LT(button(before), buttonArea / 10);
 
+    // The properties leave the panel's offer as it was (it has no group yet), so the client logs
+    // nothing a wait could take for them; the command is the game scripts' own, run as the line is
+    // sent, so the pause is what lets the server's messages arrive ahead of it.
     testworld::SendTargetActionProperties(m_server);
     std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(Say("/targets"));
@@ -1309,7 +1346,8 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
     EXPECT_LT(slot(grouped), hostArea / 10) << "an action slot showed before the player had a current target";
 
     Press(P::kNextKeySym);
-    std::this_thread::sleep_for(500ms);
+    // The group is told again once the panel has taken the player as its current target.
+    ASSERT_TRUE(WaitForLog("TargetActionPanel: the next target is ")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say("/targets"));
     testsupport::Picture acting;
     for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
@@ -1385,7 +1423,6 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
 {
     using V = testworld::PlayerValuePlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
     const auto filled = [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
@@ -1396,7 +1433,11 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     const auto pair = [&](const testsupport::Picture& shot) {
         return BlocksNearWhite(shot, V::kX, V::kPairY, V::kPairWidth, V::kHeight);
     };
-    const testsupport::Picture first = Shot("player-value-before");
+    // Taken once the state element beside the text shows the face it has before any value.
+    const testsupport::Picture first = ShotUntil("player-value-before", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >=
+               V::kSide * V::kSide / 2;
+    });
     const int before = lit(first), emptyMeter = filled(first);
     // A slow frame may draw the change late: look again until it shows.
     const auto waitFor = [&](const auto& measure, const auto& done, const char* label) {
@@ -1507,7 +1548,6 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
     using P = testworld::StateGatePlace;
     using G = StateGatedMenuElement;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const int area = P::kWidth * P::kHeight;
     const auto face = [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour);
@@ -1522,6 +1562,7 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
         std::printf("Riding gate %s: face %d of %d, %d text pixels\n", label, face(shot), area, text(shot));
         return shot;
     };
+    // What must not show yet, taken once the world and its chat line are there.
     const testsupport::Picture before = Shot("riding-gate-before");
     EXPECT_LT(face(before), area / 10) << "the gate shows before the player rides";
     testworld::SendPlayerProperty(m_server, G::kOtherKindText, PropertyType::StringInfo, [](PropertyValue& value) {
@@ -1732,7 +1773,9 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
 // The walker's info panel in the left column, which its layout binds to the walking character,
 // shows once the client holds the walker: its slate frame, the walker's name on it and the kind
 // button in the look of the walker's kind (not kind 3: lavender).
-// Own client: it reads the walker's panel as the entry draws it.
+// Own client: it changes nothing and only waits for the entry to draw the walker's panel, so it
+// would share a client; but the family has no shared suite, as its other cases change player
+// properties that nothing resets between cases.
 TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKind)
 {
     using W = testworld::WalkerInfoPlace;
@@ -1773,7 +1816,6 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
 {
     using V = testworld::PlayerValuePlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const int side = V::kSide * V::kSide;
     struct Seen {
         int one, three;
@@ -1786,8 +1828,11 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     const Badge badges[] = {{"badge", V::kBadgeX, V::kBadgeOneColour, V::kBadgeThreeColour},
                             {"twin badge", V::kIdBadgeX, V::kIdBadgeOneColour, V::kIdBadgeThreeColour}};
     // What lies behind a badge (the pond) may come near its looks under the world's light: a look
-    // shows where the badge's square differs from the view before the server set a value.
-    const testsupport::Picture first = Shot("player-badge-before");
+    // shows where the badge's square differs from the view before the server set a value, taken
+    // once the panel is drawn (the value's state element beside the badges in its first face).
+    const testsupport::Picture first = ShotUntil("player-badge-before", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >= side / 2;
+    });
     const auto plain = [&](const testsupport::Picture& shot, const Badge& badge) {
         return Seen{BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
                     BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
@@ -1861,10 +1906,12 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
     using O = testworld::OptionAllocationPlace;
     testworld::AnswerTestWorldRolls(m_server);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const int side = V::kSide * V::kSide;
     const auto named = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
-    const int unnamed = named(Shot("value-command-before"));
+    // Taken once the panel is drawn (the value's state element in the face it has before any value).
+    const int unnamed = named(ShotUntil("value-command-before", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >= side / 2;
+    }));
     const auto step = [&](std::uint32_t state, std::uint32_t badge, const char* label) {
         Say("/value");
         testsupport::Picture shot = Shot(label);
@@ -1897,9 +1944,10 @@ TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueO
 {
     using S = testworld::StatTextPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, S::kX, S::kY, S::kWidth, S::kHeight); };
-    const int before = lit(Shot("stat-text-before"));
+    // Taken once the text shows the stat's value it has as the player arrives.
+    const int before =
+        lit(ShotUntil("stat-text-before", [&](const testsupport::Picture& shot) { return lit(shot) > 20; }));
     ASSERT_NO_FATAL_FAILURE(Say("/stat"));
     int after = 0;
     ShotUntil(
@@ -1968,7 +2016,6 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
     using P = testworld::ProgressBarPlace;
     testworld::AnswerTestWorldRolls(m_server);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     // The bar's columns filled in a colour along its middle rows (the picture's edges blur): the
     // width a fill shows. It keeps its distance from the screen's nearer edges.
     const auto width = [&](const testsupport::Picture& shot, std::uint32_t colour) {
@@ -1977,6 +2024,7 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
         return BlocksPixelsNear(shot, bar.x, bar.y + (bar.height - kRows) / 2, bar.width, kRows, colour) / kRows;
     };
     const auto near = [](int seen, double share) { return std::abs(seen - static_cast<int>(share * P::kWidth)) <= 6; };
+    // What must not show yet, taken once the world and its chat line are there.
     const testsupport::Picture before = Shot("progress-before");
     std::printf("Progress bar before: fill %d, first %d, second %d columns\n", width(before, P::kFillColour),
                 width(before, P::kFirstColour), width(before, P::kSecondColour));
@@ -2032,7 +2080,6 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
         if (word == testworld::scripts::kPetDismissWord) ++dismissals;
     });
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(1s);
     const auto place = [&](const testsupport::Picture& shot) {
         return testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
     };
@@ -2046,6 +2093,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
                                 P::kButtonSize, P::kModeColours[i]);
     };
     const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
+    // What must not show yet, taken once the world and its chat line are there.
     const testsupport::Picture before = Shot("pet-before");
     EXPECT_LT(frame(before), frameArea / 10) << "the portrait shows before the player has a pet";
     const auto waitFor = [&](const char* label, bool shown) {
@@ -2325,9 +2373,17 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
         EXPECT_NE(opened.find(" opened under its owner"), std::string::npos) << "the add dialog is not the window's: " << opened;
     }
     using P = testworld::TextPromptFrame;
-    std::this_thread::sleep_for(500ms);
+    // The name is typed once the dialog is drawn. The window's own pixels are read: the screenshot
+    // key would reach the dialog's field, which has the keyboard. The OK press follows the typed
+    // keys in the window's event queue, so the field has the whole name when it is pressed.
+    testsupport::WindowPictureUntil(
+        m_display, m_window,
+        [&](const testsupport::Picture& shot) {
+            return BlocksPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) >=
+                   P::kWidth * P::kHeight / 3;
+        },
+        "the roster's add dialog drawn");
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
                                            P::kY + P::kButtonY + P::kButtonHeight / 2));
     std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: the add dialog answered with a name of 6 letters",

@@ -103,6 +103,20 @@ int HudTextPixels(const testsupport::Picture& picture, int left, int top, int wi
     return count;
 }
 
+// The pixels of a rectangle near a colour given as 0xAARRGGBB (its alpha ignored).
+int HudColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
 } // namespace
 
 // Each case starts a client of its own: it changes what a later case would find (a window left
@@ -291,10 +305,13 @@ TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCl
 {
     static_assert(testworld::DeveloperPanelFrame::kWindow == 0x10002836);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    std::this_thread::sleep_for(2s);
     const std::string opens = "Panel manager: command 0x100000F0 opens window 0x10002836";
     const std::string closes = "Panel manager: command 0x100000F0 closes window 0x10002836";
-    const int atStart = RatePixels(Shot("developer-start"));
+    // Taken once the panel is drawn with the countdown, right under the frame rate's place.
+    const int atStart = RatePixels(ShotUntil("developer-start", [&](const testsupport::Picture& shot) {
+        using C = testworld::CountdownPlace;
+        return HudTextPixels(shot, C::kX, C::kY, C::kWidth, C::kHeight) >= kHudRatePixels;
+    }));
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog(opens)) << Everything();
@@ -1227,7 +1244,17 @@ void TestWorldHudScenario::TwoMinuteTours(const std::vector<TourPart>& parts)
     if (commands) {
         ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     }
-    std::this_thread::sleep_for(2s);
+    // The first picture before a window is the world every later one is measured against: it is
+    // taken once the interface panel and the plug-in's window (its back between its label and its
+    // button), which come up with the entry, are drawn.
+    ShotUntil("tour-start", [](const testsupport::Picture& shot) {
+        using I = testworld::InterfacePanel;
+        using W = testworld::TestPluginWindowPlace;
+        constexpr std::uint32_t kPluginWindow =
+            (std::uint32_t{W::kRed} << 16) | (std::uint32_t{W::kGreen} << 8) | W::kBlue;
+        return HudColourPixels(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >= I::kWidth * I::kHeight / 3 &&
+               HudColourPixels(shot, W::kX + 4, W::kY + 36, 100, 16, kPluginWindow) >= 100 * 16 * 3 / 4;
+    });
     std::vector<std::string> keyFailures;
     // One state a part: each part's staying elements are measured against its own first pictures.
     std::vector<CommandTourState> commandStates(parts.size());
@@ -1423,20 +1450,6 @@ TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsRea
 
 namespace {
 
-// The pixels of a rectangle near a colour given as 0xAARRGGBB (its alpha ignored).
-int HudColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // A slot of a bag window as a shot shows it: the pixels of the face's rim (the face outside the
 // icon's place, in the face's cyan), and of the icon's place in the colour of each item.
 struct HudBagSlotLook {
@@ -1622,7 +1635,14 @@ TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToT
     ASSERT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: the slot's icon holds its item in state 8, slot kind 5"))
         << Everything();
     ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
-    std::this_thread::sleep_for(1s);
+    // The drag starts on the slot once the window is drawn with its view.
+    ShotUntil(
+        "placement-window",
+        [&](const testsupport::Picture& shot) {
+            return HudColourPixels(shot, W::kX + W::kViewX, W::kY + W::kViewY, W::kViewWidth, W::kViewHeight,
+                                   W::kViewColour) >= W::kViewWidth * W::kViewHeight / 3;
+        },
+        true);
     // From the slot's middle to the middle of the grid's second slot (an empty one).
     const int fromX = W::kX + W::kViewX + W::kSlotX + W::kSlotSize / 2;
     const int fromY = W::kY + W::kViewY + W::kSlotY + W::kSlotSize / 2;

@@ -1447,6 +1447,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // roll windows' manager hears roll notices: a loaded machine that made it later than the roll's
     // moment would miss the roll (a cue before the moment changes nothing).
     m_server.SendAfterEntry(TestWorldRollNotice(), testsupport::TestWorldServer::kClientAddress, 2s);
+    // Brought forward it would save nothing: the walker updates waited for below end 3 s after entry at the soonest.
     m_server.HoldForCue(2s);
     m_server.Start();
     // The chat server beside it: it speaks one line on a channel once the client's chat is on.
