@@ -265,6 +265,7 @@ class TestWorldTargetEscapeScenario : public TestWorldEscapeRun {};
 // keeps the target, and then, with nothing open, lets the target go (the player's script hears the current target
 // selected again), so the marker goes, and opens the character menu. (The target once stayed: the script stored the id
 // again.)
+// Own client: it looks for the target let go over the whole log, and leaves the character menu open.
 TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOpenTheMenu)
 {
     using F = testworld::CharacterMenuFrame;
@@ -313,6 +314,7 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
 // Nothing is open once the world is entered: the first Escape finds nothing open and opens the
 // character menu. (It once closed windows the data set does not have, which the game had counted
 // as open, and the menu came only with the second Escape.)
+// Own client: only a client just entered has its first Escape to give.
 TEST_F(TestWorldTargetEscapeScenario, theFirstEscapeAfterEnteringShouldOpenTheMenu)
 {
     using F = testworld::CharacterMenuFrame;
@@ -337,6 +339,7 @@ TEST_F(TestWorldTargetEscapeScenario, theFirstEscapeAfterEnteringShouldOpenTheMe
 
 // Assist (';') with the walker as the player's target takes on the walker's own choice of target:
 // the walker has the player as its target, so the player becomes its own target.
+// Own client: the server gives the walker the player as its target, and the player is left its own target.
 TEST_F(TestWorldTargetEscapeScenario, assistShouldSelectTheTargetsOwnTarget)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());

@@ -180,6 +180,7 @@ constexpr OptionsLabelledPage kOptionsLabelledPages[] = {
 // The options window (O) opens on its graphics page; a click on another tab shows that page.
 // Each page's rows carry their labels (the settings' names from the string tables, the
 // sections' headers), so the list is full of text, not only the check boxes' boxes.
+// Own client: it leaves the options window open on its last page.
 TEST_F(TestWorldOptionsScenario, theOptionsWindowShouldLabelTheRowsOfEachPage)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -273,6 +274,7 @@ std::vector<int> OptionsLitColumns(const testsupport::Picture& picture, int left
 // the first opens its list of values below it in a purple pop-up, a click on another value closes
 // the list and the box shows that value. The list took the keyboard only while it was open:
 // closed, the options window closed, Enter gives the chat input line the keyboard.
+// Own client: its first picture must be the session's first screenshot, and it changes a graphics value.
 TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTheChosenOne)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -392,6 +394,7 @@ OptionsBox OptionsFirstBox(const testsupport::Picture& shot)
 // drop-down, Undo puts the value the window opened with back; Defaults asks first (the question
 // box), and its Yes puts every row of the page at its default: the first row's default is the
 // second value of its list, the one chosen before.
+// Own client: it puts every row of the graphics page at its default.
 TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValuesBack)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());

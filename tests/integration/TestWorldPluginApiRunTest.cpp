@@ -210,6 +210,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheAttributeEnumerationsAndBeRefus
 // A warden's class attributes read the gambit limit the game's scripts answer (the gambit
 // package's function 1) once the character is a warden, and list its trained gambits (the action
 // package's gambits list); its stance is none.
+// Own client: the character is a warden from its entry on, and its plug-in's Load lines are the case's own.
 TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScriptsAnswer)
 {
     testworld::TestWorldPlugin plugin;
@@ -257,6 +258,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldListTheTrainedSkillsWithTheirUsability
 
 // A class resource the game's scripts name no property for reads as a count of 0, not as nothing:
 // the test world's scripts know no ursling's wrath.
+// Own client: the character is an ursling from its entry on, and its plug-in's Load lines are the case's own.
 TEST_F(TestWorldPluginApi, anUrslingsPluginShouldReadAWrathOfZeroWithoutAResourceProperty)
 {
     testworld::TestWorldPlugin plugin;
@@ -295,6 +297,7 @@ void PrintTo(const PluginClassCase& c, std::ostream* out) { *out << c.name; }
 class TestWorldPluginClassAttributes : public TestWorldPluginApi,
                                        public ::testing::WithParamInterface<PluginClassCase> {};
 
+// Own client: the character is of the row's class from its entry on, with a plug-in of the row's own.
 TEST_P(TestWorldPluginClassAttributes, aSecondGroupCharacterShouldReadItsOwnClassAttributes)
 {
     const PluginClassCase& c = GetParam();
@@ -337,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The player's profession reaches the plug-in from the game's crafting scripts with its one
 // recipe: one ingredient made as a RecipeIngredient of the item and count the scripts name, and
 // no ingredient pack.
+// Own client: its plug-in's Load lines, which only a client entered with them runs.
 TEST_F(TestWorldPluginApi, thePluginShouldReadTheProfessionsRecipeWithItsIngredient)
 {
     testworld::TestWorldPlugin plugin;
@@ -371,6 +375,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheProfessionsRecipeWithItsIngredi
 // the item the crafting scripts name, read from its collection in the game data and named by the
 // item scripts, made once; the optional one carries the critical chance bonus the scripts give it,
 // the required one none.
+// Own client: its plug-in's Load lines, which only a client entered with them runs.
 TEST_F(TestWorldPluginApi, aRecipesIngredientsShouldReadTheirItemsAndTheirCriticalChanceBonus)
 {
     testworld::TestWorldPlugin plugin;
@@ -417,6 +422,7 @@ TEST_F(TestWorldPluginApi, aRecipesIngredientsShouldReadTheirItemsAndTheirCritic
 // hands out the same object each time. Both mark the item's rare quality with the picture the
 // game data maps to it. The first trained skill's base cooldown is its
 // definition's, the second's, which has none, -1.
+// Own client: the server gives the stack item from the entry on, and its plug-in's Load lines are its own.
 TEST_F(TestWorldPluginApi, aBackpackItemsItemInfoShouldReadItsDefinitionAndASkillItsBaseCooldown)
 {
     m_withStackItem = true;
@@ -497,6 +503,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadEveryEnumerationWithItsValues)
 // after the class's enumeration entry with "Attributes" after it: the plug-in finds the three
 // whose names the class enumeration gives (DuskBolt, SageCaller, SpellBinder) by those names, and
 // the same class tables under the other spellings plug-ins use for those classes.
+// Own client: its plug-in's Load lines, which only a client entered with them runs.
 TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesName)
 {
     testworld::TestWorldPlugin plugin;
@@ -571,8 +578,10 @@ void SendPluginMountName(testsupport::TestWorldServer& server, const char16_t* n
 
 // What the server changes of the player reaches the plug-in as the local player's change
 // events, through the property notices of the player's entity, and the getters read the new
-// values (a mount only once the player rides one). The values are sent only once the plug-in has written what it read while loading (the
-// entity has none of them yet), so no event can be the entry's.
+// values (a mount only once the player rides one). The values are sent only once the plug-in has
+// written what it read while loading (the entity has none of them yet), so no event can be the
+// entry's.
+// Own client: it changes the player's level, combat, voice and mount, and its plug-in watches from its Load.
 TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
 {
     struct Change {
@@ -621,6 +630,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
 // The plug-in the options auto-load reaches the game's scripts as a load notice with its name and
 // description, and the manager reports once that plug-ins are loaded: the test world's scripts
 // tell the server each (client message 0x30000038).
+// Own client: it counts what the server hears from the entry on, its handler set before the entry.
 TEST_F(TestWorldPluginApi, theGamesScriptsShouldHearThePluginsLoadNoticeAndTheLoadedReport)
 {
     std::mutex heardLock;
@@ -660,6 +670,7 @@ TEST_F(TestWorldPluginApi, theGamesScriptsShouldHearThePluginsLoadNoticeAndTheLo
 // A combat mount the plug-in keeps after the player dismounts has lost its entity: its fury is
 // then the master table's default for the property the game's scripts name for fury, where the
 // mounted player's entity, which holds no fury, read 0.
+// Own client: it mounts and dismounts the player, and its plug-in keeps the mount from its Load on.
 TEST_F(TestWorldPluginApi, aKeptCombatMountShouldReadTheFuryDefaultOnceThePlayerDismounts)
 {
     testworld::TestWorldPlugin plugin;
@@ -693,6 +704,7 @@ TEST_F(TestWorldPluginApi, aKeptCombatMountShouldReadTheFuryDefaultOnceThePlayer
 
 // The mount a plug-in reads is named by its own property: the plug-in hears the name the server
 // gives it, and the client shows that name under the element that hosts what plug-ins show.
+// Own client: it mounts the player and names the mount, which its plug-in watches from its Load on.
 TEST_F(TestWorldPluginApi, aPluginsMountShouldReadTheNameTheServerGivesItAndTheClientShowIt)
 {
     testworld::TestWorldPlugin plugin;

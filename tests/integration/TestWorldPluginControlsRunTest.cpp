@@ -215,6 +215,7 @@ TEST_F(TestWorldPluginControls, theFormWindowShouldShowItsTextBoxAndCheckBox)
 
 // A click on the check box checks it (once: the plug-in hears one change), a second click clears
 // it; a click on the text box and typing puts the typed text into it, which the plug-in hears.
+// Own client: it leaves "lamp" typed into the form's text box.
 TEST_F(TestWorldPluginControls, clicksAndTypingShouldReachTheFormsCheckBoxAndTextBox)
 {
     using F = testworld::TestPluginFormPlace;
@@ -235,6 +236,7 @@ TEST_F(TestWorldPluginControls, clicksAndTypingShouldReachTheFormsCheckBoxAndTex
 // The plug-in's output window shows inside the screen in its Navy with the lines the plug-in
 // wrote drawn in white over it: the trained skills it read, the enumerations it counted and the
 // chat error it heard, which Script.log holds too; none of them reach the user's terminal.
+// Own client: the chat error it has the server send stays among the output window's lines.
 TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTerminalNone)
 {
     using O = testworld::TestPluginOutputPlace;
@@ -280,6 +282,7 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
 // shows it on the standard channel: the chat window's first tab, which shows that channel, draws
 // it in its pane; an error a handler raises comes there too, on the player's notice channel. This
 // session has no chat server, so nothing else can fill the pane.
+// Own client: its plug-in's failing handler, which only a client entered with it loads.
 TEST_F(TestWorldPluginControls, aLineThePluginWritesShouldShowInTheChatWindowsPane)
 {
     using C = testworld::ChatWindowPlace;
@@ -315,6 +318,7 @@ TEST_F(TestWorldPluginControls, aLineThePluginWritesShouldShowInTheChatWindowsPa
 // "/bank" has the player open the account storage: the storage notices fill the plug-in's shared
 // storage, whose "ItemsRefreshed" handler reads its two items of ten, open, the first a stack of
 // three as the storage's record says; the line reaches Script.log and the plug-in's output window.
+// Own client: /bank leaves the account storage open and the plug-in's shared storage filled.
 TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsSharedStorage)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -330,6 +334,7 @@ TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsShar
 
 // A stored item's wear state is its storage record's: "/bank" fills the plug-in's shared storage,
 // whose first item the storage scripts give a wear state, the second none.
+// Own client: its plug-in's own storage handler; /bank leaves the account storage open.
 TEST_F(TestWorldPluginControls, aSharedStoragesItemsShouldReadTheWearStatesOfTheirRecords)
 {
     testworld::TestWorldPlugin plugin;
@@ -353,6 +358,7 @@ TEST_F(TestWorldPluginControls, aSharedStoragesItemsShouldReadTheWearStatesOfThe
 // player alone, its leader), and the party's "AssistTargetAdded" handler hears the walker once
 // the game's assist test calls it one, at the level and class its group entry carries. Both lines
 // reach Script.log and the plug-in's output window.
+// Own client: /assist puts the walker in the player's party, which names it an assist target only once.
 TEST_F(TestWorldPluginControls, anAssistTargetTheGameSetsShouldReachThePluginsPartyHandler)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -376,6 +382,7 @@ TEST_F(TestWorldPluginControls, anAssistTargetTheGameSetsShouldReachThePluginsPa
 // "/partypet" has the game say the walking character owns a pet: the player's pet-added notice
 // carries the walker's group entry, and the game state's table of owned objects, which the
 // plug-ins' party members take their pets from, keeps it under the walker.
+// Own client: /partypet gives the walker a pet the game state keeps.
 TEST_F(TestWorldPluginControls, aPetTheGameGivesAPartyMemberShouldBeKeptForItsOwner)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -397,6 +404,7 @@ TEST_F(TestWorldPluginControls, aPetTheGameGivesAPartyMemberShouldBeKeptForItsOw
 // hears each; "/recraft" has the player forget the recipe, which the profession's "RecipeRemoved"
 // hears while it is still listed, and then the profession change, on which the profession reads
 // itself again: the new proficiency experience and the recipe the crafting scripts still list.
+// Own client: its plug-in's own watch, and /recraft changes the player's profession.
 TEST_F(TestWorldPluginControls, theGamesPetAndProfessionNoticesShouldReachThePluginsHandlers)
 {
     testworld::TestWorldPlugin plugin;

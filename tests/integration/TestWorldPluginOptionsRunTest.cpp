@@ -154,6 +154,7 @@ protected:
 // The test plug-in offers a magenta control of 200 x 100 as its options (made when the window
 // first asks); selecting its row and the Options tab shows it at the top left of the options view;
 // Unload all takes it away.
+// Own client: its plug-in's own options panel, and Unload all leaves no plug-in loaded.
 TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
 {
     using F = testworld::PluginWindowFrame;
@@ -214,6 +215,7 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
 
 // A command the plug-in adds under two names runs its Execute when either is typed on the chat
 // input line: with the name as typed and the rest of the line.
+// Own client: its plug-in's Load adds the commands, which only a client entered with it has.
 TEST_F(TestWorldPluginOptions, aCommandThePluginAddsShouldRunWhenTypedOnTheChatLine)
 {
     testworld::TestWorldPlugin plugin;

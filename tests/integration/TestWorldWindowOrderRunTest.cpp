@@ -250,7 +250,18 @@ protected:
         ASSERT_TRUE(testsupport::FindProcessWindow(W().display, W().client.GetPid(), kOrderStepLimit, W().window))
             << Everything();
         ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
-        std::this_thread::sleep_for(2s);
+        // The plug-in's Load shows its output window, but the line above comes before the frame
+        // that draws it: every case measures against that window (or the plug-in's own ones, made
+        // in the same Load), so the first picture of a case must already hold it.
+        using O = testworld::TestPluginOutputPlace;
+        const auto outputDrawn = [](const testsupport::Picture& p) {
+            return OrderPixelsNear(p, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) >=
+                   O::kWidth * O::kHeight / 2;
+        };
+        const testsupport::Picture drawn = testsupport::PictureUntil([&] { return Shot("plugin-output-drawn"); },
+                                                                     outputDrawn, "the plug-in's output window");
+        ASSERT_FALSE(drawn.bgr.empty()) << Everything();
+        ASSERT_TRUE(outputDrawn(drawn)) << "the plug-in's output window was not drawn\n" << Everything();
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(W().display, W().window.id, key)); }
@@ -351,6 +362,7 @@ private:
 
 // "/select" opens the entity choice panel over the place of the plug-in's output window: where the
 // two meet, the panel's olive frame shows and not the plug-in's navy.
+// Own client: /select leaves the entity choice panel open over the plug-in's output window.
 TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfThePluginsOutputWindow)
 {
     using F = testworld::ChoicePanelFrame;
@@ -385,6 +397,7 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
 
 // "/trial" has the record log list the trial: its entry shows whole, in the log's own colour, with
 // the plug-in's output window loaded, and none of the plug-in's navy stands over it.
+// Own client: /trial leaves the trial listed in the record log, where it stays.
 TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePluginsOutputWindow)
 {
     using L = testworld::RecordLogPlace;
@@ -417,6 +430,7 @@ TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePlugi
 // "/badges" shows the badge group, and the HUD panel holding it comes to the front: the player's
 // flag row and stat share lines show in their own colours in the second column, and none of their
 // colours stand inside the plug-in's output window, which keeps its navy.
+// Own client: /badges leaves the badge group showing in its HUD panel, which Escape does not close.
 TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutputWindowWhenTheBadgeGroupShows)
 {
     using O = testworld::TestPluginOutputPlace;
@@ -468,6 +482,8 @@ TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutput
 
 // A window of the plug-in's own, shown when it loads, over the place of the plug-in manager's
 // window: P opens the manager after it, so the manager's frame stands in front of it.
+// Own client: the probe window comes from a plug-in of its own, which only a client entered with it
+// loads.
 TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPluginsWindowShownBeforeIt)
 {
     using F = testworld::PluginWindowFrame;
@@ -584,6 +600,14 @@ struct KeyedWindow {
         unsigned long key = 0;
         const char* keyLine = nullptr;
         float pointerX = -1.0f, pointerY = -1.0f;
+        // The window the steps open, where it stands (before the anchors move it) and its colour
+        // over a third of it: the picture before the row's key or command, the base of its
+        // comparison, is taken again until it shows, so that what the steps drew is not counted
+        // as the row's change (width 0: the row's own pictures poll for what they need).
+        struct Shows {
+            int x = 0, y = 0, width = 0, height = 0;
+            std::uint32_t colour = 0;
+        } shows = {};
     } before = {};
     // Opened by a key held while a button clicks a point of a window the before step opened (the
     // window found by its size among those shown since, the point from its top left).
@@ -872,6 +896,7 @@ KeyedWindow QuantityQuestion()
     KeyedWindow w = Commanded<testworld::NpcPromptFrame>("quantity", nullptr, testworld::kQuantityPromptColour);
     w.before.command = "/store";
     w.before.line = "Store: opened, 2 goods";
+    w.before.shows = {S::kX, S::kY, S::kWidth, S::kHeight, S::kColour};
     w.heldClick = {0x0074, 3, S::kWidth, S::kHeight, S::kListX + S::kListWidth / 2, S::kListY + S::kRowHeight * 3 / 2};
     w.withChat = true; // the command client, where "/store" is said
     return w;
@@ -886,6 +911,7 @@ KeyedWindow TallyRecordEntry()
                   T::kHeaderHeight + T::kRecordRowHeight, T::kRecordRowColour};
     w.before.command = "/tally";
     w.before.line = "Item tally: open for 0x5000000000000040";
+    w.before.shows = {T::kX, T::kY, T::kWidth, T::kHeight, T::kColour};
     w.rows.colour = T::kHeaderColour;
     return w;
 }
@@ -1198,8 +1224,8 @@ protected:
                  Occurrences(line) == said && std::chrono::steady_clock::now() < end;)
                 std::this_thread::sleep_for(100ms);
             ASSERT_GT(Occurrences(line), said) << "the row's state did not come: no \"" << line << "\"\n" << Everything();
-            // What the line announced is drawn a frame or two later.
-            std::this_thread::sleep_for(500ms);
+            // The next step needs only what the line announces; a picture that needs it drawn as
+            // well polls for it (Before::shows, or the row's own picture).
         };
         if (w.before.command != nullptr) {
             ASSERT_NO_FATAL_FAILURE(step(w.before.command, 0, w.before.line));
@@ -1309,8 +1335,28 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) +
                (w.rows.colour != 0 ? OrderPixelsNearer(p, left, top, width, height, w.rows.colour, O::kWindowColour) : 0);
     };
-    const testsupport::Picture before = w.measuresBefore ? beforeState : Shot(std::string(w.name) + "-before", Quick());
+    // Where the steps' window stands: the frame of its size the client says it showed since, else
+    // its place by the anchors.
+    const KeyedWindow::Before::Shows& state = w.before.shows;
+    testworld::HudRect stateAt =
+        testworld::HudRectOnScreen({state.x, state.y, state.width, state.height}, ScreenWidth(), ScreenHeight());
+    for (const testsupport::ShownFrame& f : testsupport::ShownFramesSince(Log(), logBeforeState))
+        if (state.width > 0 && f.rect.width == state.width && f.rect.height == state.height)
+            stateAt = {f.rect.x, f.rect.y, f.rect.width, f.rect.height};
+    const auto stateShown = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, stateAt.x, stateAt.y, stateAt.width, stateAt.height, state.colour) >=
+               stateAt.width * stateAt.height / 3;
+    };
+    const auto shotBefore = [&] { return Shot(std::string(w.name) + "-before", Quick()); };
+    const testsupport::Picture before =
+        w.measuresBefore  ? beforeState
+        : state.width > 0 ? testsupport::PictureUntil(shotBefore, stateShown,
+                                                      (std::string(w.name) + "'s state drawn before its step").c_str())
+                          : shotBefore();
     ASSERT_FALSE(before.bgr.empty());
+    if (!w.measuresBefore && state.width > 0) {
+        ASSERT_TRUE(stateShown(before)) << "the window the row's steps opened was not drawn\n" << Everything();
+    }
     const std::size_t logBefore = w.measuresBefore ? logBeforeState : Log().size();
     if (w.readyMode && !readyFirst) {
         testworld::SendTargetActionProperties(W().server);
@@ -1794,6 +1840,7 @@ TEST_F(TestWorldWindowOrderScenario, theRollWindowShouldShowItsRollAndTakeTextsW
 // "/pet" shows the whole pet portrait inside the screen: its teal frame and each of its command
 // bar's three mode buttons in its own colour, nothing of another element over them, and no text
 // of it cut. The portrait stands with the HUD while the player has the pet: Escape leaves it whole.
+// Own client: /pet gives the player a pet for good, and the picture before it must show no portrait.
 TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeModeButtonsAndStayThroughEscape)
 {
     using P = testworld::PetPortraitPlace;
@@ -1909,7 +1956,8 @@ TEST_F(TestWorldWindowOrderScenario, theCommandMenuShouldShowItsEntriesWithTheir
 }
 
 // A window a chat command opens, opened again after Escape closed it: the command's second time
-// shows the window as the first did. Each case runs its one command in a client of its own.
+// shows the window as the first did. Each case runs its one command in a client of its own,
+// though none needs one: each closes what it opened and reads the log from its own start.
 class TestWorldWindowOrderAgainScenario : public TestWorldWindowOrderScenario {
 protected:
     struct Frame {
