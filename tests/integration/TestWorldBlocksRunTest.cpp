@@ -67,22 +67,6 @@ constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBl
                         kBlocksEscapeKey = 0xFF1B, kBlocksBagsKey = 0x0078; // X shows the backpack
 constexpr int kBlocksNearWhite = 190;
 
-// A pixel within 40 of each channel of the colour (0xAARRGGBB).
-bool BlocksNear(const std::uint8_t* pixel, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    return std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
-}
-
-int BlocksPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
-{
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x)
-            count += BlocksNear(shot.At(x, y), colour) ? 1 : 0;
-    return count;
-}
-
 int BlocksNearWhite(const testsupport::Picture& shot, int left, int top, int width, int height)
 {
     int count = 0;
@@ -115,7 +99,8 @@ std::vector<std::pair<int, int>> StorageRowBands(const testsupport::Picture& sho
     std::vector<std::pair<int, int>> bands;
     bool inBand = false;
     for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
-        const bool row = BlocksPixelsNear(shot, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
+        const bool row =
+            testsupport::PixelsNear(shot, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
         if (row && !inBand) bands.emplace_back(y, y);
         if (row) bands.back().second = y;
         inBand = row;
@@ -294,13 +279,14 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
     EXPECT_NE(Log().find(filled(testworld::kBankItems[0], "0x00000000", "no")), std::string::npos) << Everything();
     EXPECT_NE(Log().find(filled(testworld::kBankItems[1], chargedData, "yes")), std::string::npos) << Everything();
     const testsupport::Picture open = ShotUntil("storage", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) >= B::kWidth * B::kHeight / 3 &&
+        return testsupport::PixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) >=
+                   B::kWidth * B::kHeight / 3 &&
                StorageRowBands(shot).size() == 2u;
     });
     const int frameArea = B::kWidth * B::kHeight;
-    EXPECT_LT(BlocksPixelsNear(before, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 10)
         << "the storage window showed before the command";
-    EXPECT_GE(BlocksPixelsNear(open, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 3)
+    EXPECT_GE(testsupport::PixelsNear(open, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 3)
         << "the storage window's frame does not show";
     const auto bands = StorageRowBands(open);
     ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
@@ -474,12 +460,12 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShoul
     const int iconArea = G::kIconSize * G::kIconSize;
     const testsupport::Picture open = ShotUntil("storage-deposit", [&](const testsupport::Picture& shot) {
         return StorageRowBands(shot).size() == 2u &&
-               BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour) >=
-                   iconArea / 2;
+               testsupport::PixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize,
+                                       testworld::kGivenItemIconColour) >= iconArea / 2;
     });
     const auto bands = StorageRowBands(open);
     ASSERT_EQ(bands.size(), 2u) << "a row for each stored item\n" << Everything();
-    ASSERT_GE(BlocksPixelsNear(open, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour),
+    ASSERT_GE(testsupport::PixelsNear(open, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour),
               iconArea / 2)
         << "the backpack does not show the given item";
     // Onto the section below its header, clear of its rows.
@@ -512,10 +498,11 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAs
     const int iconX = G::kX + G::kGridX + G::kIconInset, iconY = G::kY + G::kGridY + G::kIconInset;
     const int iconArea = G::kIconSize * G::kIconSize, viewArea = P::kViewWidth * P::kViewHeight;
     const auto icon = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
+        return testsupport::PixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
     };
     const auto view = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight, P::kViewColour);
+        return testsupport::PixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight,
+                                       P::kViewColour);
     };
     const testsupport::Picture open = ShotUntil("placement-drop", [&](const testsupport::Picture& shot) {
         return icon(shot) >= iconArea / 2 && view(shot) >= viewArea / 2;
@@ -574,11 +561,11 @@ TEST_F(TestWorldBlocksScenario, aPlacementsItemUsedFromTheBackpackShouldBeAskedF
     const int iconX = G::kX + G::kGridX + G::kIconInset, iconY = G::kY + G::kGridY + G::kIconInset;
     const int iconArea = G::kIconSize * G::kIconSize, viewArea = P::kViewWidth * P::kViewHeight;
     const auto icon = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
+        return testsupport::PixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
     };
     const auto view = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight,
-                                P::kViewColour);
+        return testsupport::PixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight,
+                                       P::kViewColour);
     };
     const testsupport::Picture open = ShotUntil("placement-use", [&](const testsupport::Picture& shot) {
         return icon(shot) >= iconArea / 2 && view(shot) >= viewArea / 2;
@@ -646,23 +633,23 @@ TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRo
     Press(kBlocksItemCollectionKey);
     ASSERT_TRUE(WaitForLog("ItemCollectionPanel: 3 entries, capacity 12")) << Everything();
     const testsupport::Picture open = ShotUntil("item-collection", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >=
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >=
                (F::kWidth * F::kHeight - F::kInnerArea) / 3;
     });
     const int frameArea = F::kWidth * F::kHeight - F::kInnerArea;
-    EXPECT_GE(BlocksPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
         << "the item collection window's frame does not show";
     // The rows touch each other: the first line of the violet is the first row's top.
     const int left = F::kX + F::kPanelX, width = F::kPanelWidth;
     int first = -1;
     for (int y = F::kY + F::kPanelY; y < F::kY + F::kPanelY + F::kPanelHeight && first < 0; ++y)
-        if (BlocksPixelsNear(open, left, y, width, 1, C::kItemRowColour) >= width / 3) first = y;
+        if (testsupport::PixelsNear(open, left, y, width, 1, C::kItemRowColour) >= width / 3) first = y;
     ASSERT_GE(first, 0) << "no item collection row shows";
     const int rows = static_cast<int>(std::size(testworld::ItemCollectionData::kItems));
     const int nameLeft = left + 2 + C::kItemNameX, nameWidth = width - 4 - C::kItemNameX;
     for (int row = 0; row < rows; ++row) {
         const int top = first + row * C::kItemRowHeight;
-        EXPECT_GE(BlocksPixelsNear(open, left, top, width, C::kItemRowHeight, C::kItemRowColour),
+        EXPECT_GE(testsupport::PixelsNear(open, left, top, width, C::kItemRowHeight, C::kItemRowColour),
                   width * C::kItemRowHeight / 3)
             << "the row at " << top << " is not drawn";
         const int text = BlocksNearWhite(open, nameLeft, top, nameWidth, C::kItemRowHeight);
@@ -699,13 +686,15 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
     const int menuArea = kMenuWidth * menuHeight;
     // Taken once the menu is drawn with its title.
     const testsupport::Picture menu = ShotUntil("storage-menu", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour) >=
+        return testsupport::PixelsNear(shot, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour) >=
                    menuArea / 4 &&
                BlocksNearWhite(shot, rowX + M::kMenuListX, rowY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight) >=
                    20;
     });
-    const int menuBefore = BlocksPixelsNear(open, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
-    const int menuShown = BlocksPixelsNear(menu, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int menuBefore =
+        testsupport::PixelsNear(open, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int menuShown =
+        testsupport::PixelsNear(menu, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     const int titleText = BlocksNearWhite(menu, rowX + M::kMenuListX, rowY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
     std::printf("Storage item menu: %d panel pixels before, %d shown, %d light title pixels\n", menuBefore, menuShown,
                 titleText);
@@ -717,26 +706,28 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + kMenuWidth / 2, destroyY));
     ASSERT_TRUE(WaitForLog("BankRepositoryPanel: destroying a stored item waits for confirmation")) << Everything();
     const testsupport::Picture asked = ShotUntil("storage-destroy-question", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= Q::kWidth * Q::kHeight / 3 &&
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >=
+                   Q::kWidth * Q::kHeight / 3 &&
                BlocksNearWhite(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight) >= 20;
     });
     const int boxArea = Q::kWidth * Q::kHeight;
-    const int box = BlocksPixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int box = testsupport::PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     const int question = BlocksNearWhite(asked, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight);
     std::printf("Storage destroy question: %d box pixels, %d light text pixels\n", box, question);
     EXPECT_GE(box, boxArea / 3) << "the question box does not show";
     EXPECT_GE(question, 20) << "the question box asks nothing";
     EXPECT_EQ(Log().find("no text for id 0x003BF017"), std::string::npos) << "the question does not name the item";
-    EXPECT_LT(BlocksPixelsNear(asked, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour),
+    EXPECT_LT(testsupport::PixelsNear(asked, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour),
               menuArea / 10)
         << "the item menu stayed after its choice";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, Q::kX + Q::kNoX + Q::kButtonWidth / 2,
                                            Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("answered no: the item stays")) << Everything();
     const testsupport::Picture answered = ShotUntil("storage-destroy-no", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < Q::kWidth * Q::kHeight / 10;
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) <
+               Q::kWidth * Q::kHeight / 10;
     });
-    EXPECT_LT(BlocksPixelsNear(answered, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), boxArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(answered, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), boxArea / 10)
         << "the question box stayed after the answer";
     EXPECT_EQ(StorageRowBands(answered).size(), 2u) << "No lost a stored item";
     EXPECT_EQ(Log().find("answered yes"), std::string::npos) << "No destroyed the item";
@@ -813,7 +804,8 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
     // The tabs take clicks once the window is drawn.
     ShotUntil("options-opened", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >=
+               F::kWidth * F::kHeight / 3;
     });
     const auto click = [&](int x, int y) { EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); };
     click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
@@ -896,7 +888,8 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
     const int square = A::kButtonSize * A::kButtonSize;
     const testsupport::Picture before = Shot("alert-count-before");
-    const int darkBefore = BlocksPixelsNear(before, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+    const int darkBefore =
+        testsupport::PixelsNear(before, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
     ASSERT_NO_FATAL_FAILURE(Say("/queue"));
     ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: alert " + std::to_string(A::kCountedAlert) + " raised; 1 held"))
         << Everything();
@@ -909,7 +902,7 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     ShotUntil(
         "alert-count",
         [&](const testsupport::Picture& after) {
-            dark = BlocksPixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+            dark = testsupport::PixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
             count = BlocksNearWhite(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize);
             return dark >= square / 3 && count >= 6;
         },
@@ -921,7 +914,8 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     // A click on the count button opens the social windows' tray, which shows the waiting alert's
     // button (its icon's colour) below the gameplay tray.
     const int iconArea = A::kIconSize * A::kIconSize;
-    const int waitingBefore = BlocksPixelsNear(before, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+    const int waitingBefore =
+        testsupport::PixelsNear(before, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
     ASSERT_TRUE(
         testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + A::kButtonSize / 2, A::kY + A::kButtonSize / 2));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000023F opens window 0x100035F7")) << Everything();
@@ -929,7 +923,7 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     ShotUntil(
         "alert-tray-open",
         [&](const testsupport::Picture& open) {
-            waiting = BlocksPixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+            waiting = testsupport::PixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
             return waiting >= iconArea / 3;
         },
         15s);
@@ -943,8 +937,8 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         const testsupport::Picture closed = Shot("alert-tray-closed");
-        left = BlocksPixelsNear(closed, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
-        dark = BlocksPixelsNear(closed, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+        left = testsupport::PixelsNear(closed, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+        dark = testsupport::PixelsNear(closed, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
         if (left < iconArea / 4 || std::chrono::steady_clock::now() > until) break;
     }
     std::printf("Social alert tray after Escape: %d icon pixels; count button %d dark pixels\n", left, dark);
@@ -994,8 +988,8 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
     for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
-        const bool reward =
-            BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 3;
+        const bool reward = testsupport::PixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight,
+                                                    D::kRewardColour) >= line / 3;
         const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, top(kReward), D::kWidth - D::kRewardNameX,
                                            D::kEntryHeight) >= 20;
         if ((reward && named) || std::chrono::steady_clock::now() > until) break;
@@ -1015,8 +1009,8 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
                         {"the further value", kFurther, D::kFurtherColour}};
     for (const Row& row : rows) {
         const int y = top(row.entry);
-        const int stripBefore = BlocksPixelsNear(before, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
-        const int strip = BlocksPixelsNear(after, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
+        const int stripBefore = testsupport::PixelsNear(before, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
+        const int strip = testsupport::PixelsNear(after, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
         const int text = BlocksNearWhite(after, D::kX, y, D::kWidth, D::kEntryHeight);
         std::printf("Record details: %s %d -> %d pixels (%d light)\n", row.what, stripBefore, strip, text);
         EXPECT_LT(stripBefore, line / 10) << kView << row.what << " showed before the entry was pressed";
@@ -1024,25 +1018,29 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
         EXPECT_GE(text, 20) << kView << row.what << " shows no text";
     }
     // The scripts chose the first alternative: the second's entry is made nowhere in the list.
-    const int secondAlternative = BlocksPixelsNear(after, D::kX, D::kY, D::kWidth, D::kHeight, D::kAlternativeColour);
+    const int secondAlternative =
+        testsupport::PixelsNear(after, D::kX, D::kY, D::kWidth, D::kHeight, D::kAlternativeColour);
     std::printf("Record details: second alternative value %d pixels\n", secondAlternative);
     EXPECT_LT(secondAlternative, line / 10) << kView << "the second alternative value shows although the first applies";
     // Each step's icon at the start of its row: the first step is done, the second open.
     const int square = D::kEntryHeight * D::kEntryHeight;
-    const int doneIcon = BlocksPixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);
-    const int openIcon =
-        BlocksPixelsNear(after, D::kX, top(kFirstStep + 1), D::kEntryHeight, D::kEntryHeight, D::kOpenStepColour);
+    const int doneIcon =
+        testsupport::PixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);
+    const int openIcon = testsupport::PixelsNear(after, D::kX, top(kFirstStep + 1), D::kEntryHeight, D::kEntryHeight,
+                                                 D::kOpenStepColour);
     std::printf("Record details: step icons %d done, %d open pixels\n", doneIcon, openIcon);
     EXPECT_GE(doneIcon, square / 2) << kView << "the done step shows no done icon";
     EXPECT_GE(openIcon, square / 2) << kView << "the open step shows no open icon";
-    const int rewardBefore = BlocksPixelsNear(before, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
-    const int reward = BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
+    const int rewardBefore =
+        testsupport::PixelsNear(before, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
+    const int reward =
+        testsupport::PixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
     EXPECT_LT(rewardBefore, line / 10) << kView << "the item reward showed before the entry was pressed";
     // The item's icon and its name cover part of the entry's strip.
     EXPECT_GE(reward, line / 3) << kView << "the record's item reward is not drawn below its values";
     const int icon =
-        BlocksPixelsNear(after, D::kX, top(kReward), D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
+        testsupport::PixelsNear(after, D::kX, top(kReward), D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
     EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2)
         << kView << "the reward's item slot draws no icon of the item";
@@ -1166,12 +1164,12 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
                   testworld::RecordDetailsPlace::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
     const int line = L::kWidth * L::kHeight;
-    const int entryBefore = BlocksPixelsNear(before, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+    const int entryBefore = testsupport::PixelsNear(before, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
     int entry = 0, name = 0;
     ShotUntil(
         "record-log",
         [&](const testsupport::Picture& after) {
-            entry = BlocksPixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+            entry = testsupport::PixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
             name = BlocksNearWhite(after, L::kX, L::kY, L::kWidth, L::kHeight);
             return entry >= line / 2 && name >= 20;
         },
@@ -1203,11 +1201,11 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     };
     const int frameArea = B::kSide * B::kSide - (B::kSide - 2 * B::kInset) * (B::kSide - 2 * B::kInset);
     const auto look = [&](const testsupport::Picture& shot) {
-        return Seen{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
-                    BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour),
-                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour),
-                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour),
-                    BlocksPixelsNear(shot, B::kX, B::kY, B::kSide, B::kSide, B::kFrameColour)};
+        return Seen{testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
+                    testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour),
+                    testsupport::PixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour),
+                    testsupport::PixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour),
+                    testsupport::PixelsNear(shot, B::kX, B::kY, B::kSide, B::kSide, B::kFrameColour)};
     };
     const auto report = [](const char* when, const Seen& seen) {
         std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set; button frame %d\n", when,
@@ -1257,7 +1255,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     using Q = testworld::PlayerFlagsSquarePlace;
     const int squareArea = Q::kSide * Q::kSide;
     const auto square = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kSide, Q::kSide, Q::kColour);
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kSide, Q::kSide, Q::kColour);
     };
     const auto squareFor = [&](const auto& done, const char* label) {
         int seen = 0;
@@ -1304,18 +1302,18 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
     };
     const auto frame = [&](const testsupport::Picture& shot) {
         const testworld::HudRect at = place(shot);
-        return BlocksPixelsNear(shot, at.x, at.y, P::kWidth, P::kHeight, P::kColour);
+        return testsupport::PixelsNear(shot, at.x, at.y, P::kWidth, P::kHeight, P::kColour);
     };
     const auto button = [&](const testsupport::Picture& shot) {
         const testworld::HudRect at = place(shot);
-        return BlocksPixelsNear(shot, at.x + P::kButtonX, at.y + P::kButtonY, P::kButtonSize, P::kButtonSize,
-                                P::kButtonColour);
+        return testsupport::PixelsNear(shot, at.x + P::kButtonX, at.y + P::kButtonY, P::kButtonSize, P::kButtonSize,
+                                       P::kButtonColour);
     };
     // The slot host's own blue, or the action's icon the slot draws over it.
     const auto slot = [&](const testsupport::Picture& shot) {
         const testworld::HudRect at = place(shot);
         const int x = at.x + P::kHostX, y = at.y + P::kHostY;
-        return BlocksPixelsNear(shot, x, y, P::kHostSize, P::kHostSize, P::kHostColour) +
+        return testsupport::PixelsNear(shot, x, y, P::kHostSize, P::kHostSize, P::kHostColour) +
                BlocksActionGreen(shot, x, y, P::kHostSize, P::kHostSize);
     };
     // What must not show yet, taken once the world and its chat line are there.
@@ -1425,17 +1423,18 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
     const auto filled = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
+        return testsupport::PixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
     };
     const auto playerFilled = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, V::kX, V::kPlayerMeterY, V::kWidth, V::kMeterHeight, V::kPlayerMeterColour);
+        return testsupport::PixelsNear(shot, V::kX, V::kPlayerMeterY, V::kWidth, V::kMeterHeight,
+                                       V::kPlayerMeterColour);
     };
     const auto pair = [&](const testsupport::Picture& shot) {
         return BlocksNearWhite(shot, V::kX, V::kPairY, V::kPairWidth, V::kHeight);
     };
     // Taken once the state element beside the text shows the face it has before any value.
     const testsupport::Picture first = ShotUntil("player-value-before", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >=
+        return testsupport::PixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >=
                V::kSide * V::kSide / 2;
     });
     const int before = lit(first), emptyMeter = filled(first);
@@ -1454,10 +1453,10 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     // The state element's face and whether the gate shows: the share of each square in a colour.
     const int side = V::kSide * V::kSide;
     const auto face = [&](const testsupport::Picture& shot, std::uint32_t colour) {
-        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, colour);
+        return testsupport::PixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, colour);
     };
     const auto gate = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, V::kGateX, V::kY, V::kSide, V::kSide, V::kGateColour);
+        return testsupport::PixelsNear(shot, V::kGateX, V::kY, V::kSide, V::kSide, V::kGateColour);
     };
     const auto lookOf = [&](std::uint32_t colour, bool gateShown, const char* label) {
         const auto done = [&](const testsupport::Picture& shot) {
@@ -1550,7 +1549,7 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int area = P::kWidth * P::kHeight;
     const auto face = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour);
+        return testsupport::PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour);
     };
     const auto text = [&](const testsupport::Picture& shot) {
         return BlocksNearWhite(shot, P::kX, P::kY, P::kWidth, P::kHeight);
@@ -1592,7 +1591,7 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
 
     using Q = StateGatedProgressElement;
     const auto twin = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kX, P::kProgressY, P::kWidth, P::kHeight, P::kProgressColour);
+        return testsupport::PixelsNear(shot, P::kX, P::kProgressY, P::kWidth, P::kHeight, P::kProgressColour);
     };
     const auto twinText = [&](const testsupport::Picture& shot) {
         return BlocksNearWhite(shot, P::kX, P::kProgressY, P::kWidth, P::kHeight);
@@ -1656,10 +1655,12 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int anchorArea = P::kAnchorSize * P::kAnchorSize, popupArea = P::kPopupWidth * P::kPopupHeight;
     const auto anchor = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kAnchorX, P::kAnchorY, P::kAnchorSize, P::kAnchorSize, P::kAnchorColour);
+        return testsupport::PixelsNear(shot, P::kAnchorX, P::kAnchorY, P::kAnchorSize, P::kAnchorSize,
+                                       P::kAnchorColour);
     };
     const auto placed = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kPlacedX, P::kPlacedY, P::kPopupWidth, P::kPopupHeight, P::kPopupColour);
+        return testsupport::PixelsNear(shot, P::kPlacedX, P::kPlacedY, P::kPopupWidth, P::kPopupHeight,
+                                       P::kPopupColour);
     };
     const testsupport::Picture before = Shot("screen-pointer-before");
     EXPECT_LT(anchor(before), anchorArea / 10) << "the anchor shows before its link";
@@ -1700,8 +1701,8 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     // window hides with the anchor still shown for the link, it withdraws and the popup hides.
     using C = testworld::CatalogueWindow;
     const auto besideWindow = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, P::kWindowPlacedX, P::kWindowPlacedY, P::kPopupWidth, P::kPopupHeight,
-                                P::kPopupColour);
+        return testsupport::PixelsNear(shot, P::kWindowPlacedX, P::kWindowPlacedY, P::kPopupWidth, P::kPopupHeight,
+                                       P::kPopupColour);
     };
     ASSERT_NO_FATAL_FAILURE(Say("/pointer"));
     std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X shown for 0x%08X (its place not heard)",
@@ -1782,13 +1783,14 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int frameArea = W::kWidth * W::kHeight, buttonArea = W::kButtonSize * W::kButtonSize;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
+        return testsupport::PixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
     };
     const auto name = [&](const testsupport::Picture& shot) {
         return BlocksNearWhite(shot, W::kX + W::kNameX, W::kY + W::kNameY, W::kNameWidth, W::kNameHeight);
     };
     const auto kind = [&](const testsupport::Picture& shot, std::uint32_t colour) {
-        return BlocksPixelsNear(shot, W::kX + W::kButtonX, W::kY + W::kButtonY, W::kButtonSize, W::kButtonSize, colour);
+        return testsupport::PixelsNear(shot, W::kX + W::kButtonX, W::kY + W::kButtonY, W::kButtonSize, W::kButtonSize,
+                                       colour);
     };
     testsupport::Picture shot;
     for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
@@ -1831,11 +1833,11 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     // shows where the badge's square differs from the view before the server set a value, taken
     // once the panel is drawn (the value's state element beside the badges in its first face).
     const testsupport::Picture first = ShotUntil("player-badge-before", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >= side / 2;
+        return testsupport::PixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >= side / 2;
     });
     const auto plain = [&](const testsupport::Picture& shot, const Badge& badge) {
-        return Seen{BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
-                    BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
+        return Seen{testsupport::PixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
+                    testsupport::PixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
     };
     const auto look = [&](const testsupport::Picture& shot, const Badge& badge) {
         return Seen{testsupport::PixelsNearUnlike(shot, first, badge.x, V::kY, V::kSide, V::kSide, badge.one),
@@ -1910,14 +1912,14 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
     const auto named = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
     // Taken once the panel is drawn (the value's state element in the face it has before any value).
     const int unnamed = named(ShotUntil("value-command-before", [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >= side / 2;
+        return testsupport::PixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, V::kNoStateColour) >= side / 2;
     }));
     const auto step = [&](std::uint32_t state, std::uint32_t badge, const char* label) {
         Say("/value");
         testsupport::Picture shot = Shot(label);
         const auto shown = [&](const testsupport::Picture& at) {
-            return BlocksPixelsNear(at, V::kStateX, V::kY, V::kSide, V::kSide, state) >= side / 2 &&
-                   BlocksPixelsNear(at, V::kBadgeX, V::kY, V::kSide, V::kSide, badge) >= side / 2;
+            return testsupport::PixelsNear(at, V::kStateX, V::kY, V::kSide, V::kSide, state) >= side / 2 &&
+                   testsupport::PixelsNear(at, V::kBadgeX, V::kY, V::kSide, V::kSide, badge) >= side / 2;
         };
         // Pictured again at once until it shows what is waited for.
         if (!shown(shot)) shot = ShotUntil(label, shown, 15s);
@@ -2021,7 +2023,7 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
     const auto width = [&](const testsupport::Picture& shot, std::uint32_t colour) {
         const testworld::HudRect bar = testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
         constexpr int kRows = 4;
-        return BlocksPixelsNear(shot, bar.x, bar.y + (bar.height - kRows) / 2, bar.width, kRows, colour) / kRows;
+        return testsupport::PixelsNear(shot, bar.x, bar.y + (bar.height - kRows) / 2, bar.width, kRows, colour) / kRows;
     };
     const auto near = [](int seen, double share) { return std::abs(seen - static_cast<int>(share * P::kWidth)) <= 6; };
     // What must not show yet, taken once the world and its chat line are there.
@@ -2085,12 +2087,12 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     };
     const auto frame = [&](const testsupport::Picture& shot) {
         const testworld::HudRect at = place(shot);
-        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, P::kColour);
+        return testsupport::PixelsNear(shot, at.x, at.y, at.width, at.height, P::kColour);
     };
     const auto button = [&](const testsupport::Picture& shot, int i) {
         const testworld::HudRect at = place(shot);
-        return BlocksPixelsNear(shot, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY, P::kButtonSize,
-                                P::kButtonSize, P::kModeColours[i]);
+        return testsupport::PixelsNear(shot, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY,
+                                       P::kButtonSize, P::kButtonSize, P::kModeColours[i]);
     };
     const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
     // What must not show yet, taken once the world and its chat line are there.
@@ -2127,7 +2129,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     constexpr int kMenuWidth = 120, kMenuRows = 2;
     const int menuHeight = M::kMenuTitleHeight + kMenuRows * M::kMenuRowHeight + 2 * M::kMenuListY;
     const auto menuPixels = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, barX, barY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+        return testsupport::PixelsNear(shot, barX, barY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     };
     testsupport::Picture menu = Shot("pet-menu");
     // Pictured again at once until it shows what is waited for.
@@ -2167,7 +2169,7 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const auto frame = [&](const testsupport::Picture& shot) {
         const testworld::HudRect at = testworld::HudRectOnScreen({G::kX, G::kY, G::kWidth, G::kHeight}, shot.width, shot.height);
-        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, G::kColour);
+        return testsupport::PixelsNear(shot, at.x, at.y, at.width, at.height, G::kColour);
     };
     const int area = G::kWidth * G::kHeight;
     EXPECT_LT(frame(Shot("badge-group-before")), area / 10) << "the badge group shows before an item asked";
@@ -2230,13 +2232,13 @@ TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellIts
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const int entryArea = C::kListWidth * C::kEntryHeight;
     const auto header = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kEntryHeight,
-                                C::kHeaderColour);
+        return testsupport::PixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kEntryHeight,
+                                       C::kHeaderColour);
     };
     // The entry's face stands in the header's entry list, under the title line.
     const auto face = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY + C::kEntryListY, C::kListWidth,
-                                C::kEntryHeight - C::kEntryListY, P::kFaceColour);
+        return testsupport::PixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY + C::kEntryListY, C::kListWidth,
+                                       C::kEntryHeight - C::kEntryListY, P::kFaceColour);
     };
     const testsupport::Picture hidden = Shot("catalogue-hidden");
     EXPECT_LT(header(hidden), entryArea / 10) << "the catalogue's entry shows before its window";
@@ -2246,10 +2248,11 @@ TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellIts
         return header(shot) >= entryArea / 3 && face(shot) >= 40;
     });
     std::printf("Record catalogue window: header %d of %d, face %d, ground %d\n", header(shown), entryArea, face(shown),
-                BlocksPixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour));
+                testsupport::PixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour));
     EXPECT_GE(header(shown), entryArea / 3) << "the list panel does not draw the record's header";
     EXPECT_GE(face(shown), 40) << "the header's entry list does not draw the record's entry";
-    EXPECT_GE(BlocksPixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
+    EXPECT_GE(testsupport::PixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour),
+              C::kWidth * C::kHeight / 10)
         << "the list panel's ground does not show";
     EndCleanly();
 }
@@ -2287,11 +2290,12 @@ TEST_F(TestWorldBlocksScenario, theInfoViewShouldShowTheScriptsOfferAndItsShowIf
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const int viewArea = F::kViewWidth * F::kViewHeight, squareArea = F::kShowIfSize * F::kShowIfSize;
     const auto view = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX + F::kViewX, F::kY + F::kViewY, F::kViewWidth, F::kViewHeight, F::kViewColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kViewX, F::kY + F::kViewY, F::kViewWidth, F::kViewHeight,
+                                       F::kViewColour);
     };
     const auto square = [&](const testsupport::Picture& shot, int index) {
-        return BlocksPixelsNear(shot, F::kX + F::kViewX + index * (F::kShowIfSize + 10), F::kY + F::kShowIfY,
-                                F::kShowIfSize, F::kShowIfSize, F::kShowIfColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kViewX + index * (F::kShowIfSize + 10), F::kY + F::kShowIfY,
+                                       F::kShowIfSize, F::kShowIfSize, F::kShowIfColour);
     };
     const testsupport::Picture open = ShotUntil("info-view", [&](const testsupport::Picture& shot) {
         return view(shot) >= viewArea / 2 && square(shot, 0) >= squareArea / 2;
@@ -2323,11 +2327,12 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
     ASSERT_TRUE(WaitForLog(line)) << Everything();
     const int buttonArea = F::kQueryWidth * F::kQueryHeight, pageArea = T::kPageWidth * T::kPageHeight;
     const auto button = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX + F::kQueryX, F::kY + F::kQueryY, F::kQueryWidth, F::kQueryHeight,
-                                F::kQueryColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kQueryX, F::kY + F::kQueryY, F::kQueryWidth, F::kQueryHeight,
+                                       F::kQueryColour);
     };
     const auto page = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth, T::kPageHeight, T::kPageColour);
+        return testsupport::PixelsNear(shot, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth, T::kPageHeight,
+                                       T::kPageColour);
     };
     const testsupport::Picture shown =
         ShotUntil("query-panel", [&](const testsupport::Picture& shot) { return button(shot) >= buttonArea / 2; });
@@ -2351,8 +2356,8 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const int addArea = T::kAddSize * T::kAddSize;
     const auto add = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, T::kX + T::kPageX + T::kAddX, T::kY + T::kRosterY + T::kAddY, T::kAddSize,
-                                T::kAddSize, T::kAddColour);
+        return testsupport::PixelsNear(shot, T::kX + T::kPageX + T::kAddX, T::kY + T::kRosterY + T::kAddY, T::kAddSize,
+                                       T::kAddSize, T::kAddColour);
     };
     const testsupport::Picture open = ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) {
         return page(shot) >= pageArea / 2 && add(shot) >= addArea / 2;
@@ -2379,7 +2384,7 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
     testsupport::WindowPictureUntil(
         m_display, m_window,
         [&](const testsupport::Picture& shot) {
-            return BlocksPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) >=
+            return testsupport::PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) >=
                    P::kWidth * P::kHeight / 3;
         },
         "the roster's add dialog drawn");
@@ -2416,15 +2421,17 @@ TEST_F(TestWorldBlocksScenario, theRecordCatalogueShouldOpenItsGroupIntoEntryRow
     const int groupArea = F::kListWidth * F::kGroupHeight,
               entriesArea = F::kListWidth * F::kEntryHeight * static_cast<int>(testworld::kRecordCatalogueEntryCount);
     const auto frame = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kListY, F::kColour) +
-               BlocksPixelsNear(shot, F::kX, F::kY + bottomY, F::kWidth, F::kHeight - bottomY, F::kColour);
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kListY, F::kColour) +
+               testsupport::PixelsNear(shot, F::kX, F::kY + bottomY, F::kWidth, F::kHeight - bottomY, F::kColour);
     };
     const auto group = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, F::kGroupHeight, F::kGroupColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, F::kGroupHeight,
+                                       F::kGroupColour);
     };
     const auto entries = [&](const testsupport::Picture& shot) {
-        return BlocksPixelsNear(shot, F::kX + F::kListX, F::kY + F::kListY + F::kGroupHeight, F::kListWidth,
-                                F::kEntryHeight * static_cast<int>(testworld::kRecordCatalogueEntryCount), F::kEntryColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kListX, F::kY + F::kListY + F::kGroupHeight, F::kListWidth,
+                                       F::kEntryHeight * static_cast<int>(testworld::kRecordCatalogueEntryCount),
+                                       F::kEntryColour);
     };
     const testsupport::Picture shown = ShotUntil("catalogue", [&](const testsupport::Picture& shot) {
         return frame(shot) >= stripArea / 2 && group(shot) >= groupArea / 2;

@@ -32,21 +32,6 @@ using namespace std::chrono_literals;
 constexpr auto kDocumentStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kDocumentReturnKey = 0xFF0D, kDocumentPrintKey = 0xFF61, kDocumentEscapeKey = 0xFF1B;
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int DocumentPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                       std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 // A document command, the window it opens and that window's colour.
@@ -199,10 +184,10 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(c.name) + "-open"); },
         [&](const testsupport::Picture& p) {
-            return DocumentPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) >= area / 3;
+            return testsupport::PixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) >= area / 3;
         },
         (std::string(c.name) + " open in its colour").c_str());
-    ASSERT_GE(DocumentPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, c.colour), area / 3)
+    ASSERT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, c.colour), area / 3)
         << c.name << "'s frame does not show";
 
     Press(kDocumentEscapeKey);
@@ -212,10 +197,10 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot(std::string(c.name) + "-escape"); },
         [&](const testsupport::Picture& p) {
-            return DocumentPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) < area / 10;
+            return testsupport::PixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) < area / 10;
         },
         (std::string(c.name) + " gone after Escape").c_str());
-    const int frameClosed = DocumentPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, c.colour);
+    const int frameClosed = testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, c.colour);
     std::printf("%s: %d frame pixels after one Escape (of %d)\n", c.name, frameClosed, area);
     EXPECT_LT(frameClosed, area / 10) << "one Escape left the " << c.asker << " open";
     EXPECT_EQ(Log().find("gmGamePlayUI: Escape: nothing open", opening), std::string::npos)

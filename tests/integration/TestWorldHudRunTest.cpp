@@ -103,20 +103,6 @@ int HudTextPixels(const testsupport::Picture& picture, int left, int top, int wi
     return count;
 }
 
-// The pixels of a rectangle near a colour given as 0xAARRGGBB (its alpha ignored).
-int HudColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 // Each case starts a client of its own: it changes what a later case would find (a window left
@@ -1252,8 +1238,9 @@ void TestWorldHudScenario::TwoMinuteTours(const std::vector<TourPart>& parts)
         using W = testworld::TestPluginWindowPlace;
         constexpr std::uint32_t kPluginWindow =
             (std::uint32_t{W::kRed} << 16) | (std::uint32_t{W::kGreen} << 8) | W::kBlue;
-        return HudColourPixels(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >= I::kWidth * I::kHeight / 3 &&
-               HudColourPixels(shot, W::kX + 4, W::kY + 36, 100, 16, kPluginWindow) >= 100 * 16 * 3 / 4;
+        return testsupport::PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >=
+                   I::kWidth * I::kHeight / 3 &&
+               testsupport::PixelsNear(shot, W::kX + 4, W::kY + 36, 100, 16, kPluginWindow) >= 100 * 16 * 3 / 4;
     });
     std::vector<std::string> keyFailures;
     // One state a part: each part's staying elements are measured against its own first pictures.
@@ -1463,15 +1450,16 @@ HudBagSlotLook LookAtBagSlot(const testsupport::Picture& shot, int cellLeft, int
     using B = testworld::BagWindowFrame;
     HudBagSlotLook look;
     const int face = B::kSlotSize - 2 * B::kFaceInset;
-    look.rim = HudColourPixels(shot, cellLeft + B::kFaceInset, cellTop + B::kFaceInset, face, face, B::kSlotColour);
+    look.rim =
+        testsupport::PixelsNear(shot, cellLeft + B::kFaceInset, cellTop + B::kFaceInset, face, face, B::kSlotColour);
     // The icon's middle: a JPEG blurs its edge into the rim.
     const int inner = B::kIconSize - 4;
     const int innerLeft = cellLeft + B::kIconInset + 2, innerTop = cellTop + B::kIconInset + 2;
-    if (colour != 0) look.icon = HudColourPixels(shot, innerLeft, innerTop, inner, inner, colour);
+    if (colour != 0) look.icon = testsupport::PixelsNear(shot, innerLeft, innerTop, inner, inner, colour);
     std::vector<std::uint32_t> colours = {testworld::kGivenItemIconColour};
     for (const testworld::BagItem& item : testworld::kOtherBagItems) colours.push_back(item.colour);
     for (std::uint32_t any : colours)
-        if (any != colour) look.other += HudColourPixels(shot, innerLeft, innerTop, inner, inner, any);
+        if (any != colour) look.other += testsupport::PixelsNear(shot, innerLeft, innerTop, inner, inner, any);
     return look;
 }
 
@@ -1517,7 +1505,7 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
         ASSERT_FALSE(open.bgr.empty());
         const HudBagSlotLook slot = LookAtBagSlot(open, gridLeft, gridTop, item.colour);
         const HudBagSlotLook next = LookAtBagSlot(open, gridLeft + B::kSlotSize, gridTop, 0);
-        const int frame = HudColourPixels(open, B::kX, top, B::kWidth, B::kOtherHeight, B::kColour);
+        const int frame = testsupport::PixelsNear(open, B::kX, top, B::kWidth, B::kOtherHeight, B::kColour);
         const int title = HudTextPixels(open, B::kX + B::kTitleX, top + 2, B::kTitleWidth, B::kTitleHeight);
         std::printf("Bag %d: %d frame pixels, slot rim %d, icon %d of its item's colour and %d of others', next cell "
                     "%d, %d title pixels\n",
@@ -1552,7 +1540,7 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         "bag-bar",
         [&](const testsupport::Picture& shot) {
             for (int bag = 0; bag < 6; ++bag)
-                if (HudColourPixels(shot, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour) <
+                if (testsupport::PixelsNear(shot, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour) <
                         kFace / 2 ||
                     HudTextPixels(shot, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize) <= 0)
                     return false;
@@ -1561,7 +1549,8 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         true);
     ASSERT_FALSE(bar.bgr.empty());
     for (int bag = 0; bag < 6; ++bag) {
-        const int face = HudColourPixels(bar, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour);
+        const int face =
+            testsupport::PixelsNear(bar, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour);
         const int number = HudTextPixels(bar, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize);
         std::printf("Bag bar button %d: %d face pixels, %d number pixels\n", bag + 1, face, number);
         EXPECT_GE(face, kFace / 2) << "the bag bar has no button for bag " << bag + 1;
@@ -1585,11 +1574,12 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         const testsupport::Picture open = ShotUntil(
             "bag-bar-" + std::to_string(bag + 1),
             [&](const testsupport::Picture& shot) {
-                return HudColourPixels(shot, B::kX, top, B::kWidth, height, B::kColour) >= B::kWidth * height / 2;
+                return testsupport::PixelsNear(shot, B::kX, top, B::kWidth, height, B::kColour) >=
+                       B::kWidth * height / 2;
             },
             true);
         ASSERT_FALSE(open.bgr.empty());
-        const int frame = HudColourPixels(open, B::kX, top, B::kWidth, height, B::kColour);
+        const int frame = testsupport::PixelsNear(open, B::kX, top, B::kWidth, height, B::kColour);
         std::printf("Bag bar: bag %d's window shows %d frame pixels\n", bag + 1, frame);
         EXPECT_GE(frame, B::kWidth * height / 2) << "bag " << bag + 1 << "'s button did not open its window";
         for (int other = 0; other < 6; ++other) {
@@ -1621,7 +1611,7 @@ TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToT
     ShotUntil(
         "placement-bar",
         [&](const testsupport::Picture& shot) {
-            return HudColourPixels(shot, P::ButtonX(0), P::kY, P::kButtonSize, P::kButtonSize, P::kColour) >=
+            return testsupport::PixelsNear(shot, P::ButtonX(0), P::kY, P::kButtonSize, P::kButtonSize, P::kColour) >=
                    P::kButtonSize * P::kButtonSize / 2;
         },
         true);
@@ -1639,8 +1629,8 @@ TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToT
     ShotUntil(
         "placement-window",
         [&](const testsupport::Picture& shot) {
-            return HudColourPixels(shot, W::kX + W::kViewX, W::kY + W::kViewY, W::kViewWidth, W::kViewHeight,
-                                   W::kViewColour) >= W::kViewWidth * W::kViewHeight / 3;
+            return testsupport::PixelsNear(shot, W::kX + W::kViewX, W::kY + W::kViewY, W::kViewWidth, W::kViewHeight,
+                                           W::kViewColour) >= W::kViewWidth * W::kViewHeight / 3;
         },
         true);
     // From the slot's middle to the middle of the grid's second slot (an empty one).
@@ -1657,20 +1647,9 @@ TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToT
 
 namespace {
 
-// A pixel within 40 of each channel of the colour (0xAARRGGBB).
-bool HudNear(const std::uint8_t* pixel, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    return std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
-}
-
 int HudPixelsNear(const testsupport::Picture& shot, const testworld::HudRect& r, std::uint32_t colour)
 {
-    int count = 0;
-    for (int y = std::max(r.y, 0); y < r.y + r.height && y < shot.height; ++y)
-        for (int x = std::max(r.x, 0); x < r.x + r.width && x < shot.width; ++x)
-            count += HudNear(shot.At(x, y), colour) ? 1 : 0;
-    return count;
+    return testsupport::PixelsNear(shot, r.x, r.y, r.width, r.height, colour);
 }
 
 template <class P> testworld::HudRect HudDesignRect()
@@ -1768,9 +1747,10 @@ TEST_F(TestWorldHudScenario, aLettersAttachedItemShouldBeListedInItsReadPanelAnd
     const int listX = L::kX + L::kListX, listY = L::kY + L::kListY;
     const int slotArea = L::kSlotSide * L::kSlotSide;
     const testsupport::Picture open = ShotUntil("letter-attachment", [&](const testsupport::Picture& shot) {
-        return HudColourPixels(shot, listX, listY, L::kListWidth, L::kListHeight, L::kSlotColour) >= slotArea / 2;
+        return testsupport::PixelsNear(shot, listX, listY, L::kListWidth, L::kListHeight, L::kSlotColour) >=
+               slotArea / 2;
     });
-    const int slot = HudColourPixels(open, listX, listY, L::kListWidth, L::kListHeight, L::kSlotColour);
+    const int slot = testsupport::PixelsNear(open, listX, listY, L::kListWidth, L::kListHeight, L::kSlotColour);
     std::printf("Letter window: %d attachment slot pixels of %d\n", slot, slotArea);
     ASSERT_GE(slot, slotArea / 2) << "the letter's item has no slot in the read panel\n" << Everything();
 

@@ -50,20 +50,6 @@ constexpr auto kMapStepLimit = std::chrono::milliseconds(30s);
 // X's key symbols of Print Screen, M (the world map) and W (run forward).
 constexpr unsigned long kMapPrintKey = 0xFF61, kMapKey = 0x006D, kMapForwardKey = 0x0077, kMapReturnKey = 0xFF0D;
 
-// Pixels of a rectangle within 40 of a colour on each channel.
-int MapPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // The number "N" of the last "fog N of" in a text; -1 when there is none.
 int LastExploredCount(const std::string& log, const std::string& prefix)
 {
@@ -238,14 +224,16 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     using R = testworld::RadarPlace;
     const testsupport::Picture shot = Shot("radar");
     ASSERT_FALSE(shot.bgr.empty());
-    EXPECT_GE(MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour), R::kWidth * R::kHeight / 4)
+    EXPECT_GE(testsupport::PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour),
+              R::kWidth * R::kHeight / 4)
         << "the radar's face is not where the layout puts it";
     // The camp fire stands a few units from the player: its dot shows near the radar's centre,
     // where the map frame that the landblock tiles calibrate places it.
     const int dot = R::kMarkerSide, around = 24;
     const int centreX = R::kX + R::kWidth / 2, centreY = R::kY + R::kHeight / 2;
     const auto yellowIn = [&](const testsupport::Picture& polled) {
-        return MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
+        return testsupport::PixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around,
+                                       R::kMarkerColour);
     };
     const testsupport::Picture polled = ShotUntil(
         "radar-dot", [&](const testsupport::Picture& picture) { return yellowIn(picture) >= dot * dot / 3; },
@@ -272,23 +260,24 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY, side = F::kMapSide;
     // The window draws a frame or more after it said it was shown: its frame and the map's green.
     const testsupport::Picture open = ShotUntil("open", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, F::kX, F::kY, F::kWidth, 30, F::kColour) >= F::kWidth * 30 / 3 &&
-               MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) > 0 &&
-               MapPixelsNear(shot, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour) >=
-                   F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, 30, F::kColour) >= F::kWidth * 30 / 3 &&
+               testsupport::PixelsNear(shot, mapX, mapY, side, side, F::kMapColour) > 0 &&
+               testsupport::PixelsNear(shot, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16,
+                                       F::kPlayerMarkerColour) >= F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2;
     });
     ASSERT_FALSE(open.bgr.empty());
     ASSERT_LE(F::kX + F::kWidth, open.width);
     ASSERT_LE(F::kY + F::kHeight, open.height);
-    EXPECT_GE(MapPixelsNear(open, F::kX, F::kY, F::kWidth, 30, F::kColour), F::kWidth * 30 / 3)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, 30, F::kColour), F::kWidth * 30 / 3)
         << "the frame's top is not inside the screen";
-    const int green = MapPixelsNear(open, mapX, mapY, side, side, F::kMapColour);
+    const int green = testsupport::PixelsNear(open, mapX, mapY, side, side, F::kMapColour);
     EXPECT_GT(green, 0) << "the map shows nowhere: a black square";
     EXPECT_LT(green, side * side) << "the fog hides nothing";
-    EXPECT_GE(MapPixelsNear(open, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour),
+    EXPECT_GE(testsupport::PixelsNear(open, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour),
               F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2)
         << "the player's marker is not at the map's centre";
-    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2) << "the far corner is not fogged";
+    EXPECT_GE(testsupport::PixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2)
+        << "the far corner is not fogged";
 
     // Running forward moves the player's marker up the map and clears the fog where it goes.
     const int before = LastExploredCount(Log(), shown);
@@ -298,12 +287,12 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000041 closes window 0x10000827")) << Everything();
     Press(kMapKey);
     const testsupport::Picture walked = ShotUntil("walked", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) > green;
+        return testsupport::PixelsNear(shot, mapX, mapY, side, side, F::kMapColour) > green;
     });
     ASSERT_FALSE(walked.bgr.empty());
     const int after = LastExploredCount(Log(), shown);
     EXPECT_GT(after, before) << "walking cleared no more fog";
-    EXPECT_GT(MapPixelsNear(walked, mapX, mapY, side, side, F::kMapColour), green)
+    EXPECT_GT(testsupport::PixelsNear(walked, mapX, mapY, side, side, F::kMapColour), green)
         << "the map shows no more than before the walk";
     Press(kMapKey);
     // The lit ground behind the map can come near the map's green: what is left of the map is
@@ -361,8 +350,8 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     const int centreX = F::kX + F::kMapX + F::kMapSide / 2, centreY = F::kY + F::kMapY + F::kMapSide / 2;
     const int half = N::kMarkerSide / 2, markerArea = N::kMarkerSide * N::kMarkerSide;
     const auto marker = [&](const testsupport::Picture& picture, int dx, int dy = 0) {
-        return MapPixelsNear(picture, centreX + dx - half, centreY + dy - half, N::kMarkerSide, N::kMarkerSide,
-                             N::kMarkerColour);
+        return testsupport::PixelsNear(picture, centreX + dx - half, centreY + dy - half, N::kMarkerSide,
+                                       N::kMarkerSide, N::kMarkerColour);
     };
     // North is up on the map.
     const auto banner = [&](const testsupport::Picture& picture) { return marker(picture, 0, -N::kOffset); };
@@ -371,7 +360,7 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     const testsupport::Picture open = ShotUntil("notes", [&](const testsupport::Picture& shot) {
         return marker(shot, -N::kOffset) >= markerArea / 3 && marker(shot, N::kOffset) >= markerArea / 3 &&
                banner(shot) >= markerArea / 3 &&
-               MapPixelsNear(shot, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour) >=
+               testsupport::PixelsNear(shot, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour) >=
                    N::kLegendWidth * N::kLegendHeight / 3;
     });
     ASSERT_FALSE(open.bgr.empty());
@@ -379,20 +368,21 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     EXPECT_GE(marker(open, N::kOffset), markerArea / 3) << "the shrine's marker is not east of the player";
     EXPECT_GE(banner(open), markerArea / 3) << "the server's banner is not north of the player";
     EXPECT_LT(marker(open, 0, N::kOffset), markerArea / 6) << "a marker stands south of the player";
-    EXPECT_GE(MapPixelsNear(open, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour),
+    EXPECT_GE(testsupport::PixelsNear(open, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour),
               N::kLegendWidth * N::kLegendHeight / 3)
         << "the legend's head is not beside the map";
     EXPECT_FALSE(MapTextBands(open, headX, headY, N::kLegendWidth, N::kLegendHeight).empty())
         << "the legend's head has no title";
-    EXPECT_LT(MapPixelsNear(open, headX, headY + N::kLegendHeight, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+    EXPECT_LT(testsupport::PixelsNear(open, headX, headY + N::kLegendHeight, N::kPopupWidth, N::kPopupHeight,
+                                      N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 8)
         << "the legend's pop-up shows before its head is clicked";
     // Below the legend, the quest list names the player's tracked record.
     using Q = testworld::MapQuestListPlace;
     EXPECT_TRUE(WaitForLog("World map: the quest list shows 1 of 1 tracked quests")) << Everything();
     const int questX = F::kX + Q::kX, questY = F::kY + Q::kY;
-    EXPECT_GE(MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kColour) +
-                  MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kShownColour),
+    EXPECT_GE(testsupport::PixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kColour) +
+                  testsupport::PixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kShownColour),
               Q::kWidth * Q::kHeight / 2)
         << "the quest list is not below the legend";
     // The name is wider than the list: it takes the entry's two lines, whole.
@@ -400,7 +390,7 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
         << "the quest list should hold the tracked record's name on its two lines";
     // The entry's area is asked for (gold) until a click on it takes it away (grey).
     const int entryFreeX = questX + 2 + Q::kNameWidth + 4, entryFreeWidth = Q::kWidth - Q::kNameWidth - 12;
-    EXPECT_GE(MapPixelsNear(open, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kShownColour),
+    EXPECT_GE(testsupport::PixelsNear(open, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kShownColour),
               entryFreeWidth * (Q::kHeight - 8) / 2)
         << "the tracked record's entry does not show its area as asked for";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, entryFreeX + entryFreeWidth / 2, questY + Q::kHeight / 2));
@@ -409,11 +399,11 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
                   static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
     ASSERT_TRUE(WaitForLog(takenAway)) << Everything();
     const testsupport::Picture toggled = ShotUntil("quest-toggled", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour) >=
+        return testsupport::PixelsNear(shot, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour) >=
                entryFreeWidth * (Q::kHeight - 8) / 2;
     });
     ASSERT_FALSE(toggled.bgr.empty());
-    EXPECT_GE(MapPixelsNear(toggled, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour),
+    EXPECT_GE(testsupport::PixelsNear(toggled, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour),
               entryFreeWidth * (Q::kHeight - 8) / 2)
         << "the entry still shows its area as asked for after the click";
 
@@ -422,12 +412,12 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     const int popupY = headY + N::kLegendHeight;
     // The pop-up's rows are read from this picture: it is taken once the pop-up and its four rows show.
     const testsupport::Picture legend = ShotUntil("legend", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) >=
+        return testsupport::PixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) >=
                    N::kPopupWidth * N::kPopupHeight / 4 &&
                MapTextBands(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight).size() >= 4;
     });
     ASSERT_FALSE(legend.bgr.empty());
-    EXPECT_GE(MapPixelsNear(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+    EXPECT_GE(testsupport::PixelsNear(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 4)
         << "the legend's pop-up is not under its head";
     const std::vector<std::pair<int, int>> rows = MapTextBands(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight);
@@ -442,14 +432,14 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
     const testsupport::Picture filtered = ShotUntil("filtered", [&](const testsupport::Picture& shot) {
         return marker(shot, N::kOffset) < markerArea / 6 && banner(shot) < markerArea / 6 &&
-               MapPixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) <
+               testsupport::PixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) <
                    N::kPopupWidth * N::kPopupHeight / 8;
     });
     ASSERT_FALSE(filtered.bgr.empty());
     EXPECT_GE(marker(filtered, -N::kOffset), markerArea / 3) << "the camp's marker went with the shrine's category";
     EXPECT_LT(marker(filtered, N::kOffset), markerArea / 6) << "the shrine's marker stayed after its category was hidden";
     EXPECT_LT(banner(filtered), markerArea / 6) << "the banner stayed after its category was hidden";
-    EXPECT_LT(MapPixelsNear(filtered, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+    EXPECT_LT(testsupport::PixelsNear(filtered, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 8)
         << "the pop-up stayed open after the choice";
     EndCleanly();
@@ -480,15 +470,17 @@ TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWit
     const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY;
     const int areaX = mapX + O::kAreaX, areaY = mapY + O::kAreaY, side = O::kAreaSide;
     const testsupport::Picture open = ShotUntil("outdoor", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, mapX, mapY, 20, 20, O::kColour) >= 20 * 20 / 2 &&
-               MapPixelsNear(shot, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour) >=
+        return testsupport::PixelsNear(shot, mapX, mapY, 20, 20, O::kColour) >= 20 * 20 / 2 &&
+               testsupport::PixelsNear(shot, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour) >=
                    (side - 8) * (side - 8) / 2;
     });
     ASSERT_FALSE(open.bgr.empty());
-    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 20, 20, O::kColour), 20 * 20 / 2) << "the area's map is not shown";
-    EXPECT_GE(MapPixelsNear(open, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour), (side - 8) * (side - 8) / 2)
+    EXPECT_GE(testsupport::PixelsNear(open, mapX, mapY, 20, 20, O::kColour), 20 * 20 / 2)
+        << "the area's map is not shown";
+    EXPECT_GE(testsupport::PixelsNear(open, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour),
+              (side - 8) * (side - 8) / 2)
         << "the tracked record's landblock is not drawn on the map";
-    EXPECT_LT(MapPixelsNear(open, mapX, mapY, F::kMapSide, O::kAreaY - 4, O::kAreaColour), side)
+    EXPECT_LT(testsupport::PixelsNear(open, mapX, mapY, F::kMapSide, O::kAreaY - 4, O::kAreaColour), side)
         << "the area is drawn north of its landblock";
 
     const int questX = F::kX + Q::kX, questY = F::kY + Q::kY;
@@ -499,12 +491,13 @@ TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWit
                   static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
     ASSERT_TRUE(WaitForLog(takenAway)) << Everything();
     const testsupport::Picture without = ShotUntil("outdoor-without-area", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, areaX, areaY, side, side, O::kAreaColour) < side * side / 8;
+        return testsupport::PixelsNear(shot, areaX, areaY, side, side, O::kAreaColour) < side * side / 8;
     });
     ASSERT_FALSE(without.bgr.empty());
-    EXPECT_LT(MapPixelsNear(without, areaX, areaY, side, side, O::kAreaColour), side * side / 8)
+    EXPECT_LT(testsupport::PixelsNear(without, areaX, areaY, side, side, O::kAreaColour), side * side / 8)
         << "the area stayed after its entry took it away";
-    EXPECT_GE(MapPixelsNear(without, areaX + 4, areaY + 4, side - 8, side - 8, O::kColour), (side - 8) * (side - 8) / 2)
+    EXPECT_GE(testsupport::PixelsNear(without, areaX + 4, areaY + 4, side - 8, side - 8, O::kColour),
+              (side - 8) * (side - 8) / 2)
         << "the map under the area does not show";
     EndCleanly();
 }
@@ -534,11 +527,11 @@ TEST_F(TestWorldMapShared, theToggleIndicatorShouldFollowItsKey)
     using T = testworld::ToggleIndicatorPlace;
     const int inner = T::kSide - 2 * T::kIndicatorInset;
     const auto lamp = [&](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, inner, inner,
-                             T::kIndicatorColour);
+        return testsupport::PixelsNear(picture, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, inner, inner,
+                                       T::kIndicatorColour);
     };
     const auto panel = [&](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, T::kX, T::kY, T::kSide, T::kSide, T::kColour);
+        return testsupport::PixelsNear(picture, T::kX, T::kY, T::kSide, T::kSide, T::kColour);
     };
     // Taken once the panel shows: its indicator must be dark then.
     const testsupport::Picture before = ShotUntil(
@@ -594,11 +587,11 @@ TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarke
     const testsupport::Picture shot = ShotUntil(
         "destination",
         [&](const testsupport::Picture& picture) {
-            return MapPixelsNear(picture, x, y, side, side, R::kDestinationColour) >= area / 2;
+            return testsupport::PixelsNear(picture, x, y, side, side, R::kDestinationColour) >= area / 2;
         },
         "the destination marker in the radar's corner", 15s);
     ASSERT_FALSE(shot.bgr.empty());
-    const int shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
+    const int shown = testsupport::PixelsNear(shot, x, y, side, side, R::kDestinationColour);
     EXPECT_GE(shown, area / 2) << "the destination marker is not in the radar's corner";
     EndCleanly();
 }
@@ -628,8 +621,8 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
     const auto icon = [&](const std::string& label, std::size_t index) {
         const auto pixelsIn = [&](const testsupport::Picture& shot) {
-            return MapPixelsNear(shot, iconX, iconY, iconSide, iconSide,
-                                 testworld::kTargetItemCandidates[index]->colour);
+            return testsupport::PixelsNear(shot, iconX, iconY, iconSide, iconSide,
+                                           testworld::kTargetItemCandidates[index]->colour);
         };
         // The slot draws the item's icon a frame or two after it took the item.
         const testsupport::Picture shot = ShotUntil(
@@ -641,7 +634,8 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     EXPECT_GE(icon("target-item", 0), iconArea * 3 / 4) << "the slot does not show the first candidate's icon";
     const testsupport::Picture open = Shot("target-item-panel");
     ASSERT_FALSE(open.bgr.empty());
-    EXPECT_GE(MapPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 3)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour),
+              F::kWidth * F::kHeight / 3)
         << "the panel's frame does not show";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
         << "the panel has no title";
@@ -710,7 +704,7 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
     testworld::AnswerTestWorldRolls(m_server);
     EnterWorld();
     const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     const testsupport::Picture before = Shot("info-before");
     ASSERT_FALSE(before.bgr.empty());
@@ -757,7 +751,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     ASSERT_TRUE(WaitForLog("gmEntityItemPicker::gmEntityItemPicker: window found")) << Everything();
     ASSERT_TRUE(WaitForGivenItems()) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     const testsupport::Picture before = Shot("picker-before");
     ASSERT_FALSE(before.bgr.empty());
@@ -780,7 +774,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
         [&](const testsupport::Picture& shot) {
             bool all = true;
             for (const testworld::BagItem* item : testworld::kPickerCandidates)
-                all = all && MapPixelsNear(shot, gridX, gridY, F::kGridWidth, F::kGridHeight, item->colour) >=
+                all = all && testsupport::PixelsNear(shot, gridX, gridY, F::kGridWidth, F::kGridHeight, item->colour) >=
                                  iconArea * 3 / 4;
             return all;
         },
@@ -820,11 +814,13 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
                   static_cast<unsigned long long>(chosen.id));
     ASSERT_TRUE(WaitForLog(asked)) << Everything();
     const testsupport::Picture question = ShotUntil("picker-question", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= Q::kWidth * Q::kHeight / 3 &&
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >=
+                   Q::kWidth * Q::kHeight / 3 &&
                !MapTextBands(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight).empty();
     });
     ASSERT_FALSE(question.bgr.empty());
-    EXPECT_GE(MapPixelsNear(question, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 3)
+    EXPECT_GE(testsupport::PixelsNear(question, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour),
+              Q::kWidth * Q::kHeight / 3)
         << "the question box does not show";
     EXPECT_FALSE(MapTextBands(question, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight).empty())
         << "the question box asks nothing";
@@ -857,11 +853,11 @@ TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsS
     });
     EnterWorld();
     const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+        return testsupport::PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     };
     const auto summary = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, M::kX + M::kDisplayX, M::kY + M::kDisplayY, M::kDisplayWidth, M::kDisplayHeight,
-                             M::kSummaryColour);
+        return testsupport::PixelsNear(picture, M::kX + M::kDisplayX, M::kY + M::kDisplayY, M::kDisplayWidth,
+                                       M::kDisplayHeight, M::kSummaryColour);
     };
     const int frameArea = M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
                           M::kAppearanceWidth * M::kAppearancePanelHeight;
@@ -903,13 +899,15 @@ TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithIts
     ASSERT_FALSE(before.bgr.empty());
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
     ASSERT_TRUE(WaitForLog("Record tracker: row menu of 1 entries shown")) << Everything();
-    const int shownBefore = MapPixelsNear(before, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int shownBefore =
+        testsupport::PixelsNear(before, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     const testsupport::Picture menu = ShotUntil("tracker-menu", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour) >
+        return testsupport::PixelsNear(shot, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour) >
                shownBefore + kMenuWidth * menuHeight / 6;
     });
     ASSERT_FALSE(menu.bgr.empty());
-    const int shown = MapPixelsNear(menu, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int shown =
+        testsupport::PixelsNear(menu, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     EXPECT_GT(shown, shownBefore + kMenuWidth * menuHeight / 6) << "the row's menu does not show";
     EXPECT_FALSE(MapTextBands(menu, menuX, rowY, kMenuWidth, menuHeight).empty()) << "the menu shows no label";
     EXPECT_EQ(Log().find("of table 0x10000001"), std::string::npos) << "a text of the menu's table is missing";
@@ -929,7 +927,8 @@ TEST_F(TestWorldMapScenario, theRadarsMenuShouldOpenOnARightPressAndItsMapEntryR
     ShotUntil(
         "radar-menu-face",
         [](const testsupport::Picture& shot) {
-            return MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) >= R::kWidth * R::kHeight / 4;
+            return testsupport::PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) >=
+                   R::kWidth * R::kHeight / 4;
         },
         "the radar's face");
     const int x = R::kX + R::kWidth / 4, y = R::kY + R::kHeight / 4;
@@ -1007,7 +1006,7 @@ TEST_F(TestWorldMapShared, theSearchKeyShouldOpenTheItemSearchPanelAndItsCloseBu
     ASSERT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
     std::this_thread::sleep_for(1s);
     const auto bar = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     const testsupport::Picture before = Shot("search-before");
     ASSERT_FALSE(before.bgr.empty());
@@ -1045,7 +1044,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
     ASSERT_TRUE(WaitForLog("gmEntityOptionPanel::gmEntityOptionPanel: window found")) << Everything();
     ASSERT_TRUE(WaitForGivenItems()) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     const testsupport::Picture before = Shot("options-before");
     ASSERT_FALSE(before.bgr.empty());
@@ -1063,7 +1062,8 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
         for (std::size_t i = 0; i < testworld::kOptionPanelItemCount; ++i) {
             const int x = F::kX + F::kListX + static_cast<int>(i) * F::kSlotSize + B::kIconInset + 2;
             const int y = F::kY + F::kListY + B::kIconInset + 2;
-            if (MapPixelsNear(picture, x, y, iconSide, iconSide, testworld::kOptionPanelItems[i]->colour) >= iconArea * 3 / 4)
+            if (testsupport::PixelsNear(picture, x, y, iconSide, iconSide, testworld::kOptionPanelItems[i]->colour) >=
+                iconArea * 3 / 4)
                 ++shown;
         }
         return shown;
@@ -1118,7 +1118,7 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
     });
     EnterWorld();
     const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     const testsupport::Picture before = Shot("goods-before");
     ASSERT_FALSE(before.bgr.empty());
@@ -1134,8 +1134,8 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
     const int faceSide = F::kSlotSize - 2 * B::kFaceInset - 4, faceArea = faceSide * faceSide;
     const auto lastFace = [&](const testsupport::Picture& shot) {
         const int i = static_cast<int>(testworld::kItemListEntryCount) - 1;
-        return MapPixelsNear(shot, F::kX + F::kListX + i * F::kSlotSize + B::kFaceInset + 2,
-                             F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kListX + i * F::kSlotSize + B::kFaceInset + 2,
+                                       F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour);
     };
     const testsupport::Picture open = ShotUntil("goods", [&](const testsupport::Picture& shot) {
         return frame(shot) >= F::kWidth * F::kHeight / 3 && lastFace(shot) >= faceArea * 3 / 4 &&
@@ -1148,10 +1148,14 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
     for (std::size_t i = 0; i < testworld::kItemListEntryCount; ++i) {
         const int x = F::kX + F::kListX + static_cast<int>(i) * F::kSlotSize + B::kFaceInset + 2;
         const int y = F::kY + F::kListY + B::kFaceInset + 2;
-        EXPECT_GE(MapPixelsNear(open, x, y, faceSide, faceSide, B::kSlotColour), faceArea * 3 / 4) << "slot " << i << " does not show";
+        EXPECT_GE(testsupport::PixelsNear(open, x, y, faceSide, faceSide, B::kSlotColour), faceArea * 3 / 4)
+            << "slot " << i << " does not show";
     }
-    EXPECT_LT(MapPixelsNear(open, F::kX + F::kListX + static_cast<int>(testworld::kItemListEntryCount) * F::kSlotSize + B::kFaceInset + 2,
-                            F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour),
+    EXPECT_LT(testsupport::PixelsNear(open,
+                                      F::kX + F::kListX +
+                                          static_cast<int>(testworld::kItemListEntryCount) * F::kSlotSize +
+                                          B::kFaceInset + 2,
+                                      F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour),
               faceArea / 4)
         << "a slot more than the array's items shows";
     const int buttonY = F::kY + F::kButtonY + F::kButtonHeight / 2;
@@ -1219,7 +1223,7 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     // The panel's choice list hears the local player's record notice.
     EXPECT_TRUE(WaitForLog("ShortcutPickerListElement: hearing the player's records")) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     char opened[96];
     std::snprintf(opened, sizeof opened, "gmEntityChoiceHandler::Open: opened for 0x%016llX, nothing chosen",

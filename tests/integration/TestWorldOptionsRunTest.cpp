@@ -137,15 +137,12 @@ protected:
 
 namespace {
 
-int OptionsColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height,
-                        std::uint32_t colour);
-
 // Whether the picture shows the options window drawn: its frame's colour over a third of it, as
 // the first picture of a session checks.
 bool OptionsWindowShows(const testsupport::Picture& shot)
 {
     using F = testworld::OptionsFrame;
-    return OptionsColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3;
+    return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3;
 }
 
 // Near-white pixels of a rectangle of the picture: text, and the options rows' boxes.
@@ -219,21 +216,6 @@ TEST_F(TestWorldOptionsScenario, theOptionsWindowShouldLabelTheRowsOfEachPage)
 
 namespace {
 
-// Pixels of a rectangle near the colour (each channel within 40 of it).
-int OptionsColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height,
-                        std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // The bands of lines (first, one past the last) of a rectangle where at least `least` pixels
 // pass the test: the drop-downs' boxes, a list's lines of text.
 template <class Passes>
@@ -294,10 +276,10 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
         return (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
     };
     const int frameArea = F::kWidth * F::kHeight;
-    const int frameRight = OptionsColourPixels(first, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
-    const int frameSwapped = OptionsColourPixels(first, F::kX, F::kY, F::kWidth, F::kHeight, swapped(F::kColour));
-    const int boxesSwapped = OptionsColourPixels(first, menuX, listY, F::kMenuWidth, F::kListHeight,
-                                                 swapped(F::kDropDownColour));
+    const int frameRight = testsupport::PixelsNear(first, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frameSwapped = testsupport::PixelsNear(first, F::kX, F::kY, F::kWidth, F::kHeight, swapped(F::kColour));
+    const int boxesSwapped =
+        testsupport::PixelsNear(first, menuX, listY, F::kMenuWidth, F::kListHeight, swapped(F::kDropDownColour));
     std::printf("Options first shot: %d frame pixels in order, %d swapped; %d swapped box pixels\n", frameRight,
                 frameSwapped, boxesSwapped);
     EXPECT_GE(frameRight, frameArea / 3) << "the first screenshot does not show the window's own colour";
@@ -307,10 +289,11 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     // window opened: the first shot has them.
     const testsupport::Picture& closed = first;
     using Q = testworld::QuestionBoxFrame;
-    EXPECT_LT(OptionsColourPixels(closed, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour),
+              Q::kWidth * Q::kHeight / 10)
         << "showing the options' values asked the player a question";
     const auto boxes = OptionsBands(menuX, listY, F::kMenuWidth, F::kListHeight, F::kMenuWidth / 3, [&](int x, int y) {
-        return OptionsColourPixels(closed, x, y, 1, 1, F::kDropDownColour) == 1 || OptionsLit(closed, x, y);
+        return testsupport::PixelsNear(closed, x, y, 1, 1, F::kDropDownColour) == 1 || OptionsLit(closed, x, y);
     });
     std::printf("Options drop-downs: %zu boxes on the graphics page\n", boxes.size());
     ASSERT_FALSE(boxes.empty()) << "the graphics page shows no drop-down boxes" << Everything();
@@ -329,14 +312,16 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     const int popupTop = boxTop + boxHeight;
     const int popupArea = F::kPopupWidth * F::kPopupHeight;
     const testsupport::Picture open = ShotUntil("dropdown-open", [&](const testsupport::Picture& shot) {
-        return OptionsColourPixels(shot, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour) >=
+        return testsupport::PixelsNear(shot, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour) >=
                    popupArea / 3 &&
                OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2, [&](int x, int y) {
                    return OptionsLit(shot, x, y);
                }).size() >= 2;
     });
-    const int popupClosed = OptionsColourPixels(closed, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
-    const int popupOpen = OptionsColourPixels(open, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
+    const int popupClosed =
+        testsupport::PixelsNear(closed, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
+    const int popupOpen =
+        testsupport::PixelsNear(open, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
     const auto values = OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2,
                                      [&](int x, int y) { return OptionsLit(open, x, y); });
     std::printf("Options drop-down list: %d purple pixels closed, %d open, %zu lines of values\n", popupClosed,
@@ -349,10 +334,10 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     const int valueY = (values[1].first + values[1].second) / 2;
     EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + 20, valueY));
     const testsupport::Picture chosen = ShotUntil("dropdown-chosen", [&](const testsupport::Picture& shot) {
-        return OptionsColourPixels(shot, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour) <
+        return testsupport::PixelsNear(shot, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour) <
                popupArea / 10;
     });
-    EXPECT_LT(OptionsColourPixels(chosen, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour),
+    EXPECT_LT(testsupport::PixelsNear(chosen, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour),
               popupArea / 10)
         << "the choice did not close the list";
     EXPECT_NE(OptionsLitColumns(chosen, menuX, boxTop, F::kMenuWidth, boxHeight), before)
@@ -382,7 +367,7 @@ OptionsBox OptionsFirstBox(const testsupport::Picture& shot)
     using F = testworld::OptionsFrame;
     const int menuX = F::kX + F::kListX + F::kMenuX, listY = F::kY + F::kListY;
     const auto boxes = OptionsBands(menuX, listY, F::kMenuWidth, F::kListHeight, F::kMenuWidth / 3, [&](int x, int y) {
-        return OptionsColourPixels(shot, x, y, 1, 1, F::kDropDownColour) == 1 || OptionsLit(shot, x, y);
+        return testsupport::PixelsNear(shot, x, y, 1, 1, F::kDropDownColour) == 1 || OptionsLit(shot, x, y);
     });
     if (boxes.empty()) return {};
     return {boxes.front().first, std::min(boxes.front().second - boxes.front().first, F::kRowHeight)};
@@ -465,17 +450,17 @@ TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValue
     ASSERT_TRUE(WaitForLog("asks to restore the defaults")) << Everything();
     const int questionArea = Q::kWidth * Q::kHeight;
     const testsupport::Picture asked = ShotUntil("buttons-asked", [&](const testsupport::Picture& shot) {
-        return OptionsColourPixels(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= questionArea / 3;
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= questionArea / 3;
     });
-    EXPECT_GE(OptionsColourPixels(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 3)
+    EXPECT_GE(testsupport::PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 3)
         << "the defaults button asked no question";
     EXPECT_EQ(valueOf(asked), loaded) << "the question changed the value before its answer";
     click(Q::kX + Q::kYesX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
     ASSERT_TRUE(WaitForLog("rows back at their defaults")) << Log().substr(mark);
     const testsupport::Picture reset = ShotUntil("buttons-defaults", [&](const testsupport::Picture& shot) {
-        return OptionsColourPixels(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < questionArea / 10;
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < questionArea / 10;
     });
-    EXPECT_LT(OptionsColourPixels(reset, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(reset, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 10)
         << "the answer left the question on the screen";
     EXPECT_EQ(valueOf(reset), chosen) << "the first row does not show its default";
     EXPECT_EQ(Log().find("String table: ", mark), std::string::npos);

@@ -36,21 +36,6 @@ constexpr auto kPluginControlsShotLimit = std::chrono::milliseconds(15s);
 constexpr unsigned long kPluginControlsPrintKey = 0xFF61;
 constexpr unsigned long kPluginControlsReturnKey = 0xFF0D;
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int PluginControlsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                             std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 class TestWorldPluginControls : public ::testing::Test {
@@ -157,7 +142,7 @@ protected:
         const int area = F::kWidth * F::kHeight;
         const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
         testsupport::Picture picture = Shot(label);
-        while (PluginControlsPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour) < area / 10 &&
+        while (testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour) < area / 10 &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(300ms);
             picture = Shot(label);
@@ -199,11 +184,11 @@ TEST_F(TestWorldPluginControls, theFormWindowShouldShowItsTextBoxAndCheckBox)
     const std::string display = std::string(testworld::kTestPluginDisplayPrefix) + std::to_string(form.width) + "x" +
                                 std::to_string(form.height);
     EXPECT_NE(ScriptLog().find(display), std::string::npos) << display << "\n" << ScriptLog();
-    const int window = PluginControlsPixelsNear(form, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour);
-    const int entry = PluginControlsPixelsNear(form, F::kX + F::kEntryX, F::kY + F::kEntryY, F::kControlWidth,
-                                               F::kControlHeight, F::kEntryColour);
-    const int check = PluginControlsPixelsNear(form, F::kX + F::kCheckX, F::kY + F::kCheckY, F::kControlWidth,
-                                               F::kControlHeight, F::kCheckColour);
+    const int window = testsupport::PixelsNear(form, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour);
+    const int entry = testsupport::PixelsNear(form, F::kX + F::kEntryX, F::kY + F::kEntryY, F::kControlWidth,
+                                              F::kControlHeight, F::kEntryColour);
+    const int check = testsupport::PixelsNear(form, F::kX + F::kCheckX, F::kY + F::kCheckY, F::kControlWidth,
+                                              F::kControlHeight, F::kCheckColour);
     const int controlArea = F::kControlWidth * F::kControlHeight;
     std::printf("Plug-in form: window %d, text box %d, check box %d pixels (of %d per control)\n", window, entry,
                 check, controlArea);
@@ -254,18 +239,18 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
     const int area = O::kWidth * O::kHeight;
     const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
     testsupport::Picture shot = Shot("output");
-    while (PluginControlsPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) < area / 2 &&
+    while (testsupport::PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) < area / 2 &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(300ms);
         shot = Shot("output");
     }
     ASSERT_GE(shot.width, O::kX + O::kWidth);
     ASSERT_GE(shot.height, O::kY + O::kHeight);
-    const int window = PluginControlsPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
-    const int text = PluginControlsPixelsNear(shot, O::kX + O::kLabelX, O::kY + O::kLabelY, O::kLabelWidth,
-                                              O::kLabelHeight, O::kTextColour);
+    const int window = testsupport::PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
+    const int text = testsupport::PixelsNear(shot, O::kX + O::kLabelX, O::kY + O::kLabelY, O::kLabelWidth,
+                                             O::kLabelHeight, O::kTextColour);
     // Below the window the world shows, not the window's colour.
-    const int below = PluginControlsPixelsNear(shot, O::kX, O::kY + O::kHeight + 4, O::kWidth, 12, O::kWindowColour);
+    const int below = testsupport::PixelsNear(shot, O::kX, O::kY + O::kHeight + 4, O::kWidth, 12, O::kWindowColour);
     std::printf("Plug-in output: window %d, text %d, below %d pixels (of %d)\n", window, text, below, area);
     EXPECT_GE(window, area / 2) << "the output window is not drawn";
     EXPECT_GE(text, 40) << "the output window shows no text";
@@ -299,12 +284,12 @@ TEST_F(TestWorldPluginControls, aLineThePluginWritesShouldShowInTheChatWindowsPa
     const int left = C::kX + 8, top = C::kY + C::kPageY, width = C::kWidth - 16, height = C::kPaneHeight;
     const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
     testsupport::Picture shot = Shot("chat-pane");
-    while (PluginControlsPixelsNear(shot, left, top, width, height, 0xFFFFFF) < 60 &&
+    while (testsupport::PixelsNear(shot, left, top, width, height, 0xFFFFFF) < 60 &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(300ms);
         shot = Shot("chat-pane");
     }
-    const int lit = PluginControlsPixelsNear(shot, left, top, width, height, 0xFFFFFF);
+    const int lit = testsupport::PixelsNear(shot, left, top, width, height, 0xFFFFFF);
     std::printf("Chat pane: %d lit pixels of the plug-in's lines\n", lit);
     EXPECT_GE(lit, 60) << "the plug-in's lines do not show in the chat pane";
     // Each line once in a window's pane: its own copy does not come back to the plug-in as

@@ -35,21 +35,6 @@ constexpr int kPluginOptionsWidth = 200, kPluginOptionsHeight = 100;
 constexpr char kPluginOptionsAskedLine[] = "options panel for Hello";
 constexpr unsigned long kPluginOptionsReturnKey = 0xFF0D; // opens and sends the chat input line
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int PluginOptionsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                      std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 class TestWorldPluginOptions : public ::testing::Test {
@@ -184,7 +169,7 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
     Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
     const int area = kPluginOptionsWidth * kPluginOptionsHeight;
     const auto panelPixels = [&](const testsupport::Picture& shot) {
-        return PluginOptionsPixelsNear(shot, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight,
+        return testsupport::PixelsNear(shot, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight,
                                        kPluginOptionsColour);
     };
     // Taken once the tab shows the panel (or the machine's limit passed).
@@ -192,10 +177,11 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
         testsupport::PictureUntil([&] { return Shot("options"); },
                                   [&](const testsupport::Picture& shot) { return panelPixels(shot) >= area / 2; },
                                   "the plug-in's panel on the options tab");
-    const int before = PluginOptionsPixelsNear(info, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
+    const int before =
+        testsupport::PixelsNear(info, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
     const int shown =
-        PluginOptionsPixelsNear(options, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
-    const int outside = PluginOptionsPixelsNear(options, 0, 0, F::kX, F::kY, kPluginOptionsColour);
+        testsupport::PixelsNear(options, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
+    const int outside = testsupport::PixelsNear(options, 0, 0, F::kX, F::kY, kPluginOptionsColour);
     std::printf("Plug-in options panel: %d pixels on the info tab, %d on the options tab, %d outside, of %d\n",
                 before, shown, outside, area);
     EXPECT_LT(before, area / 10) << "the options panel shows on the info tab";

@@ -48,20 +48,6 @@ constexpr unsigned long kPreviewBagsKey = 0x0078; // X
 // The purple of the player's tunic, as the other previews of the player find it.
 constexpr int kPreviewTunicMinimum = 8;
 
-int PreviewPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                      std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // The share (in percent) of a picker choice that stays yellow under its name: the letters and
 // the picture's compression around them take the rest. The mount panel's popup shows its choices
 // as whole as the appearance window's does (it once cut the second of a row in half).
@@ -84,7 +70,8 @@ int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, i
 bool CharacterScreenDrawn(const testsupport::Picture& picture)
 {
     using P = testworld::CharacterScreenPanel;
-    return PreviewPixelsNear(picture, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) >= P::kWidth * P::kHeight / 2;
+    return testsupport::PixelsNear(picture, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) >=
+           P::kWidth * P::kHeight / 2;
 }
 
 // Pixels of the rectangle bright enough to be a text's strokes on a dark face.
@@ -329,32 +316,33 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
     const testsupport::Picture open = ShotUntil(
         "mount-open",
         [&](const testsupport::Picture& shot) {
-            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 2 &&
-                   PreviewPixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]) >=
+            return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 2 &&
+                   testsupport::PixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]) >=
                        pageArea / 2 &&
                    PreviewTunicPixels(shot, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight) >=
                        kPreviewTunicMinimum &&
-                   PreviewPixelsNear(shot, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
-                                     F::kAppearanceHeight,
-                                     F::kAppearanceColour) >= F::kAppearanceWidth * F::kAppearanceHeight / 2;
+                   testsupport::PixelsNear(shot, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                           F::kAppearanceHeight,
+                                           F::kAppearanceColour) >= F::kAppearanceWidth * F::kAppearanceHeight / 2;
         },
         "the mount window with page 3 and the player in its preview");
 
-    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the mount window showed before R";
-    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
         << "the mount window's frame does not show";
-    EXPECT_GE(PreviewPixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]), pageArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]),
+              pageArea / 2)
         << "the display does not show its page 3";
     for (int page = 0; page < 2; ++page)
-        EXPECT_LT(PreviewPixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[page]),
+        EXPECT_LT(testsupport::PixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[page]),
                   pageArea / 10)
             << "the display shows page " << page + 1 << " as well";
     const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight);
     std::printf("Mount window: %d tunic pixels in the preview\n", tunic);
     EXPECT_GE(tunic, kPreviewTunicMinimum) << "the mount preview does not show the player's figure";
-    EXPECT_GE(PreviewPixelsNear(open, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
-                                F::kAppearanceHeight, F::kAppearanceColour),
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                      F::kAppearanceHeight, F::kAppearanceColour),
               F::kAppearanceWidth * F::kAppearanceHeight / 2)
         << "the appearance panel does not show around its preview";
 
@@ -398,14 +386,14 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
     const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
     const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
     const auto placeShows = [&](const testsupport::Picture& shot, std::uint32_t colour) {
-        return PreviewPixelsNear(shot, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, colour);
+        return testsupport::PixelsNear(shot, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, colour);
     };
     // The display drawn in its place: the window stands, with the tab it opens on.
     const testsupport::Picture ranks = ShotUntil(
         "summary-before",
         [&](const testsupport::Picture& shot) { return placeShows(shot, F::kDisplayColour) >= placeArea / 3; },
         "the mount window's display in its place");
-    EXPECT_LT(PreviewPixelsNear(ranks, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+    EXPECT_LT(testsupport::PixelsNear(ranks, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
               placeArea / 10)
         << "the summary shows before its tab is chosen";
 
@@ -421,15 +409,15 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
                                     F::kSummaryNameHeight) >= 20 &&
                    PreviewTunicPixels(shot, placeX + F::kSummaryPreviewX, placeY + F::kSummaryPreviewY,
                                       F::kSummaryPreviewWidth, F::kSummaryPreviewHeight) >= kPreviewTunicMinimum &&
-                   PreviewPixelsNear(shot, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
-                                     F::kAppearanceHeight,
-                                     F::kAppearanceColour) >= F::kAppearanceWidth * F::kAppearanceHeight / 3;
+                   testsupport::PixelsNear(shot, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                           F::kAppearanceHeight,
+                                           F::kAppearanceColour) >= F::kAppearanceWidth * F::kAppearanceHeight / 3;
         },
         "the mount summary with its name and preview in the display's place");
-    EXPECT_GE(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+    EXPECT_GE(testsupport::PixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
               placeArea / 3)
         << "the summary does not show in the display's place";
-    EXPECT_LT(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+    EXPECT_LT(testsupport::PixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
               placeArea / 10)
         << "the display still shows beside the summary";
     const int nameLit = PreviewLitPixels(summary, placeX + F::kSummaryNameX, placeY + F::kSummaryNameY,
@@ -440,8 +428,8 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
                                          F::kSummaryPreviewWidth, F::kSummaryPreviewHeight);
     std::printf("Mount summary: %d tunic pixels in the preview\n", tunic);
     EXPECT_GE(tunic, kPreviewTunicMinimum) << "the summary's preview does not show the player's figure";
-    EXPECT_GE(PreviewPixelsNear(summary, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
-                                F::kAppearanceHeight, F::kAppearanceColour),
+    EXPECT_GE(testsupport::PixelsNear(summary, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                      F::kAppearanceHeight, F::kAppearanceColour),
               F::kAppearanceWidth * F::kAppearanceHeight / 3)
         << "the appearance panel went with the display";
 
@@ -454,10 +442,10 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
                    placeShows(shot, F::kSummaryColour) < placeArea / 10;
         },
         "the display back in the summary's place");
-    EXPECT_GE(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+    EXPECT_GE(testsupport::PixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
               placeArea / 3)
         << "the ranks tab does not bring the display back";
-    EXPECT_LT(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+    EXPECT_LT(testsupport::PixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
               placeArea / 10)
         << "the summary stays over the display";
     EndCleanly();
@@ -494,32 +482,32 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     const testsupport::Picture open = ShotUntil(
         "appearance-open",
         [&](const testsupport::Picture& shot) {
-            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 2 &&
+            return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 2 &&
                    PreviewLitPixels(shot, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight) >=
                        20 &&
-                   PreviewPixelsNear(shot, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour) >=
+                   testsupport::PixelsNear(shot, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour) >=
                        (riderArea - riderViewArea) / 2 &&
                    PreviewTunicPixels(shot, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight) >=
                        kPreviewTunicMinimum &&
-                   PreviewPixelsNear(shot, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour) >=
+                   testsupport::PixelsNear(shot, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour) >=
                        (setsArea - setsViewArea) / 2 &&
                    PreviewTunicPixels(shot, setsX + F::kSetsBaseX, setsY + F::kSetsViewY, F::kSetsViewWidth,
                                       F::kSetsViewHeight) >= kPreviewTunicMinimum &&
-                   PreviewPixelsNear(shot, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
-                                     F::kSetsViewHeight, F::kSetsColour) >= setsViewArea * 3 / 4 &&
+                   testsupport::PixelsNear(shot, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                           F::kSetsViewHeight, F::kSetsColour) >= setsViewArea * 3 / 4 &&
                    PreviewLitPixels(shot, riderX + F::kRiderCardX, riderY + F::kRiderCardY, F::kRiderCardWidth,
                                     F::kRiderCardHeight) >= 10;
         },
         "the appearance window with both panels and the player in their views");
-    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the appearance window showed before V";
-    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
         << "the appearance window's frame does not show";
     EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
         << "the window's title does not show";
 
     // The player appearance panel.
-    EXPECT_GE(PreviewPixelsNear(open, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour),
+    EXPECT_GE(testsupport::PixelsNear(open, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour),
               (riderArea - riderViewArea) / 2)
         << "the player appearance panel does not show";
     const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
@@ -527,7 +515,7 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     EXPECT_GE(tunic, kPreviewTunicMinimum) << "the player appearance panel's view does not show the player's figure";
 
     // The appearance set panel.
-    EXPECT_GE(PreviewPixelsNear(open, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour),
+    EXPECT_GE(testsupport::PixelsNear(open, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour),
               (setsArea - setsViewArea) / 2)
         << "the appearance set panel does not show";
     const int baseTunic = PreviewTunicPixels(open, setsX + F::kSetsBaseX, setsY + F::kSetsViewY, F::kSetsViewWidth,
@@ -538,8 +526,8 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
                                  F::kSetsViewHeight),
               kPreviewTunicMinimum)
         << "the set view shows although no set is current";
-    EXPECT_GE(PreviewPixelsNear(open, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
-                                F::kSetsViewHeight, F::kSetsColour),
+    EXPECT_GE(testsupport::PixelsNear(open, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                      F::kSetsViewHeight, F::kSetsColour),
               setsViewArea * 3 / 4)
         << "the panel's colour does not show where the hidden set view stands";
 
@@ -599,9 +587,9 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 closes window 0x10003495")) << Everything();
     const testsupport::Picture closed = ShotUntil("appearance-closed", [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10;
     });
-    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the appearance window stays after the second V";
     EndCleanly();
 }
@@ -636,14 +624,15 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     const testsupport::Picture open = ShotUntil(
         "picker-open",
         [&](const testsupport::Picture& shot) {
-            return PreviewPixelsNear(shot, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) >=
+            return testsupport::PixelsNear(shot, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) >=
                    allChoices;
         },
         "every owned offered choice in the picker's popup", 15s);
-    const int pickerFace = PreviewPixelsNear(open, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int pickerFace = testsupport::PixelsNear(open, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     EXPECT_GE(pickerFace, (Q::kWidth * Q::kHeight - Q::kPopupWidth * Q::kPopupHeight) / 3)
         << "the picker does not show";
-    const int choices = PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour);
+    const int choices =
+        testsupport::PixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour);
     std::printf("Appearance picker: %d choice pixels in its popup\n", choices);
     EXPECT_GE(choices, allChoices)
         << "the picker's popup shows fewer choices than the owned offered values, 0 and the shown group's";
@@ -658,7 +647,7 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     int lastX = -1, lastY = -1;
     for (int y = popupY; y < popupY + Q::kPopupHeight; ++y)
         for (int x = popupX; x < popupX + Q::kPopupWidth; ++x)
-            if (PreviewPixelsNear(open, x, y, 1, 1, Q::kChoiceColour) == 1) {
+            if (testsupport::PixelsNear(open, x, y, 1, 1, Q::kChoiceColour) == 1) {
                 lastX = x;
                 lastY = y;
             }
@@ -667,20 +656,21 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
                                            lastY - Q::kChoiceHeight / 2));
     const int face = Q::kValueHeight * Q::kValueHeight;
     const auto valueFace = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, Q::kX + Q::kValueX + Q::kValueImageX, Q::kY + Q::kValueY, Q::kValueHeight,
-                                 Q::kValueHeight, Q::kChoiceColour);
+        return testsupport::PixelsNear(shot, Q::kX + Q::kValueX + Q::kValueImageX, Q::kY + Q::kValueY, Q::kValueHeight,
+                                       Q::kValueHeight, Q::kChoiceColour);
     };
     const testsupport::Picture picked = ShotUntil(
         "picker-picked",
         [&](const testsupport::Picture& shot) {
-            return valueFace(shot) >= face / 2 && PreviewPixelsNear(shot, popupX, popupY, Q::kPopupWidth,
-                                                                    Q::kPopupHeight, Q::kChoiceColour) < choiceArea / 4;
+            return valueFace(shot) >= face / 2 &&
+                   testsupport::PixelsNear(shot, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) <
+                       choiceArea / 4;
         },
         "the picked choice's picture on the value button, the popup gone", 15s);
-    EXPECT_LT(PreviewPixelsNear(picked, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour),
+    EXPECT_LT(testsupport::PixelsNear(picked, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour),
               choiceArea / 4)
         << "the pressed choice did not hand the picker its value: its popup stays";
-    EXPECT_GE(PreviewPixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
+    EXPECT_GE(testsupport::PixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
         << "the picker itself went with its popup";
     EXPECT_GE(valueFace(picked), face / 2) << "the value button does not show the picked choice's picture";
     EndCleanly();
@@ -721,15 +711,16 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     const int choiceArea = Q::kChoiceWidth * Q::kChoiceHeight;
     const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
     const auto choicesIn = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
+        return testsupport::PixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight,
+                                       Q::kChoiceColour);
     };
     const testsupport::Picture open = ShotUntil(
         "mount-picker-open", [&](const testsupport::Picture& shot) { return choicesIn(shot) >= allChoices; },
         "every owned offered choice in the mount panel picker's popup", 15s);
     std::printf("Mount picker: %d choice pixels in its popup\n", choicesIn(open));
     ASSERT_GE(choicesIn(open), allChoices) << "the mount panel's picker does not list its choices" << Everything();
-    EXPECT_GE(PreviewPixelsNear(open, panelX + F::kPickerX, panelY + F::kPickerY, F::kPickerWidth, F::kPickerHeight,
-                                Q::kColour),
+    EXPECT_GE(testsupport::PixelsNear(open, panelX + F::kPickerX, panelY + F::kPickerY, F::kPickerWidth,
+                                      F::kPickerHeight, Q::kColour),
               (F::kPickerWidth * F::kPickerHeight - F::kPickerPopupWidth * F::kPickerPopupHeight) / 3)
         << "the mount panel's picker does not show";
     EXPECT_GE(PreviewLitPixels(open, panelX + F::kSaveX, panelY + F::kSaveY, F::kSaveWidth, F::kSaveHeight), 20)
@@ -737,7 +728,8 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
 
     const int saveX = panelX + F::kSaveX + F::kSaveWidth / 2, saveY = panelY + F::kSaveY + F::kSaveHeight / 2;
     const auto questionShown = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, D::kX, D::kY, D::kWidth, D::kHeight, D::kColour) >= D::kWidth * D::kHeight / 3;
+        return testsupport::PixelsNear(shot, D::kX, D::kY, D::kWidth, D::kHeight, D::kColour) >=
+               D::kWidth * D::kHeight / 3;
     };
     EXPECT_FALSE(questionShown(open)) << "the question box shows before the save";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
@@ -748,7 +740,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     int lastX = -1, lastY = -1;
     for (int y = popupY; y < popupY + F::kPickerPopupHeight; ++y)
         for (int x = popupX; x < popupX + F::kPickerPopupWidth; ++x)
-            if (PreviewPixelsNear(open, x, y, 1, 1, Q::kChoiceColour) == 1) {
+            if (testsupport::PixelsNear(open, x, y, 1, 1, Q::kChoiceColour) == 1) {
                 lastX = x;
                 lastY = y;
             }
@@ -811,7 +803,7 @@ TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacte
         << "the figure shows outside the 3D view";
     // The view draws over the panel's picture without clearing it.
     const int viewArea = S::kViewWidth * S::kViewHeight;
-    EXPECT_GE(PreviewPixelsNear(shot, viewX, viewY, S::kViewWidth, S::kViewHeight, P::kColour), viewArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(shot, viewX, viewY, S::kViewWidth, S::kViewHeight, P::kColour), viewArea / 2)
         << "the 3D view hides the panel";
     EndCleanly();
 }
@@ -874,15 +866,16 @@ TEST_F(TestWorldPreviewShared, theTryOnCommandShouldOpenTheTryOnDialogWithThePla
             for (int row = 0; row < 2; ++row)
                 named = named && PreviewLitPixels(shot, buttonX, buttonY + row * F::kButtonGap, F::kButtonWidth,
                                                   F::kButtonHeight) >= 10;
-            return named && PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 3 &&
+            return named &&
+                   testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= frameArea / 3 &&
                    PreviewLitPixels(shot, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight) >=
                        20 &&
                    PreviewTunicPixels(shot, viewX, viewY, F::kPanelWidth, F::kPanelHeight) >= kPreviewTunicMinimum;
         },
         "the try-on dialog with its title, choices and the player in its preview");
-    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the try-on dialog showed before the offer";
-    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
         << "the try-on dialog's frame does not show";
     EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
         << "the offer's title does not show";
@@ -894,7 +887,8 @@ TEST_F(TestWorldPreviewShared, theTryOnCommandShouldOpenTheTryOnDialogWithThePla
             << "choice button " << row << " shows no name";
 
     const int slotX = viewX + F::kSlotX, slotY = viewY + F::kSlotY, slotArea = F::kSlotSide * F::kSlotSide;
-    EXPECT_LT(PreviewPixelsNear(open, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(open, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour),
+              slotArea / 10)
         << "the cloak's slot shows the cloak before it is chosen";
     const int beforeChoice = LogCount(shown);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX + F::kButtonWidth / 2,
@@ -907,13 +901,14 @@ TEST_F(TestWorldPreviewShared, theTryOnCommandShouldOpenTheTryOnDialogWithThePla
         "tryon-cloak",
         [&](const testsupport::Picture& shot) {
             return PreviewTunicPixels(shot, viewX, viewY, F::kPanelWidth, F::kPanelHeight) >= kPreviewTunicMinimum &&
-                   PreviewPixelsNear(shot, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour) >=
+                   testsupport::PixelsNear(shot, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour) >=
                        slotArea / 2;
         },
         "the cloak in its slot beside the dressed preview");
     EXPECT_GE(PreviewTunicPixels(chosen, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview lost the player's figure with the choice";
-    EXPECT_GE(PreviewPixelsNear(chosen, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(chosen, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour),
+              slotArea / 2)
         << "the cloak's slot does not show the cloak once it is tried on";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
@@ -921,11 +916,11 @@ TEST_F(TestWorldPreviewShared, theTryOnCommandShouldOpenTheTryOnDialogWithThePla
     const testsupport::Picture closed = ShotUntil(
         "tryon-closed",
         [&](const testsupport::Picture& shot) {
-            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10 &&
+            return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10 &&
                    PreviewTunicPixels(shot, viewX, viewY, F::kPanelWidth, F::kPanelHeight) < kPreviewTunicMinimum;
         },
         "the try-on dialog and its preview gone");
-    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the try-on dialog stays after its close button";
     EXPECT_LT(PreviewTunicPixels(closed, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview stays after the dialog closed";
@@ -945,8 +940,8 @@ TEST_F(TestWorldPreviewShared, theSlotListCommandShouldShowThePlayersSlotsWithTh
     ASSERT_NO_FATAL_FAILURE(Command("/slotlist"));
     ASSERT_TRUE(WaitForAnother(opened, openedBefore)) << Everything();
     const auto iconAt = [&](const testsupport::Picture& shot, int index, std::uint32_t colour) {
-        return PreviewPixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
-                                 F::kIconSize, colour);
+        return testsupport::PixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
+                                       F::kIconSize, colour);
     };
     const int iconArea = F::kIconSize * F::kIconSize;
     // The items reach the player a moment after entry; the slots take them as they come.
@@ -954,15 +949,15 @@ TEST_F(TestWorldPreviewShared, theSlotListCommandShouldShowThePlayersSlotsWithTh
         return iconAt(shot, 0, testworld::kGivenItemIconColour) >= iconArea / 2;
     });
     const int frameArea = F::kWidth * F::kHeight - F::kViewWidth * F::kViewHeight;
-    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
         << "the entity view window's frame does not show";
     EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
         << "the window's title does not show";
     const int faceSide = F::kSlotSize - 2 * F::kFaceInset;
     for (int index = 0; index < F::kSlots; ++index) {
         // The face shows round the icon whether or not the slot holds an item.
-        const int face = PreviewPixelsNear(open, F::SlotX(index) + F::kFaceInset, F::SlotY() + F::kFaceInset, faceSide,
-                                           faceSide, F::kSlotColour);
+        const int face = testsupport::PixelsNear(open, F::SlotX(index) + F::kFaceInset, F::SlotY() + F::kFaceInset,
+                                                 faceSide, faceSide, F::kSlotColour);
         EXPECT_GE(face, (faceSide * faceSide - iconArea) / 2) << "slot " << index + 1 << " does not show";
     }
     EXPECT_GE(iconAt(open, 0, testworld::kGivenItemIconColour), iconArea / 2) << "slot 1 does not show the given item";
@@ -971,8 +966,9 @@ TEST_F(TestWorldPreviewShared, theSlotListCommandShouldShowThePlayersSlotsWithTh
     for (const testworld::BagItem& item : testworld::kOtherBagItems)
         EXPECT_GE(iconAt(open, static_cast<int>(item.slot) - 1, item.colour), iconArea / 2)
             << "slot " << item.slot << " does not show its item";
-    EXPECT_LT(PreviewPixelsNear(open, F::SlotX(F::kSlots), F::SlotY(), F::kSlotSize, F::kSlotSize, F::kSlotColour),
-              F::kSlotSize)
+    EXPECT_LT(
+        testsupport::PixelsNear(open, F::SlotX(F::kSlots), F::SlotY(), F::kSlotSize, F::kSlotSize, F::kSlotColour),
+        F::kSlotSize)
         << "the list made more slots than its range";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
@@ -980,10 +976,10 @@ TEST_F(TestWorldPreviewShared, theSlotListCommandShouldShowThePlayersSlotsWithTh
     const testsupport::Picture closed = ShotUntil(
         "slotlist-closed",
         [&](const testsupport::Picture& shot) {
-            return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10;
+            return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10;
         },
         "the entity view window gone after its close button");
-    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the entity view window stays after its close button";
     EndCleanly();
 }
@@ -1024,8 +1020,8 @@ TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMo
     ASSERT_NO_FATAL_FAILURE(Command("/slotlist"));
     ASSERT_TRUE(WaitForLog("gmEntityViewHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
     const auto iconAt = [&](const testsupport::Picture& shot, int index, std::uint32_t colour) {
-        return PreviewPixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
-                                 F::kIconSize, colour);
+        return testsupport::PixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
+                                       F::kIconSize, colour);
     };
     const std::uint32_t gold = testworld::kGivenItemIconColour;
     const int iconArea = F::kIconSize * F::kIconSize;
@@ -1034,10 +1030,10 @@ TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMo
     const int bagIconArea = B::kIconSize * B::kIconSize;
     const testsupport::Picture open = ShotUntil("slotdrop", [&](const testsupport::Picture& shot) {
         return iconAt(shot, 1, gold) >= iconArea / 2 &&
-               PreviewPixelsNear(shot, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold) >= bagIconArea / 2;
+               testsupport::PixelsNear(shot, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold) >= bagIconArea / 2;
     });
     ASSERT_GE(iconAt(open, 1, gold), iconArea / 2) << "slot 2 does not show the stack";
-    ASSERT_GE(PreviewPixelsNear(open, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold), bagIconArea / 2)
+    ASSERT_GE(testsupport::PixelsNear(open, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold), bagIconArea / 2)
         << "the backpack does not show the stack";
     ASSERT_GE(iconAt(open, 3, F::kSlotColour), iconArea / 2) << "slot 4 is not empty";
 
@@ -1073,17 +1069,17 @@ TEST_F(TestWorldPreviewShared, theGamesReplyForTheOffersInstanceShouldFillTheTry
     const int listY = y + 2 * F::kBusyHeight, listHeight = F::kGatedHeight - 2 * F::kBusyHeight;
     const int busyArea = F::kGatedWidth * F::kBusyHeight;
     const auto busyIn = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+        return testsupport::PixelsNear(shot, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
     };
     const auto rowsIn = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+        return testsupport::PixelsNear(shot, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
     };
     // The dialog drawn, its gated panel waiting for the reply.
     const testsupport::Picture waiting = ShotUntil(
         "offer-waiting", [&](const testsupport::Picture& shot) { return busyIn(shot) >= busyArea / 2; },
         "the gated panel's busy sign while the reply is awaited");
-    const int busyBefore = PreviewPixelsNear(waiting, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
-    const int rowsBefore = PreviewPixelsNear(waiting, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    const int busyBefore = testsupport::PixelsNear(waiting, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    const int rowsBefore = testsupport::PixelsNear(waiting, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
     const int listedBefore = LogCount(listed);
     ASSERT_NO_FATAL_FAILURE(Command("/offerreply"));
     EXPECT_TRUE(WaitForAnother(listed, listedBefore)) << Everything();
@@ -1093,8 +1089,8 @@ TEST_F(TestWorldPreviewShared, theGamesReplyForTheOffersInstanceShouldFillTheTry
             return busyIn(shot) < busyArea / 10 && rowsIn(shot) >= F::kGatedWidth * F::kRowHeight;
         },
         "the reply's rows in the gated panel, its busy sign gone");
-    const int busyAfter = PreviewPixelsNear(replied, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
-    const int rowsAfter = PreviewPixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    const int busyAfter = testsupport::PixelsNear(replied, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    const int rowsAfter = testsupport::PixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
     std::printf("Try-on gated panel: busy sign %d pixels before the reply, %d after; rows %d before, %d after\n",
                 busyBefore, busyAfter, rowsBefore, rowsAfter);
     EXPECT_GE(busyBefore, busyArea / 2) << "the busy sign does not show while the reply is awaited";

@@ -40,21 +40,6 @@ using namespace std::chrono_literals;
 constexpr auto kReachStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kReachReturnKey = 0xFF0D, kReachPrintKey = 0xFF61, kReachBackKey = 0x0073; // S
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int ReachPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                     std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 // What a case plays on: the display, the home with the client's data set, the world's server
@@ -269,14 +254,14 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     EXPECT_EQ(near.find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos) << Everything();
     const testsupport::Picture open = Shot("offer-near");
     const int area = O::kWidth * O::kHeight;
-    const int shown = ReachPixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    const int shown = testsupport::PixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     EXPECT_GE(shown, area / 2) << "the offer window's frame does not show while the player is near";
     // The record's name, description and cost are drawn on the frame: their rows hold pixels of
     // another colour than the frame's (the text's ink).
     for (const auto& [top, width, height, what] : {std::tuple{8, 240, 18, "name"}, std::tuple{30, 240, 36, "description"},
                                                    std::tuple{92, 120, 18, "cost"}}) {
         const int row = width * height;
-        const int ink = row - ReachPixelsNear(open, O::kX + 12, O::kY + top, width, height, O::kColour);
+        const int ink = row - testsupport::PixelsNear(open, O::kX + 12, O::kY + top, width, height, O::kColour);
         std::printf("Offer window: %d ink pixels in the %s row\n", ink, what);
         EXPECT_GE(ink, 40) << "the offer window's " << what << " row shows no text";
     }
@@ -284,8 +269,8 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     // says of it (the player's list holds it) in its own frame, right of the cost.
     {
         const int frame = O::kItemViewWidth * O::kItemViewHeight;
-        const int ink = frame - ReachPixelsNear(open, O::kX + O::kItemViewX, O::kY + O::kItemViewY, O::kItemViewWidth,
-                                                O::kItemViewHeight, O::kColour);
+        const int ink = frame - testsupport::PixelsNear(open, O::kX + O::kItemViewX, O::kY + O::kItemViewY,
+                                                        O::kItemViewWidth, O::kItemViewHeight, O::kColour);
         std::printf("Offer window: %d ink pixels in the item view's frame\n", ink);
         EXPECT_GE(ink, 40) << "RecordCountText (0x100000E1), the offer window's item view, draws no text in its frame";
     }
@@ -305,9 +290,9 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     EXPECT_TRUE(WaitForLog("NPC offer panel: closed, the player left 0x5000000000000040")) << Everything();
     // Pictured until the closed window's frame is gone (or the machine's limit passed).
     const testsupport::Picture away = ShotUntil("offer-away", [&](const testsupport::Picture& shot) {
-        return ReachPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) < area / 10;
     });
-    const int left = ReachPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    const int left = testsupport::PixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
     EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
     EndCleanly();
@@ -354,7 +339,7 @@ TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndC
     EXPECT_EQ(near.find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos) << Everything();
     const testsupport::Picture open = Shot("vault-near");
     const int area = B::kWidth * B::kHeight;
-    const int shown = ReachPixelsNear(open, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    const int shown = testsupport::PixelsNear(open, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
     EXPECT_GE(shown, area / 3) << "the storage window's frame does not show while the player is near";
     // The stored items' rows: orange bars down the list. The restored chat window (its place is
     // the player's saved layout's) stands over the list's lower half here, so only the first row
@@ -363,7 +348,7 @@ TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndC
     bool inBar = false;
     for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
         const bool orange =
-            ReachPixelsNear(open, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
+            testsupport::PixelsNear(open, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
         if (orange && !inBar) ++bars;
         inBar = orange;
     }
@@ -377,9 +362,9 @@ TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndC
         << "the window closed for another reason than the distance" << Everything();
     // Pictured until the closed window's frame is gone (or the machine's limit passed).
     const testsupport::Picture away = ShotUntil("vault-away", [&](const testsupport::Picture& shot) {
-        return ReachPixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) < area / 10;
     });
-    const int left = ReachPixelsNear(away, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    const int left = testsupport::PixelsNear(away, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
     std::printf("Storage window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
     EXPECT_LT(left, area / 10) << "the storage window stayed on screen";
     EndCleanly();
@@ -607,7 +592,7 @@ TEST_F(TestWorldReachShared, restingThePointerOnTheWalkerShouldShowItsTooltip)
     int teal = 0;
     for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture picture = Shot("walker-tooltip");
-        teal = ReachPixelsNear(picture, pointerX - 200, pointerY - 150, 400, 300, T::kColour);
+        teal = testsupport::PixelsNear(picture, pointerX - 200, pointerY - 150, 400, 300, T::kColour);
         if (teal >= area / 2) break;
     }
     std::printf("The walker's tooltip: %d teal pixels near the pointer at %d,%d (its panel is %d)\n", teal, pointerX,

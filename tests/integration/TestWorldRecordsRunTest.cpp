@@ -57,18 +57,6 @@ constexpr auto kRecordsStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kRecordsReturnKey = 0xFF0D, kRecordsPrintKey = 0xFF61;
 constexpr unsigned long kRecordsMountKey = 0x0072; // R
 
-int RecordsPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
-            const std::uint8_t* pixel = shot.At(x, y);
-            count += std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
-        }
-    return count;
-}
-
 int RecordsNearWhite(const testsupport::Picture& shot, int left, int top, int width, int height)
 {
     int count = 0;
@@ -259,7 +247,7 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
     ShotUntil(
         "alert-flashed",
         [&](const testsupport::Picture& shot) {
-            shown = RecordsPixelsNear(shot, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+            shown = testsupport::PixelsNear(shot, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
             return shown >= iconArea / 2;
         },
         15s);
@@ -297,11 +285,11 @@ TEST_F(TestWorldRecordsShared, theTrialsRewardListShouldShowItsStandingGainAbove
     for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         shot = Shot("record-rewards");
-        gain = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kGainColour);
-        loss = RecordsPixelsNear(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight, R::kLossColour);
+        gain = testsupport::PixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kGainColour);
+        loss = testsupport::PixelsNear(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight, R::kLossColour);
         if ((gain >= line / 2 && loss >= line / 2) || std::chrono::steady_clock::now() > until) break;
     }
-    swapped = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kLossColour);
+    swapped = testsupport::PixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kLossColour);
     const int gainText = RecordsNearWhite(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight);
     const int lossText = RecordsNearWhite(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight);
     std::printf("Record rewards: gain label %d pixels (%d light), loss label %d (%d light)\n", gain, gainText, loss,
@@ -326,7 +314,7 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int frameArea = P::kWidth * P::kFrameHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return RecordsPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
+        return testsupport::PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
     };
     const int before = frame(Shot("pins-before"));
     EXPECT_LT(before, frameArea / 10) << "a frame shows before the pins are restored";
@@ -402,7 +390,7 @@ TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARes
     using E = testworld::EntityPanelPlace;
     const int frameArea = P::kWidth * P::kFrameHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return RecordsPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
+        return testsupport::PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
     };
     const std::string pinned = "PinnedFrameList: a frame of kind 2 pinned";
     const std::string unpinned = "PinnedFrameList: a frame unpinned (0 pinned)";
@@ -464,7 +452,7 @@ TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTh
         bool drawn = true;
         for (int row = 0; row < W::kRows && drawn; ++row) {
             const int top = at.y + W::kFilterHeight + row * W::kRowHeight;
-            drawn = RecordsPixelsNear(seen, at.x, top, W::kWidth, W::kRowHeight, W::kRowColour) >=
+            drawn = testsupport::PixelsNear(seen, at.x, top, W::kWidth, W::kRowHeight, W::kRowColour) >=
                         W::kWidth * W::kRowHeight / 3 &&
                     RecordsNearWhite(seen, at.x, top, W::kWidth, W::kRowHeight) >= 20;
         }
@@ -475,7 +463,7 @@ TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTh
     int strips[W::kRows], texts[W::kRows];
     for (int row = 0; row < W::kRows; ++row) {
         const int top = panel.y + W::kFilterHeight + row * W::kRowHeight;
-        strips[row] = RecordsPixelsNear(shot, panel.x, top, W::kWidth, W::kRowHeight, W::kRowColour);
+        strips[row] = testsupport::PixelsNear(shot, panel.x, top, W::kWidth, W::kRowHeight, W::kRowColour);
         texts[row] = RecordsNearWhite(shot, panel.x, top, W::kWidth, W::kRowHeight);
         std::printf("World event row %d: %d strip pixels, %d light\n", row, strips[row], texts[row]);
     }
@@ -503,7 +491,8 @@ TEST_F(TestWorldRecordsShared, theLocatedEntryListShouldCountItsEntriesAndShowAP
                rowText(shot, L::kCaptionRow) >= 20 && rowText(shot, L::kStatusRow) >= 20;
     });
     for (int row = 0; row < 2; ++row) {
-        const int strip = RecordsPixelsNear(listed, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight, L::kOpenColour);
+        const int strip = testsupport::PixelsNear(listed, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight,
+                                                  L::kOpenColour);
         std::printf("Located entry %d: %d strip pixels, %d light\n", row, strip, rowText(listed, row));
         EXPECT_GE(strip, L::kWidth * L::kRowHeight / 3) << "entry " << row << " is not drawn as not found";
         EXPECT_GE(rowText(listed, row), 20) << "entry " << row << " shows no name";
@@ -556,14 +545,14 @@ TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendThe
         const testworld::HudRect at = testworld::AnchoredRect(
             {W::kX, W::kY, W::kWidth, W::kHeight}, testworld::DeveloperPanelAnchors(), seen.width, seen.height);
         return RecordsNearWhite(seen, at.x, at.y + W::kStatusRow * W::kRowHeight, W::kWidth, W::kRowHeight) >= 20 &&
-               RecordsPixelsNear(seen, at.x, at.y + W::kButtonRow * W::kRowHeight, W::kWidth, W::kRowHeight,
-                                 W::kButtonColour) >= W::kWidth * W::kRowHeight / 3;
+               testsupport::PixelsNear(seen, at.x, at.y + W::kButtonRow * W::kRowHeight, W::kWidth, W::kRowHeight,
+                                       W::kButtonColour) >= W::kWidth * W::kRowHeight / 3;
     });
     const testworld::HudRect panel = testworld::AnchoredRect({W::kX, W::kY, W::kWidth, W::kHeight},
                                                              testworld::DeveloperPanelAnchors(), shot.width, shot.height);
     const int status = RecordsNearWhite(shot, panel.x, panel.y + W::kStatusRow * W::kRowHeight, W::kWidth, W::kRowHeight);
-    const int button =
-        RecordsPixelsNear(shot, panel.x, panel.y + W::kButtonRow * W::kRowHeight, W::kWidth, W::kRowHeight, W::kButtonColour);
+    const int button = testsupport::PixelsNear(shot, panel.x, panel.y + W::kButtonRow * W::kRowHeight, W::kWidth,
+                                               W::kRowHeight, W::kButtonColour);
     std::printf("Web request panel: status %d light, button %d strip pixels\n", status, button);
     EXPECT_GE(status, 20) << "the status line shows no text";
     EXPECT_GE(button, W::kWidth * W::kRowHeight / 3) << "the token button is not drawn";
@@ -598,11 +587,12 @@ TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredProperty
                                                              testworld::DeveloperPanelAnchors(), closed.width, closed.height);
     const auto rowsDrawn = [&](const testsupport::Picture& shot) {
         const int top = panel.y + I::kListRow * I::kRowHeight, height = I::kListRows * I::kRowHeight;
-        return RecordsPixelsNear(shot, panel.x, top, I::kWidth, height, I::kHeaderColour) +
-               RecordsPixelsNear(shot, panel.x, top, I::kWidth, height, I::kValueColour);
+        return testsupport::PixelsNear(shot, panel.x, top, I::kWidth, height, I::kHeaderColour) +
+               testsupport::PixelsNear(shot, panel.x, top, I::kWidth, height, I::kValueColour);
     };
-    const int button = RecordsPixelsNear(closed, panel.x + I::kWidth - I::kButtonWidth, panel.y + I::kQueryRow * I::kRowHeight,
-                                         I::kButtonWidth, I::kRowHeight, I::kButtonColour);
+    const int button =
+        testsupport::PixelsNear(closed, panel.x + I::kWidth - I::kButtonWidth, panel.y + I::kQueryRow * I::kRowHeight,
+                                I::kButtonWidth, I::kRowHeight, I::kButtonColour);
     EXPECT_GE(button, I::kButtonWidth * I::kRowHeight / 3) << "the query button is not drawn";
     EXPECT_LT(rowsDrawn(closed), I::kWidth * I::kRowHeight / 3) << "rows before a query";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, panel.x + I::kWidth - I::kButtonWidth / 2,
@@ -635,7 +625,7 @@ TEST_F(TestWorldRecordsShared, thePlayersEffectIconsShouldShowTheEffectTheGamePu
     for (const auto end = testsupport::Deadline(kRecordsStepLimit); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("effect-icons");
         const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
-        entry = RecordsPixelsNear(shot, place.x, place.y, F::kWidth, F::kHeight, 0xFF000000u | E::kColour);
+        entry = testsupport::PixelsNear(shot, place.x, place.y, F::kWidth, F::kHeight, 0xFF000000u | E::kColour);
         std::printf("Effect icons: %d pixels of the entry's picture\n", entry);
         if (entry >= E::kSize * E::kSize / 2) break;
         std::this_thread::sleep_for(500ms);
@@ -708,8 +698,8 @@ TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfte
     // started over as it took it, shows its load text on its strip.
     using Stage = testworld::TheaterStagePlace;
     const auto strip = [](const testsupport::Picture& shot) {
-        return RecordsPixelsNear(shot, Stage::kProgressX, Stage::kProgressY, Stage::kProgressWidth,
-                                 Stage::kProgressHeight, Stage::kProgressColour);
+        return testsupport::PixelsNear(shot, Stage::kProgressX, Stage::kProgressY, Stage::kProgressWidth,
+                                       Stage::kProgressHeight, Stage::kProgressColour);
     };
     const auto loadText = [](const testsupport::Picture& shot) {
         return RecordsNearWhite(shot, Stage::kProgressX, Stage::kProgressY, Stage::kProgressWidth, Stage::kProgressHeight);
@@ -751,8 +741,8 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
     const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
     const testsupport::Picture listed = ShotUntil("collection", [&](const testsupport::Picture& shot) {
         for (int row = 0; row < 2; ++row)
-            if (RecordsPixelsNear(shot, gridX, gridY + row * F::kRowHeight, F::kRowWidth, F::kRowHeight,
-                                  F::kRowColour) < F::kRowWidth * F::kRowHeight / 3)
+            if (testsupport::PixelsNear(shot, gridX, gridY + row * F::kRowHeight, F::kRowWidth, F::kRowHeight,
+                                        F::kRowColour) < F::kRowWidth * F::kRowHeight / 3)
                 return false;
         return true;
     });
@@ -762,9 +752,9 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
     int marks = 0, markedRow = -1;
     for (int row = 0; row < 2; ++row) {
         const int top = gridY + row * F::kRowHeight;
-        const int strip = RecordsPixelsNear(listed, gridX, top, F::kRowWidth, F::kRowHeight, F::kRowColour);
+        const int strip = testsupport::PixelsNear(listed, gridX, top, F::kRowWidth, F::kRowHeight, F::kRowColour);
         const int text = RecordsNearWhite(listed, gridX, top, F::kRowWidth, F::kRowHeight);
-        const int mark = RecordsPixelsNear(listed, gridX, top, F::kRowWidth, F::kRowHeight, F::kNotOwnedColour);
+        const int mark = testsupport::PixelsNear(listed, gridX, top, F::kRowWidth, F::kRowHeight, F::kNotOwnedColour);
         std::printf("Collection row %d: %d row pixels, %d light, %d mark pixels\n", row, strip, text, mark);
         EXPECT_GE(strip, F::kRowWidth * F::kRowHeight / 3) << "row " << row << " is not drawn";
         EXPECT_GE(text, 15) << "row " << row << " shows no command text";
@@ -838,10 +828,11 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
     };
     // The details' absence is read from a frame that shows the entry's button and its name.
     const testsupport::Picture before = ShotOnceShown("entry-preview-before", [&](const testsupport::Picture& shot) {
-        return RecordsPixelsNear(shot, left, top, P::kWidth, P::kRowHeight, P::kButtonColour) >= P::kWidth * P::kRowHeight / 3 &&
+        return testsupport::PixelsNear(shot, left, top, P::kWidth, P::kRowHeight, P::kButtonColour) >=
+                   P::kWidth * P::kRowHeight / 3 &&
                row(shot, 0) >= 15;
     });
-    const int button = RecordsPixelsNear(before, left, top, P::kWidth, P::kRowHeight, P::kButtonColour);
+    const int button = testsupport::PixelsNear(before, left, top, P::kWidth, P::kRowHeight, P::kButtonColour);
     std::printf("Entry preview before: %d button pixels, %d light, name %d, description %d, %d red in the view\n",
                 button, row(before, 0), row(before, P::kNameRow), row(before, P::kDescriptionRow), red(before));
     EXPECT_GE(button, P::kWidth * P::kRowHeight / 3) << "the entry's button is not drawn";
@@ -1305,11 +1296,12 @@ TEST_F(TestWorldRecordsScenario, anEntryDroppedOnTheTallyRecordListShouldBeHande
     ASSERT_TRUE(WaitForLog("Item tally: open for 0x5000000000000040")) << Everything();
     const int recordsLeft = T::kX + T::kRecordsX, recordsTop = T::kY + T::kRecordsY;
     const auto gold = [&](const testsupport::Picture& shot) {
-        return RecordsPixelsNear(shot, recordsLeft, recordsTop, T::kRecordsWidth, T::kRecordsHeight,
-                                 T::kRecordRowColour);
+        return testsupport::PixelsNear(shot, recordsLeft, recordsTop, T::kRecordsWidth, T::kRecordsHeight,
+                                       T::kRecordRowColour);
     };
     const testsupport::Picture empty = ShotUntil("tally-records-empty", [&](const testsupport::Picture& shot) {
-        return RecordsPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= T::kWidth * T::kHeight / 4;
+        return testsupport::PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >=
+               T::kWidth * T::kHeight / 4;
     });
     EXPECT_LT(gold(empty), T::kRecordsWidth * T::kRecordRowHeight / 4)
         << "the record list showed an entry before any record";
@@ -1324,11 +1316,11 @@ TEST_F(TestWorldRecordsScenario, anEntryDroppedOnTheTallyRecordListShouldBeHande
         "tally-records-filled", [&](const testsupport::Picture& shot) { return gold(shot) >= entryArea / 2; });
     const int headerArea = T::kRecordsWidth * T::kHeaderHeight;
     const int navy =
-        RecordsPixelsNear(filled, recordsLeft, recordsTop, T::kRecordsWidth, T::kRecordsHeight, T::kHeaderColour);
+        testsupport::PixelsNear(filled, recordsLeft, recordsTop, T::kRecordsWidth, T::kRecordsHeight, T::kHeaderColour);
     // The entry's middle: the middle of the lines where most of the list's width is gold.
     int first = -1, last = -1;
     for (int y = recordsTop; y < recordsTop + T::kRecordsHeight; ++y)
-        if (RecordsPixelsNear(filled, recordsLeft, y, T::kRecordsWidth, 1, T::kRecordRowColour) >=
+        if (testsupport::PixelsNear(filled, recordsLeft, y, T::kRecordsWidth, 1, T::kRecordRowColour) >=
             T::kRecordsWidth / 2) {
             if (first < 0) first = y;
             last = y;

@@ -59,21 +59,6 @@ constexpr int kRootsOptionsWidth = 200, kRootsOptionsHeight = 80;
 // The plug-in's picture (its description's Image): one colour.
 constexpr std::uint32_t kRootsLogoColour = 0x20C0C0;
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int RootsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                    std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 // What the in-game root's scenarios play on: one client in the test world, on a display of its
@@ -323,20 +308,22 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
                                                          << Everything() << testsupport::ReadWholeFile(ScriptLogPath());
     const int pageX = F::kX + F::kPageX, pageY = F::kY + F::kPageY;
     const testsupport::Picture info = ShotUntil("plugin-info", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize, F::kPictureSize,
-                               kRootsLogoColour) >= F::kPictureSize * F::kPictureSize / 2;
+        return testsupport::PixelsNear(shot, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize,
+                                       F::kPictureSize, kRootsLogoColour) >= F::kPictureSize * F::kPictureSize / 2;
     });
-    const int onInfo = RootsPixelsNear(info, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
-    const int onPicture = RootsPixelsNear(info, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize,
-                                          F::kPictureSize, kRootsLogoColour);
+    const int onInfo = testsupport::PixelsNear(info, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
+    const int onPicture = testsupport::PixelsNear(info, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize,
+                                                  F::kPictureSize, kRootsLogoColour);
     std::printf("Plug-in picture: %d of %d pixels in its colour\n", onPicture, F::kPictureSize * F::kPictureSize);
     EXPECT_GE(onPicture, F::kPictureSize * F::kPictureSize / 2) << "the Info page does not show the plug-in's picture";
     Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
     const int area = kRootsOptionsWidth * kRootsOptionsHeight;
     const testsupport::Picture options = ShotUntil("plugin-options", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour) >= area / 2;
+        return testsupport::PixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour) >=
+               area / 2;
     });
-    const int onOptions = RootsPixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
+    const int onOptions =
+        testsupport::PixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     std::printf("Plug-in options panel: %d pixels on the Info page, %d on the Options page, of %d\n", onInfo,
                 onOptions, area);
     EXPECT_LT(onInfo, area / 10) << "the options panel shows on the Info page";
@@ -378,11 +365,11 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
     // The box and its text: the letters are the pixels of the text's line that are not the box's teal.
     const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
     const auto box = [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     };
     const auto letters = [&](const testsupport::Picture& shot) {
-        return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
-                                          Q::kColour);
+        return textArea - testsupport::PixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth,
+                                                  Q::kTextHeight, Q::kColour);
     };
     const testsupport::Picture open = ShotUntil(
         "question", [&](const testsupport::Picture& shot) { return box(shot) >= area / 3 && letters(shot) > 20; },
@@ -445,11 +432,11 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
     const auto box = [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     };
     const auto letters = [&](const testsupport::Picture& shot) {
-        return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
-                                          Q::kColour);
+        return textArea - testsupport::PixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth,
+                                                  Q::kTextHeight, Q::kColour);
     };
     const testsupport::Picture before = Shot("confirm-before");
     const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
@@ -495,27 +482,28 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     ASSERT_TRUE(WaitForLog("Command menu: 2 entries, 1 groups, 0 waiting")) << Everything();
     const testsupport::Picture before = Shot("command-menu-before");
     const int area = M::kWidth * M::kHeight;
-    EXPECT_LT(RootsPixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
         << "the command menu showed before its key";
     Press(testworld::kCommandMenuKeySym);
     ASSERT_TRUE(WaitForLog("Command menu: opened with 2 entries")) << Everything();
     const testsupport::Picture open = ShotUntil("command-menu", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 5;
+        return testsupport::PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 5;
     });
-    const int frame = RootsPixelsNear(open, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int frame = testsupport::PixelsNear(open, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     std::printf("Command menu: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 5) << "the command menu's frame does not show";
     // Each entry's bar with its caption's ink over it.
     const int barWidth = M::kWidth - 16;
     for (int row = 0; row < 2; ++row) {
         const int top = M::kY + 6 + row * M::kEntryHeight + 2;
-        const int bar = RootsPixelsNear(open, M::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
+        const int bar = testsupport::PixelsNear(open, M::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
         std::printf("Command menu entry %d: %d bar pixels\n", row, bar);
         EXPECT_GE(bar, barWidth * (M::kEntryHeight - 4) / 3) << "entry " << row << " is not drawn";
         // The caption's ink stands on the bar.
         EXPECT_LE(bar, barWidth * (M::kEntryHeight - 4) - 60) << "entry " << row << " shows no caption";
     }
-    EXPECT_LT(RootsPixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
+    EXPECT_LT(testsupport::PixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour),
+              S::kWidth * S::kHeight / 10)
         << "the submenu showed before its group entry was rested on";
     // The pointer rests on the group entry (the second row) past the menu's delay.
     ASSERT_TRUE(testsupport::MovePointerInWindow(TheWorld().display, TheWorld().window.id, M::kX + 40, M::kY + 6 + M::kEntryHeight + 10));
@@ -524,14 +512,15 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     EXPECT_TRUE(WaitForLog("UI cursor: the system cursor shows the UI's picture 0x41000C63 (16 x 16, hot spot 1, 2)"))
         << Everything();
     const testsupport::Picture submenu = ShotUntil("command-submenu", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= S::kWidth * S::kHeight / 5;
+        return testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >=
+               S::kWidth * S::kHeight / 5;
     });
-    const int submenuFrame = RootsPixelsNear(submenu, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    const int submenuFrame = testsupport::PixelsNear(submenu, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
     std::printf("Command submenu: %d frame pixels of %d\n", submenuFrame, S::kWidth * S::kHeight);
     EXPECT_GE(submenuFrame, S::kWidth * S::kHeight / 5) << "the group's submenu does not show";
     for (int row = 0; row < 2; ++row) {
         const int top = S::kY + 6 + row * M::kEntryHeight + 2;
-        const int bar = RootsPixelsNear(submenu, S::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
+        const int bar = testsupport::PixelsNear(submenu, S::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
         EXPECT_GE(bar, barWidth * (M::kEntryHeight - 4) / 3) << "submenu entry " << row << " is not drawn";
         EXPECT_LE(bar, barWidth * (M::kEntryHeight - 4) - 60) << "submenu entry " << row << " shows no caption";
     }
@@ -541,12 +530,14 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
         << "the entry's click did not run its command\n" << Everything();
     Press(0xFF1B); // Escape
     const testsupport::Picture closed = ShotUntil("command-menu-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) < area / 10 &&
-               RootsPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) < S::kWidth * S::kHeight / 10;
+        return testsupport::PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) < area / 10 &&
+               testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) <
+                   S::kWidth * S::kHeight / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
         << "Escape left the command menu open";
-    EXPECT_LT(RootsPixelsNear(closed, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour),
+              S::kWidth * S::kHeight / 10)
         << "Escape left the submenu open";
     EndCleanly();
 }
@@ -558,30 +549,31 @@ TEST_F(TestWorldRootsShared, theSupportKeyShouldOpenTheSupportPanelAndItsCloseCo
     using F = testworld::SupportPanelFrame;
     const testsupport::Picture before = Shot("support-before");
     const int area = F::kWidth * F::kHeight;
-    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the support panel showed before its key";
     Press(testworld::kSupportPanelKeySym);
     ASSERT_TRUE(WaitForLog("SupportWebPanel: opened, web view found, no support address to request")) << Everything();
     const testsupport::Picture open = ShotUntil("support", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Support panel: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 4) << "the support panel's frame does not show";
     // The web view stands inside the frame as an empty page.
     const int viewArea = (F::kWidth - 24) * (F::kHeight - 48);
-    EXPECT_GE(RootsPixelsNear(open, F::kX + 12, F::kY + 36, F::kWidth - 24, F::kHeight - 48, 0xFFFFFFFF), viewArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX + 12, F::kY + 36, F::kWidth - 24, F::kHeight - 48, 0xFFFFFFFF),
+              viewArea / 2)
         << "the support panel's web view does not show";
     const int titleArea = F::kTitleWidth * F::kTitleHeight;
-    const int titleInk =
-        titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight, F::kColour);
+    const int titleInk = titleArea - testsupport::PixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY,
+                                                             F::kTitleWidth, F::kTitleHeight, F::kColour);
     EXPECT_GE(titleInk, 40) << "the support panel's title shows no text";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("SupportWebPanel: closed")) << Everything();
     const testsupport::Picture closed = ShotUntil("support-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the support panel stayed after its close control";
     EndCleanly();
 }
@@ -594,20 +586,21 @@ TEST_F(TestWorldRootsShared, theGamesRenameRequestShouldOpenTheRenameWindowWithT
     using F = testworld::RenameWindowFrame;
     const testsupport::Picture before = Shot("rename-before");
     const int area = F::kWidth * F::kHeight;
-    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the rename window showed before the request";
     TheWorld().server.Send(new Msg_30000026());
     ASSERT_TRUE(WaitForLog("Rename window: opened for 0x0200000000000001, window shown")) << Everything();
     const testsupport::Picture open = ShotUntil("rename", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Rename window: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 4) << "the rename window's frame does not show";
     int rows = 0;
     bool inRow = false;
     for (int y = F::kY + F::kListY; y < F::kY + F::kListY + F::kListHeight; ++y) {
-        const bool bar = RootsPixelsNear(open, F::kX + F::kListX, y, F::kListWidth, 1, F::kRowColour) >= F::kListWidth / 3;
+        const bool bar =
+            testsupport::PixelsNear(open, F::kX + F::kListX, y, F::kListWidth, 1, F::kRowColour) >= F::kListWidth / 3;
         if (bar && !inRow) ++rows;
         inRow = bar;
     }
@@ -616,9 +609,9 @@ TEST_F(TestWorldRootsShared, theGamesRenameRequestShouldOpenTheRenameWindowWithT
     Click(F::kX + F::kCancelX + F::kButtonWidth / 2, F::kY + F::kButtonsY + F::kButtonHeight / 2);
     ASSERT_TRUE(WaitForLog("Rename window: cancelled")) << Everything();
     const testsupport::Picture closed = ShotUntil("rename-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the rename window stayed after Cancel";
     EndCleanly();
 }
@@ -631,20 +624,20 @@ TEST_F(TestWorldRootsShared, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTab)
     using F = testworld::SocialTabsFrame;
     const testsupport::Picture before = Shot("social-tabs-before");
     const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
-    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the social tab window showed before its key";
     Press(testworld::kSocialTabsKeySym);
     ASSERT_TRUE(WaitForLog("Social tab window: opened, on its first tab")) << Everything();
     const testsupport::Picture open = ShotUntil("social-tabs", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
-               RootsPixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
-                               F::kFirstPageColour) >= pageArea / 2;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
+               testsupport::PixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                       F::kFirstPageColour) >= pageArea / 2;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
-    const int first = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
-                                      F::kFirstPageColour);
-    const int second = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
-                                       F::kSecondPageColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int first = testsupport::PixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                              F::kFirstPageColour);
+    const int second = testsupport::PixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth,
+                                               F::kPageHeight, F::kSecondPageColour);
     std::printf("Social tab window: %d frame pixels of %d; first page %d, second %d of %d\n", frame, area, first,
                 second, pageArea);
     EXPECT_GE(frame, area / 4) << "the social tab window's frame does not show";
@@ -652,18 +645,18 @@ TEST_F(TestWorldRootsShared, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTab)
     EXPECT_LT(second, pageArea / 10) << "the second tab's page shows too";
     Click(F::kX + 100 + 42, F::kY + 32 + 11);
     const testsupport::Picture other = ShotUntil("social-tabs-other", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
-                               F::kSecondPageColour) >= pageArea / 2;
+        return testsupport::PixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                       F::kSecondPageColour) >= pageArea / 2;
     });
-    EXPECT_GE(RootsPixelsNear(other, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
-                              F::kSecondPageColour),
+    EXPECT_GE(testsupport::PixelsNear(other, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                      F::kSecondPageColour),
               pageArea / 2)
         << "a click on the second tab did not show its page";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     const testsupport::Picture closed = ShotUntil("social-tabs-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the social tab window stayed after its close button";
     EndCleanly();
 }
@@ -679,32 +672,34 @@ TEST_F(TestWorldRootsShared, theTrackedEntityKeyShouldOpenItsPanelAndRenameShowI
     Press(testworld::kTrackedEntityKeySym);
     ASSERT_TRUE(WaitForLog("Tracked entity panel: opened, the feature available")) << Everything();
     const testsupport::Picture open = ShotUntil("tracked-entity", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 3;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 3;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Tracked entity panel: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 3) << "the tracked entity panel's frame does not show";
-    EXPECT_GE(RootsPixelsNear(open, F::kX + F::kAvailableX, F::kY + F::kAvailableY, F::kAvailableWidth,
-                              F::kAvailableHeight, F::kAvailableColour),
+    EXPECT_GE(testsupport::PixelsNear(open, F::kX + F::kAvailableX, F::kY + F::kAvailableY, F::kAvailableWidth,
+                                      F::kAvailableHeight, F::kAvailableColour),
               availableArea / 2)
         << "the panel does not show the feature's available look";
-    EXPECT_LT(RootsPixelsNear(open, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
+    EXPECT_LT(testsupport::PixelsNear(open, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight,
+                                      F::kEditColour),
               editArea / 10)
         << "the rename editor shows before Rename";
     Click(F::kX + F::kRenameX + F::kRenameWidth / 2, F::kY + F::kRenameY + F::kRenameHeight / 2);
     ASSERT_TRUE(WaitForLog("Tracked entity panel: the rename editor shows")) << Everything();
     const testsupport::Picture editing = ShotUntil("tracked-entity-rename", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight,
-                               F::kEditColour) >= editArea / 3;
+        return testsupport::PixelsNear(shot, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight,
+                                       F::kEditColour) >= editArea / 3;
     });
-    EXPECT_GE(RootsPixelsNear(editing, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
+    EXPECT_GE(testsupport::PixelsNear(editing, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight,
+                                      F::kEditColour),
               editArea / 3)
         << "Rename did not show the rename editor";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     const testsupport::Picture closed = ShotUntil("tracked-entity-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the tracked entity panel stayed after X";
     EndCleanly();
 }
@@ -719,36 +714,36 @@ TEST_F(TestWorldRootsShared, thePlayerTextKeyShouldOpenThePanelAndEditShowItsEdi
     Press(testworld::kPlayerTextKeySym);
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100001D0 opens window 0x1000284D")) << Everything();
     const testsupport::Picture open = ShotUntil("player-text", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 3;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 3;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Player text panel: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 3) << "the player text panel's frame does not show";
     const int titleArea = F::kTitleWidth * F::kTitleHeight;
-    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight,
-                                          F::kColour),
+    EXPECT_GE(titleArea - testsupport::PixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth,
+                                                  F::kTitleHeight, F::kColour),
               40)
         << "the player text panel's title shows no text";
-    EXPECT_LT(RootsPixelsNear(open, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(open, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
         << "the editor shows before Edit";
     Click(F::kX + F::kEditX + F::kEditWidth / 2, F::kY + F::kEditY + F::kEditHeight / 2);
     const testsupport::Picture editing = ShotUntil("player-text-editor", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) >= editorArea / 3;
+        return testsupport::PixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) >= editorArea / 3;
     });
-    EXPECT_GE(RootsPixelsNear(editing, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 3)
+    EXPECT_GE(testsupport::PixelsNear(editing, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 3)
         << "Edit did not show the editor";
     Click(E::kX + E::kCancelX + E::kButtonWidth / 2, E::kY + E::kButtonY + E::kButtonHeight / 2);
     const testsupport::Picture cancelled = ShotUntil("player-text-cancelled", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) < editorArea / 10;
+        return testsupport::PixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) < editorArea / 10;
     });
-    EXPECT_LT(RootsPixelsNear(cancelled, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(cancelled, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
         << "Cancel left the editor open";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("Panel manager: command")) << Everything();
     const testsupport::Picture closed = ShotUntil("player-text-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the player text panel stayed after X";
     EndCleanly();
 }
@@ -764,20 +759,21 @@ TEST_F(TestWorldRootsShared, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTabT
         << Everything();
     const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
     const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
-        return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
+        return testsupport::PixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                       colour);
     };
     Press(testworld::kCategoryTabsKeySym);
     ASSERT_TRUE(WaitForLog("Category tabs window: opened on page 0x10001062")) << Everything();
     const testsupport::Picture open = ShotUntil("category-tabs", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
                page(shot, F::kDeedsPageColour) >= pageArea / 2;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Category tabs window: %d frame pixels of %d; Deeds %d, Own %d, Lore %d of %d\n", frame, area,
                 page(open, F::kDeedsPageColour), page(open, F::kOwnPageColour), page(open, F::kLorePageColour), pageArea);
     EXPECT_GE(frame, area / 4) << "the category tabs window's frame does not show";
     const int titleArea = 120 * 18;
-    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + 10, F::kY + 8, 120, 18, F::kColour), 40)
+    EXPECT_GE(titleArea - testsupport::PixelsNear(open, F::kX + 10, F::kY + 8, 120, 18, F::kColour), 40)
         << "the window's title shows no text";
     EXPECT_GE(page(open, F::kDeedsPageColour), pageArea / 2) << "the window does not show the Deeds page";
     EXPECT_LT(page(open, F::kOwnPageColour), pageArea / 10) << "the removed tab's page shows";
@@ -790,9 +786,9 @@ TEST_F(TestWorldRootsShared, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTabT
     EXPECT_LT(page(lore, F::kDeedsPageColour), pageArea / 10) << "the Deeds page stayed";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     const testsupport::Picture closed = ShotUntil("category-tabs-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the category tabs window stayed after X";
     EndCleanly();
 }
@@ -805,21 +801,22 @@ TEST_F(TestWorldRootsShared, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefaultPa
     using F = testworld::TabbedWindowFrame;
     const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
     const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
-        return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
+        return testsupport::PixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                       colour);
     };
     Press(testworld::kTabbedWindowKeySym);
     ASSERT_TRUE(WaitForLog("Tabbed window 0x10004098: opened on page 0x1000409D")) << Everything();
     const testsupport::Picture open = ShotUntil("ledger", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
                page(shot, F::kLedgerPageColour) >= pageArea / 2;
     });
-    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Ledger book: %d frame pixels of %d; Ledger %d, Notes %d of %d\n", frame, area,
                 page(open, F::kLedgerPageColour), page(open, F::kNotesPageColour), pageArea);
     EXPECT_GE(frame, area / 4) << "the ledger book's frame does not show";
     const int titleArea = F::kTitleWidth * F::kTitleHeight;
-    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight,
-                                          F::kColour),
+    EXPECT_GE(titleArea - testsupport::PixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth,
+                                                  F::kTitleHeight, F::kColour),
               40)
         << "the ledger book's title shows no text";
     EXPECT_GE(page(open, F::kLedgerPageColour), pageArea / 2) << "the window did not open on its default page";
@@ -831,9 +828,9 @@ TEST_F(TestWorldRootsShared, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefaultPa
     EXPECT_GE(page(notes, F::kNotesPageColour), pageArea / 2) << "a click on Notes did not show its page";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     const testsupport::Picture closed = ShotUntil("ledger-closed", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
     });
-    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the ledger book stayed after X";
     EndCleanly();
 }
@@ -850,36 +847,37 @@ TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKe
     ASSERT_NO_FATAL_FAILURE(EnterAlternateWorld());
     const int toggledArea = T::kWidth * T::kHeight, listArea = E::kWidth * E::kHeight;
     const testsupport::Picture before = Shot("alternate-before");
-    EXPECT_LT(RootsPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
         << "the toggled window showed before its key";
-    EXPECT_LT(RootsPixelsNear(before, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(before, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
         << "the entity list window showed before its key";
     Press(testworld::kSocialTabsKeySym);
     ASSERT_TRUE(WaitForLog("Toggled window: opened")) << Everything();
     const testsupport::Picture toggled = ShotUntil("alternate-toggled", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= toggledArea / 3;
+        return testsupport::PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= toggledArea / 3;
     });
-    const int frame = RootsPixelsNear(toggled, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int frame = testsupport::PixelsNear(toggled, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     std::printf("Toggled window: %d frame pixels of %d\n", frame, toggledArea);
     EXPECT_GE(frame, toggledArea / 3) << "the toggled window's frame does not show";
-    EXPECT_GE(T::kTitleWidth * T::kTitleHeight -
-                  RootsPixelsNear(toggled, T::kX + T::kTitleX, T::kY + T::kTitleY, T::kTitleWidth, T::kTitleHeight, T::kColour),
+    EXPECT_GE(T::kTitleWidth * T::kTitleHeight - testsupport::PixelsNear(toggled, T::kX + T::kTitleX,
+                                                                         T::kY + T::kTitleY, T::kTitleWidth,
+                                                                         T::kTitleHeight, T::kColour),
               40)
         << "the toggled window's title shows no text";
     Click(T::kX + T::kWidth - 18, T::kY + 18);
     ASSERT_TRUE(WaitForLog("Toggled window: closed")) << Everything();
     Press(kRootsMapKey);
     const testsupport::Picture list = ShotUntil("alternate-entity-list", [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) >= listArea / 4 &&
-               RootsPixelsNear(shot, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
-                               E::kStateColour) >= E::kStateWidth * E::kStateHeight / 2 &&
-               RootsPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < toggledArea / 10;
+        return testsupport::PixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) >= listArea / 4 &&
+               testsupport::PixelsNear(shot, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
+                                       E::kStateColour) >= E::kStateWidth * E::kStateHeight / 2 &&
+               testsupport::PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < toggledArea / 10;
     });
-    const int listFrame = RootsPixelsNear(list, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour);
-    const int state = RootsPixelsNear(list, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
-                                      E::kStateColour);
+    const int listFrame = testsupport::PixelsNear(list, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour);
+    const int state = testsupport::PixelsNear(list, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth,
+                                              E::kStateHeight, E::kStateColour);
     std::printf("Entity list window: %d frame pixels of %d, %d state pixels\n", listFrame, listArea, state);
-    EXPECT_LT(RootsPixelsNear(list, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(list, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
         << "the toggled window stayed after its X";
     EXPECT_GE(listFrame, listArea / 4) << "the entity list window's frame does not show";
     EXPECT_GE(state, E::kStateWidth * E::kStateHeight / 2) << "the entity list window's state strip does not show";
@@ -890,9 +888,9 @@ TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKe
     Click(E::kX + E::kWidth - 18, E::kY + 18);
     const testsupport::Picture closed =
         ShotUntil("alternate-entity-list-closed", [&](const testsupport::Picture& shot) {
-            return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) < listArea / 10;
+            return testsupport::PixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) < listArea / 10;
         });
-    EXPECT_LT(RootsPixelsNear(closed, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
+    EXPECT_LT(testsupport::PixelsNear(closed, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
         << "the entity list window stayed after its X";
     EndCleanly();
 }
@@ -907,7 +905,7 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const int area = N::kWidth * N::kHeight, textArea = N::kTextWidth * N::kTextHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+        return testsupport::PixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
     };
     const testsupport::Picture quiet = Shot("notice-before");
     EXPECT_LT(frame(quiet), area / 10) << "the notice message panel showed before the notice";
@@ -933,8 +931,8 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
         const testsupport::Picture open =
             ShotUntil(button == N::kOkX ? "notice" : "notice-again",
                       [&](const testsupport::Picture& shot) { return frame(shot) >= area / 3; });
-        const int letters = textArea - RootsPixelsNear(open, N::kX + N::kTextX, N::kY + N::kTextY, N::kTextWidth,
-                                                       N::kTextHeight, N::kColour);
+        const int letters = textArea - testsupport::PixelsNear(open, N::kX + N::kTextX, N::kY + N::kTextY,
+                                                               N::kTextWidth, N::kTextHeight, N::kColour);
         std::printf("Notice message panel: %d frame pixels of %d, %d letter pixels\n", frame(open), area, letters);
         EXPECT_GE(frame(open), area / 3) << "the notice message panel does not show";
         EXPECT_GT(letters, 40) << "the notice message panel shows no text";
@@ -958,11 +956,11 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const int area = F::kWidth * F::kHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     // The pixels of a part of the window that are not its frame: its letters, its slots.
     const auto drawn = [&](const testsupport::Picture& shot, int x, int y, int width, int height) {
-        return width * height - RootsPixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
+        return width * height - testsupport::PixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
     };
     // The HUD's second column (the flag, the player value group) stands behind part of the list's
     // place in colours near its frame's: what stands there before is the baseline.
@@ -988,8 +986,8 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     EXPECT_GT(drawn(listed, F::kRefreshX, F::kButtonY, F::kRefreshWidth, F::kButtonHeight), 40) << "no Refresh button";
     for (int row = 0; row < static_cast<int>(testworld::kCountdownListEntryCount); ++row) {
         const int top = F::kListY + row * F::kRowHeight;
-        const int slot = RootsPixelsNear(listed, F::kX + F::kListX + 4, F::kY + top + 4, F::kSlotSize - 8,
-                                         F::kSlotSize - 8, testworld::BagWindowFrame::kSlotColour);
+        const int slot = testsupport::PixelsNear(listed, F::kX + F::kListX + 4, F::kY + top + 4, F::kSlotSize - 8,
+                                                 F::kSlotSize - 8, testworld::BagWindowFrame::kSlotColour);
         const int name = drawn(listed, F::kListX + F::kNameX, top + 8, F::kNameWidth, F::kTextHeight);
         const int countdown = drawn(listed, F::kListX + F::kCountdownX, top + 8, F::kCountdownWidth, F::kTextHeight);
         std::printf("Countdown item list row %d: %d slot pixels, %d name pixels, %d countdown pixels\n", row, slot,
@@ -1018,10 +1016,10 @@ TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOffe
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     const int area = F::kWidth * F::kHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     const auto drawn = [&](const testsupport::Picture& shot, int x, int y, int width, int height) {
-        return width * height - RootsPixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
+        return width * height - testsupport::PixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
     };
     EXPECT_LT(frame(Shot("entries-before")), area / 10) << "the entry list showed before its key";
     Press(testworld::kNpcEntriesKeySym);
@@ -1033,8 +1031,8 @@ TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOffe
     EXPECT_GT(drawn(open, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight), 40) << "the title shows no text";
     for (int row = 0; row < static_cast<int>(testworld::kNpcEntryCount); ++row) {
         const int top = F::kListY + row * F::kRowHeight;
-        const int icon = RootsPixelsNear(open, F::kX + F::kListX + 4, F::kY + top + 5, F::kIconSize - 4,
-                                         F::kIconSize - 4, F::kIconColour);
+        const int icon = testsupport::PixelsNear(open, F::kX + F::kListX + 4, F::kY + top + 5, F::kIconSize - 4,
+                                                 F::kIconSize - 4, F::kIconColour);
         const int name = drawn(open, F::kListX + F::kNameX, top + F::kTextY, F::kNameWidth, F::kTextHeight);
         const int cost = drawn(open, F::kListX + F::kCostX, top + F::kTextY, F::kCostWidth, F::kTextHeight);
         std::printf("Entry list row %d: %d icon pixels, %d name pixels, %d cost pixels\n", row, icon, name, cost);

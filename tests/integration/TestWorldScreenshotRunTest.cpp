@@ -1531,25 +1531,11 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     EXPECT_NE(log.find(" option rows have their console variable"), std::string::npos) << log;
 }
 
-// Pixels of a rectangle near the given colour (each channel within 40 of it).
-int PixelsNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // The social window's frame in the picture (its teal), and its title's white line.
 int SocialWindowFramePixels(const Picture& picture)
 {
     using S = SocialWindowFrame;
-    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    return testsupport::PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
 }
 
 int SocialWindowTitlePixels(const Picture& picture)
@@ -1572,7 +1558,7 @@ TEST_F(TestWorldKeyedWindows, aGameWindowKeyInTheWorldShouldOpenThePanelManagers
 int StatWindowFramePixels(const Picture& picture)
 {
     using S = StatWindowFrame;
-    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    return testsupport::PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
 }
 
 int StatWindowTitlePixels(const Picture& picture)
@@ -1585,16 +1571,20 @@ void InspectStatTree(const Picture& picture)
 {
     using S = StatWindowFrame;
     const int rowArea = S::kRowWidth * S::kRowHeight;
-    const int tree = PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kTreeColour);
+    const int tree = testsupport::PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth,
+                                             S::kTreeHeight, S::kTreeColour);
     EXPECT_GE(tree, (S::kTreeWidth * S::kTreeHeight - (1 + S::kLinesUnderGroup) * rowArea) / 2)
         << "the stat tree does not show inside the stat window";
-    EXPECT_GE(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kGroupColour),
+    EXPECT_GE(testsupport::PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight,
+                                      S::kGroupColour),
               rowArea / 2)
         << "the stat tree's group heading does not show";
-    EXPECT_GE(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kLineColour),
+    EXPECT_GE(testsupport::PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight,
+                                      S::kLineColour),
               S::kLinesUnderGroup * rowArea / 2)
         << "the stat tree's lines do not show";
-    EXPECT_LT(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kColour),
+    EXPECT_LT(testsupport::PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight,
+                                      S::kColour),
               S::kTreeWidth * S::kTreeHeight / 10)
         << "the frame's colour covers the tree";
     // The two stat lines under the heading show the player's values in their value cells.
@@ -1628,7 +1618,7 @@ TEST_F(TestWorldKeyedWindows, theStatKeyInTheWorldShouldOpenTheStatWindowWithIts
 int MountWindowFramePixels(const Picture& picture)
 {
     using M = MountWindowFrame;
-    return PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    return testsupport::PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
 }
 
 int MountWindowTitlePixels(const Picture& picture)
@@ -1642,18 +1632,18 @@ void InspectMountDisplay(const Picture& picture)
     using M = MountWindowFrame;
     const int x = M::kX + M::kDisplayX, y = M::kY + M::kDisplayY;
     const int side = M::kIndicatorSide, square = side * side;
-    EXPECT_GE(PixelsNear(picture, x, y, M::kDisplayWidth, M::kDisplayHeight, M::kDisplayColour),
+    EXPECT_GE(testsupport::PixelsNear(picture, x, y, M::kDisplayWidth, M::kDisplayHeight, M::kDisplayColour),
               (M::kDisplayWidth * M::kDisplayHeight - square) / 2)
         << "the mount display does not show inside the mount window";
-    EXPECT_GE(PixelsNear(picture, M::kX + M::kAppearanceX, M::kY + M::kAppearanceY, M::kAppearanceWidth,
-                         M::kAppearanceHeight, M::kAppearanceColour),
+    EXPECT_GE(testsupport::PixelsNear(picture, M::kX + M::kAppearanceX, M::kY + M::kAppearanceY, M::kAppearanceWidth,
+                                      M::kAppearanceHeight, M::kAppearanceColour),
               M::kAppearanceWidth * M::kAppearanceHeight / 2)
         << "the mount appearance panel does not show beside the display";
     const int ix = x + M::kIndicatorX, iy = y + M::kIndicatorY;
-    EXPECT_GE(PixelsNear(picture, ix, iy, side, side, M::kPageColours[2]), square / 2)
+    EXPECT_GE(testsupport::PixelsNear(picture, ix, iy, side, side, M::kPageColours[2]), square / 2)
         << "the mode indicator does not show page 3";
     for (int page = 0; page < 2; ++page)
-        EXPECT_LT(PixelsNear(picture, ix, iy, side, side, M::kPageColours[page]), square / 10)
+        EXPECT_LT(testsupport::PixelsNear(picture, ix, iy, side, side, M::kPageColours[page]), square / 10)
             << "the mode indicator shows page " << page + 1;
 }
 
@@ -1702,13 +1692,14 @@ TEST_F(TestWorldScreenshotShared, theMountCommandShouldOpenTheMountWindowOnPageT
 int ToggleWindowFramePixels(const Picture& picture)
 {
     using T = ToggleWindowFrame;
-    return PixelsNear(picture, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    return testsupport::PixelsNear(picture, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
 }
 
 int ToggleWindowViewPixels(const Picture& picture)
 {
     using T = ToggleWindowFrame;
-    return PixelsNear(picture, T::kX + T::kViewX, T::kY + T::kViewY, T::kViewWidth, T::kViewHeight, T::kViewColour);
+    return testsupport::PixelsNear(picture, T::kX + T::kViewX, T::kY + T::kViewY, T::kViewWidth, T::kViewHeight,
+                                   T::kViewColour);
 }
 
 // "/toggles" typed into the chat input has the scripts open their two-choice window on the
@@ -1746,7 +1737,8 @@ TEST_F(TestWorldScreenshotShared, theTogglesCommandShouldOpenTheScriptsTwoChoice
     }
     // The controlled entity panel was made from its layout and hid itself: the player operates nothing.
     using C = Shown<ControlledPanelFrame>;
-    EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
+    EXPECT_LT(testsupport::PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour),
+              C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
     CloseByEscape(
         "test-world-toggles-command-closed.jpg",
@@ -1779,9 +1771,12 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     using P = PlacementWindowFrame;
-    const auto framePixels = [](const Picture& shot) { return PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour); };
+    const auto framePixels = [](const Picture& shot) {
+        return testsupport::PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour);
+    };
     const auto viewPixels = [](const Picture& shot) {
-        return PixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight, P::kViewColour);
+        return testsupport::PixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight,
+                                       P::kViewColour);
     };
     const int viewArea = P::kViewWidth * P::kViewHeight;
     const int frameArea = P::kWidth * P::kHeight - viewArea;
@@ -2194,7 +2189,9 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
                            std::to_string(kControlledEntries) + " entries"))
         << Everything();
     using C = Shown<ControlledPanelFrame>;
-    const auto frame = [](const Picture& shot) { return PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour); };
+    const auto frame = [](const Picture& shot) {
+        return testsupport::PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+    };
     // Each entry's icon, inside its cell of the row: the lone skills first, then the group. The
     // overlay grows from the icon's lower edge, so the top of an icon stays bare for most of a
     // cooldown and its lowest rows stay covered until the cooldown's last moment.
@@ -2207,7 +2204,7 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     constexpr int iconTop = C::kY + C::kEntriesY + C::kIconY + 4,
                   iconBottom = C::kY + C::kEntriesY + C::kIconY + C::kIconSize - 2 - strip;
     const auto lowest = [&](const Picture& shot, std::size_t i, std::uint32_t colour) {
-        return PixelsNear(shot, iconX(i), iconBottom, inner, strip, colour);
+        return testsupport::PixelsNear(shot, iconX(i), iconBottom, inner, strip, colour);
     };
     // An icon's colour under the cooldown's translucent sweep: each channel mixed toward the
     // sweep's by its alpha. Within the pixel match's reach of neither the bare icon nor black,
@@ -2226,13 +2223,14 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     const Picture bound = ShotUntil("test-world-controlled.jpg", window, [&](const Picture& shot) {
         if (frame(shot) < (C::kWidth * C::kHeight - row) / 2) return false;
         for (std::size_t i = 0; i < kControlledEntries; ++i)
-            if (PixelsNear(shot, iconX(i), iconTop, inner, strip, icons[i]) < inner * strip / 2) return false;
+            if (testsupport::PixelsNear(shot, iconX(i), iconTop, inner, strip, icons[i]) < inner * strip / 2)
+                return false;
         return true;
     });
     int shown = 0;
     for (std::size_t i = 0; i < kControlledEntries; ++i) {
-        const int own = PixelsNear(bound, iconX(i), iconTop, inner, strip, icons[i]);
-        const int magenta = PixelsNear(bound, iconX(i), iconTop, inner, inner, C::kColour);
+        const int own = testsupport::PixelsNear(bound, iconX(i), iconTop, inner, strip, icons[i]);
+        const int magenta = testsupport::PixelsNear(bound, iconX(i), iconTop, inner, inner, C::kColour);
         std::printf(
             "Controlled panel entry %zu: %d icon pixels at the top, %d frame pixels, lowest rows %d bare %d dark\n", i,
             own, magenta, lowest(bound, i, icons[i]), lowest(bound, i, swept(icons[i])));
@@ -2305,8 +2303,12 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     // The hair covers the upper 12 of the picture's 32 rows (9 of the portrait's 24), the face the rest.
     constexpr int left = C::kX + C::kPortraitX + 4, width = C::kPortraitSize - 8;
     constexpr int hairTop = C::kY + C::kPortraitY + 2, faceTop = C::kY + C::kPortraitY + 13, rows = 5;
-    const auto hair = [&](const Picture& shot) { return PixelsNear(shot, left, hairTop, width, rows, P::kHairColour); };
-    const auto face = [&](const Picture& shot) { return PixelsNear(shot, left, faceTop, width, rows, P::kFaceColour); };
+    const auto hair = [&](const Picture& shot) {
+        return testsupport::PixelsNear(shot, left, hairTop, width, rows, P::kHairColour);
+    };
+    const auto face = [&](const Picture& shot) {
+        return testsupport::PixelsNear(shot, left, faceTop, width, rows, P::kFaceColour);
+    };
     const Picture bound = ShotUntil("test-world-portrait.jpg", window, [&](const Picture& shot) {
         return hair(shot) >= width * rows / 2 && face(shot) >= width * rows / 2;
     });
@@ -2321,7 +2323,7 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
 int CollectionWindowFramePixels(const Picture& picture)
 {
     using C = CollectionWindowFrame;
-    return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+    return testsupport::PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
 }
 
 int CollectionWindowTitlePixels(const Picture& picture)
@@ -2364,7 +2366,7 @@ TEST_F(TestWorldKeyedWindows, theCollectionKeyInTheWorldShouldOpenTheCollectionW
 int ItemCollectionFramePixels(const Picture& picture)
 {
     using F = ItemCollectionFrame;
-    return PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
 }
 
 int ItemCollectionTitlePixels(const Picture& picture)
@@ -2415,7 +2417,8 @@ void InspectItemCollectionPanel(const Picture& picture)
          kSelector / 2, kSelector + F::kRewardsWidth},
     };
     for (const auto& part : parts) {
-        const int shown = PixelsNear(picture, F::kX + part.x, F::kY + part.y, part.width, part.height, part.colour);
+        const int shown =
+            testsupport::PixelsNear(picture, F::kX + part.x, F::kY + part.y, part.width, part.height, part.colour);
         std::printf("Item collection window: %d %s pixels\n", shown, part.what);
         EXPECT_GE(shown, part.least) << "the " << part.what << " does not show in its window";
         if (part.most != 0) {
@@ -2448,7 +2451,7 @@ int RecordListFramePixels(const Picture& picture)
 {
     using R = RecordListFrame;
     // The page and its empty list draw nothing of their own: the frame shows through them.
-    return PixelsNear(picture, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    return testsupport::PixelsNear(picture, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
 }
 
 int RecordListTitlePixels(const Picture& picture)
@@ -2471,7 +2474,7 @@ TEST_F(TestWorldKeyedWindows, theRecordListKeyInTheWorldShouldOpenTheRecordListW
 int WorldMapFramePixels(const Picture& picture)
 {
     using F = WorldMapFrame;
-    return PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    return testsupport::PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
 }
 
 int WorldMapTitlePixels(const Picture& picture)
@@ -2489,15 +2492,17 @@ void InspectWorldMapFog(const Picture& picture)
     const int x = F::kX + F::kMapX, y = F::kY + F::kMapY, side = F::kMapSide, spot = 12, around = 24;
     const int centre = side / 2 - spot / 2, near = side / 2 - around / 2;
     const int marker = F::kPlayerMarkerSide * F::kPlayerMarkerSide;
-    EXPECT_GE(PixelsNear(picture, x + near, y + near, around, around, F::kMapColour), (around * around - marker) / 2)
+    EXPECT_GE(testsupport::PixelsNear(picture, x + near, y + near, around, around, F::kMapColour),
+              (around * around - marker) / 2)
         << "the map does not show where the player stands";
-    EXPECT_GE(PixelsNear(picture, x + centre, y + centre, spot, spot, F::kPlayerMarkerColour), marker / 2)
+    EXPECT_GE(testsupport::PixelsNear(picture, x + centre, y + centre, spot, spot, F::kPlayerMarkerColour), marker / 2)
         << "the player's marker is not where the player stands";
     for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{side - spot, 0}, std::pair{0, side - spot},
                                   std::pair{side - spot, side - spot}})
-        EXPECT_GE(PixelsNear(picture, x + cx, y + cy, spot, spot, 0xFF000000), spot * spot / 2)
+        EXPECT_GE(testsupport::PixelsNear(picture, x + cx, y + cy, spot, spot, 0xFF000000), spot * spot / 2)
             << "the fog does not cover the corner at " << cx << ", " << cy;
-    EXPECT_LT(PixelsNear(picture, x, y, side, side, F::kColour), side * side / 10) << "the map's place shows the frame";
+    EXPECT_LT(testsupport::PixelsNear(picture, x, y, side, side, F::kColour), side * side / 10)
+        << "the map's place shows the frame";
 }
 
 static_assert(WorldMapFrame::kFogCells == 64, "the map key case names the fog's cells");
@@ -2518,7 +2523,7 @@ TEST_F(TestWorldKeyedWindows, theMapKeyInTheWorldShouldOpenTheWorldMapWithItsFog
 int BagWindowFramePixels(const Picture& picture)
 {
     using B = BagWindowFrame;
-    return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    return testsupport::PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
 }
 
 int BagWindowTitlePixels(const Picture& picture)
@@ -2534,15 +2539,15 @@ void InspectBagSlots(const Picture& picture)
     using B = BagWindowFrame;
     const int face = B::kSlotSize - 2 * B::kFaceInset;
     for (int cell = 0; cell < 5; ++cell) {
-        const int amber = PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY, B::kSlotSize,
-                                     B::kSlotSize, B::kSlotColour);
+        const int amber = testsupport::PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY,
+                                                  B::kSlotSize, B::kSlotSize, B::kSlotColour);
         if (cell < 4)
             EXPECT_GE(amber, face * face / 2) << "slot " << cell + 1 << " does not show";
         else
             EXPECT_LT(amber, face * face / 10) << "a fifth slot shows";
     }
-    EXPECT_LT(PixelsNear(picture, B::kX + B::kGridX, B::kY + B::kGridY + B::kSlotSize, B::kGridWidth,
-                         B::kGridHeight - B::kSlotSize, B::kSlotColour),
+    EXPECT_LT(testsupport::PixelsNear(picture, B::kX + B::kGridX, B::kY + B::kGridY + B::kSlotSize, B::kGridWidth,
+                                      B::kGridHeight - B::kSlotSize, B::kSlotColour),
               face * face / 10)
         << "the four slots do not fit in one row";
 }
@@ -2563,8 +2568,8 @@ TEST_F(TestWorldKeyedWindows, theBagKeyInTheWorldShouldShowTheBackpackWithItsFou
 int BagBlockGroundPixels(const Picture& picture, int cell, std::uint32_t colour)
 {
     using B = BagWindowFrame;
-    return PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY, B::kSlotSize, B::kSlotSize,
-                      colour);
+    return testsupport::PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY, B::kSlotSize,
+                                   B::kSlotSize, colour);
 }
 
 // The bag's block button (a click fires the inventory's block view toggle): the backpack's block
@@ -2668,11 +2673,12 @@ TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersC
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     // The box draws a frame or more after the dialog queue took the notice.
     const Picture shot = ShotUntil("test-world-alternate-message-box.jpg", window, [](const Picture& seen) {
-        return PixelsNear(seen, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= M::kWidth * M::kHeight / 2;
+        return testsupport::PixelsNear(seen, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >=
+               M::kWidth * M::kHeight / 2;
     });
-    const int frame = PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int frame = testsupport::PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     const int text = LitPixels(shot, M::kX + M::kTextX, M::kY + M::kTextY, M::kTextWidth, M::kTextHeight);
-    const int below = PixelsNear(shot, M::kX, M::kY + M::kHeight + 8, M::kWidth, M::kHeight, M::kColour);
+    const int below = testsupport::PixelsNear(shot, M::kX, M::kY + M::kHeight + 8, M::kWidth, M::kHeight, M::kColour);
     std::printf("Message box: %d frame pixels (%d below it), %d lit text pixels\n", frame, below, text);
     EXPECT_GE(frame, M::kWidth * M::kHeight / 2) << "the message box does not show";
     EXPECT_LT(below, M::kWidth * M::kHeight / 10) << "the box's colour is not the box's own";
@@ -2715,13 +2721,17 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     // A loaded machine may not have drawn a frame with the panel yet: look again until it shows.
     // The window is read until it does (a screenshot key pressed before the client takes keys is
     // lost), then the client takes its one picture.
-    const Picture shot = ShotOnceShown("test-world-scoreboard.jpg", window, [](const Picture& p) {
-        return PixelsNear(p, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour) >= S::kWidth * (S::kTableY - 4) / 2;
-    }, 15s);
-    const int frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
+    const Picture shot = ShotOnceShown(
+        "test-world-scoreboard.jpg", window,
+        [](const Picture& p) {
+            return testsupport::PixelsNear(p, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour) >=
+                   S::kWidth * (S::kTableY - 4) / 2;
+        },
+        15s);
+    const int frame = testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
     const int tableX = S::kX + S::kTableX, tableY = S::kY + S::kTableY;
-    const int header = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kHeaderColour);
-    const int rows = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kRowColour);
+    const int header = testsupport::PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kHeaderColour);
+    const int rows = testsupport::PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kRowColour);
     const int text = LitPixels(shot, tableX, tableY, S::kTableWidth, S::kTableHeight);
     const int title = LitPixels(shot, S::kX + 60, S::kY + 10, 200, 20);
     std::printf("Scoreboard: %d frame pixels, %d header, %d row pixels, %d lit table pixels, %d lit title pixels\n",
@@ -2741,7 +2751,7 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
 int SecondBagFramePixels(const Picture& picture)
 {
     using B = BagWindowFrame;
-    return PixelsNear(picture, B::kX, B::kY + B::kHeight + 4, B::kWidth, B::kOtherHeight, B::kColour);
+    return testsupport::PixelsNear(picture, B::kX, B::kY + B::kHeight + 4, B::kWidth, B::kOtherHeight, B::kColour);
 }
 
 int SecondBagTitlePixels(const Picture& picture)
@@ -2777,7 +2787,7 @@ void InspectRosterRows(const Picture& picture)
     const int members = static_cast<int>(std::size(scripts::kOrganisationMembers));
     for (int row = 0; row <= members; ++row) {
         const int y = top + row * S::kRowHeight;
-        const int bar = PixelsNear(picture, barX, y + 3, barWidth, S::kRowHeight - 6, S::kRowColour);
+        const int bar = testsupport::PixelsNear(picture, barX, y + 3, barWidth, S::kRowHeight - 6, S::kRowColour);
         const int name = LitPixels(picture, left + S::kNameX, y, S::kNameWidth, S::kRowHeight);
         std::printf("Roster row %d: %d of %d bar pixels, %d lit name pixels\n", row, bar, barArea, name);
         if (row < members) {
@@ -2792,7 +2802,7 @@ void InspectRosterRows(const Picture& picture)
 int CraftingFramePixels(const Picture& picture)
 {
     using C = CraftingFrame;
-    return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+    return testsupport::PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
 }
 
 int CraftingTabLabelPixels(const Picture& picture)
@@ -2815,7 +2825,7 @@ TEST_F(TestWorldKeyedWindows, theCraftingKeyInTheWorldShouldOpenTheCraftingWindo
 int RecordCollectionFramePixels(const Picture& picture)
 {
     using RC = RecordCollectionFrame;
-    return PixelsNear(picture, RC::kX, RC::kY, RC::kWidth, RC::kHeight, RC::kColour);
+    return testsupport::PixelsNear(picture, RC::kX, RC::kY, RC::kWidth, RC::kHeight, RC::kColour);
 }
 
 int RecordCollectionTitlePixels(const Picture& picture)
@@ -2864,13 +2874,14 @@ TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindo
 int WalletFramePixels(const Picture& picture)
 {
     using W = WalletFrame;
-    return PixelsNear(picture, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
+    return testsupport::PixelsNear(picture, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
 }
 
 int WalletRowPixels(const Picture& picture)
 {
     using W = WalletFrame;
-    return PixelsNear(picture, W::kX + W::kTreeX, W::kY + W::kTreeY, W::kTreeWidth, W::kTreeHeight, W::kRowColour);
+    return testsupport::PixelsNear(picture, W::kX + W::kTreeX, W::kY + W::kTreeY, W::kTreeWidth, W::kTreeHeight,
+                                   W::kRowColour);
 }
 
 // The green bars one under the other in the wallet's tree, counted in row heights: the lines
@@ -2881,7 +2892,8 @@ int WalletRowBars(const Picture& picture)
     using W = WalletFrame;
     int first = -1, last = -1, lines = 0;
     for (int y = W::kY + W::kTreeY; y < W::kY + W::kTreeY + W::kTreeHeight; ++y) {
-        if (PixelsNear(picture, W::kX + W::kTreeX, y, W::kTreeWidth, 1, W::kRowColour) < W::kTreeWidth / 3) continue;
+        if (testsupport::PixelsNear(picture, W::kX + W::kTreeX, y, W::kTreeWidth, 1, W::kRowColour) < W::kTreeWidth / 3)
+            continue;
         if (first < 0) first = y;
         last = y;
         ++lines;
@@ -2936,23 +2948,24 @@ CraftingListPixels CraftingListColours(const Picture& picture)
     using C = CraftingFrame;
     using CR = CraftingRows;
     const int left = C::kX + CR::kListX, top = C::kY + CR::kListY, height = C::kHeight - 88;
-    return {PixelsNear(picture, left, top, CR::kListWidth, height, CR::kHeaderColour),
-            {PixelsNear(picture, left, top, CR::kListWidth, height, CR::kProgressColour[0]),
-             PixelsNear(picture, left, top, CR::kListWidth, height, CR::kProgressColour[1])},
-            PixelsNear(picture, left, top, CR::kListWidth, height, CR::kRecipeColour)};
+    return {testsupport::PixelsNear(picture, left, top, CR::kListWidth, height, CR::kHeaderColour),
+            {testsupport::PixelsNear(picture, left, top, CR::kListWidth, height, CR::kProgressColour[0]),
+             testsupport::PixelsNear(picture, left, top, CR::kListWidth, height, CR::kProgressColour[1])},
+            testsupport::PixelsNear(picture, left, top, CR::kListWidth, height, CR::kRecipeColour)};
 }
 
 int RecipePanelPixels(const Picture& picture)
 {
     using C = CraftingFrame;
-    return PixelsNear(picture, C::kX + C::kPanelX, C::kY + C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour);
+    return testsupport::PixelsNear(picture, C::kX + C::kPanelX, C::kY + C::kPanelY, C::kPanelWidth, C::kPanelHeight,
+                                   C::kPanelColour);
 }
 
 int RecordCounterLimitPixels(const Picture& picture)
 {
     using RC = RecordCollectionFrame;
-    return PixelsNear(picture, RC::kX + RC::kLimitX, RC::kY + RC::kLimitY, RC::kLimitSize, RC::kLimitSize,
-                      RC::kLimitColour);
+    return testsupport::PixelsNear(picture, RC::kX + RC::kLimitX, RC::kY + RC::kLimitY, RC::kLimitSize, RC::kLimitSize,
+                                   RC::kLimitColour);
 }
 
 // Once the player is ready the crafting window holds the player's profession: N opens it on the
@@ -3025,8 +3038,9 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     using RC = RecordCollectionFrame;
     const Picture records = ShotUntil("test-world-record-counter.jpg", window, [](const Picture& shot) {
         return RecordCounterLimitPixels(shot) >= RC::kLimitSize * RC::kLimitSize / 2 &&
-               PixelsNear(shot, RC::kX + RC::kListX, RC::kY + RC::kListY + RC::kEntryHeight, RC::kListWidth,
-                          RC::kEntryHeight, RC::kRowColour) >= RC::kRowWidth * RC::kEntryHeight / 4;
+               testsupport::PixelsNear(shot, RC::kX + RC::kListX, RC::kY + RC::kListY + RC::kEntryHeight,
+                                       RC::kListWidth, RC::kEntryHeight,
+                                       RC::kRowColour) >= RC::kRowWidth * RC::kEntryHeight / 4;
     });
     std::printf("Record counter mark: %d pixels before, %d shown\n", RecordCounterLimitPixels(before),
                 RecordCounterLimitPixels(records));
@@ -3037,20 +3051,23 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     // record's row, whose title reads the record's level and name.
     const int listX = RC::kX + RC::kListX, listY = RC::kY + RC::kListY;
     const int header = LitPixels(records, listX, listY, RC::kRowWidth, RC::kEntryHeight);
-    const int row = PixelsNear(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour);
+    const int row = testsupport::PixelsNear(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight,
+                                            RC::kRowColour);
     const int title = LitPixels(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight);
     std::printf("Record collection list: header text %d -> %d, row %d -> %d, row title %d pixels\n",
                 LitPixels(before, listX, listY, RC::kRowWidth, RC::kEntryHeight), header,
-                PixelsNear(before, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour), row,
-                title);
+                testsupport::PixelsNear(before, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight,
+                                        RC::kRowColour),
+                row, title);
     EXPECT_GE(header, kOptionsTitlePixels) << "the record collection's category header shows no text";
     // The row sits under its header, indented by the tree.
     EXPECT_GE(row, RC::kRowWidth * RC::kEntryHeight / 4) << "the record collection's record row does not show";
     EXPECT_GE(title, 2 * kOptionsTitlePixels) << "the record collection's row shows no title";
     // A click on the record's row selects it; Details then opens the side window beside the
     // window, whose details list names the record in its header section.
-    EXPECT_LT(PixelsNear(records, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
-              RC::kSideWidth * RC::kSideHeight / 10)
+    EXPECT_LT(
+        testsupport::PixelsNear(records, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
+        RC::kSideWidth * RC::kSideHeight / 10)
         << "the side window showed before Details";
     const int rowX = listX + RC::kRowWidth / 2, rowY = listY + RC::kEntryHeight + RC::kEntryHeight / 2;
     ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, window.id, rowX, rowY));
@@ -3069,13 +3086,15 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
         ASSERT_TRUE(WaitForLog(shown)) << Everything();
     }
     const Picture sided = ShotUntil("test-world-record-details.jpg", window, [](const Picture& shot) {
-        return PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) >=
-               RC::kSideWidth * RC::kSideHeight / 3;
+        return testsupport::PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight,
+                                       RC::kSideColour) >= RC::kSideWidth * RC::kSideHeight / 3;
     });
     using H = RecordDetailsHeaderSection;
-    const int sideFrame = PixelsNear(sided, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour);
+    const int sideFrame =
+        testsupport::PixelsNear(sided, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour);
     const int sideX = RC::kSideX + RC::kSideListX, sideY = RC::kSideY + RC::kSideListY;
-    const int sideHeader = PixelsNear(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight, H::kColour);
+    const int sideHeader =
+        testsupport::PixelsNear(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight, H::kColour);
     const int sideTitle = LitPixels(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight);
     std::printf("Record collection details: frame %d, header %d, title %d pixels\n", sideFrame, sideHeader, sideTitle);
     EXPECT_GE(sideFrame, RC::kSideWidth * RC::kSideHeight / 3) << "the side window does not show";
@@ -3084,17 +3103,18 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     // The side window's X closes it and leaves the record collection window open.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, RC::kSideX + RC::kSideWidth - 18, RC::kSideY + 16));
     const Picture closed = ShotUntil("test-world-record-details-closed.jpg", window, [](const Picture& shot) {
-        return PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) <
+        return testsupport::PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) <
                RC::kSideWidth * RC::kSideHeight / 10;
     });
-    EXPECT_LT(PixelsNear(closed, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
+    EXPECT_LT(testsupport::PixelsNear(closed, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
               RC::kSideWidth * RC::kSideHeight / 10)
         << "the side window's X does not close it";
     EXPECT_GE(RecordCollectionFramePixels(closed), RC::kWidth * RC::kHeight / 3) << "the record collection window closed too";
     // "Plain" clears the filter bit the record's row carries: the row goes, its header stays; a
     // second press brings the row back.
     const auto rowPixels = [&](const Picture& shot) {
-        return PixelsNear(shot, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour);
+        return testsupport::PixelsNear(shot, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight,
+                                       RC::kRowColour);
     };
     const int toggleX = RC::kX + RC::kFilterX + RC::kFilterWidth / 2, toggleY = RC::kY + RC::kFilterY + RC::kFilterHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
@@ -3147,17 +3167,17 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
     const int area = O::kWidth * O::kHeight;
     const Picture open = ShotUntil("test-world-offer.jpg", window, [&](const Picture& shot) {
-        return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) >= area / 2;
+        return testsupport::PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) >= area / 2;
     });
-    const int shownBefore = PixelsNear(before, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
-    const int shown = PixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    const int shownBefore = testsupport::PixelsNear(before, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    const int shown = testsupport::PixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels before, %d open of %d\n", shownBefore, shown, area);
     EXPECT_LT(shownBefore, area / 10) << "the offer window showed before the command";
     EXPECT_GE(shown, area / 2) << "the offer window's frame does not show";
     using N = NpcOfferFrame;
     const int panelArea = N::kWidth * N::kHeight;
-    const int panelBefore = PixelsNear(before, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
-    const int panelShown = PixelsNear(open, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+    const int panelBefore = testsupport::PixelsNear(before, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+    const int panelShown = testsupport::PixelsNear(open, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
     std::printf("NPC offer panel: %d frame pixels before, %d open of %d\n", panelBefore, panelShown, panelArea);
     EXPECT_LT(panelBefore, panelArea / 10) << "the NPC offer panel showed before the command";
     EXPECT_GE(panelShown, panelArea / 3) << "the NPC offer panel's frame does not show";
@@ -3172,8 +3192,8 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     // covers, hold pixels of the text's ink, unlike the frame's teal.
     const int numberArea = N::kItemNumberWidth * N::kItemNumberHeight;
     const auto numberInk = [&](const Picture& shot) {
-        return numberArea - PixelsNear(shot, N::kX + N::kItemNumberX, N::kY + N::kItemNumberY, N::kItemNumberWidth,
-                                       N::kItemNumberHeight, N::kColour);
+        return numberArea - testsupport::PixelsNear(shot, N::kX + N::kItemNumberX, N::kY + N::kItemNumberY,
+                                                    N::kItemNumberWidth, N::kItemNumberHeight, N::kColour);
     };
     const Picture counted =
         ShotUntil("test-world-offer-count.jpg", window, [&](const Picture& shot) { return numberInk(shot) >= 12; });
@@ -3213,14 +3233,15 @@ TEST_F(TestWorldScreenshot, theInfoPopupCommandShouldShowTheRecordsTitleInThePop
     const int area = I::kWidth * I::kHeight;
     const int titleArea = I::kTitleWidth * I::kTitleHeight;
     const auto titleInk = [&](const Picture& shot) {
-        return titleArea -
-               PixelsNear(shot, I::kX + I::kTitleX, I::kY + I::kTitleY, I::kTitleWidth, I::kTitleHeight, I::kColour);
+        return titleArea - testsupport::PixelsNear(shot, I::kX + I::kTitleX, I::kY + I::kTitleY, I::kTitleWidth,
+                                                   I::kTitleHeight, I::kColour);
     };
     const Picture open = ShotUntil("test-world-info-popup.jpg", window, [&](const Picture& shot) {
-        return PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >= area / 2 && titleInk(shot) >= 40;
+        return testsupport::PixelsNear(shot, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour) >= area / 2 &&
+               titleInk(shot) >= 40;
     });
-    const int shownBefore = PixelsNear(before, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour);
-    const int shown = PixelsNear(open, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour);
+    const int shownBefore = testsupport::PixelsNear(before, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour);
+    const int shown = testsupport::PixelsNear(open, I::kX, I::kY, I::kWidth, I::kHeight, I::kColour);
     std::printf("Information popup: %d frame pixels before, %d open of %d; %d ink pixels in the title field\n",
                 shownBefore, shown, area, titleInk(open));
     EXPECT_LT(shownBefore, area / 10) << "the information popup showed before the command";
@@ -3259,10 +3280,10 @@ TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     const int area = M::kWidth * M::kHeight;
     const Picture shown = ShotUntil("test-world-message.jpg", window, [&](const Picture& shot) {
-        return PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 3;
+        return testsupport::PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 3;
     });
-    const int pixelsBefore = PixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
-    const int pixelsShown = PixelsNear(shown, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int pixelsBefore = testsupport::PixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int pixelsShown = testsupport::PixelsNear(shown, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     std::printf("Message lines: %d strip pixels before, %d after the command of %d\n", pixelsBefore, pixelsShown, area);
     EXPECT_LT(pixelsBefore, area / 10) << "the message lines showed before the command";
     EXPECT_GE(pixelsShown, area / 3) << "the message lines panel does not show";
@@ -3294,10 +3315,14 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
         using P = CharacterScreenPanel;
         const int besideX = P::kX + P::kSectionX + P::kSectionWidth + 20, besideWidth = P::kX + P::kWidth - besideX - 20;
         return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
-               PixelsNear(p, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour) >= besideWidth * (P::kHeight - 40) * 3 / 4 &&
-               PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >= P::kListWidth * P::kRowHeight / 2 &&
-               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
-               LitPixels(p, P::kRowX + P::kDetailX, P::kRowY + P::kNameY, P::kDetailWidth, P::kNameHeight) >= kTitlePixels / 4;
+               testsupport::PixelsNear(p, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour) >=
+                   besideWidth * (P::kHeight - 40) * 3 / 4 &&
+               testsupport::PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >=
+                   P::kListWidth * P::kRowHeight / 2 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >=
+                   kTitlePixels / 4 &&
+               LitPixels(p, P::kRowX + P::kDetailX, P::kRowY + P::kNameY, P::kDetailWidth, P::kNameHeight) >=
+                   kTitlePixels / 4;
     }, "the character screen's panel with the character's row, name, race and class");
     ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-screen.ppm", shot);
@@ -3311,11 +3336,13 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
     // The panel's right part, beside the section: its own picture.
     const int besideX = P::kX + P::kSectionX + P::kSectionWidth + 20, besideWidth = P::kX + P::kWidth - besideX - 20;
     const int besideArea = besideWidth * (P::kHeight - 40);
-    EXPECT_GE(PixelsNear(shot, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour), besideArea * 3 / 4)
+    EXPECT_GE(testsupport::PixelsNear(shot, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour),
+              besideArea * 3 / 4)
         << "the character screen's panel does not show";
     // One row, where the list starts, with a name on it; no second row below it.
     const int rowArea = P::kListWidth * P::kRowHeight;
-    EXPECT_GE(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour),
+              rowArea / 2)
         << "the character's row does not show";
     EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
               kTitlePixels / 4)
@@ -3323,7 +3350,8 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
     EXPECT_GE(LitPixels(shot, P::kRowX + P::kDetailX, P::kRowY + P::kNameY, P::kDetailWidth, P::kNameHeight),
               kTitlePixels / 4)
         << "the character's race and class do not show on its row";
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight, P::kRowColour),
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
+                                      P::kRowColour),
               rowArea / 20)
         << "a second row shows";
     const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -3359,8 +3387,10 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
         using P = CharacterScreenPanel;
         const int leftWidth = P::kChoiceX - P::kX - 40;
         return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
-               PixelsNear(p, P::kX + 20, P::kY + 60, leftWidth, P::kHeight - 80, P::kTemplateColour) >= leftWidth * (P::kHeight - 80) * 3 / 4 &&
-               PixelsNear(p, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour) >= P::kChoiceWidth * P::kChoiceHeight * 3 / 4;
+               testsupport::PixelsNear(p, P::kX + 20, P::kY + 60, leftWidth, P::kHeight - 80, P::kTemplateColour) >=
+                   leftWidth * (P::kHeight - 80) * 3 / 4 &&
+               testsupport::PixelsNear(p, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight,
+                                       P::kChoiceColour) >= P::kChoiceWidth * P::kChoiceHeight * 3 / 4;
     }, "the template screen's picture and the choice page");
     ASSERT_FALSE(shot.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-template-screen.ppm", shot);
@@ -3374,37 +3404,44 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
     // Below the wait text and left of the choice page, the template screen's picture covers the
     // panel's place; the choice page's own picture shows on its right.
     const int leftWidth = P::kChoiceX - P::kX - 40, area = leftWidth * (P::kHeight - 80);
-    EXPECT_GE(PixelsNear(shot, P::kX + 20, P::kY + 60, leftWidth, P::kHeight - 80, P::kTemplateColour), area * 3 / 4)
+    EXPECT_GE(testsupport::PixelsNear(shot, P::kX + 20, P::kY + 60, leftWidth, P::kHeight - 80, P::kTemplateColour),
+              area * 3 / 4)
         << "the template screen does not show";
     // (Its lists, own row and buttons carry no picture of their own.)
     const int choiceArea = P::kChoiceWidth * P::kChoiceHeight;
-    EXPECT_GE(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour),
-              choiceArea * 3 / 4)
+    EXPECT_GE(
+        testsupport::PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour),
+        choiceArea * 3 / 4)
         << "the choice page does not show";
     // The chat window restored at world entry stands in the panel's place in its own dark blue;
     // its pixels are no sign of the panel.
     using R = RestoredChatWindowPlace;
-    const int chatDark = PixelsNear(shot, R::SavedX(shot.width), R::SavedY(shot.height), R::kWidth, R::kHeight, P::kColour);
-    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) - chatDark, area / 20)
+    const int chatDark =
+        testsupport::PixelsNear(shot, R::SavedX(shot.width), R::SavedY(shot.height), R::kWidth, R::kHeight, P::kColour);
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) - chatDark, area / 20)
         << "the character screen's panel still shows";
     const int rowArea = P::kListWidth * P::kRowHeight;
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour),
+              rowArea / 20)
         << "the selection page's character row still shows";
     // The player's own row stands below the member list, in its own picture; the member list
     // itself has no rows (no member notice reached the page).
     const int ownRowArea = (P::kChoiceWidth - 20) * P::kMemberRowHeight;
-    EXPECT_GE(PixelsNear(shot, P::kChoiceX + P::kOwnRowX, P::kChoiceY + P::kOwnRowY, P::kChoiceWidth - 20,
-                         P::kMemberRowHeight, P::kOwnRowColour),
+    EXPECT_GE(testsupport::PixelsNear(shot, P::kChoiceX + P::kOwnRowX, P::kChoiceY + P::kOwnRowY, P::kChoiceWidth - 20,
+                                      P::kMemberRowHeight, P::kOwnRowColour),
               ownRowArea / 2)
         << "the own row does not show";
-    EXPECT_LT(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kMemberRowColour),
-              ownRowArea / 20)
+    EXPECT_LT(
+        testsupport::PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kMemberRowColour),
+        ownRowArea / 20)
         << "a member row shows";
     // The items and info pages are built closed: their pictures do not show on the left.
     const int pageArea = P::kPageWidth * P::kPageHeight;
-    EXPECT_LT(PixelsNear(shot, P::kItemsX, P::kItemsY, P::kPageWidth, P::kPageHeight, P::kItemsColour), pageArea / 20)
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kItemsX, P::kItemsY, P::kPageWidth, P::kPageHeight, P::kItemsColour),
+              pageArea / 20)
         << "the items page shows";
-    EXPECT_LT(PixelsNear(shot, P::kInfoX, P::kInfoY, P::kPageWidth, P::kPageHeight, P::kInfoColour), pageArea / 20)
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kInfoX, P::kInfoY, P::kPageWidth, P::kPageHeight, P::kInfoColour),
+              pageArea / 20)
         << "the info page shows";
 }
 
@@ -3439,7 +3476,7 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
                                                     std::tuple{classes, P::kClassRowY, P::kClassRowColour}})
             for (std::size_t row = 0; row < count; ++row) {
                 const int y = firstY + static_cast<int>(row) * P::kRowHeight;
-                if (PixelsNear(p, P::kRowX, y, P::kListWidth, P::kRowHeight, colour) < rowArea / 2 ||
+                if (testsupport::PixelsNear(p, P::kRowX, y, P::kListWidth, P::kRowHeight, colour) < rowArea / 2 ||
                     LitPixels(p, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight) < kTitlePixels / 4)
                     return false;
             }
@@ -3458,27 +3495,30 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
     for (std::size_t row = 0; row < races; ++row) {
         SCOPED_TRACE(row);
         const int y = P::kRowY + static_cast<int>(row) * P::kRowHeight;
-        EXPECT_GE(PixelsNear(shot, P::kRowX, y, P::kListWidth, P::kRowHeight, P::kRaceRowColour), rowArea / 2)
+        EXPECT_GE(testsupport::PixelsNear(shot, P::kRowX, y, P::kListWidth, P::kRowHeight, P::kRaceRowColour),
+                  rowArea / 2)
             << "the race's row does not show";
         EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
             << "the race's name does not show";
     }
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + static_cast<int>(races) * P::kRowHeight + 4, P::kListWidth,
-                         P::kRowHeight, P::kRaceRowColour),
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kRowY + static_cast<int>(races) * P::kRowHeight + 4,
+                                      P::kListWidth, P::kRowHeight, P::kRaceRowColour),
               rowArea / 20)
         << "a row shows past the races";
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour),
+              rowArea / 20)
         << "the selection page's row still shows";
     for (std::size_t row = 0; row < classes; ++row) {
         SCOPED_TRACE(row);
         const int y = P::kClassRowY + static_cast<int>(row) * P::kRowHeight;
-        EXPECT_GE(PixelsNear(shot, P::kRowX, y, P::kListWidth, P::kRowHeight, P::kClassRowColour), rowArea / 2)
+        EXPECT_GE(testsupport::PixelsNear(shot, P::kRowX, y, P::kListWidth, P::kRowHeight, P::kClassRowColour),
+                  rowArea / 2)
             << "the class's row does not show";
         EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
             << "the class's name does not show";
     }
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kClassRowY + static_cast<int>(classes) * P::kRowHeight + 4, P::kListWidth,
-                         P::kRowHeight, P::kClassRowColour),
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kClassRowY + static_cast<int>(classes) * P::kRowHeight + 4,
+                                      P::kListWidth, P::kRowHeight, P::kClassRowColour),
               rowArea / 20)
         << "a row shows past the classes";
 }
@@ -3511,10 +3551,13 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
         const int rowArea = P::kListWidth * P::kRowHeight;
         const int boxX = P::kX + P::kSectionX + P::kListX + P::kNameX, boxY = P::kY + P::kSectionY + P::kNameY;
         return p.width >= P::kX + P::kWidth && p.height >= P::kY + P::kHeight &&
-               PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour) >= rowArea / 2 &&
+               testsupport::PixelsNear(p, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour) >=
+                   rowArea / 2 &&
                LitPixels(p, boxX, boxY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
-               PixelsNear(p, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour) >= rowArea / 2 &&
-               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >= kTitlePixels / 4 &&
+               testsupport::PixelsNear(p, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour) >=
+                   rowArea / 2 &&
+               LitPixels(p, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >=
+                   kTitlePixels / 4 &&
                LitPixels(p, P::kRowX + P::kNameX, P::kClassRowY + P::kNameY, P::kNameWidth, P::kNameHeight) >=
                    kTitlePixels / 4;
     }, "the preset's row and name, the typed name and the option's row and label");
@@ -3528,30 +3571,34 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
     ASSERT_GE(shot.width, P::kX + P::kWidth);
     ASSERT_GE(shot.height, P::kY + P::kHeight);
     const int rowArea = P::kListWidth * P::kRowHeight;
-    EXPECT_GE(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour), rowArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour),
+              rowArea / 2)
         << "the preset's row does not show";
     EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
               kTitlePixels / 4)
         << "the preset's name does not show";
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
-                         P::kPresetRowColour),
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
+                                      P::kPresetRowColour),
               rowArea / 20)
         << "a second preset row shows";
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRaceRowColour), rowArea / 20)
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRaceRowColour),
+              rowArea / 20)
         << "the race page's row still shows";
     const int boxX = P::kX + P::kSectionX + P::kListX + P::kNameX, boxY = P::kY + P::kSectionY + P::kNameY;
     EXPECT_GE(LitPixels(shot, boxX, boxY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
         << "the typed name does not show";
-    EXPECT_GE(PixelsNear(shot, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour), rowArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(shot, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour),
+              rowArea / 2)
         << "the appearance option's row does not show";
     EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kClassRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
               kTitlePixels / 4)
         << "the option's label does not show";
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kClassRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
-                         P::kOptionRowColour),
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kClassRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
+                                      P::kOptionRowColour),
               rowArea / 20)
         << "a second option row shows";
-    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kClassRowColour), rowArea / 20)
+    EXPECT_LT(testsupport::PixelsNear(shot, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kClassRowColour),
+              rowArea / 20)
         << "the race page's class row still shows";
 }
 
@@ -3600,7 +3647,7 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
                                        (std::uint32_t{TestPluginWindowPlace::kGreen} << 8) | TestPluginWindowPlace::kBlue;
     const Picture shot = ShotOnceShown("test-world-plugin-window.jpg", window, [&](const Picture& p) {
         using W = TestPluginWindowPlace;
-        return PixelsNear(p, W::kX + 4, W::kY + 36, 100, 16, windowColour) >= 100 * 16 * 3 / 4;
+        return testsupport::PixelsNear(p, W::kX + 4, W::kY + 36, 100, 16, windowColour) >= 100 * 16 * 3 / 4;
     });
     // The button shows the plug-in's context menu below the window: what the window shows then.
     using B = TestPluginButtonPlace;
@@ -3632,9 +3679,9 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     // A margin inside the rectangle keeps the picture's softened edges out of the count; the
     // window's colour is counted where nothing covers it: below the label, left of the list and
     // above the button.
-    const int inner = PixelsNear(shot, W::kX + 4, W::kY + 36, 100, 16, colour);
+    const int inner = testsupport::PixelsNear(shot, W::kX + 4, W::kY + 36, 100, 16, colour);
     EXPECT_GE(inner, 100 * 16 * 3 / 4) << "the plug-in's window does not show: " << inner;
-    const int below = PixelsNear(shot, W::kX, W::kY + W::kHeight + 8, W::kWidth, W::kHeight, colour);
+    const int below = testsupport::PixelsNear(shot, W::kX, W::kY + W::kHeight + 8, W::kWidth, W::kHeight, colour);
     EXPECT_LT(below, area / 10) << "the world below the window shows the window's colour";
     // The label and the button stand inside the window in their own back colours, where the
     // window's colour does not show; the label's text is drawn over its colour.
@@ -3645,9 +3692,10 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
           std::tuple{TestPluginButtonPlace::kX, TestPluginButtonPlace::kY, TestPluginButtonPlace::kWidth,
                      TestPluginButtonPlace::kHeight, TestPluginButtonPlace::kColour, "button"}}) {
         const int innerArea = (width - 4) * (height - 4);
-        const int own = PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, part);
+        const int own = testsupport::PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, part);
         EXPECT_GE(own, innerArea / 2) << "the " << name << " does not show in its colour: " << own;
-        const int windowColour = PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, colour);
+        const int windowColour =
+            testsupport::PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, colour);
         EXPECT_LT(windowColour, innerArea / 10) << "the window's colour shows through the " << name;
     }
     // The game's quick slot the plug-in made: its element from the game's layout draws the
@@ -3656,21 +3704,24 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         using Q = TestPluginQuickslotPlace;
         const std::uint32_t windowColour = (std::uint32_t{Q::kRed} << 16) | (std::uint32_t{Q::kGreen} << 8) | Q::kBlue;
         const int slotArea = (Q::kSlotWidth - 4) * (Q::kSlotHeight - 4);
-        const int slot = PixelsNear(shot, Q::kX + Q::kSlotX + 2, Q::kY + Q::kSlotY + 2, Q::kSlotWidth - 4,
-                                    Q::kSlotHeight - 4, Q::kColour);
+        const int slot = testsupport::PixelsNear(shot, Q::kX + Q::kSlotX + 2, Q::kY + Q::kSlotY + 2, Q::kSlotWidth - 4,
+                                                 Q::kSlotHeight - 4, Q::kColour);
         EXPECT_GE(slot, slotArea / 2) << "the quick slot does not show its picture: " << slot;
         using E = TestPluginEffectDisplayPlace;
         // Between the quick slot and the effect display the window shows.
         const int rightX = Q::kX + Q::kSlotX + Q::kSlotWidth + 4, rightWidth = E::kX - Q::kSlotX - Q::kSlotWidth - 8;
-        const int around = PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, windowColour);
+        const int around = testsupport::PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, windowColour);
         EXPECT_GE(around, rightWidth * (Q::kHeight - 4) * 3 / 4) << "the quick slot's window does not show: " << around;
-        EXPECT_LT(PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, Q::kColour), rightWidth * 2)
+        EXPECT_LT(testsupport::PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, Q::kColour),
+                  rightWidth * 2)
             << "the quick slot's picture shows past the slot";
         // The game's effect display beside it draws its entry's picture from the game's layout.
         const int effectArea = (E::kSize - 4) * (E::kSize - 4);
-        const int effect = PixelsNear(shot, Q::kX + E::kX + 2, Q::kY + E::kY + 2, E::kSize - 4, E::kSize - 4, E::kColour);
+        const int effect =
+            testsupport::PixelsNear(shot, Q::kX + E::kX + 2, Q::kY + E::kY + 2, E::kSize - 4, E::kSize - 4, E::kColour);
         EXPECT_GE(effect, effectArea / 2) << "the effect display does not show its entry: " << effect;
-        EXPECT_LT(PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, E::kColour), rightWidth * 2)
+        EXPECT_LT(testsupport::PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, E::kColour),
+                  rightWidth * 2)
             << "the effect display's entry shows outside it";
     }
     // The tree view's nodes are rows in their own colours, in tree order: the node moved under
@@ -3683,13 +3734,17 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         SCOPED_TRACE(row);
         const int left = T::kWindowX + T::kX, top = T::kWindowY + T::kY + row * T::kNodeHeight;
         const int indent = T::kRowIndents[row];
-        const int own = PixelsNear(shot, left + indent + 2, top + 2, T::kNodeWidth - 4, T::kNodeHeight - 4, T::kRowColours[row]);
+        const int own = testsupport::PixelsNear(shot, left + indent + 2, top + 2, T::kNodeWidth - 4, T::kNodeHeight - 4,
+                                                T::kRowColours[row]);
         EXPECT_GE(own, rowArea * 3 / 4) << "the tree's row does not show its node: " << own;
         const int gapLeft = indent > 0 ? left + 2 : left + T::kNodeWidth + 2;
         const int gapArea = (T::kIndent - 4) * (T::kNodeHeight - 4);
-        EXPECT_LT(PixelsNear(shot, gapLeft, top + 2, T::kIndent - 4, T::kNodeHeight - 4, T::kRowColours[row]), gapArea / 10)
+        EXPECT_LT(
+            testsupport::PixelsNear(shot, gapLeft, top + 2, T::kIndent - 4, T::kNodeHeight - 4, T::kRowColours[row]),
+            gapArea / 10)
             << "the row's node stands at the wrong indentation";
-        EXPECT_GE(PixelsNear(shot, gapLeft, top + 2, T::kIndent - 4, T::kNodeHeight - 4, T::kWindowColour), gapArea * 3 / 4)
+        EXPECT_GE(testsupport::PixelsNear(shot, gapLeft, top + 2, T::kIndent - 4, T::kNodeHeight - 4, T::kWindowColour),
+                  gapArea * 3 / 4)
             << "the tree's window does not show beside the row";
     }
     // The menu the button showed: where the world showed before, its two rows ("Hello" and the
@@ -3714,7 +3769,7 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
 int StoreFramePixels(const Picture& picture)
 {
     using S = StoreFrame;
-    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    return testsupport::PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
 }
 
 // The gold rows one under the other in the goods list, counted as runs of lines that are mostly gold.
@@ -3724,7 +3779,8 @@ int StoreRowBars(const Picture& picture)
     int bars = 0;
     bool inBar = false;
     for (int y = S::kY + S::kListY; y < S::kY + S::kListY + S::kListHeight; ++y) {
-        const bool gold = PixelsNear(picture, S::kX + S::kListX, y, S::kListWidth, 1, S::kRowColour) >= S::kListWidth / 3;
+        const bool gold = testsupport::PixelsNear(picture, S::kX + S::kListX, y, S::kListWidth, 1, S::kRowColour) >=
+                          S::kListWidth / 3;
         if (gold && !inBar) ++bars;
         inBar = gold;
     }
@@ -3765,14 +3821,14 @@ TEST_F(TestWorldScreenshotShared, theStoreCommandShouldOpenTheStoreWindowWithARo
 int AuctionFramePixels(const Picture& picture)
 {
     using A = AuctionFrame;
-    return PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+    return testsupport::PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
 }
 
 // The barter window's frame (its dark green) and the appearance window's (its dark brown-red).
 int BarterFramePixels(const Picture& picture)
 {
     using B = BarterFrame;
-    return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    return testsupport::PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
 }
 
 // Runs of lines of the barter window's offer list that are mostly the orange of an offer entry.
@@ -3782,7 +3838,8 @@ int BarterEntryBars(const Picture& picture)
     int runs = 0;
     bool inRun = false;
     for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
-        const bool on = PixelsNear(picture, B::kX + B::kListX, y, B::kListWidth, 1, B::kEntryColour) >= B::kListWidth / 3;
+        const bool on = testsupport::PixelsNear(picture, B::kX + B::kListX, y, B::kListWidth, 1, B::kEntryColour) >=
+                        B::kListWidth / 3;
         if (on && !inRun) ++runs;
         inRun = on;
     }
@@ -3792,7 +3849,7 @@ int BarterEntryBars(const Picture& picture)
 int AppearanceFramePixels(const Picture& picture)
 {
     using A = AppearanceFrame;
-    return PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+    return testsupport::PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
 }
 
 // Runs of lines of the result list holding at least `least` pixels of the colour in the band
@@ -3803,7 +3860,7 @@ int AuctionRuns(const Picture& picture, int x, int width, std::uint32_t colour, 
     int runs = 0;
     bool inRun = false;
     for (int y = A::kY + A::kListY; y < A::kY + A::kListY + A::kListHeight; ++y) {
-        const bool on = PixelsNear(picture, A::kX + A::kListX + x, y, width, 1, colour) >= least;
+        const bool on = testsupport::PixelsNear(picture, A::kX + A::kListX + x, y, width, 1, colour) >= least;
         if (on && !inRun) ++runs;
         inRun = on;
     }
@@ -3893,7 +3950,7 @@ TEST_F(TestWorldScreenshotShared, theAuctionCommandShouldOpenTheAuctionHouseWind
 int MailFramePixels(const Picture& picture)
 {
     using M = MailFrame;
-    return PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    return testsupport::PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
 }
 
 int MailRowBars(const Picture& picture)
@@ -3902,8 +3959,8 @@ int MailRowBars(const Picture& picture)
     int bars = 0;
     bool inBar = false;
     for (int y = M::kY + M::kListY; y < M::kY + M::kListY + M::kListHeight; ++y) {
-        const bool magenta =
-            PixelsNear(picture, M::kX + M::kListX, y, M::kListWidth, 1, M::kRowColour) >= M::kListWidth / 3;
+        const bool magenta = testsupport::PixelsNear(picture, M::kX + M::kListX, y, M::kListWidth, 1, M::kRowColour) >=
+                             M::kListWidth / 3;
         if (magenta && !inBar) ++bars;
         inBar = magenta;
     }
@@ -3968,13 +4025,14 @@ TEST_F(TestWorldScreenshotShared, theMailCommandShouldOpenTheMailboxWithARowForE
 int VendorFramePixels(const Picture& picture)
 {
     using V = VendorFrame;
-    return PixelsNear(picture, V::kX, V::kY, V::kWidth, V::kHeight, V::kColour);
+    return testsupport::PixelsNear(picture, V::kX, V::kY, V::kWidth, V::kHeight, V::kColour);
 }
 
 int VendorPagePixels(const Picture& picture)
 {
     using V = VendorFrame;
-    return PixelsNear(picture, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth, V::kPageHeight, V::kPageColour);
+    return testsupport::PixelsNear(picture, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth, V::kPageHeight,
+                                   V::kPageColour);
 }
 
 // "/vendor" typed into the chat input opens the vendor window on the test world's scripted vendor
@@ -4017,8 +4075,8 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
     // Its tab row shows the four tabs' names, the first tab's page is the one shown and the other
     // pages stay hidden (the window once had a bare page and no tabs).
     const int tabLabels = LitPixels(open, V::kX + V::kTabX, V::kY + V::kTabsY, 4 * V::kTabStep, V::kTabHeight);
-    const int otherPages = PixelsNear(open, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth, V::kPageHeight,
-                                      V::kOtherPageColour);
+    const int otherPages = testsupport::PixelsNear(open, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth,
+                                                   V::kPageHeight, V::kOtherPageColour);
     std::printf("Vendor window: %d lit pixels in its tab row (%d before), %d pixels of the other pages\n", tabLabels,
                 LitPixels(before, V::kX + V::kTabX, V::kY + V::kTabsY, 4 * V::kTabStep, V::kTabHeight), otherPages);
     EXPECT_GE(tabLabels, 4 * 20) << "the vendor window's tabs show no names";
@@ -4028,18 +4086,18 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
     ASSERT_TRUE(WaitForAnother(rewardLine, rewardBefore)) << Everything();
     using T = TraderFrame;
     using R = RewardListFrame;
-    const int traderPixelsBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
-    const int trader = PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
-    const int rewardsBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
-    const int rewards = PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int traderPixelsBefore = testsupport::PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int trader = testsupport::PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int rewardsBefore = testsupport::PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int rewards = testsupport::PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
     std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderPixelsBefore,
                 trader, rewardsBefore, rewards);
     EXPECT_LT(traderPixelsBefore, T::kWidth * T::kHeight / 10);
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
     // Its list tab is selected: the list page shows under the tab's name (the offer tab stays
     // hidden, the test world's trader taking no offers).
-    const int traderListPage = PixelsNear(open, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth, T::kPageHeight,
-                                          T::kListPageColour);
+    const int traderListPage = testsupport::PixelsNear(open, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth,
+                                                       T::kPageHeight, T::kListPageColour);
     const int traderTab = LitPixels(open, T::kX + T::kTabX, T::kY + T::kTabsY, T::kTabWidth, T::kTabHeight);
     const int traderOfferTab =
         LitPixels(open, T::kX + T::kTabX + T::kTabWidth + 2, T::kY + T::kTabsY, T::kTabWidth, T::kTabHeight);
@@ -4052,10 +4110,10 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
     // face shows in the list (the list shows the rows its height holds).
     {
         EXPECT_TRUE(WaitForAnother(traderListed, listedBefore)) << Everything();
-        const int rowFaces = PixelsNear(open, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth, T::kListHeight,
-                                        RewardListFrame::kSlotColour);
-        const int rowFacesBefore = PixelsNear(before, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
-                                              T::kListHeight, RewardListFrame::kSlotColour);
+        const int rowFaces = testsupport::PixelsNear(open, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
+                                                     T::kListHeight, RewardListFrame::kSlotColour);
+        const int rowFacesBefore = testsupport::PixelsNear(before, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
+                                                           T::kListHeight, RewardListFrame::kSlotColour);
         std::printf("Trader list: %d pixels of its rows' slot faces (%d before)\n", rowFaces, rowFacesBefore);
         EXPECT_GE(rowFaces, T::kSlotSize * T::kSlotSize / 4) << "the trader's list shows no row";
         EXPECT_LT(rowFacesBefore, 10);
@@ -4065,7 +4123,8 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
     // Its item's row at the list's top: the slot's cyan face round the item's icon (the list
     // once stayed an empty olive body, its row's layout missing).
     const auto rewardSlot = [](const Picture& shot) {
-        return PixelsNear(shot, R::kX + R::kListX + 2, R::kY + R::kListY + 2, R::kSlotSize, R::kSlotSize, R::kSlotColour);
+        return testsupport::PixelsNear(shot, R::kX + R::kListX + 2, R::kY + R::kListY + 2, R::kSlotSize, R::kSlotSize,
+                                       R::kSlotColour);
     };
     const Picture listed = ShotUntil("test-world-vendor-rewards.jpg", window, [&](const Picture& shot) {
         return rewardSlot(shot) >= R::kSlotSize * R::kSlotSize / 3;
@@ -4081,8 +4140,8 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
         EXPECT_TRUE(WaitForAnother(offered, offeredBefore)) << Everything();
         const int pageX = V::kX + V::kPageX, pageY = V::kY + V::kPageY;
         const auto rowSlot = [&](const Picture& shot) {
-            return PixelsNear(shot, pageX + E::kListX + E::kSlotX, pageY + E::kListY + E::kSlotY, E::kSlotSize,
-                              E::kSlotSize, R::kSlotColour);
+            return testsupport::PixelsNear(shot, pageX + E::kListX + E::kSlotX, pageY + E::kListY + E::kSlotY,
+                                           E::kSlotSize, E::kSlotSize, R::kSlotColour);
         };
         const auto menuText = [&](const Picture& shot) {
             return LitPixels(shot, pageX + E::kMenuX, pageY + E::kMenuY, V::kPageWidth - 8, E::kMenuHeight);
@@ -4101,8 +4160,10 @@ TEST_F(TestWorldScreenshotShared, theVendorCommandShouldOpenTheVendorWindowOnIts
         "test-world-vendor-closed.jpg",
         [&](const Picture& shot) {
             return VendorFramePixels(shot) < frameArea / 10 &&
-                   PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < T::kWidth * T::kHeight / 10 &&
-                   PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) < R::kWidth * R::kHeight / 10;
+                   testsupport::PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) <
+                       T::kWidth * T::kHeight / 10 &&
+                   testsupport::PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour) <
+                       R::kWidth * R::kHeight / 10;
         },
         "the vendor window, the trader window or the reward list");
 }
@@ -4136,10 +4197,10 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     using R = RecordListPlace;
     const int area = R::kWidth * R::kHeight;
     const Picture listed = ShotUntil("test-world-records.jpg", window, [&](const Picture& shot) {
-        return PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour) >= area / 3;
+        return testsupport::PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour) >= area / 3;
     });
-    const int entryBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
-    const int entry = PixelsNear(listed, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
+    const int entryBefore = testsupport::PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
+    const int entry = testsupport::PixelsNear(listed, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
     // The entry is the record list's own (recordpanels::RecordListEntry) and names the record in
     // its text over its strip.
     const int name = LitPixels(listed, R::kX, R::kY, R::kWidth, R::kHeight);
@@ -4190,21 +4251,21 @@ TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpen
     using Q = QuestionBoxFrame;
     const int area = Q::kWidth * Q::kHeight;
     const Picture asked = ShotUntil("test-world-trade.jpg", window, [&](const Picture& shot) {
-        return PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= area / 3;
+        return testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= area / 3;
     });
-    const int boxBefore = PixelsNear(before, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
-    const int box = PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int boxBefore = testsupport::PixelsNear(before, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int box = testsupport::PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     std::printf("Trade request: %d question box pixels before, %d asked\n", boxBefore, box);
     EXPECT_LT(boxBefore, area / 10) << "the question box showed before the command";
     EXPECT_GE(box, area / 3) << "the trade request's question box does not show" << Everything();
 
     using T = TradeFrame;
     const auto frame = [](const Picture& shot) {
-        return PixelsNear(shot, T::kX + 2, T::kY + 2, T::kPartnerX - 8, T::kHeight - 4, T::kColour);
+        return testsupport::PixelsNear(shot, T::kX + 2, T::kY + 2, T::kPartnerX - 8, T::kHeight - 4, T::kColour);
     };
     const auto partner = [](const Picture& shot) {
-        return PixelsNear(shot, T::kX + T::kPartnerX + 2, T::kY + T::kPartnerY + 24, T::kPartnerWidth - 4,
-                          T::kPartnerHeight - 28, T::kPartnerColour);
+        return testsupport::PixelsNear(shot, T::kX + T::kPartnerX + 2, T::kY + T::kPartnerY + 24, T::kPartnerWidth - 4,
+                                       T::kPartnerHeight - 28, T::kPartnerColour);
     };
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
                                            Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
@@ -4220,21 +4281,22 @@ TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpen
     EXPECT_TRUE(WaitForAnother(titleLine, titleBefore)) << Everything();
     const int titleWidth = T::kPartnerWidth - 2 * T::kTitleX, titleArea = titleWidth * T::kTitleHeight;
     const auto titleLetters = [&](const Picture& shot) {
-        return titleArea - PixelsNear(shot, T::kX + T::kPartnerX + T::kTitleX, T::kY + T::kPartnerY + T::kTitleY,
-                                      titleWidth, T::kTitleHeight, T::kPartnerColour);
+        return titleArea - testsupport::PixelsNear(shot, T::kX + T::kPartnerX + T::kTitleX,
+                                                   T::kY + T::kPartnerY + T::kTitleY, titleWidth, T::kTitleHeight,
+                                                   T::kPartnerColour);
     };
     const Picture trading = ShotUntil("test-world-trade-window.jpg", window, [&](const Picture& shot) {
         return frame(shot) >= frameArea / 2 && partner(shot) >= partnerArea / 2 &&
-               PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10 &&
+               testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10 &&
                titleLetters(shot) >= 40;
     });
     std::printf("Trade window: %d frame and %d partner pixels before, %d and %d open, %d question box pixels\n",
                 frame(asked), partner(asked), frame(trading), partner(trading),
-                PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour));
+                testsupport::PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour));
     EXPECT_LT(frame(asked), frameArea / 10) << "the trade window showed before the yes";
     EXPECT_GE(frame(trading), frameArea / 2) << "the trade window's frame does not show" << Everything();
     EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
-    EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
+    EXPECT_LT(testsupport::PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
         << "the question box stayed after the answer";
     const int letters = titleLetters(trading);
     std::printf("Trade title: %d letter pixels of %d\n", letters, titleArea);
@@ -4249,7 +4311,8 @@ TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpen
     static_assert(world::kGivenItem == 0x5000000000000090ull && kTradePartnerItem == 0x50000000000000B0ull);
     const int face = T::kEntrySize - 2 * T::kFaceInset;
     const auto entry = [&](const Picture& shot, int listX, int listY, std::uint32_t colour) {
-        return PixelsNear(shot, T::kX + listX + T::kFaceInset, T::kY + listY + T::kFaceInset, face, face, colour);
+        return testsupport::PixelsNear(shot, T::kX + listX + T::kFaceInset, T::kY + listY + T::kFaceInset, face, face,
+                                       colour);
     };
     std::printf("Trade entries: %d player's and %d partner's face pixels\n",
                 entry(trading, T::kPlayerListX, T::kPlayerListY, T::kPlayerEntryColour),
@@ -4262,7 +4325,7 @@ TEST_F(TestWorldScreenshotShared, theTradeCommandShouldAskThePlayerAndTheYesOpen
         "test-world-trade-closed.jpg",
         [&](const Picture& shot) {
             return frame(shot) < frameArea / 10 &&
-                   PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+                   testsupport::PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
         },
         "the trade window");
 }
@@ -4284,18 +4347,18 @@ TEST_F(TestWorldScreenshotShared, theQuestCommandShouldOpenTheQuestDialogOnItsTe
     using F = QuestFrame;
     // The frame above the page band, and the band itself.
     const auto frame = [](const Picture& shot) {
-        return PixelsNear(shot, F::kX + 2, F::kY + 2, F::kWidth - 4, F::kPageY - 4, F::kColour);
+        return testsupport::PixelsNear(shot, F::kX + 2, F::kY + 2, F::kWidth - 4, F::kPageY - 4, F::kColour);
     };
     const auto page = [](const Picture& shot) {
-        return PixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY + 30, F::kPageWidth, F::kPageHeight - 32,
-                          F::kPageColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY + 30, F::kPageWidth,
+                                       F::kPageHeight - 32, F::kPageColour);
     };
     const int frameArea = (F::kWidth - 4) * (F::kPageY - 4);
     const int pageArea = F::kPageWidth * (F::kPageHeight - 32);
     const Picture offered = ShotUntil("test-world-quest.jpg", window, [&](const Picture& shot) {
         return frame(shot) >= frameArea / 3 && page(shot) >= pageArea / 2 &&
-               PixelsNear(shot, F::kX + F::kPageX + 6, F::kY + F::kPageY + 6, F::kPageWidth - 12, F::kLineHeight,
-                          0xFFFFFFFF) >= 100;
+               testsupport::PixelsNear(shot, F::kX + F::kPageX + 6, F::kY + F::kPageY + 6, F::kPageWidth - 12,
+                                       F::kLineHeight, 0xFFFFFFFF) >= 100;
     });
     std::printf("Quest dialog: %d frame and %d page pixels before, %d and %d offered\n", frame(before), page(before),
                 frame(offered), page(offered));
@@ -4305,8 +4368,8 @@ TEST_F(TestWorldScreenshotShared, theQuestCommandShouldOpenTheQuestDialogOnItsTe
     EXPECT_GE(page(offered), pageArea / 2) << "its text page does not show" << Everything();
     // The scripts' words in light ink on the band, the sentence's end wrapped to a second line.
     const auto ink = [](const Picture& shot, int line) {
-        return PixelsNear(shot, F::kX + F::kPageX + 6, F::kY + F::kPageY + 6 + line * F::kLineHeight,
-                          F::kPageWidth - 12, F::kLineHeight, 0xFFFFFFFF);
+        return testsupport::PixelsNear(shot, F::kX + F::kPageX + 6, F::kY + F::kPageY + 6 + line * F::kLineHeight,
+                                       F::kPageWidth - 12, F::kLineHeight, 0xFFFFFFFF);
     };
     std::printf("Quest dialog: %d and %d ink pixels on the page's first two lines\n", ink(offered, 0), ink(offered, 1));
     EXPECT_GE(ink(offered, 0), 100) << "the page shows no words";
@@ -4374,11 +4437,12 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
         << everything();
     using F = QuantityFrame;
     const auto frame = [](const Picture& shot) {
-        return PixelsNear(shot, F::kX + F::kClearX, F::kY + F::kClearY, F::kClearWidth, F::kClearHeight, F::kColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kClearX, F::kY + F::kClearY, F::kClearWidth, F::kClearHeight,
+                                       F::kColour);
     };
     const auto confirm = [](const Picture& shot) {
-        return PixelsNear(shot, F::kX + F::kConfirmX + 2, F::kY + F::kConfirmY + 2, F::kConfirmWidth - 4,
-                          F::kConfirmHeight - 4, F::kConfirmColour);
+        return testsupport::PixelsNear(shot, F::kX + F::kConfirmX + 2, F::kY + F::kConfirmY + 2, F::kConfirmWidth - 4,
+                                       F::kConfirmHeight - 4, F::kConfirmColour);
     };
     const int frameArea = F::kClearWidth * F::kClearHeight;
     const int confirmArea = (F::kConfirmWidth - 4) * (F::kConfirmHeight - 4);
@@ -4410,7 +4474,7 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
 int BankFramePixels(const Picture& picture)
 {
     using B = BankFrame;
-    return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    return testsupport::PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
 }
 
 int BankRowBars(const Picture& picture)
@@ -4419,8 +4483,8 @@ int BankRowBars(const Picture& picture)
     int bars = 0;
     bool inBar = false;
     for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
-        const bool orange =
-            PixelsNear(picture, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
+        const bool orange = testsupport::PixelsNear(picture, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >=
+                            B::kListWidth / 3;
         if (orange && !inBar) ++bars;
         inBar = orange;
     }
@@ -4507,8 +4571,8 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     const int rowLeft = R::kX + Row::kX + Row::kHeight + 6, rowWidth = Row::kWidth - Row::kHeight - 12;
     const int rowArea = rowWidth * (Row::kHeight - 6);
     const auto rowPixels = [&](const Picture& picture, std::size_t row, std::uint32_t colour) {
-        return PixelsNear(picture, rowLeft, R::kY + Row::kY + static_cast<int>(row) * Row::kHeight + 3, rowWidth,
-                          Row::kHeight - 6, colour);
+        return testsupport::PixelsNear(picture, rowLeft, R::kY + Row::kY + static_cast<int>(row) * Row::kHeight + 3,
+                                       rowWidth, Row::kHeight - 6, colour);
     };
     // The strip as it stopped: each row in its colour, the result's in the main one.
     const Picture stopped = ShotUntil("test-world-roll-strip.jpg", window, [&](const Picture& shot) {
@@ -4533,10 +4597,10 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     }
     // Below the strip the window's frame shows (no sixth row), and the choice frame is hidden.
     const int belowY = R::kY + Row::kY + static_cast<int>(TestWorldRoll::kRows) * Row::kHeight + 3;
-    EXPECT_GE(PixelsNear(stopped, rowLeft, belowY, rowWidth, Row::kHeight - 6, R::kColour), rowArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(stopped, rowLeft, belowY, rowWidth, Row::kHeight - 6, R::kColour), rowArea / 2)
         << "the strip holds more rows than the candidates and the result";
-    EXPECT_LT(PixelsNear(stopped, R::kX + R::kChooseX, R::kY + R::kChooseY, R::kChooseWidth, R::kChooseHeight,
-                         R::kChooseColour),
+    EXPECT_LT(testsupport::PixelsNear(stopped, R::kX + R::kChooseX, R::kY + R::kChooseY, R::kChooseWidth,
+                                      R::kChooseHeight, R::kChooseColour),
               R::kChooseWidth * R::kChooseHeight / 10)
         << "the choice frame shows over a roll";
     m_client.Terminate();
@@ -4553,14 +4617,14 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     using R = RollWindowFrame;
     using B = BarterPanelFrame;
     const auto rollFrame = [](const Picture& picture) {
-        return PixelsNear(picture, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+        return testsupport::PixelsNear(picture, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
     };
     const auto rollChoices = [](const Picture& picture) {
-        return PixelsNear(picture, R::kX + R::kChooseX, R::kY + R::kChooseY, R::kChooseWidth, R::kChooseHeight,
-                          R::kChooseColour);
+        return testsupport::PixelsNear(picture, R::kX + R::kChooseX, R::kY + R::kChooseY, R::kChooseWidth,
+                                       R::kChooseHeight, R::kChooseColour);
     };
     const auto barterFrame = [](const Picture& picture) {
-        return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+        return testsupport::PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
     };
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -4608,7 +4672,8 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
         int runs = 0;
         bool inRun = false;
         for (int y = kListY; y < kListY + kListHeight; ++y) {
-            const bool on = PixelsNear(picture, kListX, y, kListWidth, 1, E::kEntryColour) >= kListWidth / 3;
+            const bool on =
+                testsupport::PixelsNear(picture, kListX, y, kListWidth, 1, E::kEntryColour) >= kListWidth / 3;
             if (on && !inRun) ++runs;
             inRun = on;
         }
@@ -4702,20 +4767,26 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     using P = CharacterScreenPanel;
     const int entryArea = F::kWidth * F::kHeight, rowArea = P::kListWidth * P::kRowHeight;
     const auto entryPanel = [](const Picture& shot) {
-        return PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
     // The window's own pixels: the screenshot key is the world's.
-    const Picture open = WindowUntil(window, [&](const Picture& shot) {
-        return entryPanel(shot) >= entryArea / 2 &&
-               PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >= rowArea / 2;
-    }, "the file entry list beside the character's row");
+    const Picture open = WindowUntil(
+        window,
+        [&](const Picture& shot) {
+            return entryPanel(shot) >= entryArea / 2 &&
+                   testsupport::PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour) >=
+                       rowArea / 2;
+        },
+        "the file entry list beside the character's row");
     ASSERT_FALSE(open.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-character-screen-tour.ppm", open);
-    std::printf("Character screen tour: %d file entry list pixels of %d, %d row pixels of %d\n", entryPanel(open),
-                entryArea, PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea);
+    std::printf(
+        "Character screen tour: %d file entry list pixels of %d, %d row pixels of %d\n", entryPanel(open), entryArea,
+        testsupport::PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea);
     // The list and its buttons have no pictures of their own: the panel's picture shows.
     EXPECT_GE(entryPanel(open), entryArea / 2) << "the file entry list does not show";
-    EXPECT_GE(PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour),
+              rowArea / 2)
         << "the character's row does not show beside the side panel";
     EXPECT_TRUE(WaitForLog("Character screen tour: the rename window refuses the same name (yes) and asks before "
                            "renaming to \"Tessa\" (yes)"))
@@ -4734,9 +4805,10 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
         << Everything();
     const Picture choice = WindowUntil(window, [](const Picture& shot) {
         using C = CharacterChoicePlace;
-        return PixelsNear(shot, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour) >= 50 * 20 * 3 / 4 &&
-               PixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kRowHeight, C::kRowColour) >=
-                   C::kListWidth * C::kRowHeight / 3 &&
+        return testsupport::PixelsNear(shot, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour) >=
+                   50 * 20 * 3 / 4 &&
+               testsupport::PixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kRowHeight,
+                                       C::kRowColour) >= C::kListWidth * C::kRowHeight / 3 &&
                LitPixels(shot, C::kX + C::kListX + C::kNameX, C::kY + C::kListY + C::kNameY, C::kNameWidth,
                          C::kNameHeight) >= kTitlePixels / 4;
     }, "the choice dialog with the character's row and name");
@@ -4744,8 +4816,9 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     WritePpm("test-world-character-choice.ppm", choice);
     {
         using C = CharacterChoicePlace;
-        const int beside = PixelsNear(choice, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour);
-        const int row = PixelsNear(choice, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kRowHeight, C::kRowColour);
+        const int beside = testsupport::PixelsNear(choice, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour);
+        const int row = testsupport::PixelsNear(choice, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth,
+                                                C::kRowHeight, C::kRowColour);
         const int name = LitPixels(choice, C::kX + C::kListX + C::kNameX, C::kY + C::kListY + C::kNameY, C::kNameWidth,
                                    C::kNameHeight);
         std::printf("Character choice: %d dialog pixels of %d, %d row pixels of %d, %d name pixels\n", beside, 50 * 20,
@@ -4760,17 +4833,18 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000006 is shown (previous 0x10000005)")) << Everything();
     const Picture credits = WindowUntil(window, [](const Picture& shot) {
         using C = CreditsPlace;
-        return PixelsNear(shot, 40, 620, 200, 100, C::kColour) >= 200 * 100 * 3 / 4 &&
-               PixelsNear(shot, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour) >=
-                   C::kPanelWidth * C::kPanelHeight / 2 &&
+        return testsupport::PixelsNear(shot, 40, 620, 200, 100, C::kColour) >= 200 * 100 * 3 / 4 &&
+               testsupport::PixelsNear(shot, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight,
+                                       C::kPanelColour) >= C::kPanelWidth * C::kPanelHeight / 2 &&
                LitPixels(shot, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight) >= kTitlePixels / 4;
     }, "the credits' background and panel with a credit line");
     ASSERT_FALSE(credits.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-credits.ppm", credits);
     {
         using C = CreditsPlace;
-        const int background = PixelsNear(credits, 40, 620, 200, 100, C::kColour);
-        const int panel = PixelsNear(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour);
+        const int background = testsupport::PixelsNear(credits, 40, 620, 200, 100, C::kColour);
+        const int panel =
+            testsupport::PixelsNear(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour);
         const int lines = LitPixels(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight);
         std::printf("Credits: %d background pixels of %d, %d panel pixels of %d, %d text pixels\n", background, 200 * 100,
                     panel, C::kPanelWidth * C::kPanelHeight, lines);
@@ -4786,21 +4860,29 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     using S = SelectionPanelPlace;
     const int selectionRowArea = S::kListWidth * S::kRowHeight;
     const int besideX = S::kX + S::kListX + S::kListWidth + 20, besideWidth = S::kX + S::kWidth - besideX - 20;
-    const Picture panel = WindowUntil(window, [&](const Picture& shot) {
-        return PixelsNear(shot, besideX, S::kY + 20, besideWidth, 20, S::kColour) >= besideWidth * 20 * 3 / 4 &&
-               PixelsNear(shot, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour) >= selectionRowArea / 2 &&
-               LitPixels(shot, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight) >=
-                   kTitlePixels / 4;
-    }, "the selection panel with the slot's row and name");
+    const Picture panel = WindowUntil(
+        window,
+        [&](const Picture& shot) {
+            return testsupport::PixelsNear(shot, besideX, S::kY + 20, besideWidth, 20, S::kColour) >=
+                       besideWidth * 20 * 3 / 4 &&
+                   testsupport::PixelsNear(shot, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour) >=
+                       selectionRowArea / 2 &&
+                   LitPixels(shot, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight) >=
+                       kTitlePixels / 4;
+        },
+        "the selection panel with the slot's row and name");
     ASSERT_FALSE(panel.bgr.empty()) << "the window could not be read";
     WritePpm("test-world-selection-panel.ppm", panel);
     std::printf("Selection panel: %d panel pixels of %d, %d row pixels of %d, %d name pixels\n",
-                PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20,
-                PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea,
+                testsupport::PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20,
+                testsupport::PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour),
+                selectionRowArea,
                 LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight));
-    EXPECT_GE(PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20 * 3 / 4)
+    EXPECT_GE(testsupport::PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour),
+              besideWidth * 20 * 3 / 4)
         << "the selection panel does not show";
-    EXPECT_GE(PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea / 2)
+    EXPECT_GE(testsupport::PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour),
+              selectionRowArea / 2)
         << "the slot's row does not show";
     EXPECT_GE(LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight),
               kTitlePixels / 4)

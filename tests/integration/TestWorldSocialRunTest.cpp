@@ -50,21 +50,6 @@ constexpr unsigned long kSocialRecordListKey = 0x006C; // L
 constexpr unsigned long kSocialReturnKey = 0xFF0D;
 constexpr unsigned long kSocialWindowKey = 0x006B; // K
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int SocialPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                     std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 // What the social family's scenarios play on: one client in the test world, on a display of its
@@ -175,7 +160,8 @@ protected:
     {
         using F = testworld::NpcPromptFrame;
         const int width = F::kWidth - 2 * F::kTitleX, y = F::kY + F::kTitleY + 2 * F::kTitleHeight;
-        return width * F::kTitleHeight - SocialPixelsNear(shot, F::kX + F::kTitleX, y, width, F::kTitleHeight, colour);
+        return width * F::kTitleHeight -
+               testsupport::PixelsNear(shot, F::kX + F::kTitleX, y, width, F::kTitleHeight, colour);
     }
     // One of the NPC windows: the command opens it (its log line), its frame shows in its colour
     // where nothing stood, its buttons show along its bottom edge, its title shows letters when
@@ -204,21 +190,21 @@ protected:
         const int area = F::kWidth * F::kHeight;
         const int buttonArea = F::kButtonSize * F::kButtonSize;
         const auto button = [&](const testsupport::Picture& shot, int index) {
-            return SocialPixelsNear(shot, F::kX + F::kFirstButtonX + index * F::kButtonStep, F::kY + F::kButtonY,
-                                    F::kButtonSize, F::kButtonSize, F::kButtonColour);
+            return testsupport::PixelsNear(shot, F::kX + F::kFirstButtonX + index * F::kButtonStep, F::kY + F::kButtonY,
+                                           F::kButtonSize, F::kButtonSize, F::kButtonColour);
         };
         // The window draws a frame or more after it opened: its frame and its buttons.
         const testsupport::Picture open = ShotUntil(label, [&](const testsupport::Picture& shot) {
-            bool shown = SocialPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, colour) >= area / 3;
+            bool shown = testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, colour) >= area / 3;
             for (int i = 0; i < buttons && shown; ++i)
                 shown = button(shot, i) >= buttonArea / 2;
             return shown;
         });
-        const int frameBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, colour);
-        const int frame = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int frameBefore = testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int frame = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, colour);
         const int titleWidth = F::kWidth - 2 * F::kTitleX, titleArea = titleWidth * F::kTitleHeight;
-        const int title = titleArea - SocialPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, titleWidth,
-                                                       F::kTitleHeight, colour);
+        const int title = titleArea - testsupport::PixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, titleWidth,
+                                                              F::kTitleHeight, colour);
         std::printf("%s: %d frame pixels before, %d open of %d, %d title letter pixels\n", label.c_str(), frameBefore,
                     frame, area, title);
         EXPECT_LT(frameBefore, area / 10) << label << " showed before it was opened";
@@ -237,9 +223,9 @@ protected:
                                                F::kX + F::kFirstButtonX + closing * F::kButtonStep + F::kButtonSize / 2,
                                                F::kY + F::kButtonY + F::kButtonSize / 2));
         const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-            return SocialPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, colour) < area / 10;
+            return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, colour) < area / 10;
         });
-        const int frameClosed = SocialPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int frameClosed = testsupport::PixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, colour);
         std::printf("%s: %d frame pixels after the click on button %d\n", label.c_str(), frameClosed, closing);
         EXPECT_LT(frameClosed, area / 10) << "a click on " << label << "'s button " << closing << " left it open";
         return open;
@@ -326,10 +312,10 @@ TEST_F(TestWorldSocialScenario, theOptionPagesShouldBuildTheirRowsAndTheWindowSh
     }
     const int area = F::kWidth * F::kHeight;
     const testsupport::Picture open = ShotUntil("options-open", [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
+        return testsupport::PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
     });
-    const int shownBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
-    const int shown = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int shownBefore = testsupport::PixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int shown = testsupport::PixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Options window: %d frame pixels before, %d open, of %d\n", shownBefore, shown, area);
     EXPECT_LT(shownBefore, area / 10);
     EXPECT_GE(shown, area / 4) << "the options window's frame does not show";
@@ -352,12 +338,12 @@ TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFr
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
     const int left = R::kX + R::kListX, top = R::kY + R::kListY;
     const testsupport::Picture open = ShotUntil("records-open", [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour) >=
+        return testsupport::PixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour) >=
                static_cast<int>(recordCount) * R::kListWidth * R::kRowHeight * 2 / 3;
     });
-    const int rows = SocialPixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
-    const int rowsClosed = SocialPixelsNear(closed, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
-    const int frame = SocialPixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int rows = testsupport::PixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    const int rowsClosed = testsupport::PixelsNear(closed, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    const int frame = testsupport::PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
     const int oneRow = R::kListWidth * R::kRowHeight;
     std::printf("Record list window: %d row pixels closed, %d open, %d frame pixels\n", rowsClosed, rows, frame);
     EXPECT_LT(rowsClosed, oneRow / 4) << "rows show while the window is closed";
@@ -378,10 +364,10 @@ TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFr
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
     const int left = R::kX + R::kListX, top = R::kY + R::kListY, oneRow = R::kListWidth * R::kRowHeight;
     const testsupport::Picture open = ShotUntil("records-at-entry", [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour) >=
+        return testsupport::PixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour) >=
                recordCount * oneRow * 2 / 3;
     });
-    const int rows = SocialPixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    const int rows = testsupport::PixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
     std::printf("Record list window at the world entry: %d row pixels\n", rows);
     EXPECT_GE(rows, recordCount * oneRow * 2 / 3) << "the records' rows do not show without \"/records\"";
     EXPECT_EQ(Log().find("RecordListPanel: 1 of 2 records listed"), std::string::npos) << "a chat command listed the records";
@@ -412,7 +398,7 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
     EXPECT_TRUE(WaitForLog("Fellowship search: 1 rows")) << Everything();
     const int top = S::kY + G::kY, whoLeft = S::kX + G::kX + G::kWhoX, fellowshipLeft = S::kX + G::kX + G::kFellowshipX;
     const auto rows = [&](const testsupport::Picture& shot, int left, std::uint32_t colour) {
-        return SocialPixelsNear(shot, left, top, G::kWhoWidth, G::kHeight, colour);
+        return testsupport::PixelsNear(shot, left, top, G::kWhoWidth, G::kHeight, colour);
     };
     const int oneRow = G::kMarkSize * G::kMarkSize;
     const testsupport::Picture open = ShotUntil("listings-open", [&](const testsupport::Picture& shot) {
@@ -459,7 +445,7 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
     const int whoLeft = S::kX + G::kX + G::kWhoX, boxTop = S::kY + G::kY + G::kBoxY;
     const auto boxPixels = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, whoLeft, boxTop, G::kWhoWidth, G::kBoxHeight, G::kBoxColour);
+        return testsupport::PixelsNear(shot, whoLeft, boxTop, G::kWhoWidth, G::kBoxHeight, G::kBoxColour);
     };
     const int boxesShown = (2 * G::kLevelBoxWidth + G::kCommentWidth) * G::kBoxHeight / 2;
     const testsupport::Picture open =
@@ -479,7 +465,7 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     Press(kTabKey);
     ASSERT_TRUE(WaitForLog("Who list: 0 rows")) << Everything();
     const auto rowPixels = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
+        return testsupport::PixelsNear(shot, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
     };
     // Read once the list shows no row (or the machine's limit passed).
     const testsupport::Picture filtered = testsupport::PictureUntil(
@@ -493,7 +479,8 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     ASSERT_FALSE(filtered.bgr.empty());
     const int rows = rowPixels(filtered);
     // The typed digits show in the level boxes: their letters cover part of the pale fields.
-    const int typed = SocialPixelsNear(filtered, whoLeft, boxTop, 2 * G::kLevelBoxWidth + 4, G::kBoxHeight, G::kBoxColour);
+    const int typed =
+        testsupport::PixelsNear(filtered, whoLeft, boxTop, 2 * G::kLevelBoxWidth + 4, G::kBoxHeight, G::kBoxColour);
     std::printf("Who list boxes: %d box pixels, %d of the level boxes after typing; %d row pixels left\n", boxes, typed,
                 rows);
     EXPECT_LT(rows, G::kMarkSize * G::kMarkSize / 4) << "a who row still shows";
@@ -518,16 +505,19 @@ TEST_F(TestWorldSocialScenario, aWhoListRowsTellShouldPutThePlayersNameIntoTheCh
     Press(kSocialWindowKey);
     ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
     // The click goes to the row once the window holding the list is drawn.
-    WindowUntil([](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= S::kWidth * S::kHeight / 3;
-    }, "the social window");
+    WindowUntil(
+        [](const testsupport::Picture& shot) {
+            return testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >=
+                   S::kWidth * S::kHeight / 3;
+        },
+        "the social window");
     const int rowX = S::kX + G::kX + G::kWhoX + G::kNameX + 20, rowY = S::kY + G::kY + G::kRowHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, rowX, rowY));
     // The menu opens at the pointer: its title bar's left edge, in the interface panel's colour.
     ShotUntil("who-menu", [&](const testsupport::Picture& shot) {
         constexpr int kEdge = 4, kBar = M::kMenuTitleHeight - 4;
-        return SocialPixelsNear(shot, rowX + 1, rowY + M::kMenuListY + 2, kEdge, kBar, testworld::InterfacePanel::kColour) >=
-               kEdge * kBar / 2;
+        return testsupport::PixelsNear(shot, rowX + 1, rowY + M::kMenuListY + 2, kEdge, kBar,
+                                       testworld::InterfacePanel::kColour) >= kEdge * kBar / 2;
     });
     // Tell is the menu's first item, under its title.
     const int tellY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2;
@@ -552,13 +542,13 @@ TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelA
     ASSERT_TRUE(WaitForLog(started)) << Everything();
     const int meterWidth = C::kWidth - 2 * C::kMeterX, meterArea = meterWidth * C::kMeterHeight;
     const auto meter = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, C::kX + C::kMeterX, C::kY + C::kMeterY, meterWidth, C::kMeterHeight,
-                                C::kMeterColour);
+        return testsupport::PixelsNear(shot, C::kX + C::kMeterX, C::kY + C::kMeterY, meterWidth, C::kMeterHeight,
+                                       C::kMeterColour);
     };
     const int labelWidth = C::kWidth - 2 * C::kLabelX, labelArea = labelWidth * C::kLabelHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, C::kX + C::kLabelX, C::kY + C::kLabelY, labelWidth, C::kLabelHeight,
-                                C::kFrameColour);
+        return testsupport::PixelsNear(shot, C::kX + C::kLabelX, C::kY + C::kLabelY, labelWidth, C::kLabelHeight,
+                                       C::kFrameColour);
     };
     // The first picture of the bar drawn, its meter still nearly full.
     const testsupport::Picture shown = ShotUntil("countdown", [&](const testsupport::Picture& shot) {
@@ -569,7 +559,7 @@ TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelA
     int letters = 0;
     for (int y = C::kY + C::kLabelY; y < C::kY + C::kLabelY + C::kLabelHeight; ++y)
         for (int x = C::kX + C::kLabelX; x < C::kX + C::kLabelX + labelWidth; ++x)
-            if (SocialPixelsNear(shown, x, y, 1, 1, C::kFrameColour) == 0) {
+            if (testsupport::PixelsNear(shown, x, y, 1, 1, C::kFrameColour) == 0) {
                 const std::uint8_t* was = before.At(x, y);
                 const std::uint8_t* now = shown.At(x, y);
                 if (std::abs(was[0] - now[0]) + std::abs(was[1] - now[1]) + std::abs(was[2] - now[2]) > 60) ++letters;
@@ -608,23 +598,25 @@ TEST_F(TestWorldSocialScenario, theTallyCommandShouldOpenTheItemTallyWindowWithA
     const int oneRow = T::kListWidth * T::kRowHeight;
     const int entries = static_cast<int>(std::size(testworld::kTallyEntries));
     const auto rows = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, listLeft, listTop, T::kListWidth, T::kListHeight, T::kRowColour);
+        return testsupport::PixelsNear(shot, listLeft, listTop, T::kListWidth, T::kListHeight, T::kRowColour);
     };
     const testsupport::Picture open = ShotUntil("tally", [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= area / 4 &&
+        return testsupport::PixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= area / 4 &&
                rows(shot) >= entries * oneRow / 2;
     });
-    const int frameBefore = SocialPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
-    const int frame = SocialPixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int frameBefore = testsupport::PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int frame = testsupport::PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const auto button = [&](int x) {
-        return SocialPixelsNear(open, T::kX + x, T::kY + T::kButtonY, T::kButtonSize, T::kButtonSize, T::kButtonColour);
+        return testsupport::PixelsNear(open, T::kX + x, T::kY + T::kButtonY, T::kButtonSize, T::kButtonSize,
+                                       T::kButtonColour);
     };
     // The title's letters are the pixels of its line that are not the frame's teal; a row's value
     // is drawn over its brown face.
     const int titleWidth = T::kWidth - 2 * T::kTitleX - 24, titleArea = titleWidth * T::kTitleHeight;
-    const int title = titleArea - SocialPixelsNear(open, T::kX + T::kTitleX, T::kY + T::kTitleY, titleWidth,
-                                                   T::kTitleHeight, T::kColour);
-    const int firstRowFace = SocialPixelsNear(open, listLeft, listTop, T::kListWidth, T::kRowHeight, T::kRowColour);
+    const int title = titleArea - testsupport::PixelsNear(open, T::kX + T::kTitleX, T::kY + T::kTitleY, titleWidth,
+                                                          T::kTitleHeight, T::kColour);
+    const int firstRowFace =
+        testsupport::PixelsNear(open, listLeft, listTop, T::kListWidth, T::kRowHeight, T::kRowColour);
     std::printf("Item tally: %d frame and %d row pixels before, %d and %d open, buttons %d and %d, %d title pixels, "
                 "%d of the first row's face\n",
                 frameBefore, rows(before), frame, rows(open), button(T::kClearX), button(T::kConfirmX), title,
@@ -667,23 +659,23 @@ TEST_F(TestWorldSocialScenario, theSlotsCommandShouldOpenTheSlotMarkerWindowWith
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
     const int area = S::kWidth * S::kHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+        return testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
     };
     const testsupport::Picture open = ShotUntil("slots", [&](const testsupport::Picture& shot) {
         return frame(shot) >= area / 5 &&
-               SocialPixelsNear(shot, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
-                                S::kPageColours[S::kOpenedSlot]) >= S::kPageWidth * S::kPageHeight / 2;
+               testsupport::PixelsNear(shot, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
+                                       S::kPageColours[S::kOpenedSlot]) >= S::kPageWidth * S::kPageHeight / 2;
     });
     const int stripLeft = S::kX + S::kStripX, stripTop = S::kY + S::kStripY;
-    const int tabs = SocialPixelsNear(open, stripLeft, stripTop, S::kStripWidth, S::kTabHeight, S::kTabColour);
+    const int tabs = testsupport::PixelsNear(open, stripLeft, stripTop, S::kStripWidth, S::kTabHeight, S::kTabColour);
     const int marker = S::kMarkerSize * S::kMarkerSize;
     std::vector<int> markers;
     for (int slot = 0; slot < S::kTabs; ++slot)
-        markers.push_back(SocialPixelsNear(open, stripLeft + slot * S::kTabStep - 1, stripTop - 1, S::kMarkerSize,
-                                           S::kMarkerSize, S::kMarkerColour));
+        markers.push_back(testsupport::PixelsNear(open, stripLeft + slot * S::kTabStep - 1, stripTop - 1,
+                                                  S::kMarkerSize, S::kMarkerSize, S::kMarkerColour));
     const auto page = [&](int slot) {
-        return SocialPixelsNear(open, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
-                                S::kPageColours[slot]);
+        return testsupport::PixelsNear(open, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
+                                       S::kPageColours[slot]);
     };
     std::printf("Slot marker window: %d frame pixels before, %d open, %d tab pixels, markers %d %d %d, pages %d %d\n",
                 frame(before), frame(open), tabs, markers[0], markers[1], markers[2], page(0), page(S::kOpenedSlot));
@@ -716,12 +708,12 @@ TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverT
     const int area = C::kWidth * C::kHeight;
     // Taken once the window's frame shows (or the machine's limit passed).
     const testsupport::Picture open = ShotUntil("chest", [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, x, y, C::kWidth, C::kHeight, C::kColour) >= area / 3;
+        return testsupport::PixelsNear(shot, x, y, C::kWidth, C::kHeight, C::kColour) >= area / 3;
     });
-    const int frame = SocialPixelsNear(open, x, y, C::kWidth, C::kHeight, C::kColour);
+    const int frame = testsupport::PixelsNear(open, x, y, C::kWidth, C::kHeight, C::kColour);
     const int buttonArea = C::kButtonWidth * C::kButtonHeight;
-    const int button =
-        SocialPixelsNear(open, x + C::kButtonX, y + C::kButtonY, C::kButtonWidth, C::kButtonHeight, C::kButtonColour);
+    const int button = testsupport::PixelsNear(open, x + C::kButtonX, y + C::kButtonY, C::kButtonWidth,
+                                               C::kButtonHeight, C::kButtonColour);
     // The button's letters: the pixels of the button that are not its brown.
     const int buttonText = buttonArea - button;
     std::printf("Container window at (%d, %d): %d frame pixels of %d, %d button and %d button letter pixels\n", x, y,
@@ -785,8 +777,8 @@ TEST_F(TestWorldSocialShared, theOfferListCommandShouldOpenTheOfferListDialogWit
         PlayNpcWindow("/offerlist", "gmOfferListDialogHandler: a list offer of " + std::to_string(entries) + " entries",
                       testworld::kOfferListColour, 3, true, 0, "offer-list");
     const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY, oneRow = O::kListWidth * O::kRowHeight;
-    const int rows = SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, O::kRowColour);
-    const int firstRow = SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, O::kRowColour);
+    const int rows = testsupport::PixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, O::kRowColour);
+    const int firstRow = testsupport::PixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, O::kRowColour);
     std::printf("Offer list: %d row pixels, %d of the first row's face\n", rows, firstRow);
     EXPECT_GE(rows, entries * oneRow / 2) << "the entries' rows do not show";
     EXPECT_LT(rows, (entries + 1) * oneRow) << "more rows show than there are entries";
@@ -807,9 +799,9 @@ TEST_F(TestWorldSocialShared, theCharactersCommandShouldOpenTheCharacterChoiceWi
         testworld::kCharacterChoiceColour, 2, true, 1, "character-choice");
     const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY, oneRow = O::kListWidth * O::kRowHeight;
     const int rows =
-        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kCharacterRowColour);
+        testsupport::PixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kCharacterRowColour);
     const int firstRow =
-        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, testworld::kCharacterRowColour);
+        testsupport::PixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, testworld::kCharacterRowColour);
     std::printf("Character choice: %d row pixels, %d of the first row's face\n", rows, firstRow);
     EXPECT_GE(rows, characters * oneRow / 2) << "the characters' rows do not show";
     EXPECT_LT(rows, (characters + 1) * oneRow) << "more rows show than there are characters";
@@ -842,7 +834,7 @@ TEST_F(TestWorldSocialShared, theOffersCommandShouldOpenTheNpcOffersWindowWithAR
                       testworld::kNpcOffersColour, 2, true, 2, "npc-offers");
     const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY;
     const int rows =
-        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kNpcOfferRowColour);
+        testsupport::PixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kNpcOfferRowColour);
     std::printf("NPC offers: %d row pixels\n", rows);
     EXPECT_GE(rows, offers * O::kListWidth * 8) << "the offers' rows do not show";
     EndCleanly();
@@ -861,9 +853,12 @@ TEST_F(TestWorldSocialScenario, aPickOfStackedGoodsWithTheStoresPromptKeyHeldSho
     ASSERT_NO_FATAL_FAILURE(Say("/store"));
     ASSERT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
     // The pick goes to the store's row once the store is drawn.
-    WindowUntil([](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= S::kWidth * S::kHeight / 3;
-    }, "the store's window");
+    WindowUntil(
+        [](const testsupport::Picture& shot) {
+            return testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >=
+                   S::kWidth * S::kHeight / 3;
+        },
+        "the store's window");
     const auto pickStackedGoods = [&] {
         EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(TheWorld().display, TheWorld().window.id, {{kPromptKey, true, 300ms}}));
         // The right button on a row picks it and acquires it.
@@ -896,9 +891,12 @@ TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConf
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_NO_FATAL_FAILURE(Say("/wallet"));
     // The click goes to the button once the wallet page is drawn.
-    WindowUntil([](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour) >= W::kWidth * W::kHeight / 3;
-    }, "the wallet page");
+    WindowUntil(
+        [](const testsupport::Picture& shot) {
+            return testsupport::PixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour) >=
+                   W::kWidth * W::kHeight / 3;
+        },
+        "the wallet page");
     const auto click = [&] {
         EXPECT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, W::kX + B::kX + B::kWidth / 2,
                                                W::kY + B::kY + B::kHeight / 2));
@@ -923,10 +921,10 @@ TEST_F(TestWorldSocialScenario, anOpenRequestForAnElementShouldOpenTheSocialWind
                   testworld::scripts::kGroupingWhoPanel, testworld::scripts::kGroupingWindow);
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
     const testsupport::Picture open = ShotUntil("grouping-open", [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= area / 3;
+        return testsupport::PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= area / 3;
     });
-    const int frameBefore = SocialPixelsNear(before, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
-    const int frame = SocialPixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    const int frameBefore = testsupport::PixelsNear(before, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    const int frame = testsupport::PixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
     std::printf("Social window: %d frame pixels before the request, %d after, of %d\n", frameBefore, frame, area);
     EXPECT_LT(frameBefore, area / 10) << "the social window showed before the request";
     EXPECT_GE(frame, area / 3) << "the request did not open the social window";
@@ -982,7 +980,7 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
     const int left = R::kX + R::kListX, top = R::kY + R::kListY, oneRow = R::kListWidth * R::kRowHeight;
     const auto rowsShown = [&](const testsupport::Picture& shot) {
-        return SocialPixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+        return testsupport::PixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
     };
     // A loaded machine may draw a change a few frames late: look again until the rows settle.
     // The window's pixels are read directly: while the search box holds the keyboard, the
@@ -1001,9 +999,9 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
     };
     testsupport::Picture open;
     const int all = rowsOnceThey("record-search-open", recordCount, open);
-    const int frame = SocialPixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
-    const int box = SocialPixelsNear(open, R::kX + R::kSearchX, R::kY + R::kSearchY, R::kSearchWidth, R::kSearchHeight,
-                                     R::kSearchColour);
+    const int frame = testsupport::PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int box = testsupport::PixelsNear(open, R::kX + R::kSearchX, R::kY + R::kSearchY, R::kSearchWidth,
+                                            R::kSearchHeight, R::kSearchColour);
     EXPECT_GE(frame, R::kWidth * R::kHeight / 10) << "the record list window's frame does not show";
     EXPECT_GE(box, R::kSearchWidth * R::kSearchHeight / 2) << "the search box does not show under the list";
     EXPECT_GE(all, recordCount * oneRow * 2 / 3) << "the records' rows do not show";
@@ -1015,8 +1013,8 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
     testsupport::Picture filtered;
     const int one = rowsOnceThey("record-search-frost", 1, filtered);
     // The typed name shows in the box: its letters cover part of the pale field.
-    const int boxTyped = SocialPixelsNear(filtered, R::kX + R::kSearchX, R::kY + R::kSearchY, R::kSearchWidth,
-                                          R::kSearchHeight, R::kSearchColour);
+    const int boxTyped = testsupport::PixelsNear(filtered, R::kX + R::kSearchX, R::kY + R::kSearchY, R::kSearchWidth,
+                                                 R::kSearchHeight, R::kSearchColour);
     for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(Press(kBackspaceKey));
     testsupport::Picture cleared;
     const int again = rowsOnceThey("record-search-cleared", recordCount, cleared);

@@ -101,21 +101,6 @@ constexpr auto kOrderQuickShotLimit = std::chrono::milliseconds(3s);
 constexpr unsigned long kOrderPrintKey = 0xFF61, kOrderEscapeKey = 0xFF1B, kOrderReturnKey = 0xFF0D,
                         kOrderMapKey = 0x006D; // M
 
-// The pixels of the picture's region within 40 of the colour in each channel.
-int OrderPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
-                    std::uint32_t colour)
-{
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // Of those pixels, the ones nearer to the colour than to the other (by the channels' distance):
 // the two frames that meet may be of like colours.
 int OrderPixelsNearer(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -129,7 +114,8 @@ int OrderPixelsNearer(const testsupport::Picture& picture, int left, int top, in
     for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
         for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
             const std::uint8_t* pixel = picture.At(x, y);
-            if (OrderPixelsNear(picture, x, y, 1, 1, colour) == 1 && distance(pixel, colour) < distance(pixel, other))
+            if (testsupport::PixelsNear(picture, x, y, 1, 1, colour) == 1 &&
+                distance(pixel, colour) < distance(pixel, other))
                 ++count;
         }
     return count;
@@ -255,7 +241,7 @@ protected:
         // in the same Load), so the first picture of a case must already hold it.
         using O = testworld::TestPluginOutputPlace;
         const auto outputDrawn = [](const testsupport::Picture& p) {
-            return OrderPixelsNear(p, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) >=
+            return testsupport::PixelsNear(p, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) >=
                    O::kWidth * O::kHeight / 2;
         };
         const testsupport::Picture drawn = testsupport::PictureUntil([&] { return Shot("plugin-output-drawn"); },
@@ -378,17 +364,17 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
     ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::Open: opened for")) << Everything();
     // A loaded machine draws the opened panel some frames later: the picture is taken again
     // until the panel shows there or the limit passes.
-    const testsupport::Picture open =
-        testsupport::PictureUntil([&] { return Shot("select-open"); },
-                                  [&](const testsupport::Picture& p) {
-                                      return OrderPixelsNear(p, left, top, width, height, F::kColour) >= area / 3;
-                                  },
-                                  "the choice panel over the plug-in's output");
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot("select-open"); },
+        [&](const testsupport::Picture& p) {
+            return testsupport::PixelsNear(p, left, top, width, height, F::kColour) >= area / 3;
+        },
+        "the choice panel over the plug-in's output");
     ASSERT_FALSE(open.bgr.empty());
     ASSERT_LE(F::kX + F::kWidth, open.width);
     ASSERT_LE(F::kY + F::kHeight, open.height);
-    const int panel = OrderPixelsNear(open, left, top, width, height, F::kColour);
-    const int navy = OrderPixelsNear(open, left, top, width, height, O::kWindowColour);
+    const int panel = testsupport::PixelsNear(open, left, top, width, height, F::kColour);
+    const int navy = testsupport::PixelsNear(open, left, top, width, height, O::kWindowColour);
     std::printf("Choice panel over the plug-in window: %d panel pixels, %d navy, of %d\n", panel, navy, area);
     EXPECT_GE(panel, area / 3) << "the panel's frame is not drawn where it meets the plug-in's window";
     EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the entity choice panel";
@@ -413,13 +399,13 @@ TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePlugi
     const testsupport::Picture shown = testsupport::PictureUntil(
         [&] { return Shot("record-log"); },
         [&](const testsupport::Picture& p) {
-            return OrderPixelsNear(p, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour) >= area / 3;
+            return testsupport::PixelsNear(p, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour) >= area / 3;
         },
         "the record log's entries");
     ASSERT_FALSE(shown.bgr.empty());
     EXPECT_LE(L::kX + L::kWidth, shown.width);
-    const int entry = OrderPixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
-    const int navy = OrderPixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, O::kWindowColour);
+    const int entry = testsupport::PixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+    const int navy = testsupport::PixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, O::kWindowColour);
     std::printf("The record log's entry beside the plug-in window: %d of its pixels, %d navy, of %d\n", entry, navy,
                 area);
     EXPECT_GE(entry, area / 3) << "the record log's entry is not drawn where it stands";
@@ -447,18 +433,20 @@ TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutput
     std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
     ASSERT_TRUE(WaitForLog(shows)) << Everything();
     const auto rowsShown = [&](const testsupport::Picture& p) {
-        return OrderPixelsNear(p, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour) >= groupArea / 4 &&
-               OrderPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour) >= flagArea / 2 &&
-               OrderPixelsNear(p, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour) >= statArea / 3;
+        return testsupport::PixelsNear(p, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour) >= groupArea / 4 &&
+               testsupport::PixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour) >= flagArea / 2 &&
+               testsupport::PixelsNear(p, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour) >=
+                   statArea / 3;
     };
     const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("badges-rows"); }, rowsShown,
                                                                  "the badge group's, the flag's and the value's rows");
     ASSERT_FALSE(shown.bgr.empty());
-    const int group = OrderPixelsNear(shown, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour);
-    const int flag = OrderPixelsNear(shown, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour);
-    const int state = OrderPixelsNear(shown, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour);
-    const int stat = OrderPixelsNear(shown, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
-    const int gated = OrderPixelsNear(shown, V::kX, V::kGatedStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
+    const int group = testsupport::PixelsNear(shown, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour);
+    const int flag = testsupport::PixelsNear(shown, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour);
+    const int state = testsupport::PixelsNear(shown, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour);
+    const int stat = testsupport::PixelsNear(shown, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
+    const int gated =
+        testsupport::PixelsNear(shown, V::kX, V::kGatedStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
     std::printf("Badge group %d of %d; flag %d of %d, its state %d; stat lines %d and %d of %d\n", group, groupArea,
                 flag, flagArea, state, stat, gated, statArea);
     EXPECT_GE(group, groupArea / 4) << "the badge group does not show";
@@ -467,9 +455,9 @@ TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutput
     EXPECT_GE(stat, statArea / 3) << "the stat share's line does not show";
     EXPECT_GE(gated, statArea / 3) << "the gated stat share's line does not show";
     // Inside the plug-in's output window: its navy, and none of the rows' colours.
-    const int navy = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
-    const int brown = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, F::kOffColour);
-    const int slate = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, V::kStatBackingColour);
+    const int navy = testsupport::PixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
+    const int brown = testsupport::PixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, F::kOffColour);
+    const int slate = testsupport::PixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, V::kStatBackingColour);
     // (The flag state's grey is not counted there: the window's white text, smoothed over the
     // navy, has greys of its own.)
     std::printf("Plug-in output window: %d navy of %d; %d of the flag's brown, %d slate\n", navy, outputArea, brown,
@@ -500,29 +488,29 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
     const int area = kProbeWidth * kProbeHeight;
     const testsupport::Picture before = Shot("manager-before");
     ASSERT_FALSE(before.bgr.empty());
-    EXPECT_GE(OrderPixelsNear(before, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+    EXPECT_GE(testsupport::PixelsNear(before, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
         << "the plug-in's window is not where the scenario looks";
     Press(kPluginManagerKey);
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot("manager-open"); },
         [&](const testsupport::Picture& p) {
-            return OrderPixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) < area / 10;
+            return testsupport::PixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) < area / 10;
         },
         "the plug-in manager over the plug-in's window");
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_LE(F::kX + F::kWidth, open.width);
     EXPECT_LE(F::kY + F::kHeight, open.height);
-    const int probe = OrderPixelsNear(open, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour);
+    const int probe = testsupport::PixelsNear(open, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour);
     std::printf("Plug-in manager over the plug-in's window: %d of %d pixels still the plug-in's\n", probe, area);
     EXPECT_LT(probe, area / 10) << "the plug-in's window draws over the plug-in manager opened after it";
     Press(kOrderEscapeKey);
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot("manager-closed"); },
         [&](const testsupport::Picture& p) {
-            return OrderPixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) >= area / 2;
+            return testsupport::PixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) >= area / 2;
         },
         "the plug-in's window again once the manager closed");
-    EXPECT_GE(OrderPixelsNear(closed, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+    EXPECT_GE(testsupport::PixelsNear(closed, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
         << "Escape did not close the plug-in manager";
     EndCleanly();
 }
@@ -1344,7 +1332,7 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         if (state.width > 0 && f.rect.width == state.width && f.rect.height == state.height)
             stateAt = {f.rect.x, f.rect.y, f.rect.width, f.rect.height};
     const auto stateShown = [&](const testsupport::Picture& p) {
-        return OrderPixelsNear(p, stateAt.x, stateAt.y, stateAt.width, stateAt.height, state.colour) >=
+        return testsupport::PixelsNear(p, stateAt.x, stateAt.y, stateAt.width, stateAt.height, state.colour) >=
                stateAt.width * stateAt.height / 3;
     };
     const auto shotBefore = [&] { return Shot(std::string(w.name) + "-before", Quick()); };
@@ -1423,8 +1411,9 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     };
     const auto partShown = [&](const testsupport::Picture& p, const KeyedWindow::Part& part) {
         const auto [x, y] = contentAt();
-        return part.colour == 0 ? OrderInkIn(p, x + part.x, y + part.y, part.width, part.height).pixels
-                                : OrderPixelsNear(p, x + part.x, y + part.y, part.width, part.height, part.colour);
+        return part.colour == 0
+                   ? OrderInkIn(p, x + part.x, y + part.y, part.width, part.height).pixels
+                   : testsupport::PixelsNear(p, x + part.x, y + part.y, part.width, part.height, part.colour);
     };
     const auto partEnough = [&](const KeyedWindow::Part& part) {
         return part.colour == 0 ? kRowInk : part.width * part.height / 3;
@@ -1558,11 +1547,11 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         [&] { return Shot(std::string(w.name) + "-closed"); },
         [&](const testsupport::Picture& p) {
             return own(p) - base < area / 10 &&
-                   (!overPlugin || OrderPixelsNear(p, left, top, width, height, O::kWindowColour) >= area / 2);
+                   (!overPlugin || testsupport::PixelsNear(p, left, top, width, height, O::kWindowColour) >= area / 2);
         },
         (std::string(w.name) + " gone after Escape").c_str());
     if (overPlugin) {
-        EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
+        EXPECT_GE(testsupport::PixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
             << "the plug-in's output window does not show again";
     }
     EXPECT_LT(own(closed) - base, area / 10) << "Escape did not close it";
@@ -1734,12 +1723,14 @@ void TestWorldKeyedWindowOrderScenario::TakeAwayFromTheWindowAndEscape(const Key
         {w.holder.x, w.holder.y, w.holder.width, w.holder.height}, ScreenWidth(), ScreenHeight());
     const int area = shown.width * shown.height, holderArea = holder.width * holder.height;
     const auto colours = [&](const testsupport::Picture& p) {
-        return OrderPixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.colour) +
-               (w.rows.colour != 0 ? OrderPixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.rows.colour) : 0);
+        return testsupport::PixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.colour) +
+               (w.rows.colour != 0
+                    ? testsupport::PixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.rows.colour)
+                    : 0);
     };
     const auto own = [&](const testsupport::Picture& p) { return colours(p) - colours(before); };
     const auto held = [&](const testsupport::Picture& p) {
-        return OrderPixelsNear(p, holder.x, holder.y, holder.width, holder.height, w.holder.colour);
+        return testsupport::PixelsNear(p, holder.x, holder.y, holder.width, holder.height, w.holder.colour);
     };
     const testsupport::Picture full =
         testsupport::PictureUntil([&] { return Shot(std::string(w.name) + "-full"); },
@@ -1794,7 +1785,9 @@ TEST_F(TestWorldWindowOrderScenario, theRollWindowShouldShowItsRollAndTakeTextsW
     const auto title = [&](const testsupport::Picture& p) { return OrderInkIn(p, titleX, titleY, titleWidth, titleHeight); };
     const auto take = [&](const testsupport::Picture& p) { return OrderInkIn(p, takeX, takeY, R::kTakeWidth, R::kTakeHeight); };
     const int area = R::kWidth * R::kHeight;
-    const auto frame = [&](const testsupport::Picture& p) { return OrderPixelsNear(p, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour); };
+    const auto frame = [&](const testsupport::Picture& p) {
+        return testsupport::PixelsNear(p, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    };
     const testsupport::Picture before = Shot("roll-texts-before");
     ASSERT_FALSE(before.bgr.empty());
     const std::size_t logBefore = Log().size();
@@ -1851,10 +1844,12 @@ TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeMo
     const testworld::HudRect at = testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, before.width, before.height);
     const int area = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
     const int frameArea = area - 3 * buttonArea;
-    const auto frame = [&](const testsupport::Picture& p) { return OrderPixelsNear(p, at.x, at.y, at.width, at.height, P::kColour); };
+    const auto frame = [&](const testsupport::Picture& p) {
+        return testsupport::PixelsNear(p, at.x, at.y, at.width, at.height, P::kColour);
+    };
     const auto button = [&](const testsupport::Picture& p, int i) {
-        return OrderPixelsNear(p, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY, P::kButtonSize,
-                               P::kButtonSize, P::kModeColours[i]);
+        return testsupport::PixelsNear(p, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY,
+                                       P::kButtonSize, P::kButtonSize, P::kModeColours[i]);
     };
     const auto whole = [&](const testsupport::Picture& p) {
         return frame(p) >= frameArea / 2 && button(p, 0) >= buttonArea / 2 && button(p, 1) >= buttonArea / 2 &&
@@ -1915,10 +1910,11 @@ TEST_F(TestWorldWindowOrderScenario, theCommandMenuShouldShowItsEntriesWithTheir
                OrderPixelsNearer(p, M::kX, M::kY, M::kWidth, M::kHeight, kEntryColour, O::kWindowColour);
     };
     const auto navy = [&](const testsupport::Picture& p) {
-        return OrderPixelsNear(p, M::kX, M::kY, M::kWidth, M::kHeight, O::kWindowColour);
+        return testsupport::PixelsNear(p, M::kX, M::kY, M::kWidth, M::kHeight, O::kWindowColour);
     };
     const auto bar = [&](const testsupport::Picture& p, int row) {
-        return OrderPixelsNear(p, M::kX + 8, M::kY + 6 + row * M::kEntryHeight + 2, barWidth, barHeight, kEntryColour);
+        return testsupport::PixelsNear(p, M::kX + 8, M::kY + 6 + row * M::kEntryHeight + 2, barWidth, barHeight,
+                                       kEntryColour);
     };
     const testsupport::Picture before = Shot("command-menu-entries-before");
     ASSERT_FALSE(before.bgr.empty());
@@ -2013,7 +2009,7 @@ protected:
         ASSERT_TRUE(closed) << label << ": Escape found nothing open" << Everything();
         const int area = f.width * f.height;
         const auto own = [&](const testsupport::Picture& p) {
-            return OrderPixelsNear(p, f.x, f.y, f.width, f.height, f.colour);
+            return testsupport::PixelsNear(p, f.x, f.y, f.width, f.height, f.colour);
         };
         const testsupport::Picture gone = testsupport::PictureUntil(
             [&] { return Shot(label + "-closed"); }, [&](const testsupport::Picture& p) { return own(p) < area / 10; },

@@ -151,6 +151,11 @@ bool Alike(const Picture& a, const Picture& b, std::size_t at)
 
 } // namespace
 
+int PixelsNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour, int tolerance)
+{
+    return CountNear(picture, left, top, width, height, colour, tolerance, [](std::size_t) { return true; });
+}
+
 int PixelsNearUnlike(const Picture& picture, const Picture& behind, int left, int top, int width, int height,
                      std::uint32_t colour, int tolerance)
 {

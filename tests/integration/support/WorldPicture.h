@@ -77,9 +77,12 @@ double MeanBrightness(const Picture& reduced, int firstRow, int lastRow);
 // How far apart the blocks of the rows are: the standard deviation of their brightness.
 double BrightnessSpread(const Picture& reduced, int firstRow, int lastRow);
 
-// Pixels of a rectangle within `tolerance` of a colour on each channel (colour 0xAARRGGBB, alpha
-// ignored). A window's colour may also be the colour of the lit world behind it, so two forms
-// tell the window from the world:
+// Pixels of a rectangle (clipped to the picture) within `tolerance` of a colour on each channel
+// (colour 0xAARRGGBB, alpha ignored).
+int PixelsNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour,
+               int tolerance = 40);
+// A window's colour may also be the colour of the lit world behind it, so two more forms tell the
+// window from the world:
 // - PixelsNearUnlike counts only pixels that differ from the same pixel of `behind`, a picture of
 //   the same view without the window (by more than kAlikeTolerance on some channel): what the
 //   window adds to the view.
