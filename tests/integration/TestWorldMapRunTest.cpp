@@ -278,7 +278,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     const testsupport::Picture shot = Shot("radar");
     ASSERT_FALSE(shot.bgr.empty());
     EXPECT_GE(MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour), R::kWidth * R::kHeight / 4)
-        << "the radar's face is not where the layout puts it";
+        << "RadarElement: the radar's face is not where the layout puts it";
     // The camp fire stands a few units from the player: its dot shows near the radar's centre,
     // where the map frame that the landblock tiles calibrate places it.
     const int dot = R::kMarkerSide, around = 24;
@@ -291,7 +291,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
         "the camp fire's dot near the radar's centre", 15s);
     ASSERT_FALSE(polled.bgr.empty());
     const int yellow = yellowIn(polled);
-    EXPECT_GE(yellow, dot * dot / 3) << "no dot near the radar's centre for the camp fire";
+    EXPECT_GE(yellow, dot * dot / 3) << "RadarElement: no dot near the radar's centre for the camp fire";
     EndCleanly();
 }
 
@@ -327,7 +327,7 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EXPECT_GE(MapPixelsNear(open, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour),
               F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2)
         << "the player's marker is not at the map's centre";
-    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2) << "the far corner is not fogged";
+    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2) << "UIElement_MapFog: the far corner is not fogged";
 
     // Running forward moves the player's marker up the map and clears the fog where it goes.
     const int before = LastExploredCount(Log(), shown);

@@ -153,11 +153,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "values to show"},
     {0x1000009B, "AppearanceColourOption: the character creation's appearance panel configures it (Initialize) from "
                  "an option record and the character being made; until then it has no colours to show"},
-    {0x10000061, "RadarElement: draws the landblock map tiles around the player in its tile grid, one of a chain of "
-                 "children (canvas, maps, tile grid, arrow, labels, area panel with its fog, destination) wider than a "
-                 "cell; made in the world it refreshes as it is built, before it binds them, and places tiles next "
-                 "on the player's position notice (0x20) or 0x100000F3, so a cell given the chain drew none (tried); "
-                 "the first screen's radar, refreshed as the player arrives, draws them"},
     {0x100000BB, "EnumeratedInfoPanel: shows the value the UI root of one play mode sets on it (SetValue); a gallery "
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "

@@ -112,6 +112,30 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
     {0x1000019A, "TestWorldBlocksScenario", "aStorageGroupShouldTakeTheNameThePlayerTypesInItsSectionsHeader",
      "BankGroupSection: the group's name in its header, once the player renamed the group in the section the "
      "storage window's repository panel made for it"},
+    {0x1000018B, "TestWorldBlocksScenario", "theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink",
+     "PointerPopupPanel: its side's picture beside the first screen's anchor once \"/pointer\" shows the anchor, "
+     "then beside the catalogue window's anchor as that window shows, and gone once that anchor withdraws"},
+    {0x100000F1, "TestWorldScreenshot", "thePlacementCommandShouldOpenTheOfferWindowWithItsPlacementView",
+     "PlacementAdjustPanel: its face inside the offer window, once \"/placement\" began a placement of the player's "
+     "on it and the offer handler showed the window that holds it"},
+    {0x10000061, "TestWorldMapScenario", "theRadarShouldMarkTheWalkerAndTheCampFireAndNoOtherObject",
+     "RadarElement: its face where the first screen's layout puts it, and the camp fire's dot near its centre, once "
+     "it placed its tiles and markers around the arriving player"},
+    {0x10000064, "TestWorldMapScenario", "theMapKeyShouldShowTheMapAroundThePlayerAndWalkingShouldClearMoreFog",
+     "UIElement_MapFog: black fog over the map's far corner and less of it where the player walked, once the world "
+     "map panel that holds it sized its mask to the map of the player's instance"},
+    {0x10000013, "TestWorldChatScenario", "aShiftClickedItemShouldBecomeOneLinkInTheInputLineAndGoOutAsALink",
+     "ChatPane: the sent line's item link in its name state's colour, in the pane of the game screen's chat window "
+     "that hands it the tab's lines"},
+    {0x10000057, "TestWorldBlocksScenario", "theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry",
+     "BadgeGroupPanel: its frame in the first screen's lower left and its partner's preview of the player trying the "
+     "item on, once \"/badges\" had an item offer its entry to it"},
+    {0x1000014F, "TestWorldPreviewShared", "theGamesReplyForTheOffersInstanceShouldFillTheTryOnDialogsGatedPanel",
+     "NoticeGatedPanel: its busy sign while the reply is awaited, then the reply's rows, once the try-on dialog that "
+     "holds it kept the offer's instance and the game replied for it"},
+    {0x1000009E, "TestWorldScreenshot", "theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter",
+     "RecordPopup: its frame beside the record collection window and its details list's header naming the record, "
+     "once that window's Details press had it show the chosen record"},
 };
 
 } // namespace
