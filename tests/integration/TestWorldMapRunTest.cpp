@@ -327,7 +327,8 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EXPECT_GE(MapPixelsNear(open, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour),
               F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2)
         << "the player's marker is not at the map's centre";
-    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2) << "UIElement_MapFog: the far corner is not fogged";
+    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2)
+        << "UIElement_MapFog: the far corner is not fogged";
 
     // Running forward moves the player's marker up the map and clears the fog where it goes.
     const int before = LastExploredCount(Log(), shown);

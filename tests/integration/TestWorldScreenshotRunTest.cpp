@@ -1901,7 +1901,8 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     EXPECT_LT(framePixels(before), frameArea / 10) << "the offer window showed before the command";
     EXPECT_LT(viewPixels(before), viewArea / 10) << "the placement view showed before the command";
     EXPECT_GE(framePixels(open), frameArea / 2) << "the offer window's frame does not show";
-    EXPECT_GE(viewPixels(open), viewArea / 2) << "PlacementAdjustPanel: the placement view does not show inside the window";
+    EXPECT_GE(viewPixels(open), viewArea / 2)
+        << "PlacementAdjustPanel: the placement view does not show inside the window";
     // The window's X ends the placement: the scripts take its close.
     const int closeX = P::kX + P::kWidth - 28 + 10, closeY = P::kY + 8 + 10;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, closeX, closeY));
