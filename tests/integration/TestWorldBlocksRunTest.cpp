@@ -1684,7 +1684,8 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     std::printf("Screen pointer shown: anchor %d of %d, popup %d of %d\n", anchor(shown), anchorArea, placed(shown),
                 popupArea);
     EXPECT_GE(anchor(shown), anchorArea / 2) << "the anchor does not show on its link";
-    EXPECT_GE(placed(shown), popupArea / 2) << "the popup does not point at the anchor from its left";
+    EXPECT_GE(placed(shown), popupArea / 2)
+        << "PointerPopupPanel: the popup does not point at the anchor from its left";
     ASSERT_NO_FATAL_FAILURE(Say("/unpoint"));
     std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X hidden, it showed for 0x%08X",
                   static_cast<unsigned>(P::kAnchor), static_cast<unsigned>(P::kWaitedLink));
@@ -1715,7 +1716,8 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const testsupport::Picture windowShown = ShotUntil(
         "screen-pointer-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
-    EXPECT_GE(besideWindow(windowShown), popupArea / 2) << "the popup does not point at the window's anchor";
+    EXPECT_GE(besideWindow(windowShown), popupArea / 2)
+        << "PointerPopupPanel: the popup does not point at the window's anchor";
     Press(C::kKeySym);
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000241 closes window 0x10003812")) << Everything();
     std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X",
@@ -2185,7 +2187,8 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     char shows[64];
     std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
     ASSERT_TRUE(WaitForLog(shows)) << "the badge group's partner did not take the item's entry" << Everything();
-    EXPECT_GE(waitFor("badge-group-shown", true), area / 4) << "the badge group does not show the item's entry";
+    EXPECT_GE(waitFor("badge-group-shown", true), area / 4)
+        << "BadgeGroupPanel: the badge group does not show the item's entry";
     {
         // The partner's preview draws the player trying the item on over the group's plum: the
         // bright purple of the player's tunic, far from the plum's dull one.
@@ -2200,7 +2203,7 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
                 if (red > 160 && blue > 160 && green + 80 < red && green + 80 < blue) ++tunic;
             }
         std::printf("Badge group preview: %d tunic pixels\n", tunic);
-        EXPECT_GE(tunic, 8) << "the group's preview does not show the player" << Everything();
+        EXPECT_GE(tunic, 8) << "BadgeGroupPanel: the group's preview does not show the player" << Everything();
     }
     Press(kBlocksEscapeKey);
     EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";

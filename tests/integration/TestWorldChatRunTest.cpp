@@ -901,7 +901,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
         paneLink = PixelsNearColour(pane, kLinkColour);
     }
     std::printf("The pane's link pixels: %d\n", paneLink);
-    EXPECT_GE(paneLink, 40) << "the pane shows no link";
+    EXPECT_GE(paneLink, 40) << "ChatPane: the pane shows no link";
     EndCleanly();
 }
 
@@ -954,7 +954,7 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
             sumY += y;
             ++count;
         }
-    ASSERT_GE(count, 40) << "the pane shows no link";
+    ASSERT_GE(count, 40) << "ChatPane: the pane shows no link";
     const int linkX = C::kX + static_cast<int>(sumX / count), linkY = paneTop + static_cast<int>(sumY / count);
     const int before = PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour);
 

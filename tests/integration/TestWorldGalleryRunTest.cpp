@@ -756,6 +756,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "EntityPortrait 0x%%08X: entity %s named for kind %d, its own",
                   Hex64(testworld::world::kWalker).c_str(), static_cast<int>(testworld::scripts::kSlotDataSlot));
     static const std::string portraitNamed = entry;
+    // The gallery's entity panel lists its entity's one task over the seven placeholders after it.
+    std::snprintf(entry, sizeof entry, "EntityPanel: kind %d shows entity %s, 8 task rows",
+                  static_cast<int>(testworld::kGalleryTaskEntityKind), Hex64(testworld::kFirstCharacter).c_str());
+    static const std::string entityTaskRows = entry;
     std::snprintf(entry, sizeof entry, "ItemSlotElement 0x%%08X: hears the cooldown of data 0x%08X, %.1f s long, its sweep shown",
                   static_cast<unsigned>(testworld::kGalleryCooldownItem), static_cast<double>(testworld::kGalleryCooldownSeconds));
     static const std::string slotCooldown = entry;
@@ -1002,6 +1006,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007F, "/countdowncell", "gmCountdownBar: 0x%08X stops in state 0x00000000, hidden", true},
         {0x10000131, "/entity", portraitOfKind.c_str(), true},
         {0x10000112, "/entity", "EntityPanel 0x%08X: the player's entity of a kind changed", true},
+        {0x10000112, "/entity", entityTaskRows.c_str(), true},
         {0x10000131, "/slotdata", portraitNamed.c_str(), true},
         {0x100000D4, "/aim", frameTargetChanged.c_str(), true},
         {0x100000D4, "/aim", frameTargetNamed.c_str(), true},
@@ -1699,6 +1704,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 return cell.classId == ConditionalShortcutBar::kClassId;
             }))
             testworld::SendPlayerProperty(m_server, testworld::kTakesPartProperty, PropertyType::Bool,
+                                          [](PropertyValue& value) { value.SetBool(true); });
+        // The entity panel shows the player in task mode: the server tells that the player runs
+        // tasks before the page's "/entity" names the player the panel's entity.
+        if (std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return cell.classId == testworld::EntityPanelPlace::kClass;
+            }))
+            testworld::SendPlayerProperty(m_server, testworld::kPlayerRunsTasksProperty, PropertyType::Bool,
                                           [](PropertyValue& value) { value.SetBool(true); });
         // The single request panel's request is sent from its button before the page's commands,
         // and the button then shows the request sent.

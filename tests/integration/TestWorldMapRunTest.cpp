@@ -226,7 +226,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     ASSERT_FALSE(shot.bgr.empty());
     EXPECT_GE(testsupport::PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour),
               R::kWidth * R::kHeight / 4)
-        << "the radar's face is not where the layout puts it";
+        << "RadarElement: the radar's face is not where the layout puts it";
     // The camp fire stands a few units from the player: its dot shows near the radar's centre,
     // where the map frame that the landblock tiles calibrate places it.
     const int dot = R::kMarkerSide, around = 24;
@@ -240,7 +240,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
         "the camp fire's dot near the radar's centre", 15s);
     ASSERT_FALSE(polled.bgr.empty());
     const int yellow = yellowIn(polled);
-    EXPECT_GE(yellow, dot * dot / 3) << "no dot near the radar's centre for the camp fire";
+    EXPECT_GE(yellow, dot * dot / 3) << "RadarElement: no dot near the radar's centre for the camp fire";
     EndCleanly();
 }
 
@@ -277,7 +277,7 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
               F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2)
         << "the player's marker is not at the map's centre";
     EXPECT_GE(testsupport::PixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2)
-        << "the far corner is not fogged";
+        << "UIElement_MapFog: the far corner is not fogged";
 
     // Running forward moves the player's marker up the map and clears the fog where it goes.
     const int before = LastExploredCount(Log(), shown);

@@ -1093,9 +1093,9 @@ TEST_F(TestWorldPreviewShared, theGamesReplyForTheOffersInstanceShouldFillTheTry
     const int rowsAfter = testsupport::PixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
     std::printf("Try-on gated panel: busy sign %d pixels before the reply, %d after; rows %d before, %d after\n",
                 busyBefore, busyAfter, rowsBefore, rowsAfter);
-    EXPECT_GE(busyBefore, busyArea / 2) << "the busy sign does not show while the reply is awaited";
+    EXPECT_GE(busyBefore, busyArea / 2) << "NoticeGatedPanel: the busy sign does not show while the reply is awaited";
     EXPECT_LT(busyAfter, busyArea / 10) << "the busy sign stays after the reply";
     EXPECT_LT(rowsBefore, 10) << "rows show before the reply";
-    EXPECT_GE(rowsAfter, F::kGatedWidth * F::kRowHeight) << "the reply's rows are not drawn";
+    EXPECT_GE(rowsAfter, F::kGatedWidth * F::kRowHeight) << "NoticeGatedPanel: the reply's rows are not drawn";
     EndCleanly();
 }

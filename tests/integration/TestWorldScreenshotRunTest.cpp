@@ -1802,7 +1802,8 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     EXPECT_LT(framePixels(before), frameArea / 10) << "the offer window showed before the command";
     EXPECT_LT(viewPixels(before), viewArea / 10) << "the placement view showed before the command";
     EXPECT_GE(framePixels(open), frameArea / 2) << "the offer window's frame does not show";
-    EXPECT_GE(viewPixels(open), viewArea / 2) << "the placement view does not show inside the window";
+    EXPECT_GE(viewPixels(open), viewArea / 2)
+        << "PlacementAdjustPanel: the placement view does not show inside the window";
     // The window's X ends the placement: the scripts take its close.
     const int closeX = P::kX + P::kWidth - 28 + 10, closeY = P::kY + 8 + 10;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, closeX, closeY));
@@ -3097,7 +3098,7 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
         testsupport::PixelsNear(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight, H::kColour);
     const int sideTitle = LitPixels(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight);
     std::printf("Record collection details: frame %d, header %d, title %d pixels\n", sideFrame, sideHeader, sideTitle);
-    EXPECT_GE(sideFrame, RC::kSideWidth * RC::kSideHeight / 3) << "the side window does not show";
+    EXPECT_GE(sideFrame, RC::kSideWidth * RC::kSideHeight / 3) << "RecordPopup: the side window does not show";
     EXPECT_GE(sideHeader, (RC::kSideWidth - 2 * RC::kSideListX) * H::kHeight / 4) << "the details' header does not show";
     EXPECT_GE(sideTitle, 2 * kOptionsTitlePixels) << "the details' header names no record";
     // The side window's X closes it and leaves the record collection window open.

@@ -3,35 +3,36 @@
 
 #include "integration/support/TestWorldQuickSlots.h"
 
-#include "integration/support/character/TestWorldCharacterScreen.h"
-#include "integration/support/records/TestWorldCountdownBar.h"
-#include "integration/support/items/TestWorldTally.h"
-#include "integration/support/prompts/TestWorldNpcPrompts.h"
-#include "integration/support/prompts/TestWorldChoicePanel.h"
-#include "integration/support/items/TestWorldSlotMarkers.h"
-#include "integration/support/items/TestWorldContainer.h"
-#include "integration/support/panels/TestWorldDeveloperPanel.h"
-#include "integration/support/panels/TestWorldPinnedFrames.h"
-#include "integration/support/records/TestWorldRecordDetails.h"
-#include "integration/support/items/TestWorldStore.h"
-#include "integration/support/items/TestWorldBank.h"
-#include "integration/support/world/TestWorldTrackedEntity.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/social/TestWorldMail.h"
-#include "integration/support/character/TestWorldPortrait.h"
-#include "integration/support/items/TestWorldVendor.h"
-#include "integration/support/records/TestWorldQuest.h"
-#include "integration/support/items/TestWorldTrade.h"
-#include "integration/support/social/TestWorldListings.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
-#include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/character/TestWorldCharacterScreen.h"
+#include "integration/support/character/TestWorldPortrait.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryGameElements.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 #include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldContainer.h"
+#include "integration/support/items/TestWorldSlotMarkers.h"
+#include "integration/support/items/TestWorldStore.h"
+#include "integration/support/items/TestWorldTally.h"
+#include "integration/support/items/TestWorldTrade.h"
+#include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/items/TestWorldVendor.h"
+#include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldPinnedFrames.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/records/TestWorldQuest.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/social/TestWorldListings.h"
+#include "integration/support/social/TestWorldMail.h"
+#include "integration/support/world/TestWorldTrackedEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +286,7 @@ constexpr std::int32_t kRecordStartedKind = 0x10000000;
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
 constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24, kEntitySlotsReadyFunction = 0x85,
-                        kEntitySlotRecordFunction = 0x21;
+                        kEntitySlotRecordFunction = 0x21, kEntityTasksFunction = 0xB6;
 constexpr std::uint32_t kEntityKindNotice = 0x08660001;
 // The region notice (the instance map id, then the instance's record), which the map window
 // hears: the player enters the world in the test world's instance.
@@ -4132,16 +4133,30 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t entity = as.Here();
     as.Enter(0, 3).CallNative(kEntityKindNotice, 0).Op(10);
     as.Op(19);
-    // (self, kind): the walking character for kind 1, else the invalid id, as two slots.
+    // (self, kind): the walking character for kind 1, the player, who runs tasks, for the
+    // gallery's task kind, else the invalid id, as two slots.
     const std::uint32_t entityOfKind = as.Here();
     as.Enter(0, 2).OpS(67, -2);
     const testsupport::ScriptAssembler::Label noEntity = as.NewLabel();
     const testsupport::ScriptAssembler::Label walker = as.NewLabel();
-    as.Switch32(87, noEntity, {{kEntityKind, walker}});
+    const testsupport::ScriptAssembler::Label tasksEntity = as.NewLabel();
+    as.Switch32(87, noEntity, {{kEntityKind, walker}, {kGalleryTaskEntityKind, tasksEntity}});
     as.Bind(walker);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
+    as.Bind(tasksEntity);
+    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).Op(18);
     as.Bind(noEntity);
     as.PushInt64(0).Op(18);
+    // (the entity as two slots, the task list's reference): the gallery's one task, for any
+    // entity; true. Locals: 0 the list, 1 the task, 2 its members, 3 below them, 4 a text (none).
+    const std::uint32_t entityTasks = as.Here();
+    {
+        constexpr std::uint32_t kAssignValue = 0x0027005F;
+        as.Enter(5, 4);
+        BuildGalleryAnswerValue(as, GalleryEntityTasks(), 0, 4, {});
+        as.OpS(67, 0).LoadReference(-4).CallNative(kAssignValue, kTwoArguments).Op(10);
+        as.PushInt(1).Op(17);
+    }
     // (self, the list's reference): the target item panel's candidates, appended to the caller's
     // list of 64-bit ids.
     const std::uint32_t targetItemCandidates = as.Here();
@@ -5226,8 +5241,10 @@ std::vector<std::uint8_t> ProgramImage()
                                         {pickerCandidates, pickerAccepts, pickerHandOver, pickerRelease}, exports});
     }
     {
-        std::vector<std::int16_t> exports(
-            std::max({kHandOverItemFunction, kPlayerSeesSlotsFunction, kEntitySlotsReadyFunction}) + 1, -1);
+        std::vector<std::int16_t> exports(std::max({kHandOverItemFunction, kPlayerSeesSlotsFunction,
+                                                    kEntitySlotsReadyFunction, kEntityTasksFunction}) +
+                                              1,
+                                          -1);
         exports[kEntityOfKindFunction] = 0;
         exports[kCandidatesFunction] = 1;
         exports[kHandOverItemFunction] = 2;
@@ -5239,12 +5256,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kVendorHoldingsFunction] = 7;
         exports[kVendorExchangeOfferFunction] = 8;
         exports[kEntitySlotRecordFunction] = 9;
+        exports[kEntityTasksFunction] = 10;
         as.SetClass(kEntityPackage,
                     {static_cast<std::int16_t>(kEntityPackage),
                      {},
                      {},
                      {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady, traderPrice,
-                      vendorGroupListed, vendorHoldings, vendorExchangeOffer, entitySlotRecord},
+                      vendorGroupListed, vendorHoldings, vendorExchangeOffer, entitySlotRecord, entityTasks},
                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);

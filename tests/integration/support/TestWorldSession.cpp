@@ -280,6 +280,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
+    // The player runs tasks once the server says so (the gallery's entity panel lists them).
+    table->AddDefinition(proptest::MakeDefinition(kPlayerRunsTasksProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     // The ranks the player used, which the first panel's rank tree counts.
     table->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));

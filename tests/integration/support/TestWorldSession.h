@@ -34,6 +34,9 @@ inline constexpr std::int32_t kTestWorldMoveRequestCount = 12;
 inline constexpr PropertyID kPlayerNameProperty = 852;
 // The entities the radar marks with a dot carry it (the walker, the camp fire).
 inline constexpr PropertyID kRadarMarkedProperty = 0x10000B1A;
+// The player runs tasks while this bool of its is on, which the server gives on the gallery's
+// entity panel's page; the entity package lists them.
+inline constexpr PropertyID kPlayerRunsTasksProperty = 0x100060B5;
 // The character's class (an enumeration of the Class numbers; 194 a warden).
 inline constexpr PropertyID kPlayerClassEnumProperty = 0x10001089;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;

@@ -62,12 +62,8 @@ constexpr ContainersReason kContainersReasons[] = {
                  "fill; it fills none of them itself"},
     {0x1000005E, "ModelPreviewPanel: the frame around a model preview element, its rotate buttons and slot "
                  "container, all from its layout; the frame draws nothing of its own"},
-    {0x10000064, "UIElement_MapFog: the fog over a map picture; it has a fog picture to draw only once its owner, "
-                 "the world map panel, sizes its mask to the map image"},
     {0x1000006B, "PlainPanel: a plain container whose look and children come from its layout only; game code finds "
                  "it by class"},
-    {0x1000009E, "RecordPopup: a window that hosts a record details list for the record collection panel, which "
-                 "gives it the record; it draws nothing of its own"},
     {0x100000EF, "TwoPartPanel: places its two named children side by side and takes their size; a container that "
                  "draws nothing of its own"},
     {0x100000F5, "EntityBoundPanel: a plain container that carries one entity id for its owner; draws nothing of its "

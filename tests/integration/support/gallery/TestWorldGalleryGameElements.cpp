@@ -38,6 +38,7 @@
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 #include "integration/support/gallery/TestWorldGalleryTexts.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -153,11 +154,6 @@ constexpr GameElementReason kGameElementReasons[] = {
                  "values to show"},
     {0x1000009B, "AppearanceColourOption: the character creation's appearance panel configures it (Initialize) from "
                  "an option record and the character being made; until then it has no colours to show"},
-    {0x10000061, "RadarElement: draws the landblock map tiles around the player in its tile grid, one of a chain of "
-                 "children (canvas, maps, tile grid, arrow, labels, area panel with its fog, destination) wider than a "
-                 "cell; made in the world it refreshes as it is built, before it binds them, and places tiles next "
-                 "on the player's position notice (0x20) or 0x100000F3, so a cell given the chain drew none (tried); "
-                 "the first screen's radar, refreshed as the player arrives, draws them"},
     {0x100000BB, "EnumeratedInfoPanel: shows the value the UI root of one play mode sets on it (SetValue); a gallery "
                  "cell has no such root"},
     {0x100000F2, "ContainerViewPanel: shows the container its entity view handler names (ShowContainer) in its "
@@ -170,8 +166,6 @@ constexpr GameElementReason kGameElementReasons[] = {
     {0x1000015E, "RecordSummaryView: shows the record its owner sets in 0x10000D18 once its children are bound; a "
                  "record its layout gives is applied as it is built, before it binds its icons and title, so a cell "
                  "shows none"},
-    {0x1000022F, "TaskRow: a row the entity panel's task list makes for one task of its entity (the list's fill "
-                 "functions); a cell of its own holds no task"},
     {0x1000023F, "SoundLogPanel: lists the sounds the client reports (client event 0xD0, as a sound voice is made) "
                  "only as one is reported after its logging-on button was pressed; nothing presses it in a gallery "
                  "cell, and nothing on its page makes a voice: the test world's sounds play as the world loads (the "
@@ -301,12 +295,12 @@ void GiveGalleryGameElementParts(ElementDesc& element, std::uint32_t classId)
     if (classId == PixelRectElement::kClassId || classId == QueuedEntryElement::kClassId ||
         classId == TargetActionPanel::kClassId)
         GiveFace(element, kGalleryFace);
-    // The entity panel serves the kind the scripts' "entity" names the walker for: its entity
-    // frame, hidden while it has no entity, shows its face once that came; its no-entity frame
-    // holds nothing to draw.
+    // The entity panel serves the kind the entity package names the task-running player for (the
+    // owners' cell gives it its task rows): its entity frame, hidden while it has no entity, shows
+    // its face once "/entity" brought that; its no-entity frame holds nothing to draw.
     if (classId == EntityPanel::kClassId) {
         constexpr std::uint32_t kPanelType = 14;
-        element.properties.SetInt(EntityPanel::kKindProperty, scripts::kEntityKind);
+        element.properties.SetInt(EntityPanel::kKindProperty, kGalleryTaskEntityKind);
         ElementDesc entityFrame = Element(EntityPanel::kEntityFrameId, kPanelType, 0, 0, GalleryPlace::kElementWidth,
                                           GalleryPlace::kElementHeight);
         entityFrame.properties.SetBool(uiprop::kHidden, true);

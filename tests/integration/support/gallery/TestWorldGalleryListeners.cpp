@@ -163,8 +163,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "log line) lists no candidates and leaves it hidden"},
     {0x1000000C, "ChatWindow: its lines draw in the pane below its page container (0x100006F4) and its input in the "
                  "text 0x10000E17, which only the game screen's chat layout holds; the window itself draws nothing"},
-    {0x10000013, "ChatPane: its lines are elements it makes in its list box from the chat windows' mapped layout "
-                 "(0x10000007), for the lines of the tab a chat window hands it; a cell has no window and no tab"},
     {0x10000023, "ScreenAnchorElement: a spot of a layout to be pointed at: it shows itself when a link names its "
                  "object and announces its place to the pointer popups (its log line after \"/pointer\"); nothing "
                  "of its own draws"},
@@ -172,8 +170,6 @@ constexpr GalleryListenerReason kGalleryListenerReasons[] = {
                  "scripts' record summary (0x01130005), in its text and list children, and only for a player whose id "
                  "carries flag 0; it follows the local player alone (no target a cell could name), and the test "
                  "world's player's id carries no flag, so it never asks"},
-    {0x10000057, "BadgeGroupPanel: a panel of the badges its layout list names and the partner view that shows "
-                 "entries offered to it; nothing is offered to a cell"},
     {0x10000060, "EntityQueuePanel: the head of the entities the game hands the player, whose title and details "
                  "a game script writes into its text and list children (0x10000254, 0x10002354); no script is named "
                  "for that, so the client describes no head, the test world hands the player no entity and the cell "

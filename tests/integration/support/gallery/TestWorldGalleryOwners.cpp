@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -12,6 +15,8 @@
 #include "game/client/ui/entities/panel/EntityPanel.h"
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
 #include "game/client/ui/entities/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
+#include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/rewards/RewardList.h"
 #include "game/client/ui/records/rewards/TextList.h"
@@ -39,11 +44,21 @@ constexpr int kOwnerGridRows = 2;
 // The entity panel's cell holds, over its frames, one record slot of the panel's entity: the
 // slot's settings name the slot the entity package says holds a record, its binding names its
 // record row, and the row's icon frame holds the icon the row shows the record's picture on. The
-// panel names the slot among its slots, so "/entity", which gives the panel the walker, gives the
-// slot the walker too; the slot then asks the entity package for its record and shows it.
+// panel names the slot among its slots, so "/entity", which gives the panel its entity, gives the
+// slot that entity too; the slot then asks the entity package for its record and shows it.
 constexpr UIElementID kOwnedSlot = 0x7E0C1B10, kOwnedSlotRow = 0x7E0C1B11, kOwnedSlotIconFrame = 0x7E0C1B12;
 constexpr int kOwnedSlotHeight = 10;
 constexpr std::uint32_t kTooltipLabelClass = 0x100000A7;
+// Below the slot the panel's entries list holds the rows it makes for its entity's tasks: the
+// task's row, its icon child over the row showing the icon the task's data object names, and the
+// seven placeholder rows, each a line of the part fill.
+constexpr int kOwnedTaskRowHeight = 6, kOwnedPlaceholderHeight = 1;
+constexpr UIElementID kOwnedTaskIcon = 0x7E0C1B22;
+constexpr PropertyID kOwnedTaskList = 0x7E0C1B20, kOwnedTask = 0x7E0C1B21, kTaskDataIcon = 0x1000628B;
+constexpr DID kOwnedTaskData = 0x79007E9A, kOwnedTaskIconPicture = 0x417E0B9A;
+constexpr std::uint32_t kOwnedTaskIconColour = 0xFF30D8E8;
+// Two of its three to do, of a goal of three.
+constexpr double kOwnedTaskDone = 1, kOwnedTaskTarget = 2, kOwnedTaskGoal = 3;
 
 const GalleryOwnedDrawing kOwnedDrawings[] = {
     {TextList::kClassId, RecordDetailsList::kClassId, 0, RecordTextListSection::kLineHeight,
@@ -54,9 +69,15 @@ const GalleryOwnedDrawing kOwnedDrawings[] = {
      "RewardList: the trial's standing gain, the first choice section it made for the record its record details "
      "list names"},
     {EntityRecordSlot::kClassId, EntityPanel::kClassId, 0, kOwnedSlotHeight, kSlotHeldRecordColour,
-     "EntityRecordSlot: the icon of the record the entity package says its slot of the walker holds, once "
-     "\"/entity\" gave its entity panel the walker",
+     "EntityRecordSlot: the icon of the record the entity package says its slot of its entity holds, once "
+     "\"/entity\" gave its entity panel the entity of its kind",
      true, 3},
+    // The panel's task row, under its slot: the task's icon over the row.
+    {TaskRow::kClassId, EntityPanel::kClassId, kOwnedSlotHeight, kOwnedTaskRowHeight, kOwnedTaskIconColour,
+     "TaskRow: the icon its task's data object names, in the row the entity panel made in its entries list for the "
+     "one task the entity package lists for the panel's entity (seven placeholder rows below it), once \"/entity\" "
+     "gave the panel that entity, which runs tasks",
+     true, 0},
     // The progress list's item for the record "/progressrecord" leaves listed: its meter, which the
     // item fills, on the part fill in the item's upper half, over the step name it writes below.
     {ProgressMeterPanel::kClassId, ProgressListPanel::kClassId, 0, GalleryPlace::kElementHeight / 2,
@@ -112,6 +133,31 @@ const GalleryOwnerWindowDrawing kOwnerWindowDrawings[] = {
     {0x1000019A, "TestWorldBlocksScenario", "aStorageGroupShouldTakeTheNameThePlayerTypesInItsSectionsHeader",
      "BankGroupSection: the group's name in its header, once the player renamed the group in the section the "
      "storage window's repository panel made for it"},
+    {0x1000018B, "TestWorldBlocksScenario", "theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink",
+     "PointerPopupPanel: its side's picture beside the first screen's anchor once \"/pointer\" shows the anchor, "
+     "then beside the catalogue window's anchor as that window shows, and gone once that anchor withdraws"},
+    {0x100000F1, "TestWorldScreenshot", "thePlacementCommandShouldOpenTheOfferWindowWithItsPlacementView",
+     "PlacementAdjustPanel: its face inside the offer window, once \"/placement\" began a placement of the player's "
+     "on it and the offer handler showed the window that holds it"},
+    {0x10000061, "TestWorldMapScenario", "theRadarShouldMarkTheWalkerAndTheCampFireAndNoOtherObject",
+     "RadarElement: its face where the first screen's layout puts it, and the camp fire's dot near its centre, once "
+     "it placed its tiles and markers around the arriving player"},
+    {0x10000064, "TestWorldMapScenario", "theMapKeyShouldShowTheMapAroundThePlayerAndWalkingShouldClearMoreFog",
+     "UIElement_MapFog: black fog over the map's far corner and less of it where the player walked, once the world "
+     "map panel that holds it sized its mask to the map of the player's instance"},
+    {0x10000013, "TestWorldChatScenario", "aShiftClickedItemShouldBecomeOneLinkInTheInputLineAndGoOutAsALink",
+     "ChatPane: the sent line's item link in its name state's colour, in the pane of the game screen's chat window "
+     "that hands it the tab's lines"},
+    {0x10000057, "TestWorldBlocksScenario", "theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry",
+     "BadgeGroupPanel: its frame in the first screen's lower left and its partner's preview of the player trying the "
+     "item on, once \"/badges\" had an item offer its entry to it"},
+    {0x1000014F, "TestWorldPreviewShared", "theGamesReplyForTheOffersInstanceShouldFillTheTryOnDialogsGatedPanel",
+     "NoticeGatedPanel: its busy sign while the reply is awaited, then the reply's rows, once the try-on dialog that "
+     "holds it kept the offer's instance and the game replied for it"},
+    {0x1000009E, "TestWorldScreenshot",
+     "theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter",
+     "RecordPopup: its frame beside the record collection window and its details list's header naming the record, "
+     "once that window's Details press had it show the chosen record"},
 };
 
 } // namespace
@@ -193,6 +239,9 @@ void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
         PropertyValue slots(EntityPanel::kSlotList);
         PropertyValue item(EntityRecordSlot::kRowMember);
         if (item.SetEnum(kOwnedSlot) && slots.Append(item)) element.properties.Set(slots);
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(EntityPanel::kEntriesListId, kListType, 0, kOwnedSlotHeight,
+                                 GalleryPlace::kElementWidth, GalleryPlace::kElementHeight - kOwnedSlotHeight));
         return;
     }
     if (classId != RecordDetailsList::kClassId) return;
@@ -202,8 +251,63 @@ void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId)
     element.properties.SetUInt(RecordViewIds::kRecord, RecordDetailsPlace::kRecord);
 }
 
+GalleryAnswerValue GalleryEntityTasks()
+{
+    const auto number = [](PropertyID id, double value) { return GalleryAnswerValue{id, 'u', value, {}}; };
+    GalleryAnswerValue task{kOwnedTask,
+                            's',
+                            0,
+                            {number(kTaskId, kOwnedTaskData), number(kTaskDone, kOwnedTaskDone),
+                             number(kTaskTargetPart1, kOwnedTaskTarget), number(kTaskGoal, kOwnedTaskGoal)}};
+    return {kOwnedTaskList, 'a', 0, {task}};
+}
+
 void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    // The entity panel's tasks: the task list's value, the task's data object with its icon, and
+    // the panel's row layout.
+    for (const auto& [id, type] :
+         {std::pair{PropertyID{kOwnedTaskList}, PropertyType::Array},
+          std::pair{PropertyID{kOwnedTask}, PropertyType::Struct}, std::pair{PropertyID{kTaskId}, PropertyType::UInt32},
+          std::pair{PropertyID{kTaskDone}, PropertyType::UInt32},
+          std::pair{PropertyID{kTaskTargetPart1}, PropertyType::UInt32},
+          std::pair{PropertyID{kTaskGoal}, PropertyType::UInt32},
+          std::pair{PropertyID{kTaskDataIcon}, PropertyType::UInt32},
+          std::pair{PropertyID{TaskRow::kImageId}, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    {
+        PropertyCollection task;
+        task.SetUInt(kTaskDataIcon, kOwnedTaskIconPicture);
+        datfiletest::BuildFile taskFile;
+        taskFile.id = kOwnedTaskData;
+        taskFile.version = dataVersion;
+        taskFile.bytes = proptest::WriteDBProperties(kOwnedTaskData, task);
+        layout.gameLogicFiles.push_back(std::move(taskFile));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kOwnedTaskIconPicture, kOwnedTaskIconColour, 16, dataVersion));
+        constexpr std::uint32_t kPanelType = 14;
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(kGalleryTaskRowsLayout);
+        ElementDesc row =
+            Element(EntityPanel::kTaskRowId, TaskRow::kClassId, 0, 0, GalleryPlace::kElementWidth, kOwnedTaskRowHeight);
+        row.properties.SetEnum(TaskRow::kImageId, kOwnedTaskIcon);
+        row.AddChild(Element(kOwnedTaskIcon, kPanelType, 0, 0, GalleryPlace::kElementWidth, kOwnedTaskRowHeight));
+        desc->AddElement(row);
+        ElementDesc placeholder = Element(EntityPanel::kPlaceholderRowId, TaskRow::kClassId, 0, 0,
+                                          GalleryPlace::kElementWidth, kOwnedPlaceholderHeight);
+        auto* fill = new SetImageAction();
+        fill->image = kGalleryPartFill;
+        placeholder.actions.push_back(fill);
+        desc->AddElement(placeholder);
+        datfiletest::BuildFile file;
+        file.id = kGalleryTaskRowsLayout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
+
     // The entity panel's slot: its settings and bindings, and the data object of the record its slot
     // holds, with its icon.
     for (const auto& [id, type] : {std::pair{PropertyID{EntityRecordSlot::kSettings}, PropertyType::Struct},

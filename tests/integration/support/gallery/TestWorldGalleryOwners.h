@@ -10,6 +10,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "integration/support/gallery/TestWorldGalleryQueryLists.h"
 
 namespace testworld {
 
@@ -47,6 +48,15 @@ struct GalleryOwnerWindowDrawing {
 };
 const std::vector<GalleryOwnerWindowDrawing>& GalleryOwnerWindowDrawings();
 const GalleryOwnerWindowDrawing* FindGalleryOwnerWindowDrawing(std::uint32_t classId);
+// The entity panel's cell serves the kind the entity package names the player for, who runs
+// tasks (bool 0x100060B5, given on its page): "/entity" gives the panel the player, and the
+// panel lists its tasks in its entries list, rows of its row layout (the layout map's key
+// 0x100000B3): a row for the one task the package's task list (0x084A00B6) gives any entity, whose
+// data object names its icon, and below it a placeholder row for each of the other seven places.
+inline constexpr std::int32_t kGalleryTaskEntityKind = 0x7E0C;
+inline constexpr std::uint32_t kGalleryTaskRowsLayoutKey = 0x100000B3;
+inline constexpr DID kGalleryTaskRowsLayout = 0x22007EF9;
+GalleryAnswerValue GalleryEntityTasks();
 // What an owner's cell names for it to show.
 void GiveGalleryOwnerParts(ElementDesc& element, std::uint32_t classId);
 void AddGalleryOwnerDefinitions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -112,8 +112,6 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "tabbed view) hands it; a bare cell is handed no offer, and no notice carries a record it can read: "
                  "the scripts' native (0x0143001A) passes the record, of no script value type, as none, and no server "
                  "message decodes that notice (the info view's \"/infoview\" offer comes without one too)"},
-    {0x100000F1, "PlacementAdjustPanel: its sliders and slot follow an item the player drops on a placement point "
-                 "and the world object it places; nothing is dropped in a gallery cell"},
     {0x100000F6, "ObjectActionButtonPanel: a container for its action button (0x10001273), which its layout "
                  "gives; it only follows the player to start the action's script, drawing nothing of its own"},
     {0x100000F7, "LinkedEntityList: lists the entities linked to the player (two object properties and a list), "
@@ -125,19 +123,10 @@ constexpr WatcherReason kWatcherReasons[] = {
                  "with \"no list to show it\")"},
     {0x10000130, "PlayerRecordPanel: a page set of record lists and an action button, all children its layout "
                  "gives; nothing of its own draws"},
-    {0x1000014F, "NoticeGatedPanel: shows its gated child only as it is shown again once its flag is set, and fills "
-                 "its list from the game's reply for the instance it keeps; its owner (the preview choice dialog, "
-                 "which the preview scenario opens) keeps the instance, sets the flag and shows it, and a bare cell "
-                 "keeps no instance and is never shown again"},
     {0x1000016B, "StoreWebViewElement: the store window's body around a web page it is bound to; a gallery cell "
                  "has no store window and no page"},
     {0x1000016C, "ShortcutListElement: shows the actions of a buffer its owner feeds it, in the tree list its "
                  "layout gives; a cell of its own is fed none"},
-    {0x1000018B, "PointerPopupPanel: shows itself beside the point an anchor announces, with the side's picture "
-                 "its layout names; on \"/pointer\" only the first screen's anchor announces one (its log line), "
-                 "and the popup moves to that screen point as a place within its parent, the cell, far out of the "
-                 "cell; any anchor's point would put it out the same way, the page's own anchor too, which has no "
-                 "side to announce"},
     {0x10000198, "WebRequestPanel: the developer's web panel: buttons and texts its layout gives, filled from "
                  "what the store and web services return when pressed; nothing presses them in a cell"},
     {0x100001A5, "AppearanceSetPanel: the player's base and set views, set rows and slots are children its layout "

@@ -1,11 +1,12 @@
-#include "integration/support/world/TestWorldWorldView.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/gallery/TestWorldGalleryEntryLists.h"
 #include "integration/support/gallery/TestWorldGalleryListeners.h"
+#include "integration/support/gallery/TestWorldGalleryOwners.h"
 #include "integration/support/gallery/TestWorldGalleryWatchers.h"
 #include "integration/support/gallery/TestWorldGalleryWorldProperties.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "integration/support/world/TestWorldWorldView.h"
 
 #include <gtest/gtest.h>
 
@@ -1932,6 +1933,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
             {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout},
             // The section list's caption and index entry (the gallery's section list makes them).
             {LayoutItemList::kLayoutMap, kGallerySectionLayout},
+            // The entity panel's task and placeholder rows (the gallery's entity panel makes them).
+            {kGalleryTaskRowsLayoutKey, kGalleryTaskRowsLayout},
             // The light record panel's record view (the gallery's record panel makes it).
             {kGalleryRecordViewLayoutKey, kGalleryRecordPanelLayout},
             // The game 21 watch's rows (the gallery's watch makes them).
