@@ -19,43 +19,44 @@
 #include <utility>
 #include <vector>
 
-#include "integration/support/ClientProcess.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/items/TestWorldBank.h"
-#include "integration/support/social/TestWorldChat.h"
-#include "integration/support/prompts/TestWorldDialogs.h"
-#include "integration/support/prompts/TestWorldPlacementWindow.h"
-#include "integration/support/panels/TestWorldHudAnchors.h"
-#include "integration/support/TestWorldInterface.h"
-#include "integration/support/items/TestWorldItemCollection.h"
-#include "integration/support/options/TestWorldOptionPages.h"
-#include "integration/support/options/TestWorldOptions.h"
-#include "integration/support/panels/TestWorldPanel.h"
-#include "integration/support/character/TestWorldPlayerFlag.h"
-#include "integration/support/character/TestWorldPlayerValue.h"
-#include "integration/support/character/TestWorldStateGate.h"
-#include "integration/support/character/TestWorldScreenPointer.h"
-#include "integration/support/TestWorldQuickSlots.h"
-#include "integration/support/records/TestWorldRecordDetails.h"
-#include "integration/support/prompts/TestWorldScriptPanel.h"
-#include "integration/support/prompts/TestWorldInfoView.h"
-#include "integration/support/records/TestWorldRecordCatalogue.h"
-#include "integration/support/items/TestWorldRollBarter.h"
-#include "integration/support/TestWorldScripts.h"
-#include "integration/support/world/TestWorldTargetActions.h"
-#include "integration/support/world/TestWorldWalkerInfoPanel.h"
-#include "integration/support/TestWorldServer.h"
-#include "integration/support/character/TestWorldBadgeGroup.h"
-#include "integration/support/character/TestWorldPetPortrait.h"
-#include "integration/support/character/TestWorldPortrait.h"
-#include "integration/support/character/TestWorldProgressBar.h"
-#include "integration/support/TestWorldSession.h"
-#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
-#include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
+#include "game/client/ui/items/containers/InventoryItemWatcher.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/SharedClientSuite.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldPlayerFlag.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldPortrait.h"
+#include "integration/support/character/TestWorldProgressBar.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
+#include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/options/TestWorldOptionPages.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/records/TestWorldRecordCatalogue.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/world/TestWorldTargetActions.h"
+#include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -118,16 +119,10 @@ class TestWorldBlocksScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1280, 1024, kBlocksStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
+        if (const std::string why =
+                testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1280, 1024, kBlocksStepLimit);
+            !why.empty())
+            GTEST_SKIP() << why;
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +

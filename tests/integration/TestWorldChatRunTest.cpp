@@ -73,16 +73,7 @@ protected:
     // Why the world cannot be played here ("" when it can): no X libraries, no display.
     static std::string PrepareDisplay(World& world)
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
-        if (world.ownDisplay.Start(1024, 768, kChatStepLimit)) {
-            world.display = world.ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
-            world.display = display;
-        }
-        return "";
+        return testsupport::PrepareClientDisplay(world.ownDisplay, world.display, 1024, 768, kChatStepLimit);
     }
     static void PrepareHome(World& world)
     {

@@ -17,6 +17,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -267,16 +268,10 @@ protected:
     void SetUp() override
     {
         if (Windowed()) {
-            if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-                GTEST_SKIP() << "QORIN_NO_XVFB is set";
-            if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-            if (m_ownDisplay.Start(1280, 1024, kContentStepLimit)) {
-                m_display = m_ownDisplay.Name();
-            } else {
-                const char* display = std::getenv("DISPLAY");
-                if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-                m_display = display;
-            }
+            if (const std::string why =
+                    testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1280, 1024, kContentStepLimit);
+                !why.empty())
+                GTEST_SKIP() << why;
         }
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));

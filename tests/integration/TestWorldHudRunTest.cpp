@@ -20,6 +20,14 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/CutTexts.h"
+#include "integration/support/SharedClientSuite.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WindowMeasures.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
 #include "integration/support/character/TestWorldPetPortrait.h"
@@ -27,11 +35,13 @@
 #include "integration/support/character/TestWorldStatWindow.h"
 #include "integration/support/frontend/TestWorldSupportPanel.h"
 #include "integration/support/items/TestWorldAuction.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/items/TestWorldItemPicker.h"
 #include "integration/support/items/TestWorldNpcTrade.h"
+#include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/items/TestWorldSlotList.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldTally.h"
@@ -41,21 +51,28 @@
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldCategoryTabs.h"
 #include "integration/support/panels/TestWorldCommandMenu.h"
+#include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/prompts/TestWorldNoticeMessage.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 #include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/prompts/TestWorldRequestPanel.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/records/TestWorldCollection.h"
 #include "integration/support/records/TestWorldCountdownList.h"
 #include "integration/support/records/TestWorldQuest.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/social/TestWorldMail.h"
 #include "integration/support/social/TestWorldMessageLines.h"
 #include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/world/TestWorldEntityInfo.h"
@@ -63,22 +80,6 @@
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldTrackedEntity.h"
-#include "integration/support/items/TestWorldBagWindow.h"
-#include "integration/support/prompts/TestWorldPlacementWindow.h"
-#include "integration/support/social/TestWorldChat.h"
-#include "integration/support/panels/TestWorldDeveloperPanel.h"
-#include "integration/support/panels/TestWorldHudAnchors.h"
-#include "integration/support/TestWorldInterface.h"
-#include "integration/support/social/TestWorldMail.h"
-#include "integration/support/panels/TestWorldPanel.h"
-#include "integration/support/plugins/TestWorldPlugins.h"
-#include "integration/support/items/TestWorldRollBarter.h"
-#include "integration/support/TestWorldScripts.h"
-#include "integration/support/TestWorldServer.h"
-#include "integration/support/TestWorldSession.h"
-#include "integration/support/WindowMeasures.h"
-#include "integration/support/WorldPicture.h"
-#include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -113,16 +114,10 @@ class TestWorldHudScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(ScreenWidth(), ScreenHeight(), kHudStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
+        if (const std::string why = testsupport::PrepareClientDisplay(m_ownDisplay, m_display, ScreenWidth(),
+                                                                      ScreenHeight(), kHudStepLimit);
+            !why.empty())
+            GTEST_SKIP() << why;
         std::filesystem::create_directories(Work());
         // The cases tell windows by their colours against a picture from before, the tours two
         // minutes apart too: the light holds.

@@ -14,6 +14,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/XKeyPress.h"
@@ -71,17 +72,10 @@ protected:
 // every step moved by its move's root motion, and the verdicts are taken by the input movement.
 TEST_F(TestWorldMovementJoints, walkingUnderVerdictsInThePlayersModeTakesThemIntoTheInputMovement)
 {
-    if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-        GTEST_SKIP() << "QORIN_NO_XVFB is set";
-    if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
     std::string display;
-    if (m_ownDisplay.Start(1024, 768, kMovingStepLimit)) {
-        display = m_ownDisplay.Name();
-    } else {
-        const char* shared = std::getenv("DISPLAY");
-        if (shared == nullptr || *shared == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-        display = shared;
-    }
+    if (const std::string why = testsupport::PrepareClientDisplay(m_ownDisplay, display, 1024, 768, kMovingStepLimit);
+        !why.empty())
+        GTEST_SKIP() << why;
     testsupport::ClientProcess::Options options;
     options.headless = false;
     options.display = display;

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
-#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -37,16 +38,10 @@ class TestWorldOptionsScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kOptionsRunStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
+        if (const std::string why =
+                testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1024, 768, kOptionsRunStepLimit);
+            !why.empty())
+            GTEST_SKIP() << why;
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +

@@ -17,14 +17,15 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/plugins/TestWorldPluginItems.h"
-#include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/SharedClientSuite.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -42,16 +43,10 @@ class TestWorldPluginControls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kPluginControlsStepLimit)) {
-            m_display = m_ownDisplay.Name();
-        } else {
-            const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
-        }
+        if (const std::string why =
+                testsupport::PrepareClientDisplay(m_ownDisplay, m_display, 1024, 768, kPluginControlsStepLimit);
+            !why.empty())
+            GTEST_SKIP() << why;
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
